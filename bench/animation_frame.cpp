@@ -107,7 +107,8 @@ private:
         const TPtr<CPAnimation> animation = m_cache->GetAnimation("strip&bench", block, 1.0f);
         for (int i = 0; i < kAnimated; ++i) {
             TPtr<CPGameObject> object(new CPGameObject("strip"));
-            object->SetPosition({static_cast<float>(i % 20) * 2.0f - 20.0f, static_cast<float>(i / 20) * 2.0f - 10.0f, 0.0f});
+            object->SetPosition(
+                {static_cast<float>(i % 20) * 2.0f - 20.0f, static_cast<float>(i / 20) * 2.0f - 10.0f, 0.0f});
             TPtr<CPAnimatedObject> animated(new CPAnimatedObject(object.Get()));
             animated->SetType(CPRenderObjectBase::Animated);
             animated->SetMaterial(m_material);
@@ -127,7 +128,8 @@ private:
         const std::vector<float> durations(keys.size(), 0.125f);
         for (int i = 0; i < kParts; ++i) {
             TPtr<CPGameObject> post(new CPGameObject("post"));
-            post->SetPosition({static_cast<float>(i % 20) * 2.0f - 20.0f, static_cast<float>(i / 20) * 2.0f + 12.0f, 0.0f});
+            post->SetPosition(
+                {static_cast<float>(i % 20) * 2.0f - 20.0f, static_cast<float>(i / 20) * 2.0f + 12.0f, 0.0f});
             TPtr<CPGameObject> blade(new CPGameObject("blade"));
             TPtr<CPRenderObject> mesh(new CPRenderObject(blade.Get()));
             mesh->SetType(CPRenderObjectBase::Static);

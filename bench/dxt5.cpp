@@ -22,8 +22,7 @@ constexpr uint32_t kSide = 1024;
 uint8_t Byte(double v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // Bytes B, G, R, A, rows from the top.
-std::vector<uint8_t> Picture(int64_t kind)
-{
+std::vector<uint8_t> Picture(int64_t kind) {
     std::vector<uint8_t> pixels(static_cast<size_t>(kSide) * kSide * 4);
     std::mt19937 random(7);
     for (uint32_t y = 0; y < kSide; ++y) {
@@ -48,11 +47,10 @@ std::vector<uint8_t> Picture(int64_t kind)
     return pixels;
 }
 
-void ReportQuality(benchmark::State& state, const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& blocks)
-{
+void ReportQuality(benchmark::State& state, const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& blocks) {
     std::vector<uint8_t> decoded(pixels.size());
-    platform::gfx::DecodeDxt(platform::gfx::Format::DXT5, blocks.data(), kSide / 4 * 16, kSide, kSide,
-                             decoded.data(), kSide * 4);
+    platform::gfx::DecodeDxt(platform::gfx::Format::DXT5, blocks.data(), kSide / 4 * 16, kSide, kSide, decoded.data(),
+                             kSide * 4);
     double colour = 0.0, alpha = 0.0;
     for (size_t i = 0; i < pixels.size(); ++i) {
         const double d = static_cast<double>(pixels[i]) - decoded[i];
@@ -63,8 +61,7 @@ void ReportQuality(benchmark::State& state, const std::vector<uint8_t>& pixels, 
     state.counters["alpha_rmse"] = std::sqrt(alpha / texels);
 }
 
-void GameEncoder(benchmark::State& state)
-{
+void GameEncoder(benchmark::State& state) {
     const std::vector<uint8_t> pixels = Picture(state.range(0));
     std::vector<uint8_t> blocks;
     for (auto _ : state) {
@@ -75,8 +72,7 @@ void GameEncoder(benchmark::State& state)
 }
 BENCHMARK(GameEncoder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void Squish(benchmark::State& state, int fit)
-{
+void Squish(benchmark::State& state, int fit) {
     const std::vector<uint8_t> pixels = Picture(state.range(0));
     std::vector<uint8_t> rgba = pixels;  // libsquish reads R, G, B, A
     for (size_t i = 0; i < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);

@@ -38,8 +38,7 @@ constexpr int32_t kGridSize = 256;
 constexpr float kFrameDelta = 1.0f / 60.0f;
 constexpr int kEnemies = 30;
 
-void PathSearch(benchmark::State& state)
-{
+void PathSearch(benchmark::State& state) {
     CPNavGrid grid;
     grid.Create(kGridSize, kGridSize, 2.0f);
     // Walls along every fourth row, open at alternate ends.
@@ -64,8 +63,7 @@ BENCHMARK(PathSearch)->Unit(benchmark::kMillisecond);
 // The sample level in a copy of the built sample data, with the mission's kinds loaded.
 class SampleLevel {
 public:
-    SampleLevel()
-    {
+    SampleLevel() {
         namespace fs = std::filesystem;
         fs::create_directories(m_folder.Path() / "data");
         for (const char* folder : {"meshes", "levels", "ai"}) {
@@ -88,8 +86,7 @@ public:
         m_gameData.LoadMissionInfo("mission1");
         m_gameData.enemyHealthFactor = 1000.0f;  // they stay for the whole run
     }
-    ~SampleLevel()
-    {
+    ~SampleLevel() {
         m_ai->StopLevel();
         m_weapons->Clear();
         m_level.reset();
@@ -104,8 +101,7 @@ public:
     AI_Task& Ai() { return *m_ai; }
 
     // Enemies on a ring around the car, walkers and scavs in turn.
-    void SpawnRing(int count)
-    {
+    void SpawnRing(int count) {
         for (int i = 0; i < count; ++i) {
             const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
             m_ai->AddEnemy(i % 2 == 0 ? "walker" : "scav", 40.0f * std::cos(angle), 40.0f * std::sin(angle) - 10.0f);
@@ -127,8 +123,7 @@ private:
     bool m_ready = false;
 };
 
-void ThirtyEnemies(benchmark::State& state)
-{
+void ThirtyEnemies(benchmark::State& state) {
     SampleLevel level;
     if (!level.Ready()) {
         state.SkipWithError("the sample level did not load");

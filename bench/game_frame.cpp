@@ -244,7 +244,7 @@ private:
 };
 
 enum Part { kLevel, kPhysics, kAi, kWeapons, kParticles, kInterface, kScripts, kOther, kRender, kLoad, kParts };
-constexpr std::array<const char*, kParts> kPartNames{"level_ms",     "physics_ms", "ai_ms",    "weapons_ms",
+constexpr std::array<const char*, kParts> kPartNames{"level_ms",     "physics_ms",   "ai_ms",      "weapons_ms",
                                                      "particles_ms", "interface_ms", "scripts_ms", "other_ms",
                                                      "render_ms",    "load"};
 

@@ -37,8 +37,7 @@ constexpr int kCrates = 200;
 // The sample data's meshes and a level file of the benchmark's level, in a fresh folder.
 class LevelFolder {
 public:
-    LevelFolder()
-    {
+    LevelFolder() {
         fs::create_directories(m_folder.Path() / "data");
         fs::copy(fs::path(VX_SAMPLE_DATA) / "data" / "meshes", m_folder.Path() / "data" / "meshes",
                  fs::copy_options::recursive);
@@ -49,8 +48,8 @@ public:
         std::mt19937 random(7);
         std::uniform_real_distribution<float> place(-kHalfSize + 5.0f, kHalfSize - 5.0f);
         for (int i = 0; i < kStatics + kCrates; ++i) {
-            level.records.push_back({i < kStatics ? "box" : "crate", {place(random), place(random), 0.8f},
-                                     {0.0f, 0.0f, 0.0f, 1.0f}, {}});
+            level.records.push_back(
+                {i < kStatics ? "box" : "crate", {place(random), place(random), 0.8f}, {0.0f, 0.0f, 0.0f, 1.0f}, {}});
         }
         level.records.push_back({"player", {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {}});
         const std::vector<uint8_t> bytes = WriteLevelFile(level);
@@ -62,12 +61,14 @@ private:
     testsupport::WorkingFolder m_folder;
 };
 
-void Load(benchmark::State& state)
-{
+void Load(benchmark::State& state) {
     LevelFolder folder;
     CPObjectLoader loader;
     TPtr<AI_Task> ai(new AI_Task);
-    { CPLevel warmUp; warmUp.Load("bench"); }
+    {
+        CPLevel warmUp;
+        warmUp.Load("bench");
+    }
     CollectGarbage();
     for (auto _ : state) {
         auto level = std::make_unique<CPLevel>();
@@ -82,8 +83,7 @@ void Load(benchmark::State& state)
 }
 BENCHMARK(Load)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void PhysicsInit(benchmark::State& state)
-{
+void PhysicsInit(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         TPtr<CPPhysics> physics(new CPPhysics);
@@ -114,13 +114,11 @@ BENCHMARK(PhysicsInit)->Unit(benchmark::kMillisecond)->Iterations(10);
 // The loaded level and the static objects of its tree, for the query benchmarks.
 class LoadedLevel {
 public:
-    LoadedLevel() : m_ai(new AI_Task)
-    {
+    LoadedLevel() : m_ai(new AI_Task) {
         m_level.Load("bench");
         Collect(*m_level.tree);
     }
-    ~LoadedLevel()
-    {
+    ~LoadedLevel() {
         m_statics.clear();
         m_ai = nullptr;
     }
@@ -129,8 +127,7 @@ public:
     const std::vector<TPtr<CPGameObject>>& Statics() const { return m_statics; }
 
 private:
-    void Collect(const CPLevelBranch& node)
-    {
+    void Collect(const CPLevelBranch& node) {
         if (!node.IsLeaf()) {
             Collect(*node.GetFirst());
             Collect(*node.GetSecond());
@@ -146,8 +143,7 @@ private:
     std::vector<TPtr<CPGameObject>> m_statics;
 };
 
-SPRayQuery Segment(std::mt19937& random)
-{
+SPRayQuery Segment(std::mt19937& random) {
     std::uniform_real_distribution<float> place(-kHalfSize, kHalfSize), angle(0.0f, 6.2831853f);
     SPRayQuery query;
     query.origin = {place(random), place(random), 0.5f};
@@ -157,8 +153,7 @@ SPRayQuery Segment(std::mt19937& random)
     return query;
 }
 
-void Ray(benchmark::State& state)
-{
+void Ray(benchmark::State& state) {
     LoadedLevel level;
     std::mt19937 random(3);
     const bool byTree = state.range(0) != 0;
@@ -178,8 +173,7 @@ void Ray(benchmark::State& state)
 }
 BENCHMARK(Ray)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-void Sphere(benchmark::State& state)
-{
+void Sphere(benchmark::State& state) {
     LoadedLevel level;
     std::mt19937 random(5);
     std::uniform_real_distribution<float> place(-kHalfSize, kHalfSize);

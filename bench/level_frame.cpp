@@ -89,7 +89,8 @@ class RunningLevel {
 public:
     explicit RunningLevel(bool menu)
         : m_renderer(m_folder.Path().c_str(), "level frame", {0.0f, 0.0f, 100.0f}, {0.0f, 0.0f, 0.0f}, 20),
-          m_physics(new CPPhysics), m_ai(new AI_Task) {
+          m_physics(new CPPhysics),
+          m_ai(new AI_Task) {
         if (menu) {
             m_scripts = std::make_unique<CPScriptManager>();
             m_scripts->LoadList();

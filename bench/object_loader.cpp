@@ -43,7 +43,8 @@ modelfile::SPMeshNode GridNode(int index) {
     for (int row = 0; row <= kRows; ++row) {
         for (int column = 0; column <= kColumns; ++column) {
             SPVertex vertex{};
-            vertex.position = {static_cast<float>(column) * 0.1f, static_cast<float>(index), static_cast<float>(row) * 0.1f};
+            vertex.position = {static_cast<float>(column) * 0.1f, static_cast<float>(index),
+                               static_cast<float>(row) * 0.1f};
             vertex.normal = {0.0f, -1.0f, 0.0f};
             vertex.tex0 = {static_cast<float>(column) / kColumns, static_cast<float>(row) / kRows};
             node.vertices.push_back(vertex);
@@ -53,8 +54,9 @@ modelfile::SPMeshNode GridNode(int index) {
         for (int column = 0; column < kColumns; ++column) {
             const auto corner = static_cast<uint16_t>(row * (kColumns + 1) + column);
             const auto above = static_cast<uint16_t>(corner + kColumns + 1);
-            node.indices.insert(node.indices.end(), {corner, above, static_cast<uint16_t>(above + 1), corner,
-                                                     static_cast<uint16_t>(above + 1), static_cast<uint16_t>(corner + 1)});
+            node.indices.insert(node.indices.end(),
+                                {corner, above, static_cast<uint16_t>(above + 1), corner,
+                                 static_cast<uint16_t>(above + 1), static_cast<uint16_t>(corner + 1)});
         }
     }
     return node;
@@ -72,7 +74,8 @@ public:
         std::string description = "mesh = bench.msh\n";
         for (int i = 0; i < kNodes; ++i) {
             file.nodes.push_back(GridNode(i));
-            description += "[part" + std::to_string(i) + "]\neffectfile = sample_mesh.fx\ntexturefile1 = sample_checker.tga\n";
+            description +=
+                "[part" + std::to_string(i) + "]\neffectfile = sample_mesh.fx\ntexturefile1 = sample_checker.tga\n";
         }
         const std::vector<uint8_t> bytes = modelfile::WriteMeshFile(file);
         std::ofstream(m_path / "data" / "meshes" / "bench.msh", std::ios::binary)

@@ -78,7 +78,8 @@ private:
 
 class ParticleScene {
 public:
-    ParticleScene() : m_renderer(m_folder.Path().c_str(), "particles", {0.0f, -12.0f, 6.0f}, {0.0f, 0.0f, 1.0f}, kLayer) {
+    ParticleScene()
+        : m_renderer(m_folder.Path().c_str(), "particles", {0.0f, -12.0f, 6.0f}, {0.0f, 0.0f, 1.0f}, kLayer) {
         platform::InvalidateListings();
         if (!m_renderer.Ready()) return;
         m_particles = new CPParticlesManager;
@@ -112,7 +113,8 @@ public:
 
     int32_t LiveParticles() const {
         int32_t count = 0;
-        for (const TPtr<CPParticleRenderObject>& effect : m_particles->GetLiveEffects()) count += effect->ParticleCount();
+        for (const TPtr<CPParticleRenderObject>& effect : m_particles->GetLiveEffects())
+            count += effect->ParticleCount();
         return count;
     }
 

@@ -27,8 +27,7 @@ constexpr int kRigid = 500;
 constexpr int kAnimated = 1000;
 constexpr int kMovingPerStep = (kRigid + kAnimated) / 10;
 
-PhysicsSizeInfo GameSizes()
-{
+PhysicsSizeInfo GameSizes() {
     PhysicsSizeInfo sizes;
     sizes.rigidBodiesCount = kRigid;
     sizes.animatedBodyCount = kAnimated;
@@ -44,8 +43,7 @@ struct World {
     std::vector<PhysicsBody*> bodies;
     std::mt19937 random{2026};
 
-    World()
-    {
+    World() {
         const PhysicsSizeInfo sizes = GameSizes();
         const PhysicsVector gravity{0, 0, 0, 0};
         simulator = PhysicsSimulator::Create(&sizes, nullptr, &gravity);
@@ -64,8 +62,7 @@ struct World {
     ~World() { PhysicsSimulator::Destroy(simulator); }
 
     // Moves a tenth of the bodies by up to 0.15 in each direction and refreshes their world boxes.
-    void MoveSome()
-    {
+    void MoveSome() {
         std::uniform_int_distribution<std::size_t> pick(0, bodies.size() - 1);
         std::uniform_real_distribution<float> nudge(-0.15f, 0.15f);
         for (int i = 0; i < kMovingPerStep; ++i) {
@@ -76,14 +73,12 @@ struct World {
     }
 };
 
-bool Overlap(const PhysicsBody& a, const PhysicsBody& b)
-{
+bool Overlap(const PhysicsBody& a, const PhysicsBody& b) {
     return a.worldMin.x < b.worldMax.x && a.worldMax.x > b.worldMin.x && a.worldMin.y < b.worldMax.y &&
            a.worldMax.y > b.worldMin.y && a.worldMin.z < b.worldMax.z && a.worldMax.z > b.worldMin.z;
 }
 
-void BM_SweepAndPrune(benchmark::State& state)
-{
+void BM_SweepAndPrune(benchmark::State& state) {
     World world;
     int64_t swaps = 0;
     for (auto _ : state) {
@@ -96,8 +91,7 @@ void BM_SweepAndPrune(benchmark::State& state)
 }
 BENCHMARK(BM_SweepAndPrune)->Unit(benchmark::kMicrosecond);
 
-void BM_BruteForce(benchmark::State& state)
-{
+void BM_BruteForce(benchmark::State& state) {
     World world;
     std::vector<std::pair<PhysicsBody*, PhysicsBody*>> pairs;
     pairs.reserve(100000);
@@ -117,16 +111,14 @@ BENCHMARK(BM_BruteForce)->Unit(benchmark::kMicrosecond);
 // The heap without zero pages: zeroed memory is filled as it is handed out.
 class FillingAllocator final : public PhysicsAllocator {
 public:
-    void* Alloc(std::size_t size, std::size_t alignment) override
-    {
+    void* Alloc(std::size_t size, std::size_t alignment) override {
         void* memory = nullptr;
         return posix_memalign(&memory, std::max(alignment, alignof(std::max_align_t)), size) == 0 ? memory : nullptr;
     }
     void Free(void* memory) override { std::free(memory); }
 };
 
-void BM_CreateSimulator(benchmark::State& state)
-{
+void BM_CreateSimulator(benchmark::State& state) {
     FillingAllocator filling;
     PhysicsAllocator* allocator = state.range(0) ? &filling : nullptr;
     const PhysicsSizeInfo sizes = GameSizes();

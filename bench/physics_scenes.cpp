@@ -8,19 +8,17 @@
 // Every scene runs twice in each engine: with sleeping on and with sleeping off (ODE auto-disable
 // off, Bullet DISABLE_DEACTIVATION; ours has no switch, so the bench wakes every body after every
 // step, which restarts the counts the rest decision waits for: no body is ever put to rest, and
-// none is stopped by being put to rest and woken again). Each benchmark runs its scene once and reports the median µs of the
-// thread's CPU time per step and figures that show whether the engine did the work: on_ground (bodies whose centre ends
-// at most 0.9 above the ground or static box under it: a unit box or capsule lying there has its
-// centre 0.4 to 0.87 above), below_ground (centres that end under it: fallen through), the
-// touching pairs per step (pairs with a contact, body-body and body-ground, averaged over the
-// steps), the deepest sinking of a box into flat ground (S1), the time until every body sleeps
-// and the largest drift of a stacked box (S2).
-// S1 a box dropped on a plane; S2 a stack of 10 and a pyramid of 20 boxes; S3 300 boxes and 200
-// capsules dropped on a 128 × 128 heightfield; S4 1,000 static boxes and 500 bodies raining on them.
-// The others' solvers: ODE dWorldQuickStep with 20 iterations, contacts with dContactBounce |
-// dContactApprox1 (bounce above 0.1 units/s, ERP 0.2, CFM 1e-5), up to 4 contacts per pair;
-// Bullet btDiscreteDynamicsWorld with its sequential-impulse solver at its default 10 iterations,
-// one fixed substep of 1/150 s per step.
+// none is stopped by being put to rest and woken again). Each benchmark runs its scene once and reports the median µs
+// of the thread's CPU time per step and figures that show whether the engine did the work: on_ground (bodies whose
+// centre ends at most 0.9 above the ground or static box under it: a unit box or capsule lying there has its centre 0.4
+// to 0.87 above), below_ground (centres that end under it: fallen through), the touching pairs per step (pairs with a
+// contact, body-body and body-ground, averaged over the steps), the deepest sinking of a box into flat ground (S1), the
+// time until every body sleeps and the largest drift of a stacked box (S2). S1 a box dropped on a plane; S2 a stack of
+// 10 and a pyramid of 20 boxes; S3 300 boxes and 200 capsules dropped on a 128 × 128 heightfield; S4 1,000 static boxes
+// and 500 bodies raining on them. The others' solvers: ODE dWorldQuickStep with 20 iterations, contacts with
+// dContactBounce | dContactApprox1 (bounce above 0.1 units/s, ERP 0.2, CFM 1e-5), up to 4 contacts per pair; Bullet
+// btDiscreteDynamicsWorld with its sequential-impulse solver at its default 10 iterations, one fixed substep of 1/150 s
+// per step.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -64,8 +62,7 @@ struct Scene {
 struct Ground {
     std::vector<PhysicsVector> vertices;
     std::vector<PhysicsMeshTriangle> triangles;
-    explicit Ground(bool heightfield)
-    {
+    explicit Ground(bool heightfield) {
         const int cells = heightfield ? 128 : 1;
         const float size = heightfield ? 1.0f : 200.0f;
         const float origin = -cells * size / 2;
@@ -77,7 +74,8 @@ struct Ground {
         for (int j = 0; j < cells; ++j)
             for (int i = 0; i < cells; ++i) {
                 const int32_t v = j * (cells + 1) + i;
-                for (auto t : {std::array<int32_t, 3>{v, v + 1, v + cells + 2}, std::array<int32_t, 3>{v, v + cells + 2, v + cells + 1}}) {
+                for (auto t : {std::array<int32_t, 3>{v, v + 1, v + cells + 2},
+                               std::array<int32_t, 3>{v, v + cells + 2, v + cells + 1}}) {
                     PhysicsMeshTriangle triangle;
                     for (int k = 0; k < 3; ++k) triangle.vertex[k] = t[k];
                     triangles.push_back(triangle);
@@ -88,8 +86,7 @@ struct Ground {
 
 // The height of the ground under a point: the heightfield's triangle there (flat outside it), or
 // the top of a static box whose footprint holds the point.
-float SurfaceHeight(const Scene& scene, const Ground& ground, float x, float y)
-{
+float SurfaceHeight(const Scene& scene, const Ground& ground, float x, float y) {
     float surface = 0.0f;
     if (scene.heightfield) {
         const int cells = 128;
@@ -97,7 +94,9 @@ float SurfaceHeight(const Scene& scene, const Ground& ground, float x, float y)
         if (u >= 0 && v >= 0 && u < cells && v < cells) {
             const int i = static_cast<int>(u), j = static_cast<int>(v);
             const float fu = u - i, fv = v - j;
-            auto z = [&](int di, int dj) { return ground.vertices[static_cast<size_t>((j + dj) * (cells + 1) + i + di)].z; };
+            auto z = [&](int di, int dj) {
+                return ground.vertices[static_cast<size_t>((j + dj) * (cells + 1) + i + di)].z;
+            };
             // The cell's two triangles meet along the diagonal from (i, j) to (i + 1, j + 1).
             surface = fu >= fv ? z(0, 0) + fu * (z(1, 0) - z(0, 0)) + fv * (z(1, 1) - z(1, 0))
                                : z(0, 0) + fv * (z(0, 1) - z(0, 0)) + fu * (z(1, 1) - z(0, 1));
@@ -108,15 +107,13 @@ float SurfaceHeight(const Scene& scene, const Ground& ground, float x, float y)
     return surface;
 }
 
-Scene S1()
-{
+Scene S1() {
     Scene s;
     s.bodies.push_back({{0, 0, 3, 0}});
     return s;
 }
 
-Scene S2()
-{
+Scene S2() {
     Scene s;
     for (int i = 0; i < 10; ++i) s.bodies.push_back({{-8, 0, 0.5f + i, 0}});
     for (int row = 0; row < 5; ++row)
@@ -125,8 +122,7 @@ Scene S2()
     return s;
 }
 
-Scene S3()
-{
+Scene S3() {
     Scene s;
     s.heightfield = true;
     for (int i = 0; i < 500; ++i)
@@ -135,8 +131,7 @@ Scene S3()
     return s;
 }
 
-Scene S4()
-{
+Scene S4() {
     Scene s;
     for (int i = 0; i < 1000; ++i) s.staticBoxes.push_back({(i % 40 - 20) * 1.6f, (i / 40 - 12) * 1.6f, 0.5f, 0});
     for (int i = 0; i < 500; ++i) s.bodies.push_back({{(i % 25 - 12) * 2.1f, (i / 25 - 10) * 1.7f, 4.0f + i % 3, 0}});
@@ -155,8 +150,7 @@ struct Figures {
 };
 
 // The thread's CPU time: other work on a shared machine does not count.
-double ThreadMicros()
-{
+double ThreadMicros() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
@@ -164,8 +158,7 @@ double ThreadMicros()
 
 // step() advances one step and returns the pairs touching in it.
 template <typename StepFn, typename PositionFn, typename SleepingFn>
-Figures Run(const Scene& scene, StepFn step, PositionFn position, SleepingFn allSleeping)
-{
+Figures Run(const Scene& scene, StepFn step, PositionFn position, SleepingFn allSleeping) {
     Figures f;
     f.stepMicros.reserve(static_cast<size_t>(scene.steps));
     long touching = 0;
@@ -187,15 +180,16 @@ Figures Run(const Scene& scene, StepFn step, PositionFn position, SleepingFn all
     for (size_t i = 0; i < scene.bodies.size(); ++i) {
         const PhysicsVector p = position(i);
         const float above = p.z - SurfaceHeight(scene, ground, p.x, p.y);
-        if (above < 0.0f) ++f.belowGround;
-        else if (above <= kOnGroundHeight) ++f.onGround;
+        if (above < 0.0f)
+            ++f.belowGround;
+        else if (above <= kOnGroundHeight)
+            ++f.onGround;
     }
     f.touchingPairs = static_cast<double>(touching) / scene.steps;
     return f;
 }
 
-void Report(benchmark::State& state, Figures f)
-{
+void Report(benchmark::State& state, Figures f) {
     std::nth_element(f.stepMicros.begin(), f.stepMicros.begin() + f.stepMicros.size() / 2, f.stepMicros.end());
     state.counters["us_per_step"] = f.stepMicros[f.stepMicros.size() / 2];
     state.counters["deepest"] = f.deepest;
@@ -211,8 +205,7 @@ int g_oursContacts = 0;
 void CountContact(PhysicsCollisionInfo*) { ++g_oursContacts; }
 
 // The engine's own run.
-void Ours(benchmark::State& state, Scene (*make)(), bool sleeping)
-{
+void Ours(benchmark::State& state, Scene (*make)(), bool sleeping) {
     static_assert(PhysicsMaterial{}.friction == kFriction && PhysicsMaterial{}.restitution == kRestitution);
     const Scene scene = make();
     for (auto _ : state) {
@@ -223,7 +216,8 @@ void Ours(benchmark::State& state, Scene (*make)(), bool sleeping)
         sizes.pairBufferCount = 40000;
         const PhysicsVector gravity{0, 0, -kGravity, 0};
         PhysicsSimulator* sim = PhysicsSimulator::Create(&sizes, nullptr, &gravity);
-        const int32_t contactAndCount = PhysicsCollisionTable::kContactResponse | PhysicsCollisionTable::kCallbackResponse;
+        const int32_t contactAndCount =
+            PhysicsCollisionTable::kContactResponse | PhysicsCollisionTable::kCallbackResponse;
         sim->GetCollisionTable().Set(0, 0, contactAndCount);
         sim->GetCollisionTable().Set(0, PhysicsCollisionTable::kTerrainClass, contactAndCount);
         sim->SetCollisionCallback(CountContact);
@@ -251,17 +245,18 @@ void Ours(benchmark::State& state, Scene (*make)(), bool sleeping)
             body->SetPos(b.position);
             bodies.push_back(body);
         }
-        Report(state, Run(
-                          scene,
-                          [&] {
-                              g_oursContacts = 0;
-                              sim->Simulate(kStep, 1, nullptr);
-                              if (!sleeping)
-                                  for (PhysicsRigidBody* body : bodies) body->Wake();
-                              return g_oursContacts;
-                          },
-                          [&](size_t i) { return bodies[i]->GetPos(); },
-                          [&] { return std::all_of(bodies.begin(), bodies.end(), [](auto* b) { return b->IsAtRest(); }); }));
+        Report(state,
+               Run(
+                   scene,
+                   [&] {
+                       g_oursContacts = 0;
+                       sim->Simulate(kStep, 1, nullptr);
+                       if (!sleeping)
+                           for (PhysicsRigidBody* body : bodies) body->Wake();
+                       return g_oursContacts;
+                   },
+                   [&](size_t i) { return bodies[i]->GetPos(); },
+                   [&] { return std::all_of(bodies.begin(), bodies.end(), [](auto* b) { return b->IsAtRest(); }); }));
         PhysicsSimulator::Destroy(sim);
     }
 }
@@ -275,8 +270,7 @@ struct OdeScene {
 };
 
 // The trimesh build call that matches dReal, so that ODE reads the vertices it is given.
-void OdeBuildTriMesh(dTriMeshDataID mesh, const std::vector<dReal>& vertices, const std::vector<dTriIndex>& indices)
-{
+void OdeBuildTriMesh(dTriMeshDataID mesh, const std::vector<dReal>& vertices, const std::vector<dTriIndex>& indices) {
     const int vertexCount = static_cast<int>(vertices.size() / 3);
     const int indexCount = static_cast<int>(indices.size());
     if constexpr (sizeof(dReal) == sizeof(double))
@@ -287,8 +281,7 @@ void OdeBuildTriMesh(dTriMeshDataID mesh, const std::vector<dReal>& vertices, co
                                     3 * sizeof(dTriIndex));
 }
 
-void OdeNear(void* data, dGeomID a, dGeomID b)
-{
+void OdeNear(void* data, dGeomID a, dGeomID b) {
     auto* s = static_cast<OdeScene*>(data);
     dBodyID ba = dGeomGetBody(a), bb = dGeomGetBody(b);
     if ((!ba || !dBodyIsEnabled(ba)) && (!bb || !dBodyIsEnabled(bb))) return;
@@ -306,8 +299,7 @@ void OdeNear(void* data, dGeomID a, dGeomID b)
     }
 }
 
-void Ode(benchmark::State& state, Scene (*make)(), bool sleeping)
-{
+void Ode(benchmark::State& state, Scene (*make)(), bool sleeping) {
     const Scene scene = make();
     for (auto _ : state) {
         dInitODE2(0);
@@ -364,9 +356,13 @@ void Ode(benchmark::State& state, Scene (*make)(), bool sleeping)
                           },
                           [&](size_t i) {
                               const dReal* p = dBodyGetPosition(bodies[i]);
-                              return PhysicsVector{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), 0};
+                              return PhysicsVector{static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                                   static_cast<float>(p[2]), 0};
                           },
-                          [&] { return std::none_of(bodies.begin(), bodies.end(), [](dBodyID b) { return dBodyIsEnabled(b); }); }));
+                          [&] {
+                              return std::none_of(bodies.begin(), bodies.end(),
+                                                  [](dBodyID b) { return dBodyIsEnabled(b); });
+                          }));
         dJointGroupDestroy(s.contacts);
         dSpaceDestroy(s.space);
         if (mesh) dGeomTriMeshDataDestroy(mesh);
@@ -381,16 +377,14 @@ void Ode(benchmark::State& state, Scene (*make)(), bool sleeping)
 const float kBulletFriction = std::sqrt(kFriction);
 const float kBulletRestitution = std::sqrt(kRestitution);
 
-int BulletTouchingPairs(btCollisionDispatcher& dispatcher)
-{
+int BulletTouchingPairs(btCollisionDispatcher& dispatcher) {
     int touching = 0;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
         if (dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0) ++touching;
     return touching;
 }
 
-void Bullet(benchmark::State& state, Scene (*make)(), bool sleeping)
-{
+void Bullet(benchmark::State& state, Scene (*make)(), bool sleeping) {
     const Scene scene = make();
     for (auto _ : state) {
         btDefaultCollisionConfiguration configuration;
@@ -403,9 +397,11 @@ void Bullet(benchmark::State& state, Scene (*make)(), bool sleeping)
         std::vector<int> indices;
         std::vector<btScalar> vertices;
         for (const PhysicsVector& v : ground.vertices) vertices.insert(vertices.end(), {v.x, v.y, v.z});
-        for (const PhysicsMeshTriangle& t : ground.triangles) indices.insert(indices.end(), {t.vertex[0], t.vertex[1], t.vertex[2]});
+        for (const PhysicsMeshTriangle& t : ground.triangles)
+            indices.insert(indices.end(), {t.vertex[0], t.vertex[1], t.vertex[2]});
         btTriangleIndexVertexArray meshArray(static_cast<int>(ground.triangles.size()), indices.data(), 3 * sizeof(int),
-                                             static_cast<int>(ground.vertices.size()), vertices.data(), 3 * sizeof(btScalar));
+                                             static_cast<int>(ground.vertices.size()), vertices.data(),
+                                             3 * sizeof(btScalar));
         btStaticPlaneShape plane(btVector3(0, 0, 1), 0);
         btBvhTriangleMeshShape terrain(&meshArray, true);
         btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
@@ -420,8 +416,10 @@ void Bullet(benchmark::State& state, Scene (*make)(), bool sleeping)
             world.addCollisionObject(object);
             statics.push_back(object);
         };
-        if (scene.heightfield) addStatic(&terrain, btVector3(0, 0, 0));
-        else addStatic(&plane, btVector3(0, 0, 0));
+        if (scene.heightfield)
+            addStatic(&terrain, btVector3(0, 0, 0));
+        else
+            addStatic(&plane, btVector3(0, 0, 0));
         for (const PhysicsVector& p : scene.staticBoxes) addStatic(&box, btVector3(p.x, p.y, p.z));
         std::vector<btRigidBody*> bodies;
         std::vector<btDefaultMotionState*> states;
@@ -429,8 +427,8 @@ void Bullet(benchmark::State& state, Scene (*make)(), bool sleeping)
             btCollisionShape* shape = b.capsule ? static_cast<btCollisionShape*>(&capsule) : &box;
             btVector3 inertia;
             shape->calculateLocalInertia(1, inertia);
-            states.push_back(new btDefaultMotionState(btTransform(btQuaternion::getIdentity(),
-                                                                  btVector3(b.position.x, b.position.y, b.position.z))));
+            states.push_back(new btDefaultMotionState(
+                btTransform(btQuaternion::getIdentity(), btVector3(b.position.x, b.position.y, b.position.z))));
             btRigidBody::btRigidBodyConstructionInfo info(1, states.back(), shape, inertia);
             info.m_friction = kBulletFriction;
             info.m_restitution = kBulletRestitution;
@@ -449,8 +447,9 @@ void Bullet(benchmark::State& state, Scene (*make)(), bool sleeping)
                               return PhysicsVector{p.x(), p.y(), p.z(), 0};
                           },
                           [&] {
-                              return std::all_of(bodies.begin(), bodies.end(),
-                                                 [](btRigidBody* b) { return b->getActivationState() == ISLAND_SLEEPING; });
+                              return std::all_of(bodies.begin(), bodies.end(), [](btRigidBody* b) {
+                                  return b->getActivationState() == ISLAND_SLEEPING;
+                              });
                           }));
         for (btRigidBody* body : bodies) {
             world.removeRigidBody(body);
@@ -465,16 +464,21 @@ void Bullet(benchmark::State& state, Scene (*make)(), bool sleeping)
 }
 #endif
 
-void Register(const char* name, Scene (*make)())
-{
+void Register(const char* name, Scene (*make)()) {
     for (const bool sleeping : {true, false}) {
         const std::string scene = std::string(name) + (sleeping ? "/sleep_on" : "/sleep_off");
-        benchmark::RegisterBenchmark(("Ours/" + scene).c_str(), Ours, make, sleeping)->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Ours/" + scene).c_str(), Ours, make, sleeping)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
 #ifdef VX_HAVE_ODE
-        benchmark::RegisterBenchmark(("Ode/" + scene).c_str(), Ode, make, sleeping)->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Ode/" + scene).c_str(), Ode, make, sleeping)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
 #endif
 #ifdef VX_HAVE_BULLET
-        benchmark::RegisterBenchmark(("Bullet/" + scene).c_str(), Bullet, make, sleeping)->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Bullet/" + scene).c_str(), Bullet, make, sleeping)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
 #endif
     }
 }

@@ -27,7 +27,8 @@ void MeasureFrames(benchmark::State& state, SampleScene& scene, Prepare prepare)
         allocations += cost.allocations;
         state.SetIterationTime(cost.cpuSeconds);
     }
-    if (!scene.CarOnLand()) state.SkipWithError("the car left the land or turned over: the scene is not the one measured");
+    if (!scene.CarOnLand())
+        state.SkipWithError("the car left the land or turned over: the scene is not the one measured");
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["steps_per_frame"] = static_cast<double>(scene.StepCounter() - firstStep) / frames;

@@ -91,12 +91,13 @@ private:
         std::vector<SPVertex> vertices;
         std::vector<uint16_t> indices;
         BoxGeometry(vertices, indices);
-        SPMeshBuffers* buffers = Render().GetMeshBuffers("bench_box", vertices.data(), indices.data(),
-                                                          static_cast<int32_t>(vertices.size()),
-                                                          static_cast<int32_t>(indices.size()));
+        SPMeshBuffers* buffers =
+            Render().GetMeshBuffers("bench_box", vertices.data(), indices.data(), static_cast<int32_t>(vertices.size()),
+                                    static_cast<int32_t>(indices.size()));
         std::vector<TPtr<CPMaterial>> materials;
         for (int i = 0; i < kMaterials; ++i) {
-            materials.push_back(GetMaterialManager()->GetMaterial(kFirstLayer + i, "sample_mesh.fx", {"sample_checker.tga"}));
+            materials.push_back(
+                GetMaterialManager()->GetMaterial(kFirstLayer + i, "sample_mesh.fx", {"sample_checker.tga"}));
         }
         for (int i = 0; i < kMeshes; ++i) {
             TPtr<CPGameObject> object(new CPGameObject("box"));
@@ -116,11 +117,12 @@ private:
     }
 
     void BuildSprites() {
-        TPtr<CPMaterial> material = GetMaterialManager()->GetMaterial(kFirstLayer + kMaterials, "sample_sprite.fx",
-                                                                       {"sample_glow.tga"});
+        TPtr<CPMaterial> material =
+            GetMaterialManager()->GetMaterial(kFirstLayer + kMaterials, "sample_sprite.fx", {"sample_glow.tga"});
         for (int i = 0; i < kSprites; ++i) {
             TPtr<CPGameObject> object(new CPGameObject("glow"));
-            object->SetPosition({static_cast<float>(i % 25) * 2.0f - 25.0f, static_cast<float>(i / 25) * 2.0f - 20.0f, 3.0f});
+            object->SetPosition(
+                {static_cast<float>(i % 25) * 2.0f - 25.0f, static_cast<float>(i / 25) * 2.0f - 20.0f, 3.0f});
             object->UpdateTransform();
             TPtr<CPSprite> sprite(new CPSprite(0.5f));
             sprite->SetOwner(object.Get());

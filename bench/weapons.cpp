@@ -42,9 +42,7 @@ double Seconds(int64_t counts) {
     return static_cast<double>(counts) / static_cast<double>(platform::GetClock().CounterFrequency());
 }
 
-float Random(float range) {
-    return (static_cast<float>(platform::Rand()) / platform::kRandMax - 0.5f) * 2.0f * range;
-}
+float Random(float range) { return (static_cast<float>(platform::Rand()) / platform::kRandMax - 0.5f) * 2.0f * range; }
 
 class WeaponsScene {
 public:
@@ -78,7 +76,8 @@ private:
     void Refill() {
         for (const SPMix& kind : m_mix) {
             int live = 0;
-            for (const TPtr<CPWeaponObject>& object : m_weapons->GetLiveObjects()) live += object->GetName() == kind.name;
+            for (const TPtr<CPWeaponObject>& object : m_weapons->GetLiveObjects())
+                live += object->GetName() == kind.name;
             for (; live < kind.count; ++live) {
                 const PVector3 from{Random(30.0f), Random(30.0f), 3.0f};
                 const PVector3 direction{Random(1.0f), Random(1.0f), 0.4f};

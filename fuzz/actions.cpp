@@ -5,8 +5,7 @@
 #include "Input/NInput.h"
 #include "support/FuzzFolder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CNInput* input = [] {
         auto* made = new CNInput;
         made->AddRef();  // the game's task list holds it for the whole run

@@ -4,8 +4,7 @@
 
 #include "AI/EnemyType.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SPKindFile kind;
     ParseKindFile(data, size, "Data\\Ai\\k", kind);
     MeleeAttackCount(kind.melee[0].hitFrame);

@@ -7,8 +7,7 @@
 #include "core/PMMObject.h"
 #include "support/FuzzFolder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::EnterTemporaryFolder();
     fuzz::WriteFile("Data/ai.dat", data, size);
     fuzz::WriteFile("Data/Ai/k", data, size);

@@ -5,8 +5,7 @@
 #include "core/PSettings.h"
 #include "support/FuzzFolder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CPSettings* settings = new CPSettings;  // lives as long as the process, like the game's
     fuzz::EnterTemporaryFolder();
     fuzz::WriteFile("config.cfg", data, size);

@@ -6,8 +6,7 @@
 
 #include "platform/gfx/EffectParser.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::gfx::EffectDescription description;
     std::string error;
     platform::gfx::ParseEffect(std::string_view(reinterpret_cast<const char*>(data), size), description, error);

@@ -5,8 +5,7 @@
 #include "game/PEnemyDatabase.h"
 #include "support/FuzzFolder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::EnterTemporaryFolder();
     fuzz::WriteFile("data/enemies.dat", data, size);
     CPEnemyDatabase database;

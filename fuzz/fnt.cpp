@@ -23,8 +23,7 @@ std::string EveryByte() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         fuzz::EnterTemporaryFolder();
         fuzz::WriteFile("data/fonts/fonts.dat", kList);

@@ -16,8 +16,7 @@ const char kMetrics[] = "width\t64\nheight\t64\nx\t4\ny\t6\nspace\t3\nA\t4\n\xC0
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         fuzz::EnterTemporaryFolder();
         fuzz::WriteFile("data/fonts/f.fnt", kMetrics);

@@ -7,12 +7,10 @@
 #include "game/PGameData.h"
 #include "support/FuzzFolder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    static const char* const kFiles[] = {"data/w_info.dat", "data/m_info.dat", "data/sw_info.dat",
-                                         "data/b_info.dat", "data/e_info.dat", "data/a_info.dat",
-                                         "data/d_info.dat", "data/strings.txt", "data/shop.dat",
-                                         "data/player.dat", "data/coeff.dat"};
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const char* const kFiles[] = {"data/w_info.dat", "data/m_info.dat", "data/sw_info.dat", "data/b_info.dat",
+                                         "data/e_info.dat", "data/a_info.dat", "data/d_info.dat",  "data/strings.txt",
+                                         "data/shop.dat",   "data/player.dat", "data/coeff.dat"};
     fuzz::EnterTemporaryFolder();
     for (const char* file : kFiles) fuzz::WriteFile(file, data, size);
     CPGameData gameData;

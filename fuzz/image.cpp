@@ -10,8 +10,7 @@ constexpr uint64_t kPreparedPixels = 512 * 512;
 
 }  // namespace
 
-void FuzzTexture(ImageDecoder decode, const uint8_t* data, size_t size)
-{
+void FuzzTexture(ImageDecoder decode, const uint8_t* data, size_t size) {
     SPImage image;
     std::string error;
     if (!decode(data, size, image, error)) return;

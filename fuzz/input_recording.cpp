@@ -12,8 +12,7 @@
 #include "platform/InputState.h"
 #include "platform/WindowMessage.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::InputRecording recording;
     std::string error;
     if (!platform::DecodeInputRecording(data, size, recording, error)) {

@@ -9,8 +9,7 @@
 #include "interface/PInterface.h"
 #include "support/FuzzFolder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         fuzz::EnterTemporaryFolder();
         g_screenWidth = 800;

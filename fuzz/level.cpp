@@ -7,8 +7,7 @@
 #include "game/LevelFile.h"
 #include "game/LevelRecordName.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SPLevelFile level;
     std::string error;
     if (!ReadLevelFile(data, size, level, error)) return 0;

@@ -7,9 +7,9 @@
 
 #include "game/PMission.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    const std::unordered_map<std::string, PVector3> points{{"src1", {10.0f, 20.0f, 0.0f}}, {"src2", {-5.0f, 0.0f, 0.0f}}};
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::unordered_map<std::string, PVector3> points{{"src1", {10.0f, 20.0f, 0.0f}},
+                                                           {"src2", {-5.0f, 0.0f, 0.0f}}};
     SPMission mission;
     ParseMission(data, size, "Data\\Levels\\mission", points, mission);
     for (const SPCheckPointInfo& point : mission.checkPoints) {

@@ -31,8 +31,7 @@ void CheckAnimatedFile(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckMeshFile(data, size, false);
     CheckMeshFile(data, size, true);
     CheckAnimatedFile(data, size);

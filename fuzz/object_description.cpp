@@ -23,9 +23,9 @@ void ReadFields(const std::string& text, const char* delimiter) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    const SPObjectDescription description = ParseObjectDescription(reinterpret_cast<const char*>(data), size, "fuzz.rdf");
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const SPObjectDescription description =
+        ParseObjectDescription(reinterpret_cast<const char*>(data), size, "fuzz.rdf");
     ReadFields(description.value, ";");
     for (const auto* list : {&description.sprites, &description.lights, &description.emitters}) {
         for (const std::string& value : *list) ReadFields(value, ",");

@@ -13,13 +13,11 @@ namespace {
 constexpr size_t kSignatureSize = 8;
 constexpr size_t kChunkFraming = 12;  // length, type, checksum
 
-uint32_t ReadBigEndian(const uint8_t* bytes)
-{
+uint32_t ReadBigEndian(const uint8_t* bytes) {
     return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
-void FixChecksums(std::vector<uint8_t>& file)
-{
+void FixChecksums(std::vector<uint8_t>& file) {
     size_t chunk = kSignatureSize;
     while (chunk + kChunkFraming <= file.size()) {
         const size_t length = ReadBigEndian(&file[chunk]);
@@ -34,8 +32,7 @@ void FixChecksums(std::vector<uint8_t>& file)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> file(data, data + size);
     if (file.size() > kSignatureSize) FixChecksums(file);
     fuzz::FuzzTexture(DecodePng, file.data(), file.size());

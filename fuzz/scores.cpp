@@ -10,8 +10,7 @@
 #include "game/PGameData.h"
 #include "support/FuzzFolder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::EnterTemporaryFolder();
     std::vector<uint8_t> scrambled(data, data + size);
     Scramble(scrambled);

@@ -8,8 +8,7 @@
 #include "support/FuzzFolder.h"
 #include "support/ReadStream.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::EnterTemporaryFolder();
     fuzz::WriteFile("data/links.txt", data, size);
     ReadWebAddresses();

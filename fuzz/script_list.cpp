@@ -7,8 +7,7 @@
 #include "script/PScriptManager.h"
 #include "support/FuzzFolder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::EnterTemporaryFolder();
     static const bool scripts = (fuzz::WriteFile("Data/Scripts/main.lua", ""), true);
     (void)scripts;

@@ -7,8 +7,7 @@
 #include "core/PTextReader.h"
 #include "core/PTokenizer.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CPTextReader reader(data, static_cast<int32_t>(size));
     std::string line;
     while (reader.ReadLine(line)) {
@@ -16,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const char* delimiter : {" ", ";", ",", ", "}) {
             CPTokenizer tokenizer(line, delimiter, true);
             std::string token;
-            while (tokenizer.NextToken(token)) {
-            }
+            while (tokenizer.NextToken(token)) {}
         }
     }
     return 0;

@@ -2,8 +2,7 @@
 #include "Render/ImageDecoders.h"
 #include "image.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FuzzTexture(DecodeTga, data, size);
     return 0;
 }

@@ -18,8 +18,7 @@ namespace {
 // Frame lengths from a paused frame to a very long stall.
 constexpr float kFrameDeltas[] = {0.0f, 0.016f, 0.1f, 2.5f, 3600.0f};
 
-void Run(IPTexModifier& modifier)
-{
+void Run(IPTexModifier& modifier) {
     SPVertex vertices[3] = {};
     vertices[1].normal = {0.0f, 1.0f, 0.0f};
     vertices[2].tex0 = {1.0f, 1.0f};
@@ -32,8 +31,7 @@ void Run(IPTexModifier& modifier)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CPTextReader reader(data, static_cast<int32_t>(size));
     std::string line;
     while (reader.ReadLine(line)) {

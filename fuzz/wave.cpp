@@ -5,8 +5,7 @@
 
 #include "Sound/NWaveFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CNWaveFile wave;
     if (wave.OpenMemory(std::vector<uint8_t>(data, data + size), "fuzz.wav") != 0) return 0;
     std::vector<uint8_t> samples(wave.GetSize());

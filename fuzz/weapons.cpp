@@ -32,8 +32,7 @@ void SpawnEveryName(CPWeaponsSystem& weapons, const char* text, int32_t size, co
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         CPGameData gameData;
         gameData.mineInfos["m"].param8 = 4.0f;

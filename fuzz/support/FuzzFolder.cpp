@@ -14,14 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path& Folder()
-{
+fs::path& Folder() {
     static fs::path folder;
     return folder;
 }
 
-void RemoveFolder()
-{
+void RemoveFolder() {
     std::error_code ignored;
     fs::current_path(fs::temp_directory_path(ignored), ignored);
     fs::remove_all(Folder(), ignored);
@@ -29,8 +27,7 @@ void RemoveFolder()
 
 }  // namespace
 
-void EnterTemporaryFolder()
-{
+void EnterTemporaryFolder() {
     if (Folder().empty()) {
         std::string name = (fs::temp_directory_path() / "vexmoor-fuzz-XXXXXX").string();
         if (!mkdtemp(name.data())) {
@@ -44,8 +41,7 @@ void EnterTemporaryFolder()
     platform::InvalidateListings();
 }
 
-void WriteFile(const std::string& relative, const uint8_t* data, size_t size)
-{
+void WriteFile(const std::string& relative, const uint8_t* data, size_t size) {
     const fs::path path = Folder() / relative;
     fs::create_directories(path.parent_path());
     std::FILE* file = std::fopen(path.c_str(), "wb");

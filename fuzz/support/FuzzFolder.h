@@ -14,8 +14,7 @@ void EnterTemporaryFolder();
 // Writes a file under the working folder (creating its folders) and makes the path resolver see
 // it.
 void WriteFile(const std::string& relative, const uint8_t* data, size_t size);
-inline void WriteFile(const std::string& relative, const std::string& text)
-{
+inline void WriteFile(const std::string& relative, const std::string& text) {
     WriteFile(relative, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 

@@ -7,19 +7,17 @@
 #include "core/PLog.h"
 #include "game/PLevel.h"
 
-void CPAIManager::AddEntity(const TPtr<AI_Entity>& entity)
-{
+void CPAIManager::AddEntity(const TPtr<AI_Entity>& entity) {
     entities.push_back(entity);
     vehicles.push_back(entity->Vehicle().Get());
 }
 
-bool CPAIManager::ContainsEntity(const AI_Entity* entity) const
-{
-    return std::any_of(entities.begin(), entities.end(), [entity](const TPtr<AI_Entity>& e) { return e.Get() == entity; });
+bool CPAIManager::ContainsEntity(const AI_Entity* entity) const {
+    return std::any_of(entities.begin(), entities.end(),
+                       [entity](const TPtr<AI_Entity>& e) { return e.Get() == entity; });
 }
 
-void CPAIManager::Update(float dt)
-{
+void CPAIManager::Update(float dt) {
     for (size_t i = 0; i < entities.size();) {
         AI_Entity& entity = *entities[i];
         if (!entity.dead) {
@@ -33,8 +31,7 @@ void CPAIManager::Update(float dt)
     }
 }
 
-void CPAIManager::StopLevel()
-{
+void CPAIManager::StopLevel() {
     // Taken out first: an enemy's leaving may reach back into the manager.
     std::vector<TPtr<AI_Entity>> leaving;
     leaving.swap(entities);
@@ -45,15 +42,13 @@ void CPAIManager::StopLevel()
     vehicles.clear();
 }
 
-void CPAIManager::DumpInfo() const
-{
+void CPAIManager::DumpInfo() const {
     for (const TPtr<AI_Entity>& entity : entities) {
         GetLog()->Print(0, "AI: %s %s\n", entity->kindName.c_str(), entity->StateName());
     }
 }
 
-void CPAIManager::RemoveVehicle(const SimpleVehicle* vehicle)
-{
+void CPAIManager::RemoveVehicle(const SimpleVehicle* vehicle) {
     const auto found = std::find(vehicles.begin(), vehicles.end(), vehicle);
     if (found != vehicles.end()) vehicles.erase(found);
 }

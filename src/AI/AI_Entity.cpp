@@ -30,8 +30,7 @@ constexpr float kUprightDownZ = -0.98f;
 constexpr float kTinyCosine = 0.0001f;
 
 // The definition of an enemy not yet given a kind: nothing, its animations at normal speed.
-const CPEnemyType& NoKind()
-{
+const CPEnemyType& NoKind() {
     static const CPEnemyType none = [] {
         CPEnemyType kind;
         kind.animationSpeed = 1.0f;
@@ -43,9 +42,11 @@ const CPEnemyType& NoKind()
 }  // namespace
 
 AI_Entity::AI_Entity(const std::string& kind, const PVector3& startPosition, const PVector3& heading)
-    : kindName(kind), forward(Vec3Normalize(heading)), position(startPosition), type(&NoKind()),
-      vehicle(new SimpleVehicle)
-{
+    : kindName(kind),
+      forward(Vec3Normalize(heading)),
+      position(startPosition),
+      type(&NoKind()),
+      vehicle(new SimpleVehicle) {
     AddState(kWander, 3.0f);
     AddState(kPursuit, 0.25f);
     AddState(kEvasion, 0.25f);
@@ -55,19 +56,16 @@ AI_Entity::AI_Entity(const std::string& kind, const PVector3& startPosition, con
     repathCounter = platform::Rand() % 5;
 }
 
-AI_Entity::~AI_Entity()
-{
+AI_Entity::~AI_Entity() {
     if (model && model->GetEntity() == this) model->SetEntity(nullptr);
 }
 
-bool AI_Entity::IsLiveEnemy() const
-{
+bool AI_Entity::IsLiveEnemy() const {
     const AI_Task* ai = GetAITask();
     return ai && ai->IsEnemy(this);
 }
 
-void AI_Entity::Update(float dt)
-{
+void AI_Entity::Update(float dt) {
     updateToggle = !updateToggle;
     if (!updateToggle) return;
     if (!currentState) {
@@ -82,8 +80,7 @@ void AI_Entity::Update(float dt)
     }
 }
 
-void AI_Entity::Think()
-{
+void AI_Entity::Think() {
     if (health <= 0.0f) return;
     if (!currentState) {
         EnterState(kPursuit);
@@ -107,8 +104,7 @@ void AI_Entity::Think()
     EnterState(next);
 }
 
-bool AI_Entity::IsInMeleeReach(const PVector3& from, const PVector3& direction, float distance) const
-{
+bool AI_Entity::IsInMeleeReach(const PVector3& from, const PVector3& direction, float distance) const {
     const CPLevel* level = GetLevel();
     SPRayQuery query;
     query.skip = model.Get();
@@ -121,8 +117,7 @@ bool AI_Entity::IsInMeleeReach(const PVector3& from, const PVector3& direction, 
     return kReachFactor * query.distance <= reach;
 }
 
-bool AI_Entity::CanSee(const PVector3& from, const PVector3& direction, float distance) const
-{
+bool AI_Entity::CanSee(const PVector3& from, const PVector3& direction, float distance) const {
     CPLevel* level = GetLevel();
     SPRayQuery query;
     query.skip = model.Get();
@@ -132,43 +127,40 @@ bool AI_Entity::CanSee(const PVector3& from, const PVector3& direction, float di
     return level->CrossRay(query, true) && query.hitOwner.Get() == level->playerCar.Get();
 }
 
-int32_t AI_Entity::NextState(int32_t current, float distance, bool inReach, bool inSight)
-{
+int32_t AI_Entity::NextState(int32_t current, float distance, bool inReach, bool inSight) {
     switch (current) {
-    case kWander:
-    case kEvasion:
-        if (distance > type->loseRange) {
-            vanishing = true;
-            return kDeath;
-        }
-        return kPursuit;
-    case kPursuit:
-        if (distance > type->loseRange) {
-            vanishing = true;
-            return kDeath;
-        }
-        if (!type->isMelee && distance < type->keepAwayRange) return kEvasion;
-        if (type->isMelee && inReach) return kMelee;
-        if (type->canFire && distance + kFireMargin < type->fireRange && inSight) {
-            stateClock = 0.0f;
-            return kFire;
-        }
-        return kPursuit;
-    case kFire:
-        if (!type->isMelee && distance < type->keepAwayRange) return kEvasion;
-        if (type->isMelee && inReach) return kMelee;
-        if (distance <= type->fireRange && inSight) return kFire;
-        return kPursuit;
-    case kMelee:
-        if (inReach) return kMelee;
-        return type->canFire ? kFire : kPursuit;
-    default:
-        return kDeath;
+        case kWander:
+        case kEvasion:
+            if (distance > type->loseRange) {
+                vanishing = true;
+                return kDeath;
+            }
+            return kPursuit;
+        case kPursuit:
+            if (distance > type->loseRange) {
+                vanishing = true;
+                return kDeath;
+            }
+            if (!type->isMelee && distance < type->keepAwayRange) return kEvasion;
+            if (type->isMelee && inReach) return kMelee;
+            if (type->canFire && distance + kFireMargin < type->fireRange && inSight) {
+                stateClock = 0.0f;
+                return kFire;
+            }
+            return kPursuit;
+        case kFire:
+            if (!type->isMelee && distance < type->keepAwayRange) return kEvasion;
+            if (type->isMelee && inReach) return kMelee;
+            if (distance <= type->fireRange && inSight) return kFire;
+            return kPursuit;
+        case kMelee:
+            if (inReach) return kMelee;
+            return type->canFire ? kFire : kPursuit;
+        default: return kDeath;
     }
 }
 
-void AI_Entity::Step(float dt)
-{
+void AI_Entity::Step(float dt) {
     if (!model) return;
     if (finished) {
         StepAfterLife(dt);
@@ -187,42 +179,36 @@ void AI_Entity::Step(float dt)
     }
     SetHold(true);
     switch (CurrentStateId()) {
-    case kEvasion:
-        Evade(dt);
-        SetAnimation("run", false, false, -1, -1);
-        SwitchAnimationSound("run");
-        break;
-    case kWander:
-        Wander(dt);
-        SetAnimation("run", false, false, -1, -1);
-        SwitchAnimationSound("run");
-        break;
-    case kFire:
-        TurnVehicleToTarget();
-        SetAnimation("fire", true, true, type->fire.hitFrame, type->fire.secondHitFrame);
-        SwitchAnimationSound("fire");
-        break;
-    case kPursuit:
-        RunPursuit(dt);
-        break;
-    case kMelee: {
-        TurnVehicleToTarget();
-        const CPAttackDef& attack = type->melee[meleeAnimation == "melee1" ? 0 : 1];
-        SetAnimation(meleeAnimation, true, true, attack.hitFrame, attack.secondHitFrame);
-        SwitchAnimationSound(meleeAnimation);
-        break;
-    }
-    case kDeath:
-        StepDying();
-        break;
-    default:
-        break;
+        case kEvasion:
+            Evade(dt);
+            SetAnimation("run", false, false, -1, -1);
+            SwitchAnimationSound("run");
+            break;
+        case kWander:
+            Wander(dt);
+            SetAnimation("run", false, false, -1, -1);
+            SwitchAnimationSound("run");
+            break;
+        case kFire:
+            TurnVehicleToTarget();
+            SetAnimation("fire", true, true, type->fire.hitFrame, type->fire.secondHitFrame);
+            SwitchAnimationSound("fire");
+            break;
+        case kPursuit: RunPursuit(dt); break;
+        case kMelee: {
+            TurnVehicleToTarget();
+            const CPAttackDef& attack = type->melee[meleeAnimation == "melee1" ? 0 : 1];
+            SetAnimation(meleeAnimation, true, true, attack.hitFrame, attack.secondHitFrame);
+            SwitchAnimationSound(meleeAnimation);
+            break;
+        }
+        case kDeath: StepDying(); break;
+        default: break;
     }
     FaceAndDrive();
 }
 
-void AI_Entity::RunPursuit(float dt)
-{
+void AI_Entity::RunPursuit(float dt) {
     SetAnimation("run", false, false, -1, -1);
     SwitchAnimationSound("run");
     MoveAlongPath(dt);
@@ -236,8 +222,7 @@ void AI_Entity::RunPursuit(float dt)
     distanceMoved = 0.0f;
 }
 
-void AI_Entity::TurnVehicleToTarget()
-{
+void AI_Entity::TurnVehicleToTarget() {
     const AI_Task* ai = GetAITask();
     if (!ai) return;
     const PVector3 d = ai->TargetVehicle()->Position() - vehicle->Position();
@@ -245,8 +230,7 @@ void AI_Entity::TurnVehicleToTarget()
     vehicle->SetForward(length > 0.0f ? d / length : d);
 }
 
-float AI_Entity::VehicleYaw() const
-{
+float AI_Entity::VehicleYaw() const {
     const PVector3 f = Vec3Normalize({vehicle->Forward().x, vehicle->Forward().y, 0.0f});
     const float c = Vec3Dot(f, forward);
     float angle = std::fabs(c) < kTinyCosine ? 0.0f : ClampedAcos(c);
@@ -254,8 +238,7 @@ float AI_Entity::VehicleYaw() const
     return angle;
 }
 
-void AI_Entity::FaceAndDrive()
-{
+void AI_Entity::FaceAndDrive() {
     const CPPhysicData* data = model->GetPhysicData().Get();
     if (downAxis.z < kUprightDownZ && !finished) {
         TurnModel(VehicleYaw());
@@ -268,8 +251,7 @@ void AI_Entity::FaceAndDrive()
     }
 }
 
-void AI_Entity::SetAnimation(const std::string& name, bool once, bool force, int32_t reportFrame, int32_t markFrame)
-{
+void AI_Entity::SetAnimation(const std::string& name, bool once, bool force, int32_t reportFrame, int32_t markFrame) {
     if (name == animation.name && !force) return;
     animation.name = name;
     animation.speed = type->animationSpeed;
@@ -281,8 +263,7 @@ void AI_Entity::SetAnimation(const std::string& name, bool once, bool force, int
     if (model) model->PlayAnimation(animation, false);
 }
 
-void AI_Entity::SwitchAnimationSound(const std::string& key)
-{
+void AI_Entity::SwitchAnimationSound(const std::string& key) {
     CNAudio* audio = GetAudio();
     if (animationSoundKey != key) {
         StopAnimationSound();
@@ -294,15 +275,13 @@ void AI_Entity::SwitchAnimationSound(const std::string& key)
     if (audio && model) audio->PlaySoundAt(sound->second, model->GetPosition(), key == "run");
 }
 
-void AI_Entity::StopAnimationSound()
-{
+void AI_Entity::StopAnimationSound() {
     const auto sound = type->animationSounds.find(animationSoundKey);
     CNAudio* audio = GetAudio();
     if (sound != type->animationSounds.end() && audio) audio->StopSoundByName(sound->second);
 }
 
-void AI_Entity::OnAnimationStopped()
-{
+void AI_Entity::OnAnimationStopped() {
     const std::string& name = animation.name;
     if (name == "melee1" || name == "melee2") {
         const int32_t b = platform::Rand() % MeleeAttackCount(type->meleeCount) + 1;
@@ -320,15 +299,14 @@ void AI_Entity::OnAnimationStopped()
     animationSoundStarted = false;
 }
 
-const char* AI_Entity::StateName() const
-{
+const char* AI_Entity::StateName() const {
     switch (CurrentStateId()) {
-    case kWander: return "wander";
-    case kPursuit: return "pursuit";
-    case kFire: return "fire";
-    case kMelee: return "melee";
-    case kDeath: return "death";
-    case kEvasion: return "evasion";
-    default: return "";
+        case kWander: return "wander";
+        case kPursuit: return "pursuit";
+        case kFire: return "fire";
+        case kMelee: return "melee";
+        case kDeath: return "death";
+        case kEvasion: return "evasion";
+        default: return "";
     }
 }

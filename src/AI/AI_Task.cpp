@@ -23,15 +23,13 @@ constexpr size_t kScratchObjectRoom = 256;
 
 }  // namespace
 
-AI_Task::AI_Task() : manager(std::make_unique<CPAIManager>()), targetVehicle(new SimpleVehicle)
-{
+AI_Task::AI_Task() : manager(std::make_unique<CPAIManager>()), targetVehicle(new SimpleVehicle) {
     scratchObjects.reserve(kScratchObjectRoom);
 }
 
 AI_Task::~AI_Task() = default;
 
-void AI_Task::Update()
-{
+void AI_Task::Update() {
     const CPGlobalTimer* timer = GetGlobalTimer();
     if (timer && timer->IsStopped()) return;
     manager->Update(g_frameDelta);
@@ -39,13 +37,11 @@ void AI_Task::Update()
 
 bool AI_Task::IsEnemy(const AI_Entity* entity) const { return entity && manager->ContainsEntity(entity); }
 
-bool AI_Task::IsWalkerKind(const std::string& kind)
-{
+bool AI_Task::IsWalkerKind(const std::string& kind) {
     return kind == "walker" || kind == "walker_2" || kind == "walker3";
 }
 
-void AI_Task::LoadTypes()
-{
+void AI_Task::LoadTypes() {
     if (typesLoaded) return;
     typesLoaded = true;
     walkerCount = 0;
@@ -64,16 +60,14 @@ void AI_Task::LoadTypes()
     BuildPrototypes();
 }
 
-bool AI_Task::LoadKindFile(const std::string& path, SPKindFile& kind)
-{
+bool AI_Task::LoadKindFile(const std::string& path, SPKindFile& kind) {
     std::vector<uint8_t> bytes;
     if (!ReadDataFile(path, false, bytes)) return false;
     ParseKindFile(bytes.data(), bytes.size(), path, kind);
     return true;
 }
 
-void AI_Task::BuildPrototypes()
-{
+void AI_Task::BuildPrototypes() {
     for (const auto& [kind, type] : enemyTypes) {
         TPtr<AI_Entity> prototype(new AI_Entity(kind, {0.0f, 0.0f, type.heightOffset + kPrototypeLift}, type.forward));
         prototype->ApplyType(type);
@@ -81,20 +75,17 @@ void AI_Task::BuildPrototypes()
     }
 }
 
-AI_Entity* AI_Task::FindPrototype(const std::string& kind) const
-{
+AI_Entity* AI_Task::FindPrototype(const std::string& kind) const {
     const auto found = prototypes.find(kind);
     return found == prototypes.end() ? nullptr : found->second.Get();
 }
 
-int32_t AI_Task::LiveCount(const std::string& kind) const
-{
+int32_t AI_Task::LiveCount(const std::string& kind) const {
     const auto found = liveCounts.find(kind);
     return found == liveCounts.end() ? 0 : found->second;
 }
 
-bool AI_Task::AddEnemy(const std::string& kind, float x, float y)
-{
+bool AI_Task::AddEnemy(const std::string& kind, float x, float y) {
     const AI_Entity* prototype = FindPrototype(kind);
     if (!prototype) {
         GetLog()->Print(0, "AddEnemy: no enemy kind \"%s\" in %s\n", kind.c_str(), kTypesPath);
@@ -111,8 +102,7 @@ bool AI_Task::AddEnemy(const std::string& kind, float x, float y)
     return true;
 }
 
-void AI_Task::OnEnemyRemoved(const std::string& kind)
-{
+void AI_Task::OnEnemyRemoved(const std::string& kind) {
     if (IsWalkerKind(kind)) --walkerCount;
     const int32_t count = --liveCounts[kind];
     if (count >= 1) return;
@@ -121,15 +111,13 @@ void AI_Task::OnEnemyRemoved(const std::string& kind)
     if (sound != kindSounds.end() && audio) audio->StopSoundByName(sound->second);
 }
 
-void AI_Task::StopLevel()
-{
+void AI_Task::StopLevel() {
     manager->StopLevel();
     StopEnemySounds();
     Stop();
 }
 
-void AI_Task::StopEnemySounds() const
-{
+void AI_Task::StopEnemySounds() const {
     CNAudio* audio = GetAudio();
     if (!audio) return;
     for (const auto& [kind, sound] : kindSounds) {
@@ -142,8 +130,7 @@ void AI_Task::StopEnemySounds() const
     }
 }
 
-void AI_Task::UpdateTargetVehicle(const CPGameObject& car, const PVector3& direction, float speed)
-{
+void AI_Task::UpdateTargetVehicle(const CPGameObject& car, const PVector3& direction, float speed) {
     targetVehicle->SetPosition(car.GetPosition());
     const PVector3 half = car.GetPartBounds().HalfExtentsOrZero();
     targetVehicle->SetRadius(std::max({half.x, half.y, half.z}));

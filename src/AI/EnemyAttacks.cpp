@@ -37,31 +37,24 @@ struct SPEnemyWeapon {
 };
 
 constexpr SPEnemyWeapon kWeapons[] = {
-    {"hmgun", "trasser22", 1, 0.1f, 0},
-    {"hmgun2", "trasser23_1", 2, 0.1f, 0},
-    {"rocket", "trasser23_2", 2, 0.1f, 10},
-    {"rocket1", "trasser23_3", 2, 0.1f, 10},
-    {"rocket1_1", "trasser23_1", 2, 0.1f, 3},
-    {"rocket2", "srocket2", 1, 0.0f, 0},
-    {"plasma", "plazma_shot2", 1, 0.0f, 0},
-    {"plasma2", "plazma_shot3", 1, 0.0f, 0},
-    {"plasma3", "plazma_shot4", 1, 0.0f, 0},
-    {"mgun", "trasser21", 1, 0.0f, 0},
-    {"lgun", "trasser21", 1, 0.0f, 0},
-    {"shotgun", "trasser23", 8, 0.4f, 0},
+    {"hmgun", "trasser22", 1, 0.1f, 0},       {"hmgun2", "trasser23_1", 2, 0.1f, 0},
+    {"rocket", "trasser23_2", 2, 0.1f, 10},   {"rocket1", "trasser23_3", 2, 0.1f, 10},
+    {"rocket1_1", "trasser23_1", 2, 0.1f, 3}, {"rocket2", "srocket2", 1, 0.0f, 0},
+    {"plasma", "plazma_shot2", 1, 0.0f, 0},   {"plasma2", "plazma_shot3", 1, 0.0f, 0},
+    {"plasma3", "plazma_shot4", 1, 0.0f, 0},  {"mgun", "trasser21", 1, 0.0f, 0},
+    {"lgun", "trasser21", 1, 0.0f, 0},        {"shotgun", "trasser23", 8, 0.4f, 0},
 };
 
-const SPEnemyWeapon* FindWeapon(const std::string& name)
-{
+const SPEnemyWeapon* FindWeapon(const std::string& name) {
     for (const SPEnemyWeapon& weapon : kWeapons) {
         if (name == weapon.name) return &weapon;
     }
     return nullptr;
 }
 
-void Launch(const char* name, const PVector3& position, const PVector3& direction)
-{
-    if (CPWeaponsSystem* weapons = GetWeaponsSystem()) weapons->Spawn(name, position, direction, -1.0f, nullptr, nullptr, false);
+void Launch(const char* name, const PVector3& position, const PVector3& direction) {
+    if (CPWeaponsSystem* weapons = GetWeaponsSystem())
+        weapons->Spawn(name, position, direction, -1.0f, nullptr, nullptr, false);
 }
 
 }  // namespace
@@ -70,8 +63,7 @@ void AI_Entity::OnAnimationReport(float /*frame*/) { OnAttackFrame(false); }
 
 void AI_Entity::OnAnimationMark(float /*frame*/) { OnAttackFrame(true); }
 
-void AI_Entity::OnAttackFrame(bool second)
-{
+void AI_Entity::OnAttackFrame(bool second) {
     const CPLevel* level = GetLevel();
     if (!model || !level || !level->playerCar) return;
     const PVector3 origin = vehicle->Position();
@@ -84,8 +76,7 @@ void AI_Entity::OnAttackFrame(bool second)
     }
 }
 
-void AI_Entity::StrikeMelee(int32_t record, bool second, const PVector3& origin, float yaw, const PVector3& aim)
-{
+void AI_Entity::StrikeMelee(int32_t record, bool second, const PVector3& origin, float yaw, const PVector3& aim) {
     CPLevel* level = GetLevel();
     const CPAttackDef& attack = type->melee[record];
     const PVector3& point = second ? attack.secondHitPoint : attack.hitPoint;
@@ -122,19 +113,18 @@ void AI_Entity::StrikeMelee(int32_t record, bool second, const PVector3& origin,
     Launch("sparks", blowPoint, second ? PVector3{0.0f, 0.0f, 1.0f} : PVector3{0.0f, 0.0f, 10.0f});
 }
 
-void AI_Entity::BlowUp(const PVector3& blowPoint, const PVector3& aim)
-{
+void AI_Entity::BlowUp(const PVector3& blowPoint, const PVector3& aim) {
     Launch("mine_exp1", blowPoint, aim);
     EnterState(kDeath);
     AnnounceDeath();
 }
 
-void AI_Entity::FireWeapon(bool second, const PVector3& origin, float yaw, const PVector3& target)
-{
+void AI_Entity::FireWeapon(bool second, const PVector3& origin, float yaw, const PVector3& target) {
     const SPEnemyWeapon* weapon = FindWeapon(type->weaponName);
     // The heavy plasma fires once a run, on the first frame.
     if (!weapon || (second && type->weaponName == "plasma3")) return;
-    const PVector3 muzzle = Vec3TransformCoord(second ? type->fire.secondHitPoint : type->fire.hitPoint, MatrixRotationZ(yaw)) + origin;
+    const PVector3 muzzle =
+        Vec3TransformCoord(second ? type->fire.secondHitPoint : type->fire.hitPoint, MatrixRotationZ(yaw)) + origin;
     const PVector3 aim = Vec3Normalize(target + PVector3{0.0f, 0.0f, kAimLift} - muzzle);
     if (weapon->rocketThreshold > 0 && ++rocketCounter >= weapon->rocketThreshold && platform::Rand() % 2 == 0) {
         Launch("srocket2", muzzle, aim);

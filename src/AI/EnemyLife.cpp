@@ -31,8 +31,7 @@ constexpr float kBigCorpseTime = 1.5f * 1.3f;
 constexpr float kSinkSpeed = 10.2f;
 constexpr float kSinkTime = 5.0f;
 
-TPtr<SimpleVehicle> MakeVehicle(float speed, const PVector3& position, const PVector3& forward)
-{
+TPtr<SimpleVehicle> MakeVehicle(float speed, const PVector3& position, const PVector3& forward) {
     TPtr<SimpleVehicle> vehicle(new SimpleVehicle);
     vehicle->SetMaxSpeed(speed);
     vehicle->SetMaxForce(speed);
@@ -42,8 +41,7 @@ TPtr<SimpleVehicle> MakeVehicle(float speed, const PVector3& position, const PVe
 }
 
 // Makes every part box of the subtree taller by the factor (about its centre).
-void MakeTaller(CPGameObject& object)
-{
+void MakeTaller(CPGameObject& object) {
     for (CPObb& box : object.GetParts()) {
         PVector4 half = box.GetHalfSize();
         half.z *= kTallerBounds;
@@ -58,21 +56,19 @@ bool HasBigCorpse(const std::string& kind) { return AI_Task::IsWalkerKind(kind) 
 
 // The level draws an object's second pass (its shadow on the ground) only while it casts one: a
 // corpse sinking into the ground leaves no shadow on it.
-void CastNoShadow(CPGameObject& object)
-{
+void CastNoShadow(CPGameObject& object) {
     object.SetShadow(false);
     for (const TPtr<CPGameObject>& child : object.GetChildren()) CastNoShadow(*child);
 }
 
-void SpawnEffect(const std::string& name, const PVector3& position, const PVector3& direction)
-{
-    if (CPWeaponsSystem* weapons = GetWeaponsSystem()) weapons->Spawn(name, position, direction, -1.0f, nullptr, nullptr, false);
+void SpawnEffect(const std::string& name, const PVector3& position, const PVector3& direction) {
+    if (CPWeaponsSystem* weapons = GetWeaponsSystem())
+        weapons->Spawn(name, position, direction, -1.0f, nullptr, nullptr, false);
 }
 
 }  // namespace
 
-void AI_Entity::ApplyType(const CPEnemyType& kind)
-{
+void AI_Entity::ApplyType(const CPEnemyType& kind) {
     SetType(kind);
     health = kind.health;
     maxHealth = kind.health;
@@ -80,8 +76,7 @@ void AI_Entity::ApplyType(const CPEnemyType& kind)
     vehicle = MakeVehicle(kind.speed, position, forward);
 }
 
-TPtr<AI_Entity> AI_Entity::Spawn(float x, float y) const
-{
+TPtr<AI_Entity> AI_Entity::Spawn(float x, float y) const {
     if (!model) {
         GetLog()->Print(0, "AddEnemy: the enemy kind \"%s\" has no model (its mission does not name it)\n",
                         kindName.c_str());
@@ -109,8 +104,7 @@ TPtr<AI_Entity> AI_Entity::Spawn(float x, float y) const
     return enemy;
 }
 
-void AI_Entity::SetModel(const TPtr<CPGameObject>& newModel)
-{
+void AI_Entity::SetModel(const TPtr<CPGameObject>& newModel) {
     if (model && model->GetEntity() == this) model->SetEntity(nullptr);
     model = newModel;
     if (!model) return;
@@ -127,8 +121,7 @@ void AI_Entity::SetModel(const TPtr<CPGameObject>& newModel)
 }
 
 void AI_Entity::OnDamage(const PVector3& hitPosition, const PVector3& direction, float amount, bool fromSource,
-                         bool silent, bool ram)
-{
+                         bool silent, bool ram) {
     if (finished) return;
     if (ram) {
         if (health > kRamHealth) return;
@@ -143,11 +136,11 @@ void AI_Entity::OnDamage(const PVector3& hitPosition, const PVector3& direction,
     if (health > 0.0f) return;
     if (!rewarded) PayKill();
     EnterState(kDeath);
-    if (CPPhysicData* data = model ? model->GetPhysicData().Get() : nullptr) data->SetBodyCollisionClass(kDyingCollisionClass);
+    if (CPPhysicData* data = model ? model->GetPhysicData().Get() : nullptr)
+        data->SetBodyCollisionClass(kDyingCollisionClass);
 }
 
-void AI_Entity::PayKill()
-{
+void AI_Entity::PayKill() {
     CountOut();
     if (CPGameData* data = GetGameData()) data->Earn(static_cast<float>(type->reward), type->reward);
     if (gibOnDeath && type->goreName == "blood1" && model) {
@@ -158,8 +151,7 @@ void AI_Entity::PayKill()
     rewarded = true;
 }
 
-void AI_Entity::BurstIntoGibs() const
-{
+void AI_Entity::BurstIntoGibs() const {
     const PVector3 centre = model->GetPosition() + PVector3{0.0f, 0.0f, type->heightOffset};
     const int32_t pieces = platform::Rand() % 5 + 5;
     for (int32_t i = 0; i < pieces; ++i) {
@@ -171,34 +163,32 @@ void AI_Entity::BurstIntoGibs() const
     }
 }
 
-void AI_Entity::AnnounceDeath()
-{
+void AI_Entity::AnnounceDeath() {
     if (deathAnnounced || removalAnnounced || !model) return;
     const PVector3& at = model->GetPosition();
     char text[160];
     std::snprintf(text, sizeof(text), ",%f,%f,%f", static_cast<double>(at.x), static_cast<double>(at.y),
                   static_cast<double>(at.z));
-    if (CPScriptManager* scripts = GetScriptManager()) scripts->SendCommandByCategory("level", "enemy_death", kindName + text);
+    if (CPScriptManager* scripts = GetScriptManager())
+        scripts->SendCommandByCategory("level", "enemy_death", kindName + text);
     deathAnnounced = true;
 }
 
-void AI_Entity::AnnounceRemoval()
-{
+void AI_Entity::AnnounceRemoval() {
     if (!vanishing || removalAnnounced || deathAnnounced) return;
-    if (CPScriptManager* scripts = GetScriptManager()) scripts->SendCommandByCategory("level", "enemy_invisible", kindName);
+    if (CPScriptManager* scripts = GetScriptManager())
+        scripts->SendCommandByCategory("level", "enemy_invisible", kindName);
     CountOut();
     removalAnnounced = true;
 }
 
-void AI_Entity::CountOut()
-{
+void AI_Entity::CountOut() {
     if (countedOut) return;
     countedOut = true;
     if (AI_Task* ai = GetAITask()) ai->OnEnemyRemoved(kindName);
 }
 
-void AI_Entity::StepDying()
-{
+void AI_Entity::StepDying() {
     health = 0.0f;
     AnnounceRemoval();
     if (!finished && !vanishing) {
@@ -211,8 +201,7 @@ void AI_Entity::StepDying()
     CountOut();
 }
 
-void AI_Entity::StepAfterLife(float dt)
-{
+void AI_Entity::StepAfterLife(float dt) {
     if (vanishing) {
         if (dead) return;
         health = 0.0f;
@@ -231,8 +220,7 @@ void AI_Entity::StepAfterLife(float dt)
     if (sinkClock > kSinkTime) dead = true;
 }
 
-void AI_Entity::VanishNow()
-{
+void AI_Entity::VanishNow() {
     vanishing = true;
     health = 0.0f;
     AnnounceRemoval();
@@ -240,16 +228,14 @@ void AI_Entity::VanishNow()
     dead = true;
 }
 
-void AI_Entity::LeaveAtLevelStop()
-{
+void AI_Entity::LeaveAtLevelStop() {
     StopAnimationSound();
     LeavePhysics();
     CountOut();
     dead = true;
 }
 
-void AI_Entity::LeavePhysics()
-{
+void AI_Entity::LeavePhysics() {
     SetHold(false);
     finished = true;
     if (!model) return;

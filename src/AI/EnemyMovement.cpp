@@ -42,20 +42,17 @@ constexpr int32_t kRepathCalls = 5;
 PMatrix RotationOf(const CPGameObject& object) { return MatrixRotationQuaternion(object.GetRotation()); }
 
 // The steering force in the ground plane with the avoidance added.
-PVector3 FlatWithAvoidance(const PVector3& force, const PVector3& avoidance)
-{
+PVector3 FlatWithAvoidance(const PVector3& force, const PVector3& avoidance) {
     return {force.x + kAvoidanceWeight * avoidance.x, force.y + kAvoidanceWeight * avoidance.y, 0.0f};
 }
 
 }  // namespace
 
-void AI_Entity::SetHold(bool hold) const
-{
+void AI_Entity::SetHold(bool hold) const {
     if (CPPhysicData* data = model ? model->GetPhysicData().Get() : nullptr) data->hold = hold;
 }
 
-bool AI_Entity::ProbeGround()
-{
+bool AI_Entity::ProbeGround() {
     const PVector3 down = Vec3Normalize(Vec3TransformCoord({0.0f, 0.0f, -1.0f}, RotationOf(*model)));
     downAxis = down;
     const float c = -down.z;
@@ -74,8 +71,7 @@ bool AI_Entity::ProbeGround()
     return level->CrossRay(query, true);
 }
 
-void AI_Entity::RightModel()
-{
+void AI_Entity::RightModel() {
     const CPPhysicData* data = model->GetPhysicData().Get();
     if (!data || !data->rigidBody) return;
     const float k = tilt * kDegreesPerRadian * (type->pushFactor * kPushScale);
@@ -83,8 +79,7 @@ void AI_Entity::RightModel()
     data->rigidBody->SetAngularMomentum(ToPhysics({k * lever.y, -k * lever.x, 0.0f}));
 }
 
-void AI_Entity::StepAirborne()
-{
+void AI_Entity::StepAirborne() {
     if (model->GetPosition().z < 2.0f * type->heightOffset) SetHold(false);
     RightModel();
     const CPLevel* level = GetLevel();
@@ -92,8 +87,7 @@ void AI_Entity::StepAirborne()
     if (Vec3Length(model->GetPosition() - level->playerCar->GetPosition()) > type->loseRange) VanishNow();
 }
 
-void AI_Entity::TurnModel(float angle)
-{
+void AI_Entity::TurnModel(float angle) {
     const PVector3 v = Vec3TransformCoord(forward, RotationOf(*model));
     const PVector3 flat = Vec3Normalize({v.x, v.y, 0.0f});
     const float c = Vec3Dot(flat, forward);
@@ -106,8 +100,7 @@ void AI_Entity::TurnModel(float angle)
     }
 }
 
-void AI_Entity::Wander(float dt)
-{
+void AI_Entity::Wander(float dt) {
     const PVector3 avoidance = ObstacleForce();
     const float step = dt * kWanderRate;
     vehicle->wanderSide = std::clamp(vehicle->wanderSide + (2.0f * platform::RandUnit() - 1.0f) * step, -1.0f, 1.0f);
@@ -116,8 +109,7 @@ void AI_Entity::Wander(float dt)
     vehicle->ApplySteering(FlatWithAvoidance(walk, avoidance), dt);
 }
 
-void AI_Entity::MoveAlongPath(float dt)
-{
+void AI_Entity::MoveAlongPath(float dt) {
     AI_Task* ai = GetAITask();
     if (!ai) return;
     CPNavGrid& grid = ai->NavGrid();
@@ -126,8 +118,8 @@ void AI_Entity::MoveAlongPath(float dt)
     ++repathCounter;
     if ((path.status == SPNavPath::kIdle || path.index == kRepathIndex) && repathCounter >= kRepathCalls) {
         repathCounter = 0;
-        path.status = grid.FindPath(path, grid.LocalX(own.x), grid.LocalY(own.y), grid.LocalX(target.x),
-                                    grid.LocalY(target.y));
+        path.status =
+            grid.FindPath(path, grid.LocalX(own.x), grid.LocalY(own.y), grid.LocalX(target.x), grid.LocalY(target.y));
     }
     if (path.status != SPNavPath::kFollowing) {
         Pursue(dt);
@@ -142,8 +134,7 @@ void AI_Entity::MoveAlongPath(float dt)
     vehicle->ApplySteering(FlatWithAvoidance({0.0f, 0.0f, 0.0f}, avoidance), dt);
 }
 
-void AI_Entity::Pursue(float dt)
-{
+void AI_Entity::Pursue(float dt) {
     const AI_Task* ai = GetAITask();
     if (!ai) return;
     const PVector3 avoidance = ObstacleForce();
@@ -153,8 +144,7 @@ void AI_Entity::Pursue(float dt)
     vehicle->ApplySteering(FlatWithAvoidance(force, avoidance), dt);
 }
 
-void AI_Entity::Evade(float dt)
-{
+void AI_Entity::Evade(float dt) {
     const AI_Task* ai = GetAITask();
     if (!ai) return;
     const PVector3 avoidance = ObstacleForce();
@@ -162,8 +152,7 @@ void AI_Entity::Evade(float dt)
     vehicle->ApplySteering(FlatWithAvoidance(force, avoidance), dt);
 }
 
-PVector3 AI_Entity::ObstacleForce() const
-{
+PVector3 AI_Entity::ObstacleForce() const {
     const PVector3 none{0.0f, 0.0f, 0.0f};
     const float range = vehicle->Speed() * kLookahead;
     AI_Task* ai = GetAITask();

@@ -28,21 +28,18 @@ constexpr float kFastCar = 2.0f;
 bool IsAcceptable(const std::string& kind, int32_t walkers) { return !AI_Task::IsWalkerKind(kind) || walkers == 0; }
 
 // Whether some draw from 0 to 99 gives an acceptable kind.
-bool CanYieldKind(const ChanceBands& bands, int32_t walkers)
-{
+bool CanYieldKind(const ChanceBands& bands, int32_t walkers) {
     return std::any_of(bands.begin(), bands.end(), [walkers](const SPChanceBand& band) {
         return band.low < band.high && band.low < 100 && band.high > 0 && IsAcceptable(band.name, walkers);
     });
 }
 
-bool IsCandidate(const SPEnemySource& source, bool flag, const PVector3& car)
-{
+bool IsCandidate(const SPEnemySource& source, bool flag, const PVector3& car) {
     const float distance = Vec3Length(source.position - car);
     return source.flag == flag && distance > kSourceNear && distance < kSourceFar;
 }
 
-const std::vector<SPEnemySource>* SourcesOf(const std::string& key)
-{
+const std::vector<SPEnemySource>* SourcesOf(const std::string& key) {
     const CPGameData* data = GetGameData();
     if (!data) return nullptr;
     const auto found = data->enemySources.find(key);
@@ -50,12 +47,11 @@ const std::vector<SPEnemySource>* SourcesOf(const std::string& key)
 }
 
 // The kind from the sources near the car, when one is near.
-bool ChooseFromSources(const std::string& key, bool useSources, const PVector3& car, SPEnemyChoice& choice)
-{
+bool ChooseFromSources(const std::string& key, bool useSources, const PVector3& car, SPEnemyChoice& choice) {
     const std::vector<SPEnemySource>* sources = SourcesOf(key);
     if (!sources) return false;
-    const auto candidates =
-        std::count_if(sources->begin(), sources->end(), [&](const SPEnemySource& s) { return IsCandidate(s, useSources, car); });
+    const auto candidates = std::count_if(sources->begin(), sources->end(),
+                                          [&](const SPEnemySource& s) { return IsCandidate(s, useSources, car); });
     if (candidates == 0) return false;
     auto pick = platform::Rand() % candidates;
     for (const SPEnemySource& source : *sources) {
@@ -70,8 +66,7 @@ bool ChooseFromSources(const std::string& key, bool useSources, const PVector3& 
 }
 
 // The kind from the check point's table; false when the table cannot give one.
-bool ChooseFromTable(int32_t number, SPEnemyChoice& choice)
-{
+bool ChooseFromTable(int32_t number, SPEnemyChoice& choice) {
     const CPGameData* data = GetGameData();
     const AI_Task* ai = GetAITask();
     if (!data || number < 1 || static_cast<size_t>(number) > data->checkPoints.size()) return false;
@@ -89,8 +84,7 @@ bool ChooseFromTable(int32_t number, SPEnemyChoice& choice)
 }
 
 // One candidate offset from the centre.
-PVector3 PlacementOffset(float side, const PMatrix& carRotation, float carSpeed)
-{
+PVector3 PlacementOffset(float side, const PMatrix& carRotation, float carSpeed) {
     if (carSpeed > kFastCar && platform::Rand() % 5 > 0) {
         // Behind the car, turned aside by at most about 14 degrees.
         const int32_t k = platform::Rand() % static_cast<int32_t>(side * 0.25f);
@@ -100,7 +94,9 @@ PVector3 PlacementOffset(float side, const PMatrix& carRotation, float carSpeed)
     }
     // On a random side of the square.
     const float half = side * 0.5f;
-    const auto along = [side, half] { return static_cast<float>(platform::Rand() % static_cast<int32_t>(side)) - half; };
+    const auto along = [side, half] {
+        return static_cast<float>(platform::Rand() % static_cast<int32_t>(side)) - half;
+    };
     const auto edge = [half] { return platform::Rand() % 2 == 1 ? -half : half; };
     if (platform::Rand() % 2 == 1) {
         const float x = along();
@@ -112,8 +108,7 @@ PVector3 PlacementOffset(float side, const PMatrix& carRotation, float carSpeed)
 
 }  // namespace
 
-SPEnemyChoice ChooseEnemyType(int32_t number, const std::string& key, bool useSources)
-{
+SPEnemyChoice ChooseEnemyType(int32_t number, const std::string& key, bool useSources) {
     SPEnemyChoice choice;
     const CPLevel* level = GetLevel();
     if (!level || !level->playerCar) return choice;
@@ -127,23 +122,23 @@ SPEnemyChoice ChooseEnemyType(int32_t number, const std::string& key, bool useSo
     return choice;
 }
 
-bool IsEnemySourceNear(bool flag, const std::string& key)
-{
+bool IsEnemySourceNear(bool flag, const std::string& key) {
     const CPLevel* level = GetLevel();
     const std::vector<SPEnemySource>* sources = SourcesOf(key);
     if (!level || !level->playerCar || !sources) return false;
     const PVector3 car = level->playerCar->GetPosition();
-    return std::any_of(sources->begin(), sources->end(), [&](const SPEnemySource& s) { return IsCandidate(s, flag, car); });
+    return std::any_of(sources->begin(), sources->end(),
+                       [&](const SPEnemySource& s) { return IsCandidate(s, flag, car); });
 }
 
-SPEnemyChoice FindPositionForEnemy(const std::string& kind, bool centreGiven, float cx, float cy)
-{
+SPEnemyChoice FindPositionForEnemy(const std::string& kind, bool centreGiven, float cx, float cy) {
     SPEnemyChoice place;
     const CPLevel* level = GetLevel();
     const AI_Task* ai = GetAITask();
     const AI_Entity* prototype = ai ? ai->FindPrototype(kind) : nullptr;
     if (!level || !level->playerCar || !prototype) return place;
-    const float side = std::clamp(centreGiven ? kCentreSide : prototype->Type().loseRange * kRangeFactor, kCentreSide, kLargestSide);
+    const float side =
+        std::clamp(centreGiven ? kCentreSide : prototype->Type().loseRange * kRangeFactor, kCentreSide, kLargestSide);
     const float hx = level->width * 0.5f - kLevelMargin;
     const float hy = level->depth * 0.5f - kLevelMargin;
     if (!(hx >= 0.0f && hy >= 0.0f)) return place;  // a level too small to place anything in

@@ -12,8 +12,7 @@ constexpr size_t kTypeTokens = 20;
 constexpr size_t kAttackRequiredTokens = 10;
 constexpr size_t kAttackTokens = 14;
 
-PVector3 ReadVector(FieldCursor& cursor)
-{
+PVector3 ReadVector(FieldCursor& cursor) {
     PVector3 v{};
     cursor.Float(v.x);
     cursor.Float(v.y);
@@ -21,8 +20,7 @@ PVector3 ReadVector(FieldCursor& cursor)
     return v;
 }
 
-bool ReadTypeLine(const std::string& line, SPEnemyTypeLine& read, std::string& error)
-{
+bool ReadTypeLine(const std::string& line, SPEnemyTypeLine& read, std::string& error) {
     FieldCursor cursor(SplitFields(line, " ", kTypeTokens));
     CPEnemyType& type = read.type;
     int32_t flag = 0;
@@ -53,8 +51,7 @@ bool ReadTypeLine(const std::string& line, SPEnemyTypeLine& read, std::string& e
     return error.empty();
 }
 
-bool ReadAttackLine(const std::vector<std::string>& tokens, CPAttackDef& attack, std::string& error)
-{
+bool ReadAttackLine(const std::vector<std::string>& tokens, CPAttackDef& attack, std::string& error) {
     CPAttackDef read;
     const bool hasSecond = tokens.size() > kAttackRequiredTokens;
     FieldCursor cursor(tokens);
@@ -79,8 +76,7 @@ bool ReadAttackLine(const std::vector<std::string>& tokens, CPAttackDef& attack,
 
 int32_t MeleeAttackCount(int32_t meleeCount) { return std::clamp(meleeCount, 1, 2); }
 
-std::vector<SPEnemyTypeLine> ParseEnemyTypes(const uint8_t* data, size_t size, const std::string& path)
-{
+std::vector<SPEnemyTypeLine> ParseEnemyTypes(const uint8_t* data, size_t size, const std::string& path) {
     std::vector<SPEnemyTypeLine> lines;
     for (const SPNumberedLine& line : SplitNumberedLines(data, size)) {
         SPEnemyTypeLine read;
@@ -94,8 +90,7 @@ std::vector<SPEnemyTypeLine> ParseEnemyTypes(const uint8_t* data, size_t size, c
     return lines;
 }
 
-void ParseKindFile(const uint8_t* data, size_t size, const std::string& path, SPKindFile& kind)
-{
+void ParseKindFile(const uint8_t* data, size_t size, const std::string& path, SPKindFile& kind) {
     int32_t meleeLines = 0;
     bool fireRead = false;
     for (const SPNumberedLine& line : SplitNumberedLines(data, size)) {

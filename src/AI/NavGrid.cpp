@@ -22,8 +22,7 @@ constexpr size_t kNeighbourCount = sizeof(kNeighbourSteps) / sizeof(kNeighbourSt
 
 }  // namespace
 
-void CPNavGrid::Create(int32_t newRows, int32_t newColumns, float newCellSize)
-{
+void CPNavGrid::Create(int32_t newRows, int32_t newColumns, float newCellSize) {
     rows = std::max(newRows, 0);
     columns = std::max(newColumns, 0);
     cellSize = newCellSize;
@@ -35,8 +34,7 @@ void CPNavGrid::Create(int32_t newRows, int32_t newColumns, float newCellSize)
     openHeap.assign(cellCount + 2, {});
 }
 
-bool CPNavGrid::IsCellFree(float x, float y) const
-{
+bool CPNavGrid::IsCellFree(float x, float y) const {
     // The level's cells are 2 units: half a cell a unit, from the grid's middle.
     const float row = std::floor(static_cast<float>(rows / 2) + 0.5f * x);
     const float column = std::floor(static_cast<float>(columns / 2) + 0.5f * y);
@@ -46,20 +44,17 @@ bool CPNavGrid::IsCellFree(float x, float y) const
     return GetCell(static_cast<int32_t>(row), static_cast<int32_t>(column)) == 0;
 }
 
-void CPNavGrid::SetCell(int32_t row, int32_t column, uint8_t value)
-{
+void CPNavGrid::SetCell(int32_t row, int32_t column, uint8_t value) {
     if (row < 0 || row >= rows || column < 0 || column >= columns) return;
     cells[CellAt(row, column)] = value;
 }
 
-uint8_t CPNavGrid::GetCell(int32_t row, int32_t column) const
-{
+uint8_t CPNavGrid::GetCell(int32_t row, int32_t column) const {
     if (row < 0 || row >= rows || column < 0 || column >= columns) return 1;
     return cells[CellAt(row, column)];
 }
 
-bool CPNavGrid::LocalCell(int32_t x, int32_t y, SPNavPath::Cell& cell) const
-{
+bool CPNavGrid::LocalCell(int32_t x, int32_t y, SPNavPath::Cell& cell) const {
     if (x < 0 || y < 0 || !(cellSize > 0.0f)) return false;
     const float row = std::trunc(static_cast<float>(x) / cellSize);
     const float column = std::trunc(static_cast<float>(y) / cellSize);
@@ -68,8 +63,7 @@ bool CPNavGrid::LocalCell(int32_t x, int32_t y, SPNavPath::Cell& cell) const
     return true;
 }
 
-int32_t CPNavGrid::FindPath(SPNavPath& path, int32_t startX, int32_t startY, int32_t targetX, int32_t targetY)
-{
+int32_t CPNavGrid::FindPath(SPNavPath& path, int32_t startX, int32_t startY, int32_t targetX, int32_t targetY) {
     SPNavPath::Cell start;
     SPNavPath::Cell target;
     if (!LocalCell(startX, startY, start) || !LocalCell(targetX, targetY, target)) return kNoPath;
@@ -140,8 +134,7 @@ int32_t CPNavGrid::FindPath(SPNavPath& path, int32_t startX, int32_t startY, int
 }
 
 void CPNavGrid::OpenCell(size_t cell, int32_t row, int32_t column, uint32_t from, int32_t g,
-                         const SPNavPath::Cell& target)
-{
+                         const SPNavPath::Cell& target) {
     SearchNode& node = nodes[cell];
     node.g = g;
     node.h = kStraightCost * (std::abs(row - target.row) + std::abs(column - target.column));
@@ -150,22 +143,19 @@ void CPNavGrid::OpenCell(size_t cell, int32_t row, int32_t column, uint32_t from
     SiftUp(openCount, {g + node.h, static_cast<uint32_t>(cell)}, true);
 }
 
-void CPNavGrid::ReopenCell(size_t cell, uint32_t from, int32_t g)
-{
+void CPNavGrid::ReopenCell(size_t cell, uint32_t from, int32_t g) {
     SearchNode& node = nodes[cell];
     node.parent = from;
     node.g = g;
     SiftUp(heapPositions[cell], {g + node.h, static_cast<uint32_t>(cell)}, false);
 }
 
-void CPNavGrid::PlaceInHeap(int32_t position, const OpenEntry& entry)
-{
+void CPNavGrid::PlaceInHeap(int32_t position, const OpenEntry& entry) {
     openHeap[static_cast<size_t>(position)] = entry;
     heapPositions[entry.cell] = position;
 }
 
-void CPNavGrid::SiftUp(int32_t position, const OpenEntry& entry, bool movesOnEqual)
-{
+void CPNavGrid::SiftUp(int32_t position, const OpenEntry& entry, bool movesOnEqual) {
     while (position != 1) {
         const OpenEntry above = openHeap[static_cast<size_t>(position / 2)];
         if (!(movesOnEqual ? entry.f <= above.f : entry.f < above.f)) break;
@@ -175,8 +165,7 @@ void CPNavGrid::SiftUp(int32_t position, const OpenEntry& entry, bool movesOnEqu
     PlaceInHeap(position, entry);
 }
 
-uint32_t CPNavGrid::PopOpen()
-{
+uint32_t CPNavGrid::PopOpen() {
     const uint32_t top = openHeap[1].cell;
     const int32_t count = --openCount;
     const OpenEntry last = openHeap[static_cast<size_t>(count + 1)];
@@ -199,8 +188,7 @@ uint32_t CPNavGrid::PopOpen()
     return top;
 }
 
-void CPNavGrid::BuildPath(SPNavPath& path, const SPNavPath::Cell& start, const SPNavPath::Cell& target) const
-{
+void CPNavGrid::BuildPath(SPNavPath& path, const SPNavPath::Cell& start, const SPNavPath::Cell& target) const {
     const size_t startCell = CellAt(start.row, start.column);
     const size_t targetCell = CellAt(target.row, target.column);
     int32_t length = 0;
@@ -214,8 +202,7 @@ void CPNavGrid::BuildPath(SPNavPath& path, const SPNavPath::Cell& start, const S
     }
 }
 
-void CPNavGrid::AdvanceWaypoint(SPNavPath& path, int32_t x, int32_t y, int32_t tolerance) const
-{
+void CPNavGrid::AdvanceWaypoint(SPNavPath& path, int32_t x, int32_t y, int32_t tolerance) const {
     if (path.status != SPNavPath::kFollowing) {
         path.waypointX = static_cast<float>(x);
         path.waypointY = static_cast<float>(y);
@@ -234,12 +221,10 @@ void CPNavGrid::AdvanceWaypoint(SPNavPath& path, int32_t x, int32_t y, int32_t t
     if (path.index == path.length && isNear()) path.status = SPNavPath::kIdle;
 }
 
-float CPNavGrid::PathPointX(const SPNavPath& path) const
-{
+float CPNavGrid::PathPointX(const SPNavPath& path) const {
     return (static_cast<float>(path.cells[static_cast<size_t>(path.index - 1)].row) + 0.5f) * cellSize;
 }
 
-float CPNavGrid::PathPointY(const SPNavPath& path) const
-{
+float CPNavGrid::PathPointY(const SPNavPath& path) const {
     return (static_cast<float>(path.cells[static_cast<size_t>(path.index - 1)].column) + 0.5f) * cellSize;
 }

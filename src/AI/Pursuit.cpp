@@ -11,8 +11,7 @@ constexpr float kEvasionMaxTime = 1.0f;
 
 // The prediction factor by whether the target is ahead (+1), aside (0) or behind (-1), and
 // whether it heads the same way (+1), across (0) or against (-1).
-float TimeFactor(int32_t ahead, int32_t parallel)
-{
+float TimeFactor(int32_t ahead, int32_t parallel) {
     static constexpr float kFactors[3][3] = {
         // parallel -1, 0, +1
         {2.0f, 2.0f, 0.5f},   // behind
@@ -24,18 +23,15 @@ float TimeFactor(int32_t ahead, int32_t parallel)
 
 }  // namespace
 
-PVector3 TowardsPoint(const SimpleVehicle& own, const PVector3& point)
-{
+PVector3 TowardsPoint(const SimpleVehicle& own, const PVector3& point) {
     return (point - own.Position()) - own.Velocity();
 }
 
-PVector3 AwayFromPoint(const SimpleVehicle& own, const PVector3& point)
-{
+PVector3 AwayFromPoint(const SimpleVehicle& own, const PVector3& point) {
     return (own.Position() - point) - own.Velocity();
 }
 
-PVector3 PursuitForce(const SimpleVehicle& own, const SimpleVehicle& target, float maxTime)
-{
+PVector3 PursuitForce(const SimpleVehicle& own, const SimpleVehicle& target, float maxTime) {
     const PVector3 offset = target.Position() - own.Position();
     const float distance = Vec3Length(offset);
     if (distance == 0.0f) return {0.0f, 0.0f, 0.0f};
@@ -49,8 +45,7 @@ PVector3 PursuitForce(const SimpleVehicle& own, const SimpleVehicle& target, flo
     return TowardsPoint(own, target.PredictPosition(time));
 }
 
-PVector3 EvasionForce(const SimpleVehicle& own, const SimpleVehicle& target)
-{
+PVector3 EvasionForce(const SimpleVehicle& own, const SimpleVehicle& target) {
     const float distance = Vec3Length(target.Position() - own.Position());
     if (distance == 0.0f) return {0.0f, 0.0f, 0.0f};
     const float time = target.Speed() > 0.0f ? std::min(distance / target.Speed(), kEvasionMaxTime) : kEvasionMaxTime;

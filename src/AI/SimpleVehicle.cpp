@@ -5,8 +5,7 @@
 
 #include "AI/SteeringMath.h"
 
-void SimpleVehicle::ApplySteering(const PVector3& force, float dt)
-{
+void SimpleVehicle::ApplySteering(const PVector3& force, float dt) {
     const PVector3 clipped = ClampLength(LimitSteeringForce(force), maxForce);
     lastForce = clipped;
     const PVector3 accel = clipped / mass;
@@ -19,8 +18,7 @@ void SimpleVehicle::ApplySteering(const PVector3& force, float dt)
     AlignToVelocity(velocity);
 }
 
-PVector3 SimpleVehicle::LimitSteeringForce(const PVector3& force) const
-{
+PVector3 SimpleVehicle::LimitSteeringForce(const PVector3& force) const {
     const float cap = 0.9f * maxSpeed;
     if (!(cap > 0.0f) || Speed() > cap || force == PVector3{0.0f, 0.0f, 0.0f}) return force;
     const float range = Speed() / cap;
@@ -28,7 +26,6 @@ PVector3 SimpleVehicle::LimitSteeringForce(const PVector3& force) const
     return ClampToCone(true, force, cosine, forward);
 }
 
-void SimpleVehicle::AlignToVelocity(const PVector3& velocity)
-{
+void SimpleVehicle::AlignToVelocity(const PVector3& velocity) {
     if (Speed() > 0.0f) RebuildFromForward(velocity / Speed());
 }

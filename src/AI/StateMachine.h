@@ -20,8 +20,7 @@ public:
 
     void AddState(int32_t id, float interval) { states[id] = {id, interval}; }
     // Makes the state current with its timer at 0. An id without a record gets an empty one.
-    void EnterState(int32_t id)
-    {
+    void EnterState(int32_t id) {
         stateTimer = 0.0f;
         currentState = &states[id];
     }

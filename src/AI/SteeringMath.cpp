@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-PVector3 ClampToCone(bool inside, const PVector3& v, float cosine, const PVector3& basis)
-{
+PVector3 ClampToCone(bool inside, const PVector3& v, float cosine, const PVector3& basis) {
     const float length = Vec3Length(v);
     if (length == 0.0f) return v;
     const float c = Vec3Dot(v / length, basis);

@@ -7,16 +7,14 @@
 // Small vector helpers of the enemies' steering.
 
 // -1 below low, +1 above high, else 0.
-inline int32_t ClassifyInInterval(float x, float low, float high)
-{
+inline int32_t ClassifyInInterval(float x, float low, float high) {
     if (x < low) return -1;
     if (x > high) return 1;
     return 0;
 }
 
 // v shortened to length max when it is longer.
-inline PVector3 ClampLength(const PVector3& v, float max)
-{
+inline PVector3 ClampLength(const PVector3& v, float max) {
     const float lengthSq = Vec3LengthSq(v);
     if (lengthSq <= max * max) return v;
     return v * (max / std::sqrt(lengthSq));

@@ -76,7 +76,9 @@ int32_t CNInput::LoadActions(const std::string& path) {
     return result;
 }
 
-void CNInput::LoadDefaultActions() { ParseActions(kDefaultActions, static_cast<int32_t>(std::strlen(kDefaultActions))); }
+void CNInput::LoadDefaultActions() {
+    ParseActions(kDefaultActions, static_cast<int32_t>(std::strlen(kDefaultActions)));
+}
 
 void CNInput::ParseActions(const char* text, int32_t size) {
     m_actions.clear();
@@ -170,7 +172,8 @@ void CNInput::ScanWheel(int32_t wheel) {
     if (wheel == 0 || m_wheelTimer < kWheelInterval) return;
     m_wheelTimer = 0.0f;
     const char* key = wheel > 0 ? "mwheel1" : "mwheel2";
-    if (const std::string* action = FindMouseAction(key)) SendToScripts("action_listener", "key_action", *action + ",0");
+    if (const std::string* action = FindMouseAction(key))
+        SendToScripts("action_listener", "key_action", *action + ",0");
     if (m_assignKey) {
         m_assignKey = false;
         SendToScripts("interface", "key_assign", key);
@@ -193,11 +196,13 @@ void CNInput::ScanBoundButton(int32_t button, bool down, float x, float y) {
         }
         if (wasDown) return;
         if (m_mouseListener) m_mouseListener->OnButtonDown(button, x, y);
-        if (const std::string* action = FindMouseAction(key)) SendToScripts("action_listener", "key_action", *action + ",1");
+        if (const std::string* action = FindMouseAction(key))
+            SendToScripts("action_listener", "key_action", *action + ",1");
         wasDown = true;
     } else if (!m_assignKey && wasDown) {
         if (m_mouseListener) m_mouseListener->OnButtonUp(button, x, y);
-        if (const std::string* action = FindMouseAction(key)) SendToScripts("action_listener", "key_action", *action + ",0");
+        if (const std::string* action = FindMouseAction(key))
+            SendToScripts("action_listener", "key_action", *action + ",0");
         wasDown = false;
     }
 }

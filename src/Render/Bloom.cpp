@@ -21,8 +21,7 @@ const std::string kFolder = "Data\\Effects\\";
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // A quad over a target of the given size, as a two-triangle strip with the whole texture on it.
-void MakeQuad(ScreenVertex (&quad)[4], float width, float height)
-{
+void MakeQuad(ScreenVertex (&quad)[4], float width, float height) {
     const float right = width - 0.5f;
     const float bottom = height - 0.5f;
     quad[0] = {right, -0.5f, 1.0f, 1.0f, kWhite, 1.0f, 0.0f};
@@ -33,16 +32,14 @@ void MakeQuad(ScreenVertex (&quad)[4], float width, float height)
 
 }  // namespace
 
-CPBloom::CPBloom()
-{
+CPBloom::CPBloom() {
     MakeQuad(m_smallQuad, static_cast<float>(kWidth), static_cast<float>(kHeight));
     MakeQuad(m_screenQuad, 1024.0f, 768.0f);
 }
 
 CPBloom::~CPBloom() = default;
 
-bool CPBloom::Init(Device* device)
-{
+bool CPBloom::Init(Device* device) {
     m_device = device;
     if (!device) return false;
     LoadEffect("bloom.fx", m_effect);
@@ -55,8 +52,7 @@ bool CPBloom::Init(Device* device)
     return true;
 }
 
-void CPBloom::LoadEffect(const char* name, EffectAndTextures& loaded)
-{
+void CPBloom::LoadEffect(const char* name, EffectAndTextures& loaded) {
     loaded = {};
     CPFile file(kFolder + name);
     if (file.Load() != S_OK) {
@@ -77,8 +73,7 @@ void CPBloom::LoadEffect(const char* name, EffectAndTextures& loaded)
     }
 }
 
-void CPBloom::Release()
-{
+void CPBloom::Release() {
     m_smallA.reset();
     m_smallB.reset();
     m_effect = {};
@@ -88,8 +83,7 @@ void CPBloom::Release()
 
 bool CPBloom::IsReady() const { return m_device && m_smallA && m_smallB && m_effect.effect && m_effect2.effect; }
 
-void CPBloom::BeginStates()
-{
+void CPBloom::BeginStates() {
     m_device->SetTextureStageState(0, TextureStageState::AlphaOp, TextureOp::Modulate);
     m_device->SetRenderState(RenderState::ZEnable, false);
     m_device->SetRenderState(RenderState::BlendOp, BlendOp::Add);
@@ -104,8 +98,7 @@ void CPBloom::BeginStates()
     m_device->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::Modulate);
 }
 
-void CPBloom::EndStates()
-{
+void CPBloom::EndStates() {
     m_device->SetSamplerState(0, SamplerState::AddressU, TextureAddress::Wrap);
     m_device->SetSamplerState(0, SamplerState::AddressV, TextureAddress::Wrap);
     m_device->SetRenderState(RenderState::AlphaBlendEnable, false);
@@ -120,16 +113,14 @@ void CPBloom::EndStates()
     }
 }
 
-void CPBloom::Prepare()
-{
+void CPBloom::Prepare() {
     if (!IsReady()) return;
     BeginStates();
     m_device->StretchRect(nullptr, m_smallA.get());
     EndStates();
 }
 
-void CPBloom::Apply()
-{
+void CPBloom::Apply() {
     if (!IsReady()) return;
     BeginStates();
     RunEffect(m_effect, *m_smallA, *m_smallB);
@@ -138,8 +129,7 @@ void CPBloom::Apply()
     EndStates();
 }
 
-void CPBloom::RunEffect(EffectAndTextures& loaded, const Texture& source, Texture& target)
-{
+void CPBloom::RunEffect(EffectAndTextures& loaded, const Texture& source, Texture& target) {
     m_device->SetRenderTarget(&target);
     Effect& effect = *loaded.effect;
     uint32_t passes = 0;
@@ -155,8 +145,7 @@ void CPBloom::RunEffect(EffectAndTextures& loaded, const Texture& source, Textur
     for (int32_t parameter : loaded.textureParameters) effect.SetTexture(parameter, nullptr);
 }
 
-void CPBloom::AddOntoScreen()
-{
+void CPBloom::AddOntoScreen() {
     m_device->SetRenderTarget(nullptr);
     m_device->SetRenderState(RenderState::AlphaBlendEnable, true);
     m_device->SetRenderState(RenderState::SrcBlend, BlendFactor::One);

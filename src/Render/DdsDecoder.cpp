@@ -16,8 +16,7 @@ constexpr uint32_t kRgbFlag = 0x40u;
 constexpr uint32_t kAlphaPixelsFlag = 0x1u;
 constexpr uint32_t kCubeOrVolume = 0x200u | 0x200000u;  // caps2: cube map, volume
 
-constexpr uint32_t FourCc(char a, char b, char c, char d)
-{
+constexpr uint32_t FourCc(char a, char b, char c, char d) {
     return static_cast<uint32_t>(a) | (static_cast<uint32_t>(b) << 8) | (static_cast<uint32_t>(c) << 16) |
            (static_cast<uint32_t>(d) << 24);
 }
@@ -28,22 +27,24 @@ struct DdsHeader {
     uint32_t caps2;
 };
 
-DdsHeader ReadHeader(const uint8_t* data)
-{
+DdsHeader ReadHeader(const uint8_t* data) {
     const uint8_t* h = data + 4;
-    return {Read32(h),      Read32(h + 4),  Read32(h + 8),  Read32(h + 12), Read32(h + 24),
-            Read32(h + 76), Read32(h + 80), Read32(h + 84), Read32(h + 88), Read32(h + 92),
+    return {Read32(h),      Read32(h + 4),   Read32(h + 8),  Read32(h + 12), Read32(h + 24),
+            Read32(h + 76), Read32(h + 80),  Read32(h + 84), Read32(h + 88), Read32(h + 92),
             Read32(h + 96), Read32(h + 100), Read32(h + 108)};
 }
 
 // The stored format: a DXT code, or 32-bit BGRA pixels with or without alpha.
-bool StoredFormat(const DdsHeader& h, Format& format)
-{
+bool StoredFormat(const DdsHeader& h, Format& format) {
     if (h.pixelFlags & kFourCcFlag) {
-        if (h.fourCc == FourCc('D', 'X', 'T', '1')) format = Format::DXT1;
-        else if (h.fourCc == FourCc('D', 'X', 'T', '3')) format = Format::DXT3;
-        else if (h.fourCc == FourCc('D', 'X', 'T', '5')) format = Format::DXT5;
-        else return false;
+        if (h.fourCc == FourCc('D', 'X', 'T', '1'))
+            format = Format::DXT1;
+        else if (h.fourCc == FourCc('D', 'X', 'T', '3'))
+            format = Format::DXT3;
+        else if (h.fourCc == FourCc('D', 'X', 'T', '5'))
+            format = Format::DXT5;
+        else
+            return false;
         return true;
     }
     const bool bgra = (h.pixelFlags & kRgbFlag) && h.bitCount == 32 && h.redMask == 0x00FF0000u &&
@@ -56,8 +57,7 @@ bool StoredFormat(const DdsHeader& h, Format& format)
 
 }  // namespace
 
-bool DecodeDds(const uint8_t* data, size_t size, SPImage& image, std::string& error)
-{
+bool DecodeDds(const uint8_t* data, size_t size, SPImage& image, std::string& error) {
     if (size < kHeaderEnd) {
         error = "DDS: the file is too short";
         return false;
@@ -82,7 +82,8 @@ bool DecodeDds(const uint8_t* data, size_t size, SPImage& image, std::string& er
     for (uint32_t level = 0; level < levels; ++level) {
         const uint32_t w = image.LevelWidth(level);
         const uint32_t h = image.LevelHeight(level);
-        const size_t bytes = static_cast<size_t>(platform::gfx::RowPitch(format, w)) * platform::gfx::RowCount(format, h);
+        const size_t bytes =
+            static_cast<size_t>(platform::gfx::RowPitch(format, w)) * platform::gfx::RowCount(format, h);
         if (bytes > size - pos) {
             error = "DDS: the file ends before its last level";
             return false;

@@ -9,21 +9,18 @@ namespace {
 
 uint32_t Channel(uint32_t pixel, uint32_t shift) { return (pixel >> shift) & 0xFFu; }
 
-uint16_t To565(uint32_t r, uint32_t g, uint32_t b)
-{
+uint16_t To565(uint32_t r, uint32_t g, uint32_t b) {
     return static_cast<uint16_t>(((r * 31 + 127) / 255) << 11 | ((g * 63 + 127) / 255) << 5 | ((b * 31 + 127) / 255));
 }
 
-void From565(uint16_t c, uint32_t rgb[3])
-{
+void From565(uint16_t c, uint32_t rgb[3]) {
     const uint32_t r = (c >> 11) & 0x1Fu, g = (c >> 5) & 0x3Fu, b = c & 0x1Fu;
     rgb[0] = (r << 3) | (r >> 2);
     rgb[1] = (g << 2) | (g >> 4);
     rgb[2] = (b << 3) | (b >> 2);
 }
 
-uint32_t DistanceSq(const uint32_t a[3], uint32_t pixel)
-{
+uint32_t DistanceSq(const uint32_t a[3], uint32_t pixel) {
     uint32_t sum = 0;
     for (uint32_t c = 0; c < 3; ++c) {
         const int32_t d = static_cast<int32_t>(a[c]) - static_cast<int32_t>(Channel(pixel, 16 - 8 * c));
@@ -33,8 +30,7 @@ uint32_t DistanceSq(const uint32_t a[3], uint32_t pixel)
 }
 
 // Eight alpha values between the block's extremes, 3-bit index per texel.
-void EncodeAlpha(const uint32_t texels[16], uint8_t out[8])
-{
+void EncodeAlpha(const uint32_t texels[16], uint8_t out[8]) {
     uint32_t lo = 255, hi = 0;
     for (int i = 0; i < 16; ++i) {
         lo = std::min(lo, Channel(texels[i], 24));
@@ -49,23 +45,22 @@ void EncodeAlpha(const uint32_t texels[16], uint8_t out[8])
         const int32_t a = static_cast<int32_t>(Channel(texels[i], 24));
         uint32_t best = 0;
         for (uint32_t j = 1; j < 8 && hi != lo; ++j) {
-            if (std::abs(a - static_cast<int32_t>(palette[j])) < std::abs(a - static_cast<int32_t>(palette[best]))) best = j;
+            if (std::abs(a - static_cast<int32_t>(palette[j])) < std::abs(a - static_cast<int32_t>(palette[best])))
+                best = j;
         }
         bits |= static_cast<uint64_t>(best) << (3 * i);
     }
     for (int i = 0; i < 6; ++i) out[2 + i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
-uint32_t PixelDistanceSq(uint32_t a, uint32_t b)
-{
+uint32_t PixelDistanceSq(uint32_t a, uint32_t b) {
     uint32_t rgb[3] = {Channel(a, 16), Channel(a, 8), Channel(a, 0)};
     return DistanceSq(rgb, b);
 }
 
 // Four colours on the line between the block's two most different texels, 2-bit index per
 // texel.
-void EncodeColour(const uint32_t texels[16], uint8_t out[8])
-{
+void EncodeColour(const uint32_t texels[16], uint8_t out[8]) {
     uint32_t first = texels[0], second = texels[0], widest = 0;
     for (int i = 0; i < 16; ++i) {
         for (int j = i + 1; j < 16; ++j) {
@@ -104,8 +99,7 @@ void EncodeColour(const uint32_t texels[16], uint8_t out[8])
 
 }  // namespace
 
-std::vector<uint8_t> CompressDxt5(const uint8_t* pixels, uint32_t width, uint32_t height)
-{
+std::vector<uint8_t> CompressDxt5(const uint8_t* pixels, uint32_t width, uint32_t height) {
     const uint32_t blocksWide = (width + 3) / 4;
     const uint32_t blocksHigh = (height + 3) / 4;
     std::vector<uint8_t> blocks(static_cast<size_t>(blocksWide) * blocksHigh * 16);
@@ -125,8 +119,7 @@ std::vector<uint8_t> CompressDxt5(const uint8_t* pixels, uint32_t width, uint32_
     return blocks;
 }
 
-void CompressImageDxt5(SPImage& image)
-{
+void CompressImageDxt5(SPImage& image) {
     // Pixels without alpha may carry anything in their top byte: they are opaque.
     if (image.format == platform::gfx::Format::X8R8G8B8) {
         for (auto& level : image.levels) {
@@ -134,7 +127,8 @@ void CompressImageDxt5(SPImage& image)
         }
     }
     for (uint32_t level = 0; level < image.levels.size(); ++level) {
-        image.levels[level] = CompressDxt5(image.levels[level].data(), image.LevelWidth(level), image.LevelHeight(level));
+        image.levels[level] =
+            CompressDxt5(image.levels[level].data(), image.LevelWidth(level), image.LevelHeight(level));
     }
     image.format = platform::gfx::Format::DXT5;
 }

@@ -15,8 +15,7 @@ struct ErrorManager {
     char message[JMSG_LENGTH_MAX];
 };
 
-void ErrorExit(j_common_ptr info)
-{
+void ErrorExit(j_common_ptr info) {
     auto* manager = reinterpret_cast<ErrorManager*>(info->err);
     (*info->err->format_message)(info, manager->message);
     std::longjmp(manager->jump, 1);
@@ -26,8 +25,7 @@ void IgnoreMessage(j_common_ptr) {}
 
 // Everything that lives across the jump is plain data set up before it.
 bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, const uint8_t* data, size_t size,
-            std::vector<uint8_t>& pixels)
-{
+            std::vector<uint8_t>& pixels) {
     if (setjmp(errors.jump)) return false;
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
@@ -52,8 +50,7 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, const uint8_t* d
 
 }  // namespace
 
-bool DecodeJpeg(const uint8_t* data, size_t size, SPImage& image, std::string& error)
-{
+bool DecodeJpeg(const uint8_t* data, size_t size, SPImage& image, std::string& error) {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);

@@ -62,7 +62,7 @@ struct SPBoxRecord {
 
 struct SPMeshNode {
     int32_t tag = 0;
-    std::string name;  // as stored
+    std::string name;           // as stored
     SPNodeTransform transform;  // physics format only
     SPShapeRecord body;         // physics format only
     std::vector<SPVertex> vertices;

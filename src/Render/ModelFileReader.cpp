@@ -45,7 +45,8 @@ public:
     bool Count(int32_t& count, size_t minSize, const char* what) {
         if (!Int(count)) return false;
         if (count < 0) return Fail(std::string("a negative ") + what + " count");
-        if (static_cast<size_t>(count) > Remaining() / minSize) return Fail(std::string("a ") + what + " count beyond the data");
+        if (static_cast<size_t>(count) > Remaining() / minSize)
+            return Fail(std::string("a ") + what + " count beyond the data");
         return true;
     }
 

@@ -83,8 +83,8 @@ TPtr<CPRenderObject> MakeMesh(CPGameObject& object, const modelfile::SPMeshNode&
 
 }  // namespace
 
-TPtr<CPGameObject> CPObjectLoader::ReadMeshNode(const modelfile::SPMeshNode& node, const SPObjectDescription& description,
-                                                int32_t layerBase) {
+TPtr<CPGameObject> CPObjectLoader::ReadMeshNode(const modelfile::SPMeshNode& node,
+                                                const SPObjectDescription& description, int32_t layerBase) {
     const std::string name = LowerName(node.name);
     TPtr<CPGameObject> object(new CPGameObject(name));
     MakeMesh(*object, node, m_vertexColour);
@@ -138,7 +138,8 @@ TPtr<CPGameObject> CPObjectLoader::ReadAnimatedNode(const modelfile::SPAnimatedN
     const SPShapeRecord& b = node.bounds;
     if (b.mass > 0.0f) {
         CPObb box({0.0f, 0.0f, 0.0f, 0.0f}, {b.sizeX * s, b.sizeY * s, b.height * s, 0.0f});
-        box.SetLocal(PartMatrix(b.rotation, {b.position.x * s, b.position.y * s, (b.position.z + b.height / 2.0f) * s}));
+        box.SetLocal(
+            PartMatrix(b.rotation, {b.position.x * s, b.position.y * s, (b.position.z + b.height / 2.0f) * s}));
         object->SetObb(box);
     } else if (animation) {
         object->SetObb(animation->GetBox());
@@ -159,8 +160,8 @@ void CPObjectLoader::AddAnimationNode(const TPtr<CPGameObject>& object, const mo
     if (animated && cache) {
         animated->scale = scale;
         animated->speed = speed;
-        animated->AddAnimation(animationName,
-                               cache->GetAnimation(object->GetName() + "&" + m_animationFileName, node.animation, scale));
+        animated->AddAnimation(
+            animationName, cache->GetAnimation(object->GetName() + "&" + m_animationFileName, node.animation, scale));
     }
     for (const modelfile::SPAnimatedNode& child : node.children) {
         AddAnimationNode(object->GetChild(child.name), child, animationName, scale, speed);

@@ -69,17 +69,16 @@ std::vector<std::string> Textures(const PropertyMap& properties) {
 
 void SetMaterial(CPGameObject& object, const TPtr<CPMaterial>& material) {
     switch (object.GetKind()) {
-    case CPGameObject::kMesh:
-        if (auto* mesh = object.GetAttachment().Get<CPRenderObject>()) mesh->SetMaterial(material);
-        break;
-    case CPGameObject::kAnimated:
-        if (auto* animated = object.GetAttachment().Get<CPAnimatedObject>()) animated->SetMaterial(material);
-        break;
-    case CPGameObject::kSprite:
-        if (auto* sprite = object.GetAttachment().Get<CPSprite>()) sprite->SetMaterial(material);
-        break;
-    default:
-        break;
+        case CPGameObject::kMesh:
+            if (auto* mesh = object.GetAttachment().Get<CPRenderObject>()) mesh->SetMaterial(material);
+            break;
+        case CPGameObject::kAnimated:
+            if (auto* animated = object.GetAttachment().Get<CPAnimatedObject>()) animated->SetMaterial(material);
+            break;
+        case CPGameObject::kSprite:
+            if (auto* sprite = object.GetAttachment().Get<CPSprite>()) sprite->SetMaterial(material);
+            break;
+        default: break;
     }
 }
 
@@ -112,7 +111,8 @@ void AddVertexEffects(CPGameObject& object, const std::string& effects) {
             blank == std::string::npos ? std::vector<std::string>{} : SplitFields(item.substr(blank + 1), ",");
         std::unique_ptr<IPTexModifier> modifier = CreateTexModifier(keyword, arguments);
         if (!modifier) continue;
-        if (auto* mesh = object.GetAttachment().Get<CPRenderObject>(); mesh && object.GetKind() == CPGameObject::kMesh) {
+        if (auto* mesh = object.GetAttachment().Get<CPRenderObject>();
+            mesh && object.GetKind() == CPGameObject::kMesh) {
             mesh->AddVertexEffect(std::move(modifier));
             object.SetStatic(false);
         } else if (auto* animated = object.GetAttachment().Get<CPAnimatedObject>();
@@ -128,7 +128,8 @@ void AddVertexEffects(CPGameObject& object, const std::string& effects) {
 void MakeStatic(CPObjectLoader& loader, CPGameObject& object) {
     if (object.GetKind() == CPGameObject::kAnimated) {
         auto* animated = object.GetAttachment().Get<CPAnimatedObject>();
-        if (animated && animated->GetType() == CPRenderObjectBase::Dynamic) animated->SetType(CPRenderObjectBase::Animated);
+        if (animated && animated->GetType() == CPRenderObjectBase::Dynamic)
+            animated->SetType(CPRenderObjectBase::Animated);
         return;
     }
     auto* mesh = object.GetAttachment().Get<CPRenderObject>();
@@ -231,7 +232,8 @@ void CPObjectLoader::AddSprites(const TPtr<CPGameObject>& root, const SPObjectDe
         object->SetPosition(position);
         ConfigurePart(object, description.PropertiesOf(FieldAt(fields, 0)), layerBase);
         const std::string parent = FieldAt(fields, 5);
-        Attach(root, object, [&] { return parent.empty() || parent == root->GetName() ? root : root->FindChild(parent); });
+        Attach(root, object,
+               [&] { return parent.empty() || parent == root->GetName() ? root : root->FindChild(parent); });
     }
 }
 

@@ -29,8 +29,7 @@ const std::string kPlayingName = "VIDEO";
 // The sound's loudness for the soundVolume setting: -7000 × (1 - volume)^4 hundredths of a
 // decibel, 0 at full volume and -70 dB at none; a setting beyond 0 .. 1 is held to it, one that
 // is no number counts as none.
-double SoundGain(float volume)
-{
+double SoundGain(float volume) {
     const float audible = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     const double quiet = 1.0 - static_cast<double>(audible);
     const int32_t hundredths = static_cast<int32_t>(-7000.0 * quiet * quiet * quiet * quiet);
@@ -43,8 +42,7 @@ CPAVIPlayer::CPAVIPlayer() = default;
 
 CPAVIPlayer::~CPAVIPlayer() = default;
 
-int32_t CPAVIPlayer::Play(const std::string& name)
-{
+int32_t CPAVIPlayer::Play(const std::string& name) {
     m_stream.reset();
     m_playing = false;
     ShowInCache(false);
@@ -60,8 +58,8 @@ int32_t CPAVIPlayer::Play(const std::string& name)
     }
     const bool deep = g_screenBPP == 32;
     std::string error;
-    m_stream = platform::VideoStream::Open(path, deep ? platform::VideoPixels::Bgrx32 : platform::VideoPixels::Rgb565,
-                                           error);
+    m_stream =
+        platform::VideoStream::Open(path, deep ? platform::VideoPixels::Bgrx32 : platform::VideoPixels::Rgb565, error);
     if (!m_stream) {
         Fail(name, error);
         return E_FAIL;
@@ -76,13 +74,12 @@ int32_t CPAVIPlayer::Play(const std::string& name)
     return S_OK;
 }
 
-void CPAVIPlayer::Fail(const std::string& name, const std::string& reason)
-{
-    ReportDeviceError(kSource, __LINE__, "VFW_E_CANNOT_RENDER", "the video " + kFolder + name + " cannot be played: " + reason);
+void CPAVIPlayer::Fail(const std::string& name, const std::string& reason) {
+    ReportDeviceError(kSource, __LINE__, "VFW_E_CANNOT_RENDER",
+                      "the video " + kFolder + name + " cannot be played: " + reason);
 }
 
-bool CPAVIPlayer::PrepareTexture(uint32_t width, uint32_t height)
-{
+bool CPAVIPlayer::PrepareTexture(uint32_t width, uint32_t height) {
     platform::gfx::Device& device = *GetRender()->GetDevice();
     const uint32_t largest = static_cast<uint32_t>(device.Caps().maxTextureSize);
     const uint32_t textureWidth = VideoTextureSide(width, largest);
@@ -96,7 +93,8 @@ bool CPAVIPlayer::PrepareTexture(uint32_t width, uint32_t height)
     auto texture = device.CreateTexture(textureWidth, textureHeight, 1, format, platform::gfx::TextureUsage::Normal,
                                         platform::gfx::Pool::Managed);
     // Black until the first picture arrives.
-    const std::vector<uint8_t> black(static_cast<size_t>(platform::gfx::RowPitch(format, textureWidth)) * textureHeight);
+    const std::vector<uint8_t> black(static_cast<size_t>(platform::gfx::RowPitch(format, textureWidth)) *
+                                     textureHeight);
     if (!texture || !texture->Update(0, nullptr, black.data(), platform::gfx::RowPitch(format, textureWidth))) {
         return false;
     }
@@ -107,8 +105,7 @@ bool CPAVIPlayer::PrepareTexture(uint32_t width, uint32_t height)
     return true;
 }
 
-void CPAVIPlayer::ShowInCache(bool playing)
-{
+void CPAVIPlayer::ShowInCache(bool playing) {
     CPTextureCache* cache = GetTextureCache();
     if (!cache) return;
     TPtr<CPTexture> video = cache->GetTexture(kVideoTexture, true);
@@ -119,8 +116,7 @@ void CPAVIPlayer::ShowInCache(bool playing)
     }
 }
 
-bool CPAVIPlayer::Start()
-{
+bool CPAVIPlayer::Start() {
     if (m_stream && !m_playing) {
         m_playing = m_stream->Start();
         m_brokeOff = false;
@@ -129,8 +125,7 @@ bool CPAVIPlayer::Start()
     return IPTask::Start();
 }
 
-void CPAVIPlayer::Update()
-{
+void CPAVIPlayer::Update() {
     if (!m_stream || !m_playing) return;
     std::string error;
     const platform::VideoStream::Progress progress = m_stream->Advance(error);
@@ -146,26 +141,24 @@ void CPAVIPlayer::Update()
     if (platform::GetInputTape().VideoEnds(streamEnded)) End();
 }
 
-void CPAVIPlayer::End()
-{
+void CPAVIPlayer::End() {
     if (CPScriptManager* scripts = GetScriptManager()) scripts->SendCommandByCategory("interface", "video_end", "");
     m_stream->Stop();
     m_playing = false;
 }
 
-void CPAVIPlayer::Stop()
-{
+void CPAVIPlayer::Stop() {
     if (m_stream) m_stream->Stop();
     m_playing = false;
     IPTask::Stop();
 }
 
-bool CPAVIPlayer::ShowPicture(const platform::VideoFrame& picture)
-{
+bool CPAVIPlayer::ShowPicture(const platform::VideoFrame& picture) {
     if (!m_texture || !picture.pixels || picture.width == 0 || picture.height == 0) return false;
     const uint32_t bytesPerPixel = platform::gfx::BytesPerUnit(m_texture->GetFormat());
     if (picture.width <= m_textureWidth && picture.height <= m_textureHeight) {
-        const platform::gfx::Rect area = {0, 0, static_cast<int32_t>(picture.width), static_cast<int32_t>(picture.height)};
+        const platform::gfx::Rect area = {0, 0, static_cast<int32_t>(picture.width),
+                                          static_cast<int32_t>(picture.height)};
         return m_texture->Update(0, &area, picture.pixels, picture.pitch);
     }
     ShrinkPicture({picture.pixels, picture.width, picture.height, picture.pitch}, bytesPerPixel, m_textureWidth,

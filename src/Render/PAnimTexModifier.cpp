@@ -6,16 +6,12 @@
 #include "Render/PVertex.h"
 #include "core/PGlobalTimer.h"
 
-bool CPAnimTexModifier::IsValidGrid(int32_t columns, int32_t rows)
-{
+bool CPAnimTexModifier::IsValidGrid(int32_t columns, int32_t rows) {
     return columns > 0 && rows > 0 && int64_t{columns} * rows <= kMaxCells;
 }
 
 CPAnimTexModifier::CPAnimTexModifier(int32_t columns, int32_t rows, float fps)
-    : m_fps(fps),
-      m_cellWidth(1.0f / static_cast<float>(columns)),
-      m_cellHeight(1.0f / static_cast<float>(rows))
-{
+    : m_fps(fps), m_cellWidth(1.0f / static_cast<float>(columns)), m_cellHeight(1.0f / static_cast<float>(rows)) {
     assert(IsValidGrid(columns, rows));
     m_cellU.reserve(static_cast<size_t>(columns) * rows);
     m_cellV.reserve(static_cast<size_t>(columns) * rows);
@@ -29,8 +25,7 @@ CPAnimTexModifier::CPAnimTexModifier(int32_t columns, int32_t rows, float fps)
 
 // The whole cells elapsed, counted round the atlas. A negative rate runs backwards through the
 // same cells; a clock too large for an integer still lands on a cell.
-void CPAnimTexModifier::Update(float dt)
-{
+void CPAnimTexModifier::Update(float dt) {
     m_time += dt;
     const double count = static_cast<double>(m_cellU.size());
     double cell = std::fmod(std::trunc(static_cast<double>(m_time * m_fps)), count);
@@ -38,8 +33,7 @@ void CPAnimTexModifier::Update(float dt)
     m_frame = std::isfinite(cell) ? static_cast<int32_t>(cell) : 0;
 }
 
-void CPAnimTexModifier::Apply(SPVertex* destination, const SPVertex* source, int32_t n)
-{
+void CPAnimTexModifier::Apply(SPVertex* destination, const SPVertex* source, int32_t n) {
     Update(g_frameDelta);
     const float cellU = m_cellU[m_frame];
     const float cellV = m_cellV[m_frame];

@@ -39,7 +39,9 @@ TPtr<CPAnimation> CPAnimatedObject::GetAnimation(const std::string& name) const 
     return found == m_animations.end() ? nullptr : found->second;
 }
 
-void CPAnimatedObject::AddModifier(std::unique_ptr<IPTexModifier> modifier) { m_modifiers.push_back(std::move(modifier)); }
+void CPAnimatedObject::AddModifier(std::unique_ptr<IPTexModifier> modifier) {
+    m_modifiers.push_back(std::move(modifier));
+}
 
 bool CPAnimatedObject::Play(const SPAnimationRequest& request, bool restart) {
     if (!restart && m_currentName == request.name) return false;
@@ -69,8 +71,8 @@ int32_t CPAnimatedObject::FrameCount() const {
 const SPAnimationFrame* CPAnimatedObject::GetShownFrame() const {
     const int32_t count = FrameCount();
     if (count == 0) return nullptr;
-    const int32_t index = m_currentFrame >= 0 ? std::min(m_currentFrame, count - 1)
-                                              : m_current->FrameIndexAt(g_totalTime - m_startTime);
+    const int32_t index =
+        m_currentFrame >= 0 ? std::min(m_currentFrame, count - 1) : m_current->FrameIndexAt(g_totalTime - m_startTime);
     return &m_current->GetFrames()[static_cast<size_t>(index)];
 }
 

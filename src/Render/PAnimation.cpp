@@ -53,9 +53,9 @@ void CPAnimation::Upload(SPAnimationFrame& frame, int32_t index, const std::vect
     frame.name = m_name + std::to_string(index);
     CPRender* render = GetRender();
     if (!render || vertices.empty()) return;
-    frame.meshBuffers = render->GetMeshBuffers(frame.name, vertices.data(), indices.data(),
-                                               static_cast<int32_t>(vertices.size()),
-                                               static_cast<int32_t>(indices.size()));
+    frame.meshBuffers =
+        render->GetMeshBuffers(frame.name, vertices.data(), indices.data(), static_cast<int32_t>(vertices.size()),
+                               static_cast<int32_t>(indices.size()));
 }
 
 int32_t CPAnimation::FrameIndexAt(double t) const {

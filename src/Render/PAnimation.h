@@ -17,7 +17,7 @@ struct SPAnimationFrame {
     std::vector<SPVertex> vertices;  // empty once uploaded
     std::vector<uint16_t> indices;   // empty once uploaded
     int32_t index = 0;
-    std::string name;  // the animation's name followed by the frame number
+    std::string name;                      // the animation's name followed by the frame number
     SPMeshBuffers* meshBuffers = nullptr;  // owned by the renderer; null without one
 };
 

@@ -6,19 +6,16 @@
 
 namespace {
 
-PVector3 Smaller(const PVector3& a, const PVector3& b)
-{
+PVector3 Smaller(const PVector3& a, const PVector3& b) {
     return {b.x < a.x ? b.x : a.x, b.y < a.y ? b.y : a.y, b.z < a.z ? b.z : a.z};
 }
 
-PVector3 Larger(const PVector3& a, const PVector3& b)
-{
+PVector3 Larger(const PVector3& a, const PVector3& b) {
     return {b.x > a.x ? b.x : a.x, b.y > a.y ? b.y : a.y, b.z > a.z ? b.z : a.z};
 }
 
 // Distance from p to the interval [low, high] along one axis.
-float AxisGap(float p, float low, float high)
-{
+float AxisGap(float p, float low, float high) {
     if (p < low) {
         return low - p;
     }
@@ -30,43 +27,32 @@ float AxisGap(float p, float low, float high)
 
 }  // namespace
 
-CPBoundingBox::CPBoundingBox()
-{
+CPBoundingBox::CPBoundingBox() {
     SetEmpty();
     Recompute();
 }
 
-void CPBoundingBox::Recompute()
-{
+void CPBoundingBox::Recompute() {
     centre = (min + max) * 0.5f;
     halfExtents = (max - min) * 0.5f;
 }
 
-bool CPBoundingBox::IsEmpty() const
-{
-    return min.x > max.x || min.y > max.y || min.z > max.z;
-}
+bool CPBoundingBox::IsEmpty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
 
-PVector3 CPBoundingBox::HalfExtentsOrZero() const
-{
-    return IsEmpty() ? PVector3{0.0f, 0.0f, 0.0f} : halfExtents;
-}
+PVector3 CPBoundingBox::HalfExtentsOrZero() const { return IsEmpty() ? PVector3{0.0f, 0.0f, 0.0f} : halfExtents; }
 
-void CPBoundingBox::SetEmpty()
-{
+void CPBoundingBox::SetEmpty() {
     min = {kEmptyExtent, kEmptyExtent, kEmptyExtent};
     max = {-kEmptyExtent, -kEmptyExtent, -kEmptyExtent};
 }
 
-void CPBoundingBox::SetFromObb(const CPObb& box)
-{
+void CPBoundingBox::SetFromObb(const CPObb& box) {
     min = box.GetMin();
     max = box.GetMax();
     Recompute();
 }
 
-void CPBoundingBox::SetFromObbs(const std::vector<CPObb>& boxes)
-{
+void CPBoundingBox::SetFromObbs(const std::vector<CPObb>& boxes) {
     if (boxes.empty()) {
         SetEmpty();
         return;
@@ -80,20 +66,17 @@ void CPBoundingBox::SetFromObbs(const std::vector<CPObb>& boxes)
     Recompute();
 }
 
-void CPBoundingBox::Merge(const CPBoundingBox& other)
-{
+void CPBoundingBox::Merge(const CPBoundingBox& other) {
     MergeNoRecompute(other);
     Recompute();
 }
 
-void CPBoundingBox::MergeNoRecompute(const CPBoundingBox& other)
-{
+void CPBoundingBox::MergeNoRecompute(const CPBoundingBox& other) {
     min = Smaller(min, other.min);
     max = Larger(max, other.max);
 }
 
-void CPBoundingBox::AddShadow(const PMatrix& matrix)
-{
+void CPBoundingBox::AddShadow(const PMatrix& matrix) {
     const PVector3 low = min;
     const PVector3 high = max;
     for (int i = 0; i < 8; ++i) {
@@ -104,8 +87,7 @@ void CPBoundingBox::AddShadow(const PMatrix& matrix)
     }
 }
 
-bool CPBoundingBox::IntersectsSegment(const PVector3& origin, const PVector3& direction, float length) const
-{
+bool CPBoundingBox::IntersectsSegment(const PVector3& origin, const PVector3& direction, float length) const {
     const float e = length * 0.5f;
     const PVector3 t = centre - (origin + direction * e);
     const PVector3 d = direction;
@@ -124,8 +106,7 @@ bool CPBoundingBox::IntersectsSegment(const PVector3& origin, const PVector3& di
     return !(std::fabs(t.x * d.y - t.y * d.x) > h.x * ad.y + h.y * ad.x);
 }
 
-bool CPBoundingBox::IntersectsSphere(const PVector3& point, float radius) const
-{
+bool CPBoundingBox::IntersectsSphere(const PVector3& point, float radius) const {
     const PVector3 gap{AxisGap(point.x, min.x, max.x), AxisGap(point.y, min.y, max.y), AxisGap(point.z, min.z, max.z)};
     return Vec3LengthSq(gap) <= radius * radius;
 }

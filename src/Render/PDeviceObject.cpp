@@ -7,8 +7,7 @@ IPDeviceObject* g_last = nullptr;
 
 }  // namespace
 
-IPDeviceObject::IPDeviceObject() : m_prev(g_last)
-{
+IPDeviceObject::IPDeviceObject() : m_prev(g_last) {
     if (g_last) {
         g_last->m_next = this;
     } else {
@@ -17,14 +16,12 @@ IPDeviceObject::IPDeviceObject() : m_prev(g_last)
     g_last = this;
 }
 
-IPDeviceObject::~IPDeviceObject()
-{
+IPDeviceObject::~IPDeviceObject() {
     (m_prev ? m_prev->m_next : g_first) = m_next;
     (m_next ? m_next->m_prev : g_last) = m_prev;
 }
 
-void IPDeviceObject::BroadcastLostDevice()
-{
+void IPDeviceObject::BroadcastLostDevice() {
     for (IPDeviceObject* object = g_first; object;) {
         IPDeviceObject* next = object->m_next;
         object->OnLostDevice();
@@ -32,8 +29,7 @@ void IPDeviceObject::BroadcastLostDevice()
     }
 }
 
-void IPDeviceObject::BroadcastResetDevice()
-{
+void IPDeviceObject::BroadcastResetDevice() {
     for (IPDeviceObject* object = g_first; object;) {
         IPDeviceObject* next = object->m_next;
         object->OnResetDevice();
@@ -41,8 +37,7 @@ void IPDeviceObject::BroadcastResetDevice()
     }
 }
 
-int IPDeviceObject::CountRegistered()
-{
+int IPDeviceObject::CountRegistered() {
     int count = 0;
     for (const IPDeviceObject* object = g_first; object; object = object->m_next) ++count;
     return count;

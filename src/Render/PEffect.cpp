@@ -24,24 +24,22 @@ const std::string kDefaultEffect = "_default.fx";
 
 CPEffect::CPEffect() = default;
 
-CPEffect::~CPEffect()
-{
+CPEffect::~CPEffect() {
     if (CPEffectCache* cache = GetEffectCache()) cache->RemoveEffect(this);
 }
 
-bool CPEffect::Load(const std::string& name)
-{
+bool CPEffect::Load(const std::string& name) {
     m_name = name;
     CPFile file(kFolder + name);
     if (file.Load() == S_OK) return Compile(file.GetData(), file.GetSize(), __LINE__);
     CPFile fallback(kFolder + kDefaultEffect);
     if (fallback.Load() == S_OK) return Compile(fallback.GetData(), fallback.GetSize(), __LINE__);
-    ReportDeviceError(kSource, __LINE__, "D3DERR_NOTFOUND", "neither " + name + " nor " + kDefaultEffect + " can be read");
+    ReportDeviceError(kSource, __LINE__, "D3DERR_NOTFOUND",
+                      "neither " + name + " nor " + kDefaultEffect + " can be read");
     return false;
 }
 
-bool CPEffect::Compile(const uint8_t* data, int32_t size, int line)
-{
+bool CPEffect::Compile(const uint8_t* data, int32_t size, int line) {
     platform::gfx::Device* device = CurrentDevice();
     if (!device) {
         ReportDeviceError(kSource, line, "D3DERR_INVALIDCALL", "no device for the effect " + m_name);
@@ -60,11 +58,11 @@ bool CPEffect::Compile(const uint8_t* data, int32_t size, int line)
     return true;
 }
 
-void CPEffect::FindParameters()
-{
+void CPEffect::FindParameters() {
     using platform::gfx::ParameterType;
     const int32_t time = m_effect->FindParameter("time");
-    m_timeHandle = time >= 0 && m_effect->GetParameterType(static_cast<uint32_t>(time)) == ParameterType::Float ? time : -1;
+    m_timeHandle =
+        time >= 0 && m_effect->GetParameterType(static_cast<uint32_t>(time)) == ParameterType::Float ? time : -1;
     m_textureHandles.clear();
     for (int n = 0;; ++n) {
         const int32_t handle = m_effect->FindParameter("tex" + std::to_string(n));
@@ -73,8 +71,7 @@ void CPEffect::FindParameters()
     }
 }
 
-void CPEffect::SetTextures(const CPTextureBlock* block)
-{
+void CPEffect::SetTextures(const CPTextureBlock* block) {
     if (!m_effect) return;
     const size_t count = block ? static_cast<size_t>(block->GetCount()) : 0;
     for (size_t i = 0; i < m_textureHandles.size(); ++i) {

@@ -10,8 +10,7 @@ CPEffectCache::CPEffectCache() : m_effects(100) {}
 
 CPEffectCache::~CPEffectCache() { m_effects.clear(); }
 
-TPtr<CPEffect> CPEffectCache::GetEffect(const std::string& name)
-{
+TPtr<CPEffect> CPEffectCache::GetEffect(const std::string& name) {
     if (const auto found = m_effects.find(name); found != m_effects.end()) return TPtr<CPEffect>(found->second);
     TPtr<CPEffect> effect(new CPEffect);
     if (!effect->Load(name)) {
@@ -22,7 +21,6 @@ TPtr<CPEffect> CPEffectCache::GetEffect(const std::string& name)
     return effect;
 }
 
-void CPEffectCache::RemoveEffect(const CPEffect* effect)
-{
+void CPEffectCache::RemoveEffect(const CPEffect* effect) {
     std::erase_if(m_effects, [effect](const auto& entry) { return entry.second == effect; });
 }

@@ -13,13 +13,9 @@ constexpr float kOpaque = 255.0f;
 
 CPFadeModifier::CPFadeModifier(float rate) : m_rate(rate) {}
 
-void CPFadeModifier::Update(float dt)
-{
-    m_alpha = std::clamp(m_alpha - dt * m_rate, 0.0f, kOpaque);
-}
+void CPFadeModifier::Update(float dt) { m_alpha = std::clamp(m_alpha - dt * m_rate, 0.0f, kOpaque); }
 
-void CPFadeModifier::Apply(SPVertex* destination, const SPVertex* source, int32_t n)
-{
+void CPFadeModifier::Apply(SPVertex* destination, const SPVertex* source, int32_t n) {
     Update(g_frameDelta);
     const uint32_t colour = static_cast<uint32_t>(m_alpha) << 24 | 0x00FFFFFFu;
     for (int32_t i = 0; i < n; ++i) {

@@ -372,8 +372,7 @@ void CPGameObject::CopyAttachment(const CPGameObject& source) {
                 m_attachment = copy;
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -419,8 +418,8 @@ bool CPGameObject::RayHit(SPRayQuery& query) {
 // ---------------------------------------------------------------------------------------------
 // Damage and destruction
 
-void CPGameObject::Damage(const PVector3& position, const PVector3& direction, float amount, bool flagA,
-                          bool silent, bool flagB) {
+void CPGameObject::Damage(const PVector3& position, const PVector3& direction, float amount, bool flagA, bool silent,
+                          bool flagB) {
     if (!silent) SendToScript("damage", FloatText(amount));
     const ISceneGameRules* rules = ISceneGameRules::Installed();
     const float factor = rules ? rules->GetDamageFactor() : 1.0f;

@@ -154,9 +154,7 @@ public:
     // and it loops.
     void AddPartAnimation(const std::string& name, TPtr<CPPartAnimation> animation);
     const TPtr<CPPartAnimation>& GetUpdateTask() const { return m_updateTask; }
-    const std::unordered_map<std::string, TPtr<CPPartAnimation>>& GetPartAnimations() const {
-        return m_partAnimations;
-    }
+    const std::unordered_map<std::string, TPtr<CPPartAnimation>>& GetPartAnimations() const { return m_partAnimations; }
 
     // The object's own box; its world bounds become the visual bounds.
     void SetObb(const CPObb& box);
@@ -184,8 +182,7 @@ public:
     // A hit: tells the script ("damage") unless silent, passes the hit on to a live enemy, and
     // takes health from a destructible object that is a current target, both times the rules'
     // damage factor. flagA and flagB are for the enemy only.
-    void Damage(const PVector3& position, const PVector3& direction, float amount, bool flagA, bool silent,
-                bool flagB);
+    void Damage(const PVector3& position, const PVector3& direction, float amount, bool flagA, bool silent, bool flagB);
     // First-damage effects: an object named "front" is wrecked at once; another starts its flame
     // template (once), burning on a new child "flame".
     void Explode(int32_t unused);

@@ -6,8 +6,7 @@ CPIVBlock::CPIVBlock(TPtr<CPIVertexBuffer> owner) : vertexBufferOwner(std::move(
 
 CPIVBlock::~CPIVBlock() = default;
 
-void CPIVBlock::AddRenderObject(const TPtr<CPRenderObjectBase>& object)
-{
+void CPIVBlock::AddRenderObject(const TPtr<CPRenderObjectBase>& object) {
     dynamicObjects.push_back(object);
     if (object->GetType() == CPRenderObjectBase::Dynamic) {
         indexCount += object->GetIndexCount();

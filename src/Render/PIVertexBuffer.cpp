@@ -16,8 +16,7 @@ namespace {
 
 constexpr const char* kSource = "Render\\PIVertexBuffer";
 
-bool DrawnFromMesh(const CPRenderObjectBase& object)
-{
+bool DrawnFromMesh(const CPRenderObjectBase& object) {
     const int32_t type = object.GetType();
     return type == CPRenderObjectBase::Static || type == CPRenderObjectBase::Animated;
 }
@@ -28,8 +27,7 @@ CPIVertexBuffer::CPIVertexBuffer() = default;
 
 CPIVertexBuffer::~CPIVertexBuffer() { ReleaseBuffers(); }
 
-bool CPIVertexBuffer::Create(bool isStatic, int32_t maxVertices, int32_t maxIndices)
-{
+bool CPIVertexBuffer::Create(bool isStatic, int32_t maxVertices, int32_t maxIndices) {
     m_current = 0;
     if (m_vertexBuffers[0] || m_indexBuffers[0]) return false;
     m_maxIndices = maxIndices > 0 ? maxIndices : kDefaultMaxIndices;
@@ -53,15 +51,13 @@ bool CPIVertexBuffer::Create(bool isStatic, int32_t maxVertices, int32_t maxIndi
     return created;
 }
 
-bool CPIVertexBuffer::Lock(int32_t vertexCount, int32_t indexCount)
-{
+bool CPIVertexBuffer::Lock(int32_t vertexCount, int32_t indexCount) {
     if (m_locked || !LockCurrent(vertexCount, indexCount)) return false;
     m_pairsSinceLock = 1;
     return true;
 }
 
-bool CPIVertexBuffer::LockCurrent(int32_t vertexCount, int32_t indexCount)
-{
+bool CPIVertexBuffer::LockCurrent(int32_t vertexCount, int32_t indexCount) {
     m_usedVertices = m_usedIndices = 0;
     VertexBuffer* vertices = m_vertexBuffers[m_current].get();
     IndexBuffer* indices = m_indexBuffers[m_current].get();
@@ -89,8 +85,7 @@ bool CPIVertexBuffer::LockCurrent(int32_t vertexCount, int32_t indexCount)
     return true;
 }
 
-bool CPIVertexBuffer::Unlock()
-{
+bool CPIVertexBuffer::Unlock() {
     if (!m_locked) return false;
     const bool vertices = m_vertexBuffers[m_current]->Unlock();
     const bool indices = m_indexBuffers[m_current]->Unlock();
@@ -101,8 +96,7 @@ bool CPIVertexBuffer::Unlock()
     return vertices && indices;
 }
 
-void CPIVertexBuffer::ReleaseBuffers()
-{
+void CPIVertexBuffer::ReleaseBuffers() {
     if (m_locked) Unlock();
     for (int32_t i = 0; i < kDynamicPairs; ++i) {
         m_vertexBuffers[i].reset();
@@ -114,27 +108,23 @@ void CPIVertexBuffer::OnLostDevice() { ReleaseBuffers(); }
 
 void CPIVertexBuffer::OnResetDevice() { Create(m_isStatic, m_maxVertices, m_maxIndices); }
 
-const VertexBuffer* CPIVertexBuffer::GetVertexBuffer(int32_t position) const
-{
+const VertexBuffer* CPIVertexBuffer::GetVertexBuffer(int32_t position) const {
     return position >= 0 && position < kDynamicPairs ? m_vertexBuffers[position].get() : nullptr;
 }
 
-const IndexBuffer* CPIVertexBuffer::GetIndexBuffer(int32_t position) const
-{
+const IndexBuffer* CPIVertexBuffer::GetIndexBuffer(int32_t position) const {
     return position >= 0 && position < kDynamicPairs ? m_indexBuffers[position].get() : nullptr;
 }
 
 // --- Filling -----------------------------------------------------------------------------------
 
-bool CPIVertexBuffer::Fits(int32_t indices, int32_t vertices) const
-{
+bool CPIVertexBuffer::Fits(int32_t indices, int32_t vertices) const {
     const int64_t i = static_cast<int64_t>(m_usedIndices) + indices;
     const int64_t v = static_cast<int64_t>(m_usedVertices) + vertices;
     return i < kIndexLimit && v < kVertexLimit && i <= m_lockedIndices && v <= m_lockedVertices;
 }
 
-bool CPIVertexBuffer::StartNextPair()
-{
+bool CPIVertexBuffer::StartNextPair() {
     // Pairs used since Lock still hold batches that this frame draws: the ring must not come
     // round to them again.
     if (m_pairsSinceLock >= m_count) return false;
@@ -144,16 +134,14 @@ bool CPIVertexBuffer::StartNextPair()
     return true;
 }
 
-void CPIVertexBuffer::RecordPlace(CPIVBlock& block) const
-{
+void CPIVertexBuffer::RecordPlace(CPIVBlock& block) const {
     block.vertexBuffer = m_vertexBuffers[m_current].get();
     block.indexBuffer = m_indexBuffers[m_current].get();
     block.startIndex = m_usedIndices;
     block.firstVertex = m_usedVertices;
 }
 
-bool CPIVertexBuffer::FillBlock(CPIVBlock& block)
-{
+bool CPIVertexBuffer::FillBlock(CPIVBlock& block) {
     if (!m_locked) return false;
     const bool pairInUse = m_usedIndices > 0 || m_usedVertices > 0;
     if (pairInUse && !Fits(block.indexCount, block.vertexCount)) StartNextPair();
@@ -174,8 +162,7 @@ bool CPIVertexBuffer::FillBlock(CPIVBlock& block)
     return true;
 }
 
-CPIVertexBuffer::Written CPIVertexBuffer::WriteDynamic(CPIVBlock& block, bool mayMove)
-{
+CPIVertexBuffer::Written CPIVertexBuffer::WriteDynamic(CPIVBlock& block, bool mayMove) {
     RecordPlace(block);
     const bool pairHeldOthers = m_usedIndices > 0 || m_usedVertices > 0;
     m_leftOut.assign(block.dynamicObjects.size(), false);
@@ -200,13 +187,11 @@ CPIVertexBuffer::Written CPIVertexBuffer::WriteDynamic(CPIVBlock& block, bool ma
     return Written::All;
 }
 
-bool CPIVertexBuffer::IsWritten(const CPRenderObjectBase& object)
-{
+bool CPIVertexBuffer::IsWritten(const CPRenderObjectBase& object) {
     return !DrawnFromMesh(object) && object.GetIndexCount() >= 0 && object.GetVertexCount() >= 0;
 }
 
-void CPIVertexBuffer::LeaveOutWhatCrowdsOthersOut(const CPIVBlock& block)
-{
+void CPIVertexBuffer::LeaveOutWhatCrowdsOthersOut(const CPIVBlock& block) {
     int64_t indexSum = 0;
     int64_t vertexSum = 0;
     for (const TPtr<CPRenderObjectBase>& object : block.dynamicObjects) {
@@ -237,12 +222,12 @@ void CPIVertexBuffer::LeaveOutWhatCrowdsOthersOut(const CPIVBlock& block)
     }
 }
 
-bool CPIVertexBuffer::WriteObject(CPRenderObjectBase& object, int32_t indices, int32_t vertices)
-{
+bool CPIVertexBuffer::WriteObject(CPRenderObjectBase& object, int32_t indices, int32_t vertices) {
     uint16_t* indexDestination = m_indexCursor + m_usedIndices;
     object.WriteGeometry(m_vertexCursor + m_usedVertices, indexDestination, static_cast<uint16_t>(m_usedVertices));
     if (!IndicesWithin(indexDestination, indices, m_usedVertices, vertices)) {
-        GetLog()->Print(0, "%s wrote an index outside its vertices: dropped this frame\n", object.GetClassName().c_str());
+        GetLog()->Print(0, "%s wrote an index outside its vertices: dropped this frame\n",
+                        object.GetClassName().c_str());
         return false;
     }
     m_usedIndices += indices;
@@ -250,8 +235,7 @@ bool CPIVertexBuffer::WriteObject(CPRenderObjectBase& object, int32_t indices, i
     return true;
 }
 
-void CPIVertexBuffer::GroupByMesh(CPIVBlock& block)
-{
+void CPIVertexBuffer::GroupByMesh(CPIVBlock& block) {
     m_grouping.clear();
     for (size_t i = 0; i < block.dynamicObjects.size(); ++i) {
         CPRenderObjectBase* object = block.dynamicObjects[i].Get();

@@ -10,16 +10,14 @@ using platform::gfx::Format;
 
 namespace {
 
-uint32_t ReadPixel(const std::vector<uint8_t>& level, uint32_t width, uint32_t x, uint32_t y)
-{
+uint32_t ReadPixel(const std::vector<uint8_t>& level, uint32_t width, uint32_t x, uint32_t y) {
     uint32_t pixel;
     std::memcpy(&pixel, level.data() + (static_cast<size_t>(y) * width + x) * 4, 4);
     return pixel;
 }
 
 // The 2 × 2 box average of a level, half its size (at least 1 × 1).
-std::vector<uint8_t> Halve(const std::vector<uint8_t>& source, uint32_t width, uint32_t height)
-{
+std::vector<uint8_t> Halve(const std::vector<uint8_t>& source, uint32_t width, uint32_t height) {
     const uint32_t w = width > 1 ? width / 2 : 1;
     const uint32_t h = height > 1 ? height / 2 : 1;
     std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
@@ -45,18 +43,17 @@ std::vector<uint8_t> Halve(const std::vector<uint8_t>& source, uint32_t width, u
 
 }  // namespace
 
-void BuildMipChain(SPImage& image)
-{
+void BuildMipChain(SPImage& image) {
     const uint32_t count = FullMipChain(image.width, image.height);
     image.levels.resize(1);
     image.levels.reserve(count);
     for (uint32_t level = 1; level < count; ++level) {
-        image.levels.push_back(Halve(image.levels[level - 1], image.LevelWidth(level - 1), image.LevelHeight(level - 1)));
+        image.levels.push_back(
+            Halve(image.levels[level - 1], image.LevelWidth(level - 1), image.LevelHeight(level - 1)));
     }
 }
 
-bool FitImage(SPImage& image, uint32_t maxSide)
-{
+bool FitImage(SPImage& image, uint32_t maxSide) {
     const bool compressed = platform::gfx::IsCompressed(image.format);
     while (image.width > maxSide || image.height > maxSide) {
         if (image.levels.size() >= 2) {
@@ -72,8 +69,7 @@ bool FitImage(SPImage& image, uint32_t maxSide)
     return true;
 }
 
-void DecompressImage(SPImage& image)
-{
+void DecompressImage(SPImage& image) {
     if (!platform::gfx::IsCompressed(image.format)) return;
     for (uint32_t level = 0; level < image.levels.size(); ++level) {
         const uint32_t w = image.LevelWidth(level);
@@ -86,8 +82,7 @@ void DecompressImage(SPImage& image)
     image.format = Format::A8R8G8B8;
 }
 
-bool PrepareImage(SPImage& image, uint32_t maxSide, bool compressDxt5)
-{
+bool PrepareImage(SPImage& image, uint32_t maxSide, bool compressDxt5) {
     const auto multipleOfFour = [&image] { return image.width % 4 == 0 && image.height % 4 == 0; };
     const bool tooLarge = image.width > maxSide || image.height > maxSide;
     if (platform::gfx::IsCompressed(image.format) && (!multipleOfFour() || tooLarge)) DecompressImage(image);

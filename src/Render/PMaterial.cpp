@@ -4,17 +4,13 @@
 #include "Render/PRender.h"
 
 CPMaterial::CPMaterial(int32_t layer, TPtr<CPEffect> effect, TPtr<CPTextureBlock> textureBlock)
-    : m_effect(std::move(effect)), m_textureBlock(std::move(textureBlock)), m_layer(layer)
-{
-}
+    : m_effect(std::move(effect)), m_textureBlock(std::move(textureBlock)), m_layer(layer) {}
 
-CPMaterial::~CPMaterial()
-{
+CPMaterial::~CPMaterial() {
     if (CPMaterialManager* manager = GetMaterialManager()) manager->RemoveMaterial(this);
 }
 
-void CPMaterial::Enqueue(CPIVBlock* batch)
-{
+void CPMaterial::Enqueue(CPIVBlock* batch) {
     m_drawList.push_back(batch);
     // Materials may outlive the renderer at shutdown: it is looked up, not kept.
     CPRender* render = GetRender();

@@ -3,19 +3,15 @@
 #include <algorithm>
 
 CPMaterialManager::CPMaterialManager()
-    : m_textureCache(std::make_unique<CPTextureCache>()), m_effectCache(std::make_unique<CPEffectCache>())
-{
-}
+    : m_textureCache(std::make_unique<CPTextureCache>()), m_effectCache(std::make_unique<CPEffectCache>()) {}
 
-CPMaterialManager::~CPMaterialManager()
-{
+CPMaterialManager::~CPMaterialManager() {
     m_textureCache.reset();
     m_effectCache.reset();
 }
 
 TPtr<CPMaterial> CPMaterialManager::GetMaterial(int32_t layer, const std::string& effectName,
-                                                const std::vector<std::string>& textureNames)
-{
+                                                const std::vector<std::string>& textureNames) {
     TPtr<CPEffect> effect = m_effectCache->GetEffect(effectName);
     TPtr<CPTextureBlock> block = m_textureCache->GetTextureBlock(textureNames, layer >= kFullSizeLayer);
     for (CPMaterial* material : m_materials) {
@@ -29,12 +25,8 @@ TPtr<CPMaterial> CPMaterialManager::GetMaterial(int32_t layer, const std::string
     return material;
 }
 
-void CPMaterialManager::ClearAllQueues()
-{
+void CPMaterialManager::ClearAllQueues() {
     for (CPMaterial* material : m_materials) material->ClearQueue();
 }
 
-void CPMaterialManager::RemoveMaterial(const CPMaterial* material)
-{
-    std::erase(m_materials, material);
-}
+void CPMaterialManager::RemoveMaterial(const CPMaterial* material) { std::erase(m_materials, material); }

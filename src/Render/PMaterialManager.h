@@ -24,7 +24,8 @@ public:
     virtual ~CPMaterialManager();
 
     // The one material of this layer, effect file and textures (in this order).
-    TPtr<CPMaterial> GetMaterial(int32_t layer, const std::string& effectName, const std::vector<std::string>& textureNames);
+    TPtr<CPMaterial> GetMaterial(int32_t layer, const std::string& effectName,
+                                 const std::vector<std::string>& textureNames);
     // Empties every material's draw list (after the main loop ends).
     void ClearAllQueues();
     void RemoveMaterial(const CPMaterial* material);

@@ -34,14 +34,11 @@ CPObb::CPObb(const PVector4& centre, const PVector4& halfSize)
       m_min{centre.x - halfSize.x, centre.y - halfSize.y, centre.z - halfSize.z},
       m_max{centre.x + halfSize.x, centre.y + halfSize.y, centre.z + halfSize.z},
       m_world(MatrixIdentity()),
-      m_local(MatrixIdentity())
-{
-}
+      m_local(MatrixIdentity()) {}
 
 std::string CPObb::GetClassName() const { return "CPObb"; }
 
-void CPObb::Update()
-{
+void CPObb::Update() {
     m_halfSize.x = std::fmax(m_halfSize.x, kMinHalfSize);
     m_halfSize.y = std::fmax(m_halfSize.y, kMinHalfSize);
     m_halfSize.z = std::fmax(m_halfSize.z, kMinHalfSize);
@@ -50,8 +47,7 @@ void CPObb::Update()
     ComputeBounds();
 }
 
-void CPObb::ComputeCorners()
-{
+void CPObb::ComputeCorners() {
     for (int i = 0; i < kCornerCount; ++i) {
         const PVector4 local{m_centre.x + kCornerSigns[i][0] * m_halfSize.x,
                              m_centre.y + kCornerSigns[i][1] * m_halfSize.y,
@@ -60,8 +56,7 @@ void CPObb::ComputeCorners()
     }
 }
 
-void CPObb::ComputePlanes()
-{
+void CPObb::ComputePlanes() {
     for (int i = 0; i < kPlaneCount; ++i) {
         const PVector3 a = Xyz(m_corners[kPlaneCorners[i][0]]);
         const PVector3 b = Xyz(m_corners[kPlaneCorners[i][1]]);
@@ -70,8 +65,7 @@ void CPObb::ComputePlanes()
     }
 }
 
-void CPObb::ComputeBounds()
-{
+void CPObb::ComputeBounds() {
     m_min = m_max = Xyz(m_corners[0]);
     for (const PVector4& corner : m_corners) {
         m_min = {std::fmin(m_min.x, corner.x), std::fmin(m_min.y, corner.y), std::fmin(m_min.z, corner.z)};
@@ -80,8 +74,7 @@ void CPObb::ComputeBounds()
 }
 
 bool CPObb::IntersectSegment(const PVector3& origin, const PVector3& direction, float& distance,
-                             PPlane& hitPlane) const
-{
+                             PPlane& hitPlane) const {
     if (distance > 0.0f && Contains(origin)) {
         distance = 0.0f;
         hitPlane = NearestPlane(origin);
@@ -102,8 +95,7 @@ bool CPObb::IntersectSegment(const PVector3& origin, const PVector3& direction, 
     return hit;
 }
 
-bool CPObb::FaceContains(int face, const PVector3& point) const
-{
+bool CPObb::FaceContains(int face, const PVector3& point) const {
     const int* quad = kFaceQuads[face];
     const PVector3 a = Xyz(m_corners[quad[0]]);
     const PVector3 b = Xyz(m_corners[quad[1]]);
@@ -112,8 +104,7 @@ bool CPObb::FaceContains(int face, const PVector3& point) const
     return PointInTriangle(point, a, b, c) || PointInTriangle(point, a, c, d);
 }
 
-bool CPObb::Contains(const PVector3& point) const
-{
+bool CPObb::Contains(const PVector3& point) const {
     for (const PPlane& plane : m_planes) {
         if (!(PlaneDotCoord(plane, point) < 0.0f)) {
             return false;
@@ -123,8 +114,7 @@ bool CPObb::Contains(const PVector3& point) const
 }
 
 // The face plane with the smallest distance to a point inside the box.
-const PPlane& CPObb::NearestPlane(const PVector3& point) const
-{
+const PPlane& CPObb::NearestPlane(const PVector3& point) const {
     int nearest = 0;
     float nearestDistance = -INFINITY;
     for (int i = 0; i < kPlaneCount; ++i) {

@@ -31,7 +31,8 @@ bool ReadMeshes(const std::string& meshName, bool physics, modelfile::SPMeshFile
     CPFile file(path);
     if (!ReadWholeFile(path, file)) return false;
     std::string error;
-    if (modelfile::ReadMeshFile(file.GetData(), static_cast<size_t>(file.GetSize()), physics, meshes, error)) return true;
+    if (modelfile::ReadMeshFile(file.GetData(), static_cast<size_t>(file.GetSize()), physics, meshes, error))
+        return true;
     GetLog()->Print(0, "The mesh file %s cannot be read: %s\n", path.c_str(), error.c_str());
     return false;
 }
@@ -75,8 +76,8 @@ TPtr<CPGameObject> CPObjectLoader::LoadObject(const std::string& name, int32_t l
         GetLog()->Print(0, "The object description %s cannot be read; %s stands in for it\n", path.c_str(), kFallback);
         return LoadObject(kFallback, layerBase);
     }
-    const SPObjectDescription description =
-        ParseObjectDescription(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetSize()), path);
+    const SPObjectDescription description = ParseObjectDescription(reinterpret_cast<const char*>(file.GetData()),
+                                                                   static_cast<size_t>(file.GetSize()), path);
     const std::vector<std::string> items = SplitFields(description.value, ";");
     if (!items.empty() && items[0] == "anim") return LoadAnimatedModel(description, items, layerBase);
     return LoadStaticModel(description, name, layerBase);

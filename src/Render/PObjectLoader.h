@@ -14,7 +14,7 @@ namespace modelfile {
 struct SPAnimatedNode;
 struct SPMeshFile;
 struct SPMeshNode;
-}
+}  // namespace modelfile
 
 // The object loader: turns the name of an object description (.rdf in Data\Meshes) into a new
 // tree of scene objects, one per node of the mesh file or of the first animation file it names,

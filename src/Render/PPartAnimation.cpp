@@ -59,7 +59,8 @@ bool CPPartAnimation::AdvanceKeys() {
         m_keyIndex = 0;
         // Past that many passes the rest of the time wraps at once, so that tiny or zero
         // durations cannot keep the loop going.
-        if (++passes >= kMaxPassesPerUpdate) m_elapsed = m_passLength > 0.0f ? std::fmod(m_elapsed, m_passLength) : 0.0f;
+        if (++passes >= kMaxPassesPerUpdate)
+            m_elapsed = m_passLength > 0.0f ? std::fmod(m_elapsed, m_passLength) : 0.0f;
     }
     return true;
 }

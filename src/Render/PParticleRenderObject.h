@@ -98,6 +98,7 @@ void CPParticleRenderObject::KeepParticles(Keep keep) {
         if (kept != i) m_particles[kept] = std::move(m_particles[i]);
         ++kept;
     }
-    if (kept < m_particles.size()) m_particles.erase(m_particles.begin() + static_cast<std::ptrdiff_t>(kept), m_particles.end());
+    if (kept < m_particles.size())
+        m_particles.erase(m_particles.begin() + static_cast<std::ptrdiff_t>(kept), m_particles.end());
     if (m_particles.empty()) m_active = false;
 }

@@ -14,7 +14,6 @@ namespace {
 
 constexpr float kDegrees = 0.017453292f;
 
-
 // The turn that brings +z onto the (unit) direction.
 PMatrix ConeRotation(const PVector3& d) {
     const PVector3 axis{-d.y, d.x, 0.0f};

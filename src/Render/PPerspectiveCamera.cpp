@@ -17,18 +17,14 @@ constexpr int kPlaneCorners[CPPerspectiveCamera::PlaneCount][3] = {
     {0, 1, 2}, {6, 7, 5}, {2, 6, 4}, {7, 3, 5}, {2, 3, 6}, {1, 0, 4},
 };
 
-PPlane PlaneThrough(const PVector3& a, const PVector3& b, const PVector3& c)
-{
+PPlane PlaneThrough(const PVector3& a, const PVector3& b, const PVector3& c) {
     return PlaneFromPointNormal(a, Vec3Cross(b - a, c - a));
 }
 
 }  // namespace
 
 CPPerspectiveCamera::CPPerspectiveCamera()
-    : m_viewProjection(MatrixIdentity()),
-      m_inverseView(MatrixIdentity()),
-      m_inverseViewProjection(MatrixIdentity())
-{
+    : m_viewProjection(MatrixIdentity()), m_inverseView(MatrixIdentity()), m_inverseViewProjection(MatrixIdentity()) {
     ComputeFrustumPlanes();
 }
 
@@ -36,44 +32,37 @@ int32_t CPPerspectiveCamera::GetSize() const { return sizeof(*this); }
 
 std::string CPPerspectiveCamera::GetClassName() const { return "CPPerspectiveCamera"; }
 
-void CPPerspectiveCamera::SetEye(const PVector3& eye)
-{
+void CPPerspectiveCamera::SetEye(const PVector3& eye) {
     m_eye = eye;
     m_viewDirty = true;
 }
 
-void CPPerspectiveCamera::SetTarget(const PVector3& target)
-{
+void CPPerspectiveCamera::SetTarget(const PVector3& target) {
     m_target = target;
     m_viewDirty = true;
 }
 
-void CPPerspectiveCamera::SetUp(const PVector3& up)
-{
+void CPPerspectiveCamera::SetUp(const PVector3& up) {
     m_up = up;
     m_viewDirty = true;
 }
 
-void CPPerspectiveCamera::SetFieldOfView(float fieldOfView)
-{
+void CPPerspectiveCamera::SetFieldOfView(float fieldOfView) {
     m_fieldOfView = fieldOfView;
     m_projectionDirty = true;
 }
 
-void CPPerspectiveCamera::SetNearClip(float nearClip)
-{
+void CPPerspectiveCamera::SetNearClip(float nearClip) {
     m_nearClip = nearClip;
     m_projectionDirty = true;
 }
 
-void CPPerspectiveCamera::SetFarClip(float farClip)
-{
+void CPPerspectiveCamera::SetFarClip(float farClip) {
     m_farClip = farClip;
     m_projectionDirty = true;
 }
 
-void CPPerspectiveCamera::UpdateMatrices()
-{
+void CPPerspectiveCamera::UpdateMatrices() {
     const bool changed = m_viewDirty || m_projectionDirty;
     if (m_viewDirty) {
         m_view = MatrixLookAtLH(m_eye, m_target, m_up);
@@ -92,8 +81,7 @@ void CPPerspectiveCamera::UpdateMatrices()
     ComputeFrustumPlanes();
 }
 
-void CPPerspectiveCamera::BuildProjection()
-{
+void CPPerspectiveCamera::BuildProjection() {
     const float width = float(g_screenWidth);
     const float height = float(g_screenHeight);
     if (CameraZoom > 0.0f) {
@@ -103,8 +91,7 @@ void CPPerspectiveCamera::BuildProjection()
     }
 }
 
-void CPPerspectiveCamera::ComputeFrustumPlanes()
-{
+void CPPerspectiveCamera::ComputeFrustumPlanes() {
     PVector3 corners[8];
     for (int i = 0; i < 8; ++i) {
         const PVector3& c = kClipCorners[i];
@@ -117,8 +104,7 @@ void CPPerspectiveCamera::ComputeFrustumPlanes()
     }
 }
 
-bool CPPerspectiveCamera::TestBox(const PVector3& min, const PVector3& max) const
-{
+bool CPPerspectiveCamera::TestBox(const PVector3& min, const PVector3& max) const {
     const PVector3 corners[8] = {
         {min.x, min.y, min.z}, {min.x, max.y, min.z}, {max.x, max.y, min.z}, {max.x, min.y, min.z},
         {min.x, min.y, max.z}, {min.x, max.y, max.z}, {max.x, max.y, max.z}, {max.x, min.y, max.z},

@@ -508,8 +508,8 @@ void CPRender::SetFade(float level) {
 
 // --- The static mesh cache -----------------------------------------------------------------------
 
-SPMeshBuffers* CPRender::GetMeshBuffers(const std::string& name, const SPVertex* vertices,
-                                        const uint16_t* indices, int32_t vertexCount, int32_t indexCount) {
+SPMeshBuffers* CPRender::GetMeshBuffers(const std::string& name, const SPVertex* vertices, const uint16_t* indices,
+                                        int32_t vertexCount, int32_t indexCount) {
     std::string key = name;
     StrToLower(key);
     if (const auto found = m_meshCache.find(key); found != m_meshCache.end()) return found->second.get();

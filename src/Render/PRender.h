@@ -206,8 +206,7 @@ private:
 inline CPRender* GetRender() { return CPRender::Instance(); }
 
 // The renderer's device, null without a started renderer.
-inline platform::gfx::Device* CurrentDevice()
-{
+inline platform::gfx::Device* CurrentDevice() {
     CPRender* render = GetRender();
     return render ? render->GetDevice() : nullptr;
 }

@@ -12,12 +12,10 @@ constexpr size_t kBatchBuckets = 100;
 // The render object a scene object shows, or null for lights, emitters and group nodes.
 CPRenderObjectBase* ShownRenderObject(const CPGameObject& object) {
     switch (object.GetKind()) {
-    case CPGameObject::kMesh:
-    case CPGameObject::kAnimated:
-    case CPGameObject::kSprite:
-        return object.GetAttachment().Get<CPRenderObjectBase>();
-    default:
-        return nullptr;
+        case CPGameObject::kMesh:
+        case CPGameObject::kAnimated:
+        case CPGameObject::kSprite: return object.GetAttachment().Get<CPRenderObjectBase>();
+        default: return nullptr;
     }
 }
 

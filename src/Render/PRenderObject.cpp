@@ -12,33 +12,28 @@ int32_t CPRenderObject::GetSize() const { return sizeof(*this); }
 
 std::string CPRenderObject::GetClassName() const { return "CPRenderObject"; }
 
-void CPRenderObject::SetOwner(CPGameObject* owner)
-{
+void CPRenderObject::SetOwner(CPGameObject* owner) {
     m_owner = owner;
     m_transformPending = true;
 }
 
-void CPRenderObject::SetGeometry(std::vector<SPVertex> vertices, std::vector<uint16_t> indices)
-{
+void CPRenderObject::SetGeometry(std::vector<SPVertex> vertices, std::vector<uint16_t> indices) {
     m_worldVertices = vertices;
     m_vertices = std::move(vertices);
     m_indices = std::move(indices);
     m_transformPending = true;
 }
 
-void CPRenderObject::AddVertexEffect(std::unique_ptr<IPTexModifier> effect)
-{
+void CPRenderObject::AddVertexEffect(std::unique_ptr<IPTexModifier> effect) {
     if (effect) m_vertexEffects.push_back(std::move(effect));
 }
 
-void CPRenderObject::SetMeshBuffers(const std::string& name, SPMeshBuffers* buffers)
-{
+void CPRenderObject::SetMeshBuffers(const std::string& name, SPMeshBuffers* buffers) {
     m_meshName = name;
     m_meshBuffers = buffers;
 }
 
-void CPRenderObject::CopyFrom(TPtr<CPRenderObject> source)
-{
+void CPRenderObject::CopyFrom(TPtr<CPRenderObject> source) {
     if (!source || source.Get() == this) return;
     const CPRenderObject& s = *source;
     m_owner = s.m_owner;
@@ -57,8 +52,7 @@ void CPRenderObject::CopyFrom(TPtr<CPRenderObject> source)
     m_transformPending = s.m_transformPending;
 }
 
-void CPRenderObject::WriteGeometry(SPVertex* vertices, uint16_t* indices, uint16_t base)
-{
+void CPRenderObject::WriteGeometry(SPVertex* vertices, uint16_t* indices, uint16_t base) {
     if (m_type != Dynamic || m_vertices.empty()) return;
     if (m_worldVertices.size() != m_vertices.size()) {
         m_worldVertices = m_vertices;
@@ -78,8 +72,7 @@ void CPRenderObject::WriteGeometry(SPVertex* vertices, uint16_t* indices, uint16
 }
 
 // Positions as points, normals as directions (not renormalised); the other fields stay.
-void CPRenderObject::TransformToWorld(const PMatrix& world)
-{
+void CPRenderObject::TransformToWorld(const PMatrix& world) {
     for (size_t i = 0; i < m_vertices.size(); ++i) {
         const PVector4 position = Vec3Transform(m_vertices[i].position, world);
         m_worldVertices[i].position = {position.x, position.y, position.z};
@@ -87,8 +80,7 @@ void CPRenderObject::TransformToWorld(const PMatrix& world)
     }
 }
 
-void CPRenderObject::WriteVertices(SPVertex* destination)
-{
+void CPRenderObject::WriteVertices(SPVertex* destination) {
     const int32_t n = static_cast<int32_t>(m_worldVertices.size());
     if (m_vertexEffects.empty()) {
         std::copy(m_worldVertices.begin(), m_worldVertices.end(), destination);

@@ -18,8 +18,8 @@ int32_t SpotFrame(float requested, int32_t count) {
 
 void CPSpotRenderObject::AddSpot(SPParticle particle) {
     if (ParticleCount() >= kMaxParticles) return;
-    const PMatrix t = MatrixRotationZ(particle.velocity.z) *
-                      MatrixTranslation(particle.position.x, particle.position.y, 0.0f);
+    const PMatrix t =
+        MatrixRotationZ(particle.velocity.z) * MatrixTranslation(particle.position.x, particle.position.y, 0.0f);
     const float s = particle.size;
     float u = 0.0f;
     float v = 0.0f;
@@ -51,8 +51,8 @@ void CPSpotRenderObject::Update(float dt) {
     size_t kept = 0;
     KeepParticles([&](size_t i) {
         SPParticle& spot = m_particles[i];
-        const bool near = std::fabs(spot.position.x - eye.x) <= kKeepDistance &&
-                          std::fabs(spot.position.y - eye.y) <= kKeepDistance;
+        const bool near =
+            std::fabs(spot.position.x - eye.x) <= kKeepDistance && std::fabs(spot.position.y - eye.y) <= kKeepDistance;
         if (!near || spot.age > spot.life) return false;
         spot.age += dt;
         m_quads[kept++] = m_quads[i];

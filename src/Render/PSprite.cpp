@@ -10,16 +10,14 @@ int32_t CPSprite::GetSize() const { return sizeof(*this); }
 
 std::string CPSprite::GetClassName() const { return "CPSprite"; }
 
-void CPSprite::SetTextureRect(float uMin, float vMin, float uMax, float vMax)
-{
+void CPSprite::SetTextureRect(float uMin, float vMin, float uMax, float vMax) {
     m_uMin = uMin;
     m_vMin = vMin;
     m_uMax = uMax;
     m_vMax = vMax;
 }
 
-void CPSprite::WriteGeometry(SPVertex* vertices, uint16_t* indices, uint16_t base)
-{
+void CPSprite::WriteGeometry(SPVertex* vertices, uint16_t* indices, uint16_t base) {
     // The camera's world transform, moved to the owner: its x and y axes span the view plane.
     PMatrix placement = GetViewCamera().GetInverseView();
     const PMatrix& world = m_owner ? m_owner->GetWorld() : MatrixIdentity();

@@ -17,8 +17,7 @@ namespace {
 constexpr const char* kSource = "Render\\PTexture";
 const std::string kFolder = "Data\\Textures\\";
 
-std::string JpgName(const std::string& name)
-{
+std::string JpgName(const std::string& name) {
     return (name.size() < 3 ? name : name.substr(0, name.size() - 3)) + "jpg";
 }
 
@@ -26,13 +25,11 @@ std::string JpgName(const std::string& name)
 
 CPTexture::CPTexture() = default;
 
-CPTexture::~CPTexture()
-{
+CPTexture::~CPTexture() {
     if (CPTextureCache* cache = GetTextureCache()) cache->RemoveTexture(this);
 }
 
-bool CPTexture::Load(const std::string& name, bool fullSize)
-{
+bool CPTexture::Load(const std::string& name, bool fullSize) {
     CPFile file(kFolder + name);
     CPFile jpg(kFolder + JpgName(name));
     CPFile* found = &file;
@@ -42,8 +39,7 @@ bool CPTexture::Load(const std::string& name, bool fullSize)
     return Create(found->GetData(), static_cast<size_t>(found->GetSize()), fullSize);
 }
 
-bool CPTexture::Create(const uint8_t* data, size_t size, bool fullSize)
-{
+bool CPTexture::Create(const uint8_t* data, size_t size, bool fullSize) {
     platform::gfx::Device* device = CurrentDevice();
     SPImage image;
     std::string error;
@@ -56,9 +52,9 @@ bool CPTexture::Create(const uint8_t* data, size_t size, bool fullSize)
         ReportDeviceError(kSource, __LINE__, "D3DXERR_INVALIDDATA", m_name + ": " + error);
         return false;
     }
-    auto texture = device->CreateTexture(image.width, image.height, static_cast<uint32_t>(image.levels.size()),
-                                         image.format, platform::gfx::TextureUsage::Normal,
-                                         platform::gfx::Pool::Managed);
+    auto texture =
+        device->CreateTexture(image.width, image.height, static_cast<uint32_t>(image.levels.size()), image.format,
+                              platform::gfx::TextureUsage::Normal, platform::gfx::Pool::Managed);
     bool uploaded = texture != nullptr;
     for (uint32_t level = 0; uploaded && level < image.levels.size(); ++level) {
         uploaded = texture->Update(level, nullptr, image.levels[level].data(),
@@ -76,8 +72,7 @@ bool CPTexture::Create(const uint8_t* data, size_t size, bool fullSize)
     return true;
 }
 
-bool CPTexture::LoadBuiltIn(const std::string& name)
-{
+bool CPTexture::LoadBuiltIn(const std::string& name) {
     m_name = name;
     platform::gfx::Device* device = CurrentDevice();
     if (!device) return false;
@@ -91,8 +86,7 @@ bool CPTexture::LoadBuiltIn(const std::string& name)
     return true;
 }
 
-void CPTexture::ShowExternal(platform::gfx::Texture* texture, const std::string& name)
-{
+void CPTexture::ShowExternal(platform::gfx::Texture* texture, const std::string& name) {
     m_owned.reset();
     m_texture = texture;
     m_name = name;

@@ -4,8 +4,7 @@
 
 CPTextureBlock::CPTextureBlock(std::vector<TPtr<CPTexture>> textures) : m_textures(std::move(textures)) {}
 
-CPTextureBlock::~CPTextureBlock()
-{
+CPTextureBlock::~CPTextureBlock() {
     m_textures.clear();
     if (CPTextureCache* cache = GetTextureCache()) cache->RemoveBlock(this);
 }

@@ -31,8 +31,7 @@ static_assert(offsetof(SPVertex, tex1) == offsetof(platform::gfx::Vertex, u1));
 constexpr int32_t kMaxMeshVertices = 65535;
 
 // The count indices all address vertices [base, base + vertices).
-inline bool IndicesWithin(const uint16_t* indices, int32_t count, int32_t base, int32_t vertices)
-{
+inline bool IndicesWithin(const uint16_t* indices, int32_t count, int32_t base, int32_t vertices) {
     for (int32_t i = 0; i < count; ++i) {
         if (indices[i] < base || indices[i] >= base + vertices) return false;
     }

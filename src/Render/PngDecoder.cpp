@@ -2,8 +2,7 @@
 
 #include "Render/ImageDecoders.h"
 
-bool DecodePng(const uint8_t* data, size_t size, SPImage& image, std::string& error)
-{
+bool DecodePng(const uint8_t* data, size_t size, SPImage& image, std::string& error) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data, size)) {

@@ -117,10 +117,9 @@ public:
     SavedStates& operator=(const SavedStates&) = delete;
 
 private:
-    static constexpr std::array kRenderStates = {RenderState::ZEnable, RenderState::ZWriteEnable,
-                                                 RenderState::CullMode, RenderState::AlphaBlendEnable,
-                                                 RenderState::SrcBlend, RenderState::DestBlend,
-                                                 RenderState::AlphaTestEnable, RenderState::FillMode};
+    static constexpr std::array kRenderStates = {
+        RenderState::ZEnable,  RenderState::ZWriteEnable, RenderState::CullMode,        RenderState::AlphaBlendEnable,
+        RenderState::SrcBlend, RenderState::DestBlend,    RenderState::AlphaTestEnable, RenderState::FillMode};
     static constexpr std::array kStageStates = {TextureStageState::ColorOp, TextureStageState::ColorArg2,
                                                 TextureStageState::AlphaOp, TextureStageState::AlphaArg1,
                                                 TextureStageState::AlphaArg2};
@@ -162,8 +161,8 @@ StatisticsFont::~StatisticsFont() = default;
 bool StatisticsFont::Create(Device& device) {
     std::vector<uint32_t> pixels(static_cast<size_t>(kTextureWidth * kTextureHeight), kPaper);
     for (const Glyph& glyph : kGlyphs) PaintGlyph(glyph, pixels);
-    m_texture = device.CreateTexture(kTextureWidth, kTextureHeight, 1, Format::A8R8G8B8, TextureUsage::Normal,
-                                     Pool::Managed);
+    m_texture =
+        device.CreateTexture(kTextureWidth, kTextureHeight, 1, Format::A8R8G8B8, TextureUsage::Normal, Pool::Managed);
     if (!m_texture) return false;
     if (!m_texture->Update(0, nullptr, pixels.data(), kTextureWidth * sizeof(uint32_t))) {
         m_texture.reset();

@@ -23,8 +23,7 @@ struct TgaHeader {
 
 constexpr size_t kHeaderSize = 18;
 
-TgaHeader ReadHeader(const uint8_t* p)
-{
+TgaHeader ReadHeader(const uint8_t* p) {
     return {p[0], p[1], p[2], Read16(p + 3), Read16(p + 5), p[7], Read16(p + 12), Read16(p + 14), p[16], p[17]};
 }
 
@@ -34,8 +33,7 @@ struct Reader {
     size_t size;
     size_t pos;
 
-    bool Take(size_t n, const uint8_t*& out)
-    {
+    bool Take(size_t n, const uint8_t*& out) {
         if (n > size - pos) return false;
         out = data + pos;
         pos += n;
@@ -44,19 +42,18 @@ struct Reader {
 };
 
 // One stored value (pixel or palette entry) as 0xAARRGGBB.
-uint32_t ToArgb(const uint8_t* p, uint32_t bits, bool alpha)
-{
+uint32_t ToArgb(const uint8_t* p, uint32_t bits, bool alpha) {
     switch (bits) {
-    case 8: return 0xFF000000u | p[0] * 0x010101u;
-    case 15:
-    case 16: {
-        const uint32_t v = Read16(p);
-        const uint32_t r = (v >> 10) & 0x1F, g = (v >> 5) & 0x1F, b = v & 0x1F;
-        const uint32_t a = !alpha || (v & 0x8000u) ? 0xFFu : 0u;
-        return (a << 24) | (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
-    }
-    case 24: return 0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0];
-    default: return (static_cast<uint32_t>(alpha ? p[3] : 0xFFu) << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
+        case 8: return 0xFF000000u | p[0] * 0x010101u;
+        case 15:
+        case 16: {
+            const uint32_t v = Read16(p);
+            const uint32_t r = (v >> 10) & 0x1F, g = (v >> 5) & 0x1F, b = v & 0x1F;
+            const uint32_t a = !alpha || (v & 0x8000u) ? 0xFFu : 0u;
+            return (a << 24) | (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+        }
+        case 24: return 0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0];
+        default: return (static_cast<uint32_t>(alpha ? p[3] : 0xFFu) << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
     }
 }
 
@@ -64,8 +61,7 @@ class TgaReader {
 public:
     TgaReader(const TgaHeader& header, Reader reader) : header_(header), reader_(reader) {}
 
-    bool Run(std::vector<uint32_t>& pixels, std::string& error)
-    {
+    bool Run(std::vector<uint32_t>& pixels, std::string& error) {
         const uint8_t type = header_.imageType & ~8u;
         const bool rle = (header_.imageType & 8u) != 0;
         const bool alpha = (header_.descriptor & 0x0Fu) != 0 || header_.pixelBits == 32;
@@ -99,14 +95,12 @@ public:
     }
 
 private:
-    static bool Fail(const char* what, std::string& error)
-    {
+    static bool Fail(const char* what, std::string& error) {
         error = what;
         return false;
     }
 
-    bool CheckType(uint8_t type, std::string& error) const
-    {
+    bool CheckType(uint8_t type, std::string& error) const {
         const uint32_t bits = header_.pixelBits;
         const bool ok = (type == 1 && bits == 8 && header_.colourMapType == 1) ||
                         (type == 2 && (bits == 15 || bits == 16 || bits == 24 || bits == 32)) ||
@@ -115,8 +109,7 @@ private:
         return ok;
     }
 
-    bool ReadPalette(bool alpha, std::string& error)
-    {
+    bool ReadPalette(bool alpha, std::string& error) {
         if (header_.colourMapType == 0) return true;
         const uint32_t bits = header_.mapEntryBits;
         if (bits != 15 && bits != 16 && bits != 24 && bits != 32) {
@@ -134,8 +127,7 @@ private:
         return true;
     }
 
-    bool Convert(uint8_t type, const uint8_t* value, bool alpha, uint32_t& pixel, std::string& error) const
-    {
+    bool Convert(uint8_t type, const uint8_t* value, bool alpha, uint32_t& pixel, std::string& error) const {
         if (type != 1) {
             pixel = ToArgb(value, header_.pixelBits, alpha);
             return true;
@@ -156,8 +148,7 @@ private:
 
 // Stored rows run from the bottom unless descriptor bit 5 is set, and from the left unless bit 4
 // is set; the picture is turned so that its rows run from the top-left.
-std::vector<uint8_t> Orient(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height, uint8_t descriptor)
-{
+std::vector<uint8_t> Orient(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height, uint8_t descriptor) {
     const bool topDown = (descriptor & 0x20u) != 0;
     const bool rightToLeft = (descriptor & 0x10u) != 0;
     std::vector<uint8_t> out(pixels.size() * 4);
@@ -174,8 +165,7 @@ std::vector<uint8_t> Orient(const std::vector<uint32_t>& pixels, uint32_t width,
 
 }  // namespace
 
-bool DecodeTga(const uint8_t* data, size_t size, SPImage& image, std::string& error)
-{
+bool DecodeTga(const uint8_t* data, size_t size, SPImage& image, std::string& error) {
     if (size < kHeaderSize) {
         error = "TGA: the file is too short";
         return false;

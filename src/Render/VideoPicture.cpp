@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-uint32_t VideoTextureSide(uint32_t side, uint32_t largest)
-{
+uint32_t VideoTextureSide(uint32_t side, uint32_t largest) {
     uint32_t rounded = 2;
     while (rounded <= side && rounded < largest) rounded *= 2;
     return std::min(rounded, std::max(largest, 2u));
 }
 
 void ShrinkPicture(const PictureRows& picture, uint32_t bytesPerPixel, uint32_t width, uint32_t height,
-                   std::vector<uint8_t>& out)
-{
+                   std::vector<uint8_t>& out) {
     out.assign(static_cast<size_t>(width) * height * bytesPerPixel, 0);
     if (picture.pixels == nullptr || picture.width == 0 || picture.height == 0) return;
     // The larger of the two shrink factors, so the whole picture fits.

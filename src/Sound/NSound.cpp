@@ -31,9 +31,9 @@ CNSound::CNSound(const std::string& path, bool is3D) : m_is3D(is3D) {
     waveFile.Read(samples.data(), m_size, &read);
     waveFile.Close();
     std::string error;
-    m_source = platform::SoundSource::Create({format.channels, format.bitsPerSample,
-                                              static_cast<int32_t>(format.samplesPerSec)},
-                                             samples.data(), read, m_is3D, error);
+    m_source = platform::SoundSource::Create(
+        {format.channels, format.bitsPerSample, static_cast<int32_t>(format.samplesPerSec)}, samples.data(), read,
+        m_is3D, error);
     if (!m_source) {
         GetLog()->Print(0, "Sound %s is silent: %s\n", path.c_str(), error.c_str());
         return;

@@ -112,7 +112,8 @@ int CPApplication::Run() {
     m_timer = new CPGlobalTimer;
     AddTask(m_timer, 10);
     m_main = GetScriptManager()->GetScript("main");
-    if (!m_main) return FailStart("the script list Data\\Scripts\\list.dat names no script \"main\"", ShutdownFrom::Tasks);
+    if (!m_main)
+        return FailStart("the script list Data\\Scripts\\list.dat names no script \"main\"", ShutdownFrom::Tasks);
     AddTask(m_main, 20);
     m_particles = new CPParticlesManager;
     AddTask(m_particles, 9000);

@@ -18,7 +18,8 @@ bool LoadRecording(const std::string& path, platform::InputRecording& recording,
         return false;
     }
     std::string reason;
-    if (platform::DecodeInputRecording(file.GetData(), static_cast<size_t>(file.GetSize()), recording, reason)) return true;
+    if (platform::DecodeInputRecording(file.GetData(), static_cast<size_t>(file.GetSize()), recording, reason))
+        return true;
     error = "VX_REPLAY: " + path + " cannot be replayed: " + reason;
     return false;
 }
@@ -26,7 +27,8 @@ bool LoadRecording(const std::string& path, platform::InputRecording& recording,
 }  // namespace
 
 bool CPInputTapeSwitches::Read(std::string& error) {
-    if (!ReadGameFileSwitch("VX_RECORD", m_recordPath, error) || !ReadGameFileSwitch("VX_REPLAY", m_replayPath, error)) return false;
+    if (!ReadGameFileSwitch("VX_RECORD", m_recordPath, error) || !ReadGameFileSwitch("VX_REPLAY", m_replayPath, error))
+        return false;
     if (!m_recordPath.empty() && !m_replayPath.empty()) {
         error = "VX_RECORD and VX_REPLAY exclude each other";
         return false;

@@ -11,17 +11,16 @@ using platform::LauncherButton;
 
 bool CPLauncherButtons::OnButton(LauncherButton button) {
     switch (button) {
-    case LauncherButton::StartFullScreen:
-    case LauncherButton::StartWindowed:
-        SaveStartChoice(button == LauncherButton::StartFullScreen, m_error);
-        return true;
-    case LauncherButton::Options: {
-        CPOptionsModel options(g_deviceCaps, g_displayModes);
-        platform::RunOptionsDialog(options);
-        return false;
-    }
-    case LauncherButton::Exit:
-        return true;
+        case LauncherButton::StartFullScreen:
+        case LauncherButton::StartWindowed:
+            SaveStartChoice(button == LauncherButton::StartFullScreen, m_error);
+            return true;
+        case LauncherButton::Options: {
+            CPOptionsModel options(g_deviceCaps, g_displayModes);
+            platform::RunOptionsDialog(options);
+            return false;
+        }
+        case LauncherButton::Exit: return true;
     }
     return false;
 }

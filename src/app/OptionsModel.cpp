@@ -164,7 +164,7 @@ void CPOptionsModel::ApplyPreset(OptionsPreset preset) {
     const int balanced = ResolutionEntry({768, 1024, 32});
     PresetSelect(OptionsList::Resolution, speed || balanced < 0 ? 0 : balanced);
     PresetSelect(OptionsList::Frequency, speed ? 0 : quality ? 2 : 1);  // 11025, 22050, 44100 Hz
-    PresetSelect(OptionsList::Bitrate, quality ? 1 : 0);                 // 8, 16 bits
+    PresetSelect(OptionsList::Bitrate, quality ? 1 : 0);                // 8, 16 bits
 }
 
 int32_t CPOptionsModel::Chosen(OptionsList which, int32_t setting) const {

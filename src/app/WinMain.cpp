@@ -46,8 +46,7 @@ int WinMain(int argc, const char* const* argv) {
     {
         auto application = std::make_unique<CPApplication>();
         application->Init();
-        const bool start =
-            line.startChosen ? ApplyStartChoice(line.fullScreen, error) : RunLauncher(error) == 1;
+        const bool start = line.startChosen ? ApplyStartChoice(line.fullScreen, error) : RunLauncher(error) == 1;
         if (start) {
             result = application->Run();
             gameRan = true;

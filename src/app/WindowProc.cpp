@@ -49,7 +49,8 @@ void OnActivate(int32_t kind) {
 }
 
 void OnChar(int32_t code) {
-    if (CPScriptManager* scripts = GetScriptManager()) scripts->SendCommandByCategory("interface", "key", std::to_string(code));
+    if (CPScriptManager* scripts = GetScriptManager())
+        scripts->SendCommandByCategory("interface", "key", std::to_string(code));
 }
 
 }  // namespace

@@ -12,15 +12,13 @@ namespace {
 
 constexpr int kMostAsideNames = 100;
 
-std::string AsideName(const std::string& diskPath, int attempt)
-{
+std::string AsideName(const std::string& diskPath, int attempt) {
     return diskPath + ".refused" + (attempt == 1 ? std::string() : std::to_string(attempt));
 }
 
 }  // namespace
 
-std::string KeepAside(const std::string& gamePath)
-{
+std::string KeepAside(const std::string& gamePath) {
     std::string diskPath;
     if (!platform::ResolveFile(gamePath, diskPath)) return "";
     for (int attempt = 1; attempt <= kMostAsideNames; ++attempt) {

@@ -3,15 +3,13 @@
 #include <bit>
 #include <cstring>
 
-bool CPBinaryReader::Fail()
-{
+bool CPBinaryReader::Fail() {
     m_position = m_size;
     m_failed = true;
     return false;
 }
 
-bool CPBinaryReader::Read(void* destination, size_t n)
-{
+bool CPBinaryReader::Read(void* destination, size_t n) {
     if (n > GetRemaining()) {
         if (n > 0) std::memset(destination, 0, n);
         return Fail();
@@ -21,26 +19,18 @@ bool CPBinaryReader::Read(void* destination, size_t n)
     return true;
 }
 
-uint32_t CPBinaryReader::ReadUInt()
-{
+uint32_t CPBinaryReader::ReadUInt() {
     uint8_t bytes[4];
     Read(bytes, sizeof bytes);
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-int32_t CPBinaryReader::ReadInt()
-{
-    return static_cast<int32_t>(ReadUInt());
-}
+int32_t CPBinaryReader::ReadInt() { return static_cast<int32_t>(ReadUInt()); }
 
-float CPBinaryReader::ReadFloat()
-{
-    return std::bit_cast<float>(ReadUInt());
-}
+float CPBinaryReader::ReadFloat() { return std::bit_cast<float>(ReadUInt()); }
 
-std::string CPBinaryReader::ReadString()
-{
+std::string CPBinaryReader::ReadString() {
     const uint32_t length = ReadUInt();
     if (m_failed || length > GetRemaining()) {
         Fail();

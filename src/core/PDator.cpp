@@ -5,8 +5,7 @@
 namespace {
 
 // True when text begins with a digit or a decimal point.
-bool StartsWithDigits(const char* first, const char* last)
-{
+bool StartsWithDigits(const char* first, const char* last) {
     return first != last && ((*first >= '0' && *first <= '9') || *first == '.');
 }
 
@@ -14,8 +13,7 @@ bool StartsWithDigits(const char* first, const char* last)
 // leading white space and a '+' sign are skipped, reading stops after the number. Words such as
 // "inf" or "nan" are no numbers.
 template <class T>
-bool ReadNumber(const std::string& text, T& value)
-{
+bool ReadNumber(const std::string& text, T& value) {
     const char* first = text.data();
     const char* last = text.data() + text.size();
     while (first != last && (*first == ' ' || (*first >= '\t' && *first <= '\r'))) ++first;
@@ -27,49 +25,37 @@ bool ReadNumber(const std::string& text, T& value)
 
 }  // namespace
 
-void CPIntDator::Set(const std::string& text)
-{
-    ReadNumber(text, *m_variable);
-}
+void CPIntDator::Set(const std::string& text) { ReadNumber(text, *m_variable); }
 
-void CPIntDator::Add(const std::string& text)
-{
+void CPIntDator::Add(const std::string& text) {
     int32_t value = 0;
     if (ReadNumber(text, value)) *m_variable = static_cast<int32_t>(int64_t{*m_variable} + value);
 }
 
-void CPIntDator::Subtract(const std::string& text)
-{
+void CPIntDator::Subtract(const std::string& text) {
     int32_t value = 0;
     if (ReadNumber(text, value)) *m_variable = static_cast<int32_t>(int64_t{*m_variable} - value);
 }
 
-std::string CPIntDator::ToString() const
-{
+std::string CPIntDator::ToString() const {
     char text[16];
     const auto result = std::to_chars(text, text + sizeof text, *m_variable);
     return std::string(text, result.ptr);
 }
 
-void CPFloatDator::Set(const std::string& text)
-{
-    ReadNumber(text, *m_variable);
-}
+void CPFloatDator::Set(const std::string& text) { ReadNumber(text, *m_variable); }
 
-void CPFloatDator::Add(const std::string& text)
-{
+void CPFloatDator::Add(const std::string& text) {
     float value = 0.0f;
     if (ReadNumber(text, value)) *m_variable += value;
 }
 
-void CPFloatDator::Subtract(const std::string& text)
-{
+void CPFloatDator::Subtract(const std::string& text) {
     float value = 0.0f;
     if (ReadNumber(text, value)) *m_variable -= value;
 }
 
-std::string CPFloatDator::ToString() const
-{
+std::string CPFloatDator::ToString() const {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, *m_variable, std::chars_format::general, 6);
     return std::string(text, result.ptr);

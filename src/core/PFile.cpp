@@ -10,13 +10,9 @@
 #include "core/TextHelpers.h"
 #include "platform/PathResolver.h"
 
-CPFile::CPFile(const std::string& path, bool scrambled) : m_path(path), m_scrambled(scrambled)
-{
-    StrToLower(m_path);
-}
+CPFile::CPFile(const std::string& path, bool scrambled) : m_path(path), m_scrambled(scrambled) { StrToLower(m_path); }
 
-int32_t CPFile::Load()
-{
+int32_t CPFile::Load() {
     m_data.clear();
     std::string diskPath;
     const int32_t result = platform::ResolveFile(m_path, diskPath) ? LoadFromDisk(diskPath) : LoadFromPacks();
@@ -24,8 +20,7 @@ int32_t CPFile::Load()
     return result;
 }
 
-int32_t CPFile::LoadFromDisk(const std::string& diskPath)
-{
+int32_t CPFile::LoadFromDisk(const std::string& diskPath) {
     const FilePointer file(std::fopen(diskPath.c_str(), "rb"));
     if (!file) return E_FAIL;
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return E_FAIL;
@@ -41,8 +36,7 @@ int32_t CPFile::LoadFromDisk(const std::string& diskPath)
     return S_OK;
 }
 
-int32_t CPFile::LoadFromPacks()
-{
+int32_t CPFile::LoadFromPacks() {
     for (const CPPack& pack : GetPacks()) {
         const auto found = pack.entries.find(m_path);
         if (found == pack.entries.end()) continue;
@@ -54,8 +48,7 @@ int32_t CPFile::LoadFromPacks()
     return E_FAIL;
 }
 
-int32_t CPFile::Read(void* destination, int32_t n)
-{
+int32_t CPFile::Read(void* destination, int32_t n) {
     if (n < 0) return E_FAIL;
     return m_reader.Read(destination, static_cast<size_t>(n)) ? S_OK : E_FAIL;
 }

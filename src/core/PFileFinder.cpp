@@ -4,13 +4,9 @@
 
 namespace {
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool MatchFrom(const char* name, const char* pattern)
-{
+bool MatchFrom(const char* name, const char* pattern) {
     for (; *pattern != '\0'; ++pattern, ++name) {
         if (*pattern == '*') {
             for (const char* rest = name;; ++rest) {
@@ -26,8 +22,7 @@ bool MatchFrom(const char* name, const char* pattern)
 
 }  // namespace
 
-bool MatchesWildcard(const std::string& name, const std::string& pattern)
-{
+bool MatchesWildcard(const std::string& name, const std::string& pattern) {
     if (MatchFrom(name.c_str(), pattern.c_str())) return true;
     const bool anyExtension = pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0;
     return anyExtension && name.find('.') == std::string::npos &&
@@ -36,8 +31,7 @@ bool MatchesWildcard(const std::string& name, const std::string& pattern)
 
 CPFileFinder::CPFileFinder(const std::string& pattern) : m_pattern(pattern) {}
 
-int32_t CPFileFinder::FindFirst()
-{
+int32_t CPFileFinder::FindFirst() {
     m_matches.clear();
     const size_t split = m_pattern.find_last_of("\\/");
     const std::string folder = split == std::string::npos ? "." : m_pattern.substr(0, split + 1);
@@ -51,15 +45,13 @@ int32_t CPFileFinder::FindFirst()
     return S_OK;
 }
 
-bool CPFileFinder::FindNext()
-{
+bool CPFileFinder::FindNext() {
     if (m_current + 1 >= m_matches.size()) return false;
     SelectMatch(m_current + 1);
     return true;
 }
 
-void CPFileFinder::SelectMatch(size_t index)
-{
+void CPFileFinder::SelectMatch(size_t index) {
     m_current = index;
     m_name = m_matches[index].name;
     m_isDirectory = m_matches[index].isDirectory;

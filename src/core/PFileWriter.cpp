@@ -19,16 +19,14 @@
 
 namespace {
 
-bool IsReadOnly(const std::string& path)
-{
+bool IsReadOnly(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) return false;
     return access(path.c_str(), W_OK) != 0 || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 // The folder a resolved path lies in.
-std::string FolderOf(const std::string& path)
-{
+std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
@@ -39,15 +37,13 @@ std::string FolderOf(const std::string& path)
 // "<name>.<hash>.<pid>.<serial>.tmp". The part before the pid names the target's temporaries.
 constexpr size_t kTemporaryNameKept = 100;
 
-std::string NameOf(const std::string& path)
-{
+std::string NameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The folder and the name start shared by every temporary file of the target.
-std::string TemporaryStem(const std::string& target)
-{
+std::string TemporaryStem(const std::string& target) {
     const std::string name = NameOf(target);
     uint32_t hash = 2166136261u;  // FNV-1a
     for (const unsigned char byte : name) hash = (hash ^ byte) * 16777619u;
@@ -58,8 +54,7 @@ std::string TemporaryStem(const std::string& target)
 
 // The writing process named by a temporary's name after its stem ("<pid>.<serial>.tmp"); 0 when
 // the rest is not of that form.
-pid_t WriterOf(const char* rest)
-{
+pid_t WriterOf(const char* rest) {
     char* end = nullptr;
     const long pid = std::strtol(rest, &end, 10);
     if (end == rest || *end != '.' || pid <= 0) return 0;
@@ -69,14 +64,10 @@ pid_t WriterOf(const char* rest)
 }
 
 // A process that is gone, or this one, which writes one file at a time, leaves no live temporary.
-bool IsGone(pid_t pid)
-{
-    return pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH);
-}
+bool IsGone(pid_t pid) { return pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH); }
 
 // Removes the temporary files of the target that an earlier write killed before its rename left.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& stem)
-{
+void RemoveStaleTemporaries(const std::string& folder, const std::string& stem) {
     DIR* directory = opendir(folder.c_str());
     if (!directory) return;
     while (const dirent* entry = readdir(directory)) {
@@ -90,16 +81,15 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& stem)
 // Creates a temporary file of a fresh name beside the target, never through an existing name
 // or link, with the mode of the file it replaces (a new file gets the usual one); -1 when none
 // can be made.
-int CreateTemporary(const std::string& target, std::string& temporary)
-{
+int CreateTemporary(const std::string& target, std::string& temporary) {
     struct stat replaced {};
     const bool replaces = lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
     const std::string stem = FolderOf(target) + "/" + TemporaryStem(target);
     static unsigned serial = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = stem + std::to_string(getpid()) + "." + std::to_string(++serial) + ".tmp";
-        const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                    replaces ? 0600 : 0666);
+        const int descriptor =
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replaces ? 0600 : 0666);
         if (descriptor < 0 && errno == EEXIST) continue;
         if (descriptor >= 0 && replaces && fchmod(descriptor, replaced.st_mode & 07777) != 0) {
             close(descriptor);
@@ -113,8 +103,7 @@ int CreateTemporary(const std::string& target, std::string& temporary)
 
 // Makes a rename in the folder last through a crash of the system. Some file systems cannot
 // sync a folder at all (EINVAL); their renames are as lasting as they get.
-bool SyncFolder(const std::string& folder)
-{
+bool SyncFolder(const std::string& folder) {
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return false;
     const bool synced = fsync(descriptor) == 0 || errno == EINVAL;
@@ -122,8 +111,7 @@ bool SyncFolder(const std::string& folder)
 }
 
 // Writes the bytes to a fresh temporary file and renames it over the target.
-bool ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes)
-{
+bool ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes) {
     RemoveStaleTemporaries(FolderOf(target), TemporaryStem(target));
     std::string temporary;
     const int descriptor = CreateTemporary(target, temporary);
@@ -137,8 +125,7 @@ bool ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes)
 
 }  // namespace
 
-bool WriteAllBytes(int descriptor, const std::vector<uint8_t>& bytes)
-{
+bool WriteAllBytes(int descriptor, const std::vector<uint8_t>& bytes) {
     size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t result = write(descriptor, bytes.data() + written, bytes.size() - written);
@@ -151,42 +138,34 @@ bool WriteAllBytes(int descriptor, const std::vector<uint8_t>& bytes)
 
 CPFileWriter::CPFileWriter(const std::string& path, bool scrambled) : m_path(path), m_scrambled(scrambled) {}
 
-int32_t CPFileWriter::Write(const void* bytes, int32_t n)
-{
+int32_t CPFileWriter::Write(const void* bytes, int32_t n) {
     if (n < 0) return E_FAIL;
     const uint8_t* first = static_cast<const uint8_t*>(bytes);
     m_buffer.insert(m_buffer.end(), first, first + n);
     return S_OK;
 }
 
-int32_t CPFileWriter::WriteInt(int32_t value)
-{
+int32_t CPFileWriter::WriteInt(int32_t value) {
     const uint32_t bits = static_cast<uint32_t>(value);
     const uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
                               static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
     return Write(bytes, 4);
 }
 
-int32_t CPFileWriter::WriteFloat(float value)
-{
-    return WriteInt(std::bit_cast<int32_t>(value));
-}
+int32_t CPFileWriter::WriteFloat(float value) { return WriteInt(std::bit_cast<int32_t>(value)); }
 
-int32_t CPFileWriter::WriteString(const std::string& text)
-{
+int32_t CPFileWriter::WriteString(const std::string& text) {
     WriteInt(static_cast<int32_t>(text.size()));
     return Write(text.data(), static_cast<int32_t>(text.size()));
 }
 
-bool CPFileWriter::CanSave(const std::string& path)
-{
+bool CPFileWriter::CanSave(const std::string& path) {
     std::string target;
     return platform::ResolveForWriting(path, target) && !IsReadOnly(target) &&
            access(FolderOf(target).c_str(), W_OK | X_OK) == 0;
 }
 
-int32_t CPFileWriter::Save()
-{
+int32_t CPFileWriter::Save() {
     std::string target;
     if (!platform::ResolveForWriting(m_path, target) || IsReadOnly(target)) return E_FAIL;
 

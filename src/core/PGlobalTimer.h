@@ -7,10 +7,10 @@
 
 // The frame clock, the only clock the simulation reads. Written by CPGlobalTimer once per pass;
 // other code only ever sets g_frameDelta to 0.
-extern float g_frameDelta;     // seconds of the last frame, already multiplied by g_timeScale
-extern double g_totalTime;     // seconds, the sum of every frame delta since the timer's first start
-extern int32_t g_frameCounter; // timer updates since the timer's first start
-extern float g_timeScale;      // multiplies every measured delta; 1 by default
+extern float g_frameDelta;      // seconds of the last frame, already multiplied by g_timeScale
+extern double g_totalTime;      // seconds, the sum of every frame delta since the timer's first start
+extern int32_t g_frameCounter;  // timer updates since the timer's first start
+extern float g_timeScale;       // multiplies every measured delta; 1 by default
 
 // The frame timer: a system task (priority 10, the first of every pass) that measures the time
 // since its previous update and publishes the frame clock. Stopping it pauses the game: it leaves

@@ -12,8 +12,7 @@
 namespace {
 
 // Starts the file with its first bytes and opens it for what follows; -1 when either fails.
-int StartFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
+int StartFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     CPFileWriter writer(path);
     writer.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     std::string resolved;
@@ -27,8 +26,7 @@ CPGrowingFile::CPGrowingFile(std::string path) : m_path(std::move(path)) {}
 
 CPGrowingFile::~CPGrowingFile() { Close(); }
 
-bool CPGrowingFile::Append(const std::vector<uint8_t>& bytes)
-{
+bool CPGrowingFile::Append(const std::vector<uint8_t>& bytes) {
     if (m_failed) return false;
     if (m_descriptor < 0) {
         m_descriptor = StartFile(m_path, bytes);
@@ -39,8 +37,7 @@ bool CPGrowingFile::Append(const std::vector<uint8_t>& bytes)
     return !m_failed;
 }
 
-bool CPGrowingFile::Close()
-{
+bool CPGrowingFile::Close() {
     if (m_descriptor >= 0) {
         const bool synced = fsync(m_descriptor) == 0;
         m_failed = close(m_descriptor) != 0 || !synced || m_failed;

@@ -6,14 +6,12 @@
 #include <cstring>
 #include <string>
 
-CPLog::CPLog()
-{
+CPLog::CPLog() {
     const char* sink = std::getenv("VX_LOG");
     m_toStderr = sink != nullptr && std::strcmp(sink, "stderr") == 0;
 }
 
-void CPLog::Print(int32_t category, const char* format, ...)
-{
+void CPLog::Print(int32_t category, const char* format, ...) {
     if (!m_toStderr) return;
 
     va_list arguments;
@@ -36,8 +34,7 @@ void CPLog::Print(int32_t category, const char* format, ...)
     std::fflush(stderr);
 }
 
-CPLog* GetLog()
-{
+CPLog* GetLog() {
     static CPLog log;
     return &log;
 }

@@ -19,8 +19,7 @@ constexpr uint32_t kMinimumEntrySize = 16;
 // Deeper folder trees are taken for garbage (and would exhaust the stack).
 constexpr int kMaximumDepth = 64;
 
-std::vector<CPPack>& PackList()
-{
+std::vector<CPPack>& PackList() {
     static std::vector<CPPack> packs;
     return packs;
 }
@@ -32,8 +31,7 @@ struct BodyRange {
 };
 
 bool ReadPackIndex(CPBinaryReader& cursor, const std::string& prefix, const BodyRange& bodies, CPPack& pack,
-                   int depth)
-{
+                   int depth) {
     const uint32_t nameLength = cursor.ReadUInt();
     if (nameLength > cursor.GetRemaining()) return false;
     std::string name(nameLength, '\0');
@@ -58,16 +56,14 @@ bool ReadPackIndex(CPBinaryReader& cursor, const std::string& prefix, const Body
     return true;
 }
 
-int64_t FileSize(std::FILE* file)
-{
+int64_t FileSize(std::FILE* file) {
     if (std::fseek(file, 0, SEEK_END) != 0) return -1;
     const long size = std::ftell(file);
     if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
     return size;
 }
 
-bool ReadIndex(std::FILE* file, CPPack& pack)
-{
+bool ReadIndex(std::FILE* file, CPPack& pack) {
     const int64_t fileSize = FileSize(file);
     uint8_t header[8];
     if (fileSize < 8 || std::fread(header, 1, sizeof header, file) != sizeof header) return false;
@@ -86,8 +82,7 @@ bool ReadIndex(std::FILE* file, CPPack& pack)
 
 }  // namespace
 
-bool LoadPackIndex(const std::string& diskPath, CPPack& pack)
-{
+bool LoadPackIndex(const std::string& diskPath, CPPack& pack) {
     pack.entries.clear();
     FilePointer file(std::fopen(diskPath.c_str(), "rb"));
     if (file && ReadIndex(file.get(), pack)) return true;
@@ -95,8 +90,7 @@ bool LoadPackIndex(const std::string& diskPath, CPPack& pack)
     return false;
 }
 
-int32_t ReadPackBody(std::FILE* pack, const SPPackEntry& entry, std::vector<uint8_t>& data)
-{
+int32_t ReadPackBody(std::FILE* pack, const SPPackEntry& entry, std::vector<uint8_t>& data) {
     data.clear();
     if (std::fseek(pack, static_cast<long>(entry.offset), SEEK_SET) != 0) return E_FAIL;
     data.resize(entry.size);
@@ -106,13 +100,11 @@ int32_t ReadPackBody(std::FILE* pack, const SPPackEntry& entry, std::vector<uint
     return arrived == entry.size ? S_OK : E_FAIL;
 }
 
-bool IsPackName(const std::string& name)
-{
+bool IsPackName(const std::string& name) {
     return name.size() >= 7 && name.compare(0, 4, "game") == 0 && name.compare(name.size() - 3, 3, "dat") == 0;
 }
 
-int32_t PackNumber(const std::string& name)
-{
+int32_t PackNumber(const std::string& name) {
     if (name.size() < 8) return 0;
     const std::string digits = name.substr(4, name.size() - 8);
     int32_t number = 0;
@@ -123,8 +115,7 @@ int32_t PackNumber(const std::string& name)
     return error == std::errc() ? number : 0;
 }
 
-int32_t MountPacks()
-{
+int32_t MountPacks() {
     std::vector<CPPack>& packs = PackList();
     packs.clear();
     CPFileFinder finder("Data\\*.*");
@@ -140,12 +131,8 @@ int32_t MountPacks()
         if (!platform::ResolveFile(pack.path, diskPath) || !LoadPackIndex(diskPath, pack)) result = E_FAIL;
     } while (finder.FindNext());
 
-    std::stable_sort(packs.begin(), packs.end(),
-                     [](const CPPack& a, const CPPack& b) { return a.number > b.number; });
+    std::stable_sort(packs.begin(), packs.end(), [](const CPPack& a, const CPPack& b) { return a.number > b.number; });
     return result;
 }
 
-const std::vector<CPPack>& GetPacks()
-{
-    return PackList();
-}
+const std::vector<CPPack>& GetPacks() { return PackList(); }

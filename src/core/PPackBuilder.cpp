@@ -7,13 +7,11 @@
 
 namespace {
 
-void AppendUInt(std::vector<uint8_t>& out, uint32_t value)
-{
+void AppendUInt(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-std::vector<std::string> SplitNames(const std::string& path)
-{
+std::vector<std::string> SplitNames(const std::string& path) {
     std::vector<std::string> names;
     std::string name;
     for (char c : path) {
@@ -32,8 +30,7 @@ std::vector<std::string> SplitNames(const std::string& path)
 
 CPPackBuilder::CPPackBuilder(const std::string& rootName) : m_rootName(rootName) {}
 
-bool CPPackBuilder::AddFile(const std::string& path, const std::vector<uint8_t>& data)
-{
+bool CPPackBuilder::AddFile(const std::string& path, const std::vector<uint8_t>& data) {
     const std::vector<std::string> names = SplitNames(path);
     if (names.empty()) return false;
     Node* folder = &m_root;
@@ -49,8 +46,7 @@ bool CPPackBuilder::AddFile(const std::string& path, const std::vector<uint8_t>&
 }
 
 void CPPackBuilder::WriteEntry(const std::string& name, const Node& node, std::vector<uint8_t>& index,
-                               std::vector<uint8_t>& bodies)
-{
+                               std::vector<uint8_t>& bodies) {
     AppendUInt(index, static_cast<uint32_t>(name.size()));
     index.insert(index.end(), name.begin(), name.end());
     if (node.isFile) {
@@ -68,8 +64,7 @@ void CPPackBuilder::WriteEntry(const std::string& name, const Node& node, std::v
     for (const auto& [childName, child] : node.children) WriteEntry(childName, child, index, bodies);
 }
 
-bool CPPackBuilder::Build(std::vector<uint8_t>& pack) const
-{
+bool CPPackBuilder::Build(std::vector<uint8_t>& pack) const {
     std::vector<uint8_t> index;
     std::vector<uint8_t> bodies;
     WriteEntry(m_rootName, m_root, index, bodies);

@@ -10,19 +10,14 @@
 #include "core/TextHelpers.h"
 #include "platform/PathResolver.h"
 
-CPSettings::CPSettings()
-{
-    CreateBindings();
-}
+CPSettings::CPSettings() { CreateBindings(); }
 
-CPSettings::~CPSettings()
-{
+CPSettings::~CPSettings() {
     ReleaseBindings();
     m_keys.clear();
 }
 
-void CPSettings::Bind(const std::string& key, CPDator* dator, Range range)
-{
+void CPSettings::Bind(const std::string& key, CPDator* dator, Range range) {
     m_holders.emplace_back(dator);
     m_keys[key] = m_holders.back();
     m_ranges[key] = std::move(range);
@@ -30,8 +25,7 @@ void CPSettings::Bind(const std::string& key, CPDator* dator, Range range)
 
 // Each key's range holds every value the game, its launcher and its scripts use; -1 for the
 // antialiasing and anisotropy levels is what the launcher saves when the device offers none.
-void CPSettings::CreateBindings()
-{
+void CPSettings::CreateBindings() {
     Bind("screenWidth", new CPIntDator(&g_screenWidth), {160, 16384, "640"});
     Bind("screenHeight", new CPIntDator(&g_screenHeight), {120, 16384, "480"});
     Bind("screenBPP", new CPIntDator(&g_screenBPP), {16, 32, "16"});
@@ -54,8 +48,7 @@ void CPSettings::CreateBindings()
     Bind("aniso", new CPIntDator(&g_aniso), {-1, 16, "0"});
 }
 
-void CPSettings::Load(const std::string& fileName)
-{
+void CPSettings::Load(const std::string& fileName) {
     std::string diskPath;
     if (!platform::ResolveFile(fileName, diskPath)) return;
     std::ifstream file(diskPath, std::ios::binary);
@@ -69,8 +62,7 @@ void CPSettings::Load(const std::string& fileName)
     ParseLine(text.substr(start));
 }
 
-void CPSettings::ParseLine(std::string line)
-{
+void CPSettings::ParseLine(std::string line) {
     if (line.empty()) return;
     int sign = 0;
     if (line.front() == '+' || line.front() == '-') {
@@ -87,8 +79,7 @@ void CPSettings::ParseLine(std::string line)
     SetValue(Trim(key), Trim(value), sign);
 }
 
-void CPSettings::SetValue(const std::string& key, const std::string& value, int sign)
-{
+void CPSettings::SetValue(const std::string& key, const std::string& value, int sign) {
     CPDator* dator = GetDator(key);
     if (!dator) return;
     dator->Set(value);
@@ -100,8 +91,7 @@ void CPSettings::SetValue(const std::string& key, const std::string& value, int 
     dator->Set(range.fallback);
 }
 
-bool CPSettings::Save(const std::string& fileName)
-{
+bool CPSettings::Save(const std::string& fileName) {
     CPFileWriter writer(fileName);
     for (const auto& [key, dator] : m_keys) {
         const std::string line = key + " = " + dator->ToString() + "\r\n";
@@ -110,13 +100,9 @@ bool CPSettings::Save(const std::string& fileName)
     return writer.Save() == S_OK;
 }
 
-void CPSettings::ReleaseBindings()
-{
-    m_holders.clear();
-}
+void CPSettings::ReleaseBindings() { m_holders.clear(); }
 
-CPDator* CPSettings::GetDator(const std::string& key) const
-{
+CPDator* CPSettings::GetDator(const std::string& key) const {
     const auto found = m_keys.find(key);
     return found == m_keys.end() ? nullptr : found->second.Get();
 }

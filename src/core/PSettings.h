@@ -51,7 +51,4 @@ private:
     std::vector<TPtr<CPDator>> m_holders;
 };
 
-inline CPSettings* GetSettings()
-{
-    return CPSettings::Instance();
-}
+inline CPSettings* GetSettings() { return CPSettings::Instance(); }

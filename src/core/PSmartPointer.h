@@ -79,11 +79,10 @@ public:
     TPtr(std::nullptr_t) noexcept {}
     TPtr(T* object) : CPSmartPointer(object) {}
     template <class U>
-        requires std::derived_from<U, T>
-    TPtr(const TPtr<U>& other) : CPSmartPointer(other) {}
+    requires std::derived_from<U, T> TPtr(const TPtr<U>& other) : CPSmartPointer(other) {}
     template <class U>
-        requires std::derived_from<U, T>
-    TPtr(TPtr<U>&& other) noexcept : CPSmartPointer(std::move(other)) {}
+    requires std::derived_from<U, T> TPtr(TPtr<U>&& other)
+    noexcept : CPSmartPointer(std::move(other)) {}
 
     // Typed view of an untyped pointer: null when it holds no T.
     static TPtr From(const CPSmartPointer& any) { return TPtr(any.Get<T>()); }

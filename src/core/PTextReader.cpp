@@ -3,12 +3,9 @@
 #include "core/TextHelpers.h"
 
 CPTextReader::CPTextReader(const void* data, int32_t size)
-    : m_data(static_cast<const char*>(data)), m_size(data != nullptr && size > 0 ? size : 0)
-{
-}
+    : m_data(static_cast<const char*>(data)), m_size(data != nullptr && size > 0 ? size : 0) {}
 
-void CPTextReader::ReadRawLine()
-{
+void CPTextReader::ReadRawLine() {
     m_line.clear();
     ++m_lineNumber;
     while (m_position < m_size) {
@@ -18,8 +15,7 @@ void CPTextReader::ReadRawLine()
     }
 }
 
-void CPTextReader::RemoveComments()
-{
+void CPTextReader::RemoveComments() {
     if (m_line.find("//") != std::string::npos) m_line.clear();
     if (m_line.find("/*") != std::string::npos) m_inComment = true;
     if (m_line.find("*/") != std::string::npos) {
@@ -29,8 +25,7 @@ void CPTextReader::RemoveComments()
     if (m_inComment) m_line.clear();
 }
 
-bool CPTextReader::ReadLine(std::string& line)
-{
+bool CPTextReader::ReadLine(std::string& line) {
     do {
         ReadRawLine();
         RemoveComments();

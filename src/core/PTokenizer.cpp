@@ -3,12 +3,9 @@
 #include "core/TextHelpers.h"
 
 CPTokenizerView::CPTokenizerView(std::string_view text, std::string_view delimiter, bool quotes)
-    : m_text(Trimmed(text)), m_delimiter(delimiter), m_quotes(quotes)
-{
-}
+    : m_text(Trimmed(text)), m_delimiter(delimiter), m_quotes(quotes) {}
 
-bool CPTokenizerView::NextToken(std::string& token)
-{
+bool CPTokenizerView::NextToken(std::string& token) {
     token.clear();
     const size_t length = m_text.size();
     if (m_position >= length) return false;
@@ -41,13 +38,10 @@ bool CPTokenizerView::NextToken(std::string& token)
 }
 
 // The whole delimiter starts at the position (with quotes on, a double quote never belongs to it).
-bool CPTokenizerView::AtDelimiter() const
-{
+bool CPTokenizerView::AtDelimiter() const {
     if (m_delimiter.empty() || m_text.compare(m_position, m_delimiter.size(), m_delimiter) != 0) return false;
     return !m_quotes || m_delimiter.find('"') == std::string_view::npos;
 }
 
 CPTokenizer::CPTokenizer(std::string_view text, std::string_view delimiter, bool quotes)
-    : m_text(text), m_delimiter(delimiter), m_fields(m_text, m_delimiter, quotes)
-{
-}
+    : m_text(text), m_delimiter(delimiter), m_fields(m_text, m_delimiter, quotes) {}

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-// Splits one line into fields at a delimiter string, matched as a whole sequence. Fields are trimmed (a field that is exactly
-// one blank stays " "); two delimiters in a row give an empty field, a delimiter at the very end
-// gives none. With quotes on, double quotes group characters (delimiters included) and are not
-// part of the field; "" inside quotes stands for one double quote.
+// Splits one line into fields at a delimiter string, matched as a whole sequence. Fields are trimmed (a field that is
+// exactly one blank stays " "); two delimiters in a row give an empty field, a delimiter at the very end gives none.
+// With quotes on, double quotes group characters (delimiters included) and are not part of the field; "" inside quotes
+// stands for one double quote.
 //
 // This one reads text it does not own, which must outlive it: it copies nothing, and a token
 // string that is reused allocates only when a field is longer than any before.

@@ -5,13 +5,9 @@
 #include <cmath>
 #include <limits>
 
-bool IsSpace(char c)
-{
-    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
-}
+bool IsSpace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
-std::string& Trim(std::string& text)
-{
+std::string& Trim(std::string& text) {
     const std::string_view kept = Trimmed(text);
     const size_t first = static_cast<size_t>(kept.data() - text.data());
     text.erase(first + kept.size());
@@ -19,41 +15,33 @@ std::string& Trim(std::string& text)
     return text;
 }
 
-std::string_view Trimmed(std::string_view text)
-{
+std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
     return text;
 }
 
-std::string& StrToLower(std::string& text)
-{
+std::string& StrToLower(std::string& text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
 }
 
-static bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsNumber(const std::string& text)
-{
+bool IsNumber(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || c == '-' || c == '.'; });
 }
 
-bool IsInteger(const std::string& text)
-{
+bool IsInteger(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || c == '-'; });
 }
 
 namespace {
 
 // The start of the number in text: white space skipped, and a '+' (from_chars takes no '+').
-const char* NumberStart(const std::string& text, bool& negative)
-{
+const char* NumberStart(const std::string& text, bool& negative) {
     const char* first = text.c_str();
     while (IsSpace(*first) || *first == '\v' || *first == '\f') ++first;
     negative = *first == '-';
@@ -65,8 +53,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Whether a number that from_chars found beyond the double range is too small rather than too
 // large: a negative exponent, or no digit other than 0 before the point.
-bool IsUnderflow(const char* first, const char* last)
-{
+bool IsUnderflow(const char* first, const char* last) {
     const char* exponent = std::find_if(first, last, [](char c) { return c == 'e' || c == 'E'; });
     if (exponent != last) return exponent + 1 != last && exponent[1] == '-';
     const char* point = std::find(first, last, '.');
@@ -75,8 +62,7 @@ bool IsUnderflow(const char* first, const char* last)
 
 }  // namespace
 
-float AtoF(const std::string& text)
-{
+float AtoF(const std::string& text) {
     bool negative = false;
     const char* first = NumberStart(text, negative);
     double value = 0.0;
@@ -86,35 +72,33 @@ float AtoF(const std::string& text)
     return static_cast<float>(negative ? -value : value);
 }
 
-bool FiniteAtoF(const std::string& text, float& value)
-{
+bool FiniteAtoF(const std::string& text, float& value) {
     const float number = AtoF(text);
     if (!std::isfinite(number)) return false;
     value = number;
     return true;
 }
 
-int32_t AtoI(const std::string& text)
-{
+int32_t AtoI(const std::string& text) {
     bool negative = false;
     const char* first = NumberStart(text, negative);
     int64_t value = 0;
     const auto [end, error] = std::from_chars(first, text.c_str() + text.size(), value);
     if (error == std::errc::result_out_of_range) value = std::numeric_limits<int64_t>::max();
     if (negative) value = -value;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-std::string FloatText(float value)
-{
+std::string FloatText(float value) {
     // Wide enough for the largest float with six decimals.
     char text[400];
-    const auto result = std::to_chars(text, text + sizeof(text), static_cast<double>(value), std::chars_format::fixed, 6);
+    const auto result =
+        std::to_chars(text, text + sizeof(text), static_cast<double>(value), std::chars_format::fixed, 6);
     return std::string(text, result.ptr);
 }
 
-std::string ShowControlBytes(const std::string& text)
-{
+std::string ShowControlBytes(const std::string& text) {
     static const char kHex[] = "0123456789abcdef";
     std::string shown;
     for (const char c : text) {

@@ -12,20 +12,15 @@
 namespace {
 
 // Skips one '+' or '-'; from_chars takes only the minus itself.
-const char* SkipPlus(const char* first, const char* last)
-{
-    return first != last && *first == '+' ? first + 1 : first;
-}
+const char* SkipPlus(const char* first, const char* last) { return first != last && *first == '+' ? first + 1 : first; }
 
-bool StartsWithDigitOrPoint(const char* first, const char* last)
-{
+bool StartsWithDigitOrPoint(const char* first, const char* last) {
     if (first != last && *first == '-') ++first;
     return first != last && ((*first >= '0' && *first <= '9') || *first == '.');
 }
 
 template <class T>
-bool ReadWholeNumber(const std::string& text, T& value)
-{
+bool ReadWholeNumber(const std::string& text, T& value) {
     const char* first = SkipPlus(text.data(), text.data() + text.size());
     const char* last = text.data() + text.size();
     if (!StartsWithDigitOrPoint(first, last)) return false;
@@ -38,8 +33,7 @@ bool ReadWholeNumber(const std::string& text, T& value)
 
 }  // namespace
 
-std::vector<std::string> SplitLines(const uint8_t* data, size_t size)
-{
+std::vector<std::string> SplitLines(const uint8_t* data, size_t size) {
     std::vector<std::string> lines;
     CPTextReader reader(data, static_cast<int32_t>(size));
     std::string line;
@@ -47,8 +41,7 @@ std::vector<std::string> SplitLines(const uint8_t* data, size_t size)
     return lines;
 }
 
-std::vector<SPNumberedLine> SplitNumberedLines(const uint8_t* data, size_t size)
-{
+std::vector<SPNumberedLine> SplitNumberedLines(const uint8_t* data, size_t size) {
     std::vector<SPNumberedLine> lines;
     CPTextReader reader(data, static_cast<int32_t>(size));
     std::string line;
@@ -56,58 +49,38 @@ std::vector<SPNumberedLine> SplitNumberedLines(const uint8_t* data, size_t size)
     return lines;
 }
 
-bool ReadIntField(const std::string& text, int32_t& value)
-{
-    return ReadWholeNumber(text, value);
-}
+bool ReadIntField(const std::string& text, int32_t& value) { return ReadWholeNumber(text, value); }
 
-bool ReadFloatField(const std::string& text, float& value)
-{
+bool ReadFloatField(const std::string& text, float& value) {
     float number = 0.0f;
     if (!ReadWholeNumber(text, number) || !std::isfinite(number)) return false;
     value = number;
     return true;
 }
 
-std::string ItemNameField(const std::string& text)
-{
-    return text == "none" ? std::string() : text;
-}
+std::string ItemNameField(const std::string& text) { return text == "none" ? std::string() : text; }
 
-const std::string& FieldCursor::Next()
-{
-    return FieldAt(m_fields, m_next++);
-}
+const std::string& FieldCursor::Next() { return FieldAt(m_fields, m_next++); }
 
-void FieldCursor::Text(std::string& value)
-{
-    value = Next();
-}
+void FieldCursor::Text(std::string& value) { value = Next(); }
 
-void FieldCursor::Int(int32_t& value)
-{
-    value = AtoI(Next());
-}
+void FieldCursor::Int(int32_t& value) { value = AtoI(Next()); }
 
-void FieldCursor::Float(float& value)
-{
+void FieldCursor::Float(float& value) {
     value = 0.0f;
     if (FiniteAtoF(Next(), value) || !m_error.empty()) return;
     m_error = "field " + std::to_string(m_next) + " is not a finite number";
 }
 
-void ReportRefusedLine(const std::string& path, int32_t lineNumber, const std::string& why)
-{
+void ReportRefusedLine(const std::string& path, int32_t lineNumber, const std::string& why) {
     GetLog()->Print(0, "Data file %s, line %d left out: %s\n", path.c_str(), lineNumber, why.c_str());
 }
 
-void ReportRefusedFile(const std::string& path, const std::string& error)
-{
+void ReportRefusedFile(const std::string& path, const std::string& error) {
     GetLog()->Print(0, "Data file %s refused, its defaults stand: %s\n", path.c_str(), error.c_str());
 }
 
-bool ReadDataFile(const std::string& path, bool scrambled, std::vector<uint8_t>& bytes)
-{
+bool ReadDataFile(const std::string& path, bool scrambled, std::vector<uint8_t>& bytes) {
     CPFile file(path, scrambled);
     if (file.Load() != S_OK) return false;
     bytes.assign(file.GetData(), file.GetData() + file.GetSize());

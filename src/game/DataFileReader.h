@@ -80,8 +80,7 @@ void ReportRefusedFile(const std::string& path, const std::string& error);
 bool ReadDataFile(const std::string& path, bool scrambled, std::vector<uint8_t>& bytes);
 
 template <class Parse>
-DataFileResult LoadDataFile(const std::string& path, bool scrambled, Parse&& parse)
-{
+DataFileResult LoadDataFile(const std::string& path, bool scrambled, Parse&& parse) {
     std::vector<uint8_t> bytes;
     if (!ReadDataFile(path, scrambled, bytes)) return DataFileResult::Missing;
     std::string error;

@@ -5,27 +5,25 @@
 namespace {
 
 // The line as the log quotes it: at most 60 characters.
-std::string Quoted(const std::string& line)
-{
+std::string Quoted(const std::string& line) {
     constexpr size_t kShown = 60;
     return "\"" + (line.size() > kShown ? line.substr(0, kShown) + "..." : line) + "\"";
 }
 
-bool LineError(const std::string& line, const std::string& what, std::string& error)
-{
+bool LineError(const std::string& line, const std::string& what, std::string& error) {
     error = "line " + Quoted(line) + ": " + what;
     return false;
 }
 
-bool FieldCountError(const std::string& line, size_t count, size_t expected, std::string& error)
-{
-    return LineError(line, "expected " + std::to_string(expected) + " fields, found " +
-                               (count > expected ? "more" : std::to_string(count)), error);
+bool FieldCountError(const std::string& line, size_t count, size_t expected, std::string& error) {
+    return LineError(line,
+                     "expected " + std::to_string(expected) + " fields, found " +
+                         (count > expected ? "more" : std::to_string(count)),
+                     error);
 }
 
 // The fields between the price and the description key.
-void ReadOwnFields(FieldCursor& f, CPWeaponInfo& w)
-{
+void ReadOwnFields(FieldCursor& f, CPWeaponInfo& w) {
     f.Int(w.shotCost);
     f.Float(w.param4);
     f.Int(w.param5);
@@ -36,8 +34,7 @@ void ReadOwnFields(FieldCursor& f, CPWeaponInfo& w)
     f.Float(w.param10);
 }
 
-void ReadOwnFields(FieldCursor& f, CPMineInfo& m)
-{
+void ReadOwnFields(FieldCursor& f, CPMineInfo& m) {
     f.Int(m.shotCost);
     f.Float(m.param4);
     f.Float(m.param5);
@@ -49,13 +46,9 @@ void ReadOwnFields(FieldCursor& f, CPMineInfo& m)
 
 void ReadOwnFields(FieldCursor&, SPSuperWeaponInfo&) {}
 
-void ReadOwnFields(FieldCursor& f, SPValueItemInfo& v)
-{
-    f.Float(v.value);
-}
+void ReadOwnFields(FieldCursor& f, SPValueItemInfo& v) { f.Float(v.value); }
 
-void ReadOwnFields(FieldCursor& f, SPEngineInfo& e)
-{
+void ReadOwnFields(FieldCursor& f, SPEngineInfo& e) {
     for (float& param : e.carParams) f.Float(param);
     f.Float(e.heatRate);
     f.Float(e.coolRate);
@@ -77,8 +70,7 @@ constexpr size_t kItemFieldCount<SPEngineInfo> = 10;
 
 // False, with why, for a line that cannot be kept safely.
 template <class Info>
-bool ParseItemLine(const std::string& line, std::string& name, Info& info, std::string& why)
-{
+bool ParseItemLine(const std::string& line, std::string& name, Info& info, std::string& why) {
     FieldCursor f(SplitFields(line, ";", kItemFieldCount<Info>));
     f.Text(name);
     f.Text(info.nameKey);
@@ -91,20 +83,15 @@ bool ParseItemLine(const std::string& line, std::string& name, Info& info, std::
 }
 
 // False, with a log line, for a line too long to read.
-bool WithinLength(const SPNumberedLine& line, const std::string& path)
-{
+bool WithinLength(const SPNumberedLine& line, const std::string& path) {
     if (line.text.size() <= kLongestTableLine) return true;
     ReportRefusedLine(path, line.number, "longer than " + std::to_string(kLongestTableLine) + " characters");
     return false;
 }
 
-bool ReadCount(const std::string& text, int32_t& value)
-{
-    return ReadIntField(text, value) && value >= 0;
-}
+bool ReadCount(const std::string& text, int32_t& value) { return ReadIntField(text, value) && value >= 0; }
 
-bool ParseShopLine(const std::string& line, SPCarSetup& preset, std::string& error)
-{
+bool ParseShopLine(const std::string& line, SPCarSetup& preset, std::string& error) {
     constexpr size_t kCount = 10;
     const std::vector<std::string> fields = SplitFields(line, ";", kCount);
     if (fields.size() != kCount) return FieldCountError(line, fields.size(), kCount, error);
@@ -125,8 +112,7 @@ bool ParseShopLine(const std::string& line, SPCarSetup& preset, std::string& err
 
 template <class Info>
 void ParseItemTable(const uint8_t* data, size_t size, const std::string& path, ItemMap<Info>& infos,
-                    ItemList<Info>& list)
-{
+                    ItemList<Info>& list) {
     for (const SPNumberedLine& line : SplitNumberedLines(data, size)) {
         if (!WithinLength(line, path)) continue;
         std::string name;
@@ -152,8 +138,7 @@ template void ParseItemTable(const uint8_t*, size_t, const std::string&, ItemMap
                              ItemList<SPEngineInfo>&);
 
 void ParseStrings(const uint8_t* data, size_t size, const std::string& path,
-                  std::unordered_map<std::string, std::string>& strings)
-{
+                  std::unordered_map<std::string, std::string>& strings) {
     for (const SPNumberedLine& line : SplitNumberedLines(data, size)) {
         if (!WithinLength(line, path)) continue;
         const std::vector<std::string> fields = SplitFields(line.text, "~", 1);
@@ -162,8 +147,7 @@ void ParseStrings(const uint8_t* data, size_t size, const std::string& path,
     }
 }
 
-bool ParseShopPresets(const uint8_t* data, size_t size, std::vector<SPCarSetup>& presets, std::string& error)
-{
+bool ParseShopPresets(const uint8_t* data, size_t size, std::vector<SPCarSetup>& presets, std::string& error) {
     for (const std::string& line : SplitLines(data, size)) {
         SPCarSetup preset;
         if (!ParseShopLine(line, preset, error)) return false;
@@ -172,8 +156,7 @@ bool ParseShopPresets(const uint8_t* data, size_t size, std::vector<SPCarSetup>&
     return true;
 }
 
-bool ParsePlayerSetup(const uint8_t* data, size_t size, SPCarSetup& setup, std::string& error)
-{
+bool ParsePlayerSetup(const uint8_t* data, size_t size, SPCarSetup& setup, std::string& error) {
     constexpr size_t kLineCount = 14;
     const std::vector<std::string> lines = SplitLines(data, size);
     if (lines.size() != kLineCount) {
@@ -199,8 +182,7 @@ bool ParsePlayerSetup(const uint8_t* data, size_t size, SPCarSetup& setup, std::
     return true;
 }
 
-bool ParseCoefficients(const uint8_t* data, size_t size, std::array<float, 4>& coefficients, std::string& error)
-{
+bool ParseCoefficients(const uint8_t* data, size_t size, std::array<float, 4>& coefficients, std::string& error) {
     const std::vector<std::string> lines = SplitLines(data, size);
     if (lines.size() != coefficients.size()) {
         error = "expected 4 lines, found " + std::to_string(lines.size());

@@ -12,22 +12,19 @@ constexpr size_t kMinRecordSize = 4 + 10 * 4;
 
 bool Finite(const PVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool Finite(const PQuaternion& q)
-{
+bool Finite(const PQuaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 bool ValidHalfSize(float value) { return std::isfinite(value) && value > 0.0f && value <= kMaxLevelHalfSize; }
 
-bool Refuse(std::string& error, const std::string& reason)
-{
+bool Refuse(std::string& error, const std::string& reason) {
     error = reason;
     return false;
 }
 
 // A count read as an int: non-negative and, at recordSize bytes each, within the bytes left.
-bool ReadCount(CPBinaryReader& reader, size_t recordSize, int32_t& count, const char* what, std::string& error)
-{
+bool ReadCount(CPBinaryReader& reader, size_t recordSize, int32_t& count, const char* what, std::string& error) {
     count = reader.ReadInt();
     if (reader.HasFailed()) return Refuse(error, std::string("the file ends before the ") + what);
     if (count < 0) return Refuse(error, std::string("the ") + what + " " + std::to_string(count) + " is negative");
@@ -37,8 +34,7 @@ bool ReadCount(CPBinaryReader& reader, size_t recordSize, int32_t& count, const 
     return true;
 }
 
-bool ReadLight(CPBinaryReader& reader, SPLevelFile& level, std::string& error)
-{
+bool ReadLight(CPBinaryReader& reader, SPLevelFile& level, std::string& error) {
     if (!ReadCount(reader, 1, level.lightCount, "light count", error)) return false;
     if (level.lightCount == 0) return true;
     level.light.colour = reader.ReadUInt();
@@ -52,8 +48,7 @@ bool ReadLight(CPBinaryReader& reader, SPLevelFile& level, std::string& error)
     return true;
 }
 
-bool ReadRecord(CPBinaryReader& reader, SPLevelRecord& record, int32_t index, std::string& error)
-{
+bool ReadRecord(CPBinaryReader& reader, SPLevelRecord& record, int32_t index, std::string& error) {
     const size_t before = reader.GetRemaining();
     record.name = reader.ReadString();
     PVector3& p = record.position;
@@ -72,8 +67,7 @@ bool ReadRecord(CPBinaryReader& reader, SPLevelRecord& record, int32_t index, st
 
 }  // namespace
 
-bool ReadLevelFile(const uint8_t* data, size_t size, SPLevelFile& level, std::string& error)
-{
+bool ReadLevelFile(const uint8_t* data, size_t size, SPLevelFile& level, std::string& error) {
     CPBinaryReader reader(data, size);
     SPLevelFile read;
     read.header = {reader.ReadFloat(), reader.ReadFloat()};
@@ -96,8 +90,7 @@ bool ReadLevelFile(const uint8_t* data, size_t size, SPLevelFile& level, std::st
     return true;
 }
 
-std::vector<uint8_t> WriteLevelFile(const SPLevelFile& level)
-{
+std::vector<uint8_t> WriteLevelFile(const SPLevelFile& level) {
     CPFileWriter writer("");
     writer.WriteFloat(level.header[0]);
     writer.WriteFloat(level.header[1]);

@@ -35,14 +35,12 @@ constexpr float kCarHeight = 2.5f;
 constexpr int32_t kCarClass = 2;
 constexpr int32_t kBarrierClass = 3;
 
-void Log(const std::string& levelName, const std::string& what)
-{
+void Log(const std::string& levelName, const std::string& what) {
     GetLog()->Print(0, "Level %s: %s\n", levelName.c_str(), what.c_str());
 }
 
 // Reads and checks the whole level file; false with a log line when it cannot be read.
-bool ReadLevel(const std::string& levelName, SPLevelFile& file)
-{
+bool ReadLevel(const std::string& levelName, SPLevelFile& file) {
     const std::string path = "Data\\Levels\\" + levelName + ".lvl";
     std::vector<uint8_t> bytes;
     std::string error;
@@ -55,8 +53,7 @@ bool ReadLevel(const std::string& levelName, SPLevelFile& file)
     return false;
 }
 
-TPtr<CPGameObject> LoadModel(const std::string& name, int32_t layer)
-{
+TPtr<CPGameObject> LoadModel(const std::string& name, int32_t layer) {
     CPObjectLoader* loader = GetObjectLoader();
     return loader ? loader->LoadObject(name, layer) : TPtr<CPGameObject>();
 }
@@ -65,16 +62,14 @@ TPtr<CPGameObject> LoadModel(const std::string& name, int32_t layer)
 class ModelCopies {
 public:
     ModelCopies(const std::string& levelName, const std::string& modelName)
-        : m_model(LoadModel(modelName, CPLevel::kModelLayer))
-    {
+        : m_model(LoadModel(modelName, CPLevel::kModelLayer)) {
         if (!m_model) Log(levelName, modelName + " cannot be loaded; it is left out");
     }
 
     explicit operator bool() const { return static_cast<bool>(m_model); }
     const TPtr<CPGameObject>& Model() const { return m_model; }
 
-    TPtr<CPGameObject> Make() const
-    {
+    TPtr<CPGameObject> Make() const {
         TPtr<CPGameObject> copy(new CPGameObject(m_model->GetName()));
         copy->CopyFrom(m_model);
         copy->SetCollision(m_model->HasCollision());
@@ -86,21 +81,18 @@ private:
     TPtr<CPGameObject> m_model;
 };
 
-void Place(CPGameObject& object, const PVector3& position, const PQuaternion& rotation)
-{
+void Place(CPGameObject& object, const PVector3& position, const PQuaternion& rotation) {
     object.SetPosition(position);
     object.SetRotation(rotation);
     object.UpdateTransform();
 }
 
-void SetBarrierClass(CPGameObject& object)
-{
+void SetBarrierClass(CPGameObject& object) {
     if (object.GetPhysicData()) object.GetPhysicData()->SetCollisionClass(kBarrierClass);
 }
 
 // The car's start when the file names none, by level.
-PVector3 DefaultCarStart(const std::string& levelName)
-{
+PVector3 DefaultCarStart(const std::string& levelName) {
     if (levelName == "level2" || levelName == "level4" || levelName == "level6") return {-100.0f, -100.0f, 0.0f};
     if (levelName == "level7" || levelName == "level8" || levelName == "level9") return {100.0f, -100.0f, 0.0f};
     return {100.0f, 100.0f, 0.0f};
@@ -108,23 +100,20 @@ PVector3 DefaultCarStart(const std::string& levelName)
 
 // The light's direction from the stored 3 x 4 matrix: the point (0, 0, -1) minus the origin,
 // both through the matrix, which is the negated third row.
-PVector3 LightDirection(const SPLevelLight& light)
-{
+PVector3 LightDirection(const SPLevelLight& light) {
     const std::array<float, 12>& m = light.matrix;
     return {-m[2], -m[6], -m[10]};
 }
 
 // A direction the planar shadow onto z = 0 can use: finite, not zero and not parallel to the
 // ground.
-bool UsableLightDirection(const PVector3& d)
-{
+bool UsableLightDirection(const PVector3& d) {
     return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z) && d.z != 0.0f;
 }
 
 }  // namespace
 
-bool CPLevel::Load(const std::string& levelName)
-{
+bool CPLevel::Load(const std::string& levelName) {
     CameraZoom = kCameraZoom;
     SPLevelFile file;
     const bool loaded = ReadLevel(levelName, file);
@@ -133,8 +122,7 @@ bool CPLevel::Load(const std::string& levelName)
     return loaded;
 }
 
-void CPLevel::Build(const std::string& levelName, const SPLevelFile& file)
-{
+void CPLevel::Build(const std::string& levelName, const SPLevelFile& file) {
     spawnSources.clear();
     if (CPObjectLoader* loader = GetObjectLoader()) loader->SetVertexColour(0xFFFFFFFFu);
     camera = new CPCamera();
@@ -172,8 +160,7 @@ void CPLevel::Build(const std::string& levelName, const SPLevelFile& file)
     }
 }
 
-void CPLevel::SetLight(const SPLevelFile& file)
-{
+void CPLevel::SetLight(const SPLevelFile& file) {
     light = {};
     light.type = platform::gfx::LightType::Directional;
     light.range = 10000.0f;
@@ -192,31 +179,23 @@ void CPLevel::SetLight(const SPLevelFile& file)
 }
 
 void CPLevel::PlaceRecords(const SPLevelFile& file, Objects& statics, Objects& dynamics, PVector3& carStart,
-                           PQuaternion& carRotation)
-{
+                           PQuaternion& carRotation) {
     for (const SPLevelRecord& record : file.records) {
         const SPLevelRecordName name = ClassifyLevelRecord(record.name);
         switch (name.kind) {
-        case LevelRecordKind::Player:
-            carStart = {record.position.x, record.position.y, 0.0f};
-            carRotation = record.rotation;
-            break;
-        case LevelRecordKind::CheckPoint:
-            LoadCheckPoint(record, name);
-            break;
-        case LevelRecordKind::SpawnSource:
-            spawnSources[name.model] = record.position;
-            break;
-        case LevelRecordKind::Model:
-            PlaceModel(record, name, statics, dynamics);
-            break;
+            case LevelRecordKind::Player:
+                carStart = {record.position.x, record.position.y, 0.0f};
+                carRotation = record.rotation;
+                break;
+            case LevelRecordKind::CheckPoint: LoadCheckPoint(record, name); break;
+            case LevelRecordKind::SpawnSource: spawnSources[name.model] = record.position; break;
+            case LevelRecordKind::Model: PlaceModel(record, name, statics, dynamics); break;
         }
     }
 }
 
 void CPLevel::PlaceModel(const SPLevelRecord& record, const SPLevelRecordName& name, Objects& statics,
-                         Objects& dynamics)
-{
+                         Objects& dynamics) {
     if (!name.error.empty()) {
         GetLog()->Print(0, "Level object %s is in no list: %s\n", record.name.c_str(), name.error.c_str());
     }
@@ -236,42 +215,38 @@ void CPLevel::PlaceModel(const SPLevelRecord& record, const SPLevelRecordName& n
 
     const size_t index = static_cast<size_t>(name.listIndex);
     switch (name.list) {
-    case LevelList::None:
-        break;
-    case LevelList::StageGate:
-        SetBarrierClass(*object);
-        stageGateObjects[index].push_back(object);
-        break;
-    case LevelList::StageTarget:
-        stageTargetObjects[index].push_back(object);
-        break;
-    case LevelList::CheckPointGlass:
-        SetBarrierClass(*object);
-        if (const TPtr<CPGameObject> glass = object->GetChild("glass")) glass->SetEnabled(false);
-        RemoveFromWorld(*object);
-        checkPointGlassObjects[index].push_back(object);
-        break;
-    case LevelList::CheckPointBarrier:
-        SetBarrierClass(*object);
-        if (name.number != 0) {
-            object->SetEnabled(false);
+        case LevelList::None: break;
+        case LevelList::StageGate:
+            SetBarrierClass(*object);
+            stageGateObjects[index].push_back(object);
+            break;
+        case LevelList::StageTarget: stageTargetObjects[index].push_back(object); break;
+        case LevelList::CheckPointGlass:
+            SetBarrierClass(*object);
+            if (const TPtr<CPGameObject> glass = object->GetChild("glass")) glass->SetEnabled(false);
             RemoveFromWorld(*object);
-        }
-        checkPointBarrierObjects[index].push_back(object);
-        break;
-    case LevelList::CheckPointTarget:
-        object->SetCheckPoint(name.number);
-        checkPointTargetObjects[index].push_back(object);
-        break;
-    case LevelList::CheckPointGate:
-        SetBarrierClass(*object);
-        checkPointGateObjects[index].push_back(object);
-        break;
+            checkPointGlassObjects[index].push_back(object);
+            break;
+        case LevelList::CheckPointBarrier:
+            SetBarrierClass(*object);
+            if (name.number != 0) {
+                object->SetEnabled(false);
+                RemoveFromWorld(*object);
+            }
+            checkPointBarrierObjects[index].push_back(object);
+            break;
+        case LevelList::CheckPointTarget:
+            object->SetCheckPoint(name.number);
+            checkPointTargetObjects[index].push_back(object);
+            break;
+        case LevelList::CheckPointGate:
+            SetBarrierClass(*object);
+            checkPointGateObjects[index].push_back(object);
+            break;
     }
 }
 
-void CPLevel::LoadCheckPoint(const SPLevelRecord& record, const SPLevelRecordName& name)
-{
+void CPLevel::LoadCheckPoint(const SPLevelRecord& record, const SPLevelRecordName& name) {
     const TPtr<CPGameObject> object = LoadModel(name.model + ".rdf", kModelLayer);
     if (!object) return;
     object->SetVisible(false);
@@ -281,8 +256,7 @@ void CPLevel::LoadCheckPoint(const SPLevelRecord& record, const SPLevelRecordNam
 }
 
 // The fog border: corners and edge pieces along the terrain's rim, turned about z.
-void CPLevel::AddFogBorder(const std::string& levelName, Objects& statics) const
-{
+void CPLevel::AddFogBorder(const std::string& levelName, Objects& statics) const {
     const float hw = width * 0.5f;
     const float hd = depth * 0.5f;
     auto add = [&](const ModelCopies& model, float x, float y, float angle) {
@@ -312,8 +286,7 @@ void CPLevel::AddFogBorder(const std::string& levelName, Objects& statics) const
 }
 
 // The physics world's terrain is one quad over the whole level; Init builds it.
-void CPLevel::StartPhysics()
-{
+void CPLevel::StartPhysics() {
     CPPhysics* physics = GetPhysics();
     if (!physics) return;
     const float hw = width * 0.5f;
@@ -334,8 +307,7 @@ void CPLevel::StartPhysics()
 
 // Terrain tiles of kCellSize, copies of land.rdf with the terrain material, their first texture
 // coordinates spanning the whole terrain.
-void CPLevel::AddTerrainTiles(const std::string& levelName, Objects& statics) const
-{
+void CPLevel::AddTerrainTiles(const std::string& levelName, Objects& statics) const {
     const ModelCopies land(levelName, "land.rdf");
     if (!land) return;
     if (land.Model()->GetKind() != CPGameObject::kMesh || !land.Model()->GetAttachment()) {
@@ -378,8 +350,7 @@ void CPLevel::AddTerrainTiles(const std::string& levelName, Objects& statics) co
     }
 }
 
-void CPLevel::CreateCar(const PVector3& start, const PQuaternion& rotation)
-{
+void CPLevel::CreateCar(const PVector3& start, const PQuaternion& rotation) {
     const TPtr<CPGameObject> jeep = LoadModel("jeep.rdf", kModelLayer);
     if (!jeep) {
         GetLog()->Print(0, "Level: jeep.rdf cannot be loaded; the level has no car\n");

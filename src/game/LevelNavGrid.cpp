@@ -13,8 +13,7 @@ constexpr float kProbeLength = 2.0f;
 
 }  // namespace
 
-void CPLevel::BuildNavGrid()
-{
+void CPLevel::BuildNavGrid() {
     AI_Task* ai = GetAITask();
     if (!ai) return;
     ai->CreateNavGrid(static_cast<int32_t>(width * 0.5f), static_cast<int32_t>(depth * 0.5f), kNavCellSize);
@@ -25,8 +24,7 @@ void CPLevel::BuildNavGrid()
     }
 }
 
-bool CPLevel::IsCellOpen(int32_t row, int32_t column)
-{
+bool CPLevel::IsCellOpen(int32_t row, int32_t column) {
     const AI_Task* ai = GetAITask();
     const int32_t rows = ai ? ai->GetGridRows() : 0;
     const int32_t columns = ai ? ai->GetGridColumns() : 0;

@@ -12,8 +12,7 @@
 
 namespace {
 
-bool Touches(const CPGameObject& object, const PVector3& centre, float radius)
-{
+bool Touches(const CPGameObject& object, const PVector3& centre, float radius) {
     return object.GetPartBounds().IntersectsSphere(centre, radius);
 }
 
@@ -21,8 +20,7 @@ bool Touches(const CPGameObject& object, const PVector3& centre, float radius)
 
 // The separating-axis test, in the ground plane, of the segment against the square of half side
 // kPlayerRange around the car. Heights play no part.
-bool CPLevel::IsNearPlayer(const SPRayQuery& query) const
-{
+bool CPLevel::IsNearPlayer(const SPRayQuery& query) const {
     if (!playerCar) return false;
     const float h = query.distance * 0.5f;
     const PVector3& dir = query.direction;
@@ -34,8 +32,7 @@ bool CPLevel::IsNearPlayer(const SPRayQuery& query) const
            std::fabs(d.x * dir.y - d.y * dir.x) <= (ax + ay) * kPlayerRange;
 }
 
-bool CPLevel::CrossNearObjects(SPRayQuery& query, bool withPlayer, bool withEnemies)
-{
+bool CPLevel::CrossNearObjects(SPRayQuery& query, bool withPlayer, bool withEnemies) {
     if (!IsNearPlayer(query)) return false;
     bool hit = withPlayer && playerCar->RayHit(query);
     for (const TPtr<CPGameObject>& object : activeObjects) {
@@ -49,16 +46,14 @@ bool CPLevel::CrossNearObjects(SPRayQuery& query, bool withPlayer, bool withEnem
     return hit;
 }
 
-bool CPLevel::CrossRay(SPRayQuery& query, bool withEnemies)
-{
+bool CPLevel::CrossRay(SPRayQuery& query, bool withEnemies) {
     bool hit = tree && tree->CrossRay(query);
     if (CrossNearObjects(query, true, withEnemies)) hit = true;
     query.hitPoint = query.origin + query.direction * query.distance;
     return hit;
 }
 
-bool CPLevel::CrossRayNoPlayer(SPRayQuery& query)
-{
+bool CPLevel::CrossRayNoPlayer(SPRayQuery& query) {
     bool hit = tree && tree->CrossRay(query);
     if (CrossNearObjects(query, false, true)) hit = true;
     query.hitPoint = query.origin + query.direction * query.distance;
@@ -66,8 +61,7 @@ bool CPLevel::CrossRayNoPlayer(SPRayQuery& query)
 }
 
 void CPLevel::QueryObjects(const PVector3& centre, float radius, Objects& out, bool skipPlayer, bool skipEnemies,
-                           bool skipParked) const
-{
+                           bool skipParked) const {
     if (tree) {
         if (skipPlayer && skipEnemies && skipParked) {
             tree->QuerySphereExceptLand(centre, radius, out);
@@ -78,7 +72,8 @@ void CPLevel::QueryObjects(const PVector3& centre, float radius, Objects& out, b
     if (playerCar) {
         if (!skipPlayer && Touches(*playerCar, centre, radius)) out.push_back(playerCar);
         const PVector3& car = playerCar->GetPosition();
-        if (std::fabs(car.x - centre.x) < radius + kPlayerRange && std::fabs(car.y - centre.y) < radius + kPlayerRange) {
+        if (std::fabs(car.x - centre.x) < radius + kPlayerRange &&
+            std::fabs(car.y - centre.y) < radius + kPlayerRange) {
             for (const TPtr<CPGameObject>& object : activeObjects) {
                 if (Touches(*object, centre, radius)) out.push_back(object);
             }
@@ -103,8 +98,7 @@ void CPLevel::QueryObjects(const PVector3& centre, float radius, Objects& out, b
     }
 }
 
-void CPLevel::CollectObjectsInWedge(const PVector3& line1, const PVector3& line2, Objects& out) const
-{
+void CPLevel::CollectObjectsInWedge(const PVector3& line1, const PVector3& line2, Objects& out) const {
     // Room for every enemy at once: a list its caller reuses stops growing once it has held them all.
     out.reserve(out.size() + enemyObjects.size());
     for (const TPtr<CPGameObject>& object : enemyObjects) {
@@ -117,7 +111,6 @@ void CPLevel::CollectObjectsInWedge(const PVector3& line1, const PVector3& line2
     }
 }
 
-void CPLevel::SetWeaponPos(const PVector3& aim, const TPtr<CPGameObject>& target)
-{
+void CPLevel::SetWeaponPos(const PVector3& aim, const TPtr<CPGameObject>& target) {
     if (CPPlayerCar* car = GetPlayerCar()) car->SetWeaponPos(aim, target);
 }

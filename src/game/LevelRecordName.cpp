@@ -7,13 +7,15 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 struct ListPrefix {
     const char* text;
     LevelList list;
-    int32_t first;  // the smallest number
-    int32_t offset; // list index = n - offset
+    int32_t first;   // the smallest number
+    int32_t offset;  // list index = n - offset
 };
 
 // In the order they are tried.
@@ -27,15 +29,13 @@ constexpr std::array<ListPrefix, 6> kPrefixes{{
 }};
 constexpr int32_t kListCount = 20;
 
-std::string WithoutTrailingDigits(std::string name)
-{
+std::string WithoutTrailingDigits(std::string name) {
     while (!name.empty() && IsDigit(name.back())) name.pop_back();
     return name;
 }
 
 // The digits of text, as a number of at most 9 digits; false for anything else.
-bool ReadSmallDecimal(const std::string& text, int32_t& value)
-{
+bool ReadSmallDecimal(const std::string& text, int32_t& value) {
     if (text.empty() || text.size() > 9) return false;
     value = 0;
     for (char c : text) {
@@ -46,8 +46,7 @@ bool ReadSmallDecimal(const std::string& text, int32_t& value)
 }
 
 // Strips "<prefix><n>_" from the name; records the list when it is the first prefix met.
-void ApplyPrefix(const ListPrefix& prefix, SPLevelRecordName& record, bool& matched)
-{
+void ApplyPrefix(const ListPrefix& prefix, SPLevelRecordName& record, bool& matched) {
     const std::string prefixText = prefix.text;
     if (!StartsWith(record.model, prefixText)) return;
     const bool first = !matched;
@@ -72,8 +71,7 @@ void ApplyPrefix(const ListPrefix& prefix, SPLevelRecordName& record, bool& matc
     }
 }
 
-void ClassifyCheckPoint(const std::string& name, SPLevelRecordName& record)
-{
+void ClassifyCheckPoint(const std::string& name, SPLevelRecordName& record) {
     record.kind = LevelRecordKind::CheckPoint;
     size_t end = 3;
     while (end < name.size() && (IsDigit(name[end]) || name[end] == '-')) ++end;
@@ -84,8 +82,7 @@ void ClassifyCheckPoint(const std::string& name, SPLevelRecordName& record)
 
 }  // namespace
 
-int32_t LeadingNumber(const std::string& text)
-{
+int32_t LeadingNumber(const std::string& text) {
     size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (negative) ++i;
@@ -100,8 +97,7 @@ int32_t LeadingNumber(const std::string& text)
     return static_cast<int32_t>(negative ? -value : value);
 }
 
-SPLevelRecordName ClassifyLevelRecord(const std::string& storedName)
-{
+SPLevelRecordName ClassifyLevelRecord(const std::string& storedName) {
     SPLevelRecordName record;
     const std::string name = WithoutTrailingDigits(storedName);
     if (name == "player") {

@@ -24,8 +24,15 @@
 // not ended by "_" puts the object in no list (error says why): the model is the text after the
 // "_" when there is one, else the name as it stood.
 enum class LevelRecordKind { Player, CheckPoint, SpawnSource, Model };
-enum class LevelList { None, StageGate, StageTarget, CheckPointGlass, CheckPointBarrier, CheckPointTarget,
-                       CheckPointGate };
+enum class LevelList {
+    None,
+    StageGate,
+    StageTarget,
+    CheckPointGlass,
+    CheckPointBarrier,
+    CheckPointTarget,
+    CheckPointGate
+};
 
 struct SPLevelRecordName {
     LevelRecordKind kind = LevelRecordKind::Model;

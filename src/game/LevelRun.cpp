@@ -40,37 +40,32 @@ constexpr PVector3 kUp{0.0f, 0.0f, 1.0f};
 // Time since the listener last followed the car; it runs on across levels.
 float g_listenerTimer = 0.0f;
 
-void SendByName(const char* script, const char* command, const std::string& params)
-{
+void SendByName(const char* script, const char* command, const std::string& params) {
     if (CPScriptManager* scripts = GetScriptManager()) scripts->SendCommandByName(script, command, params);
 }
 
-void Spawn(const char* name, const PVector3& position, const PVector3& direction)
-{
-    if (CPWeaponsSystem* weapons = GetWeaponsSystem()) weapons->Spawn(name, position, direction, -1.0f, nullptr, nullptr, false);
+void Spawn(const char* name, const PVector3& position, const PVector3& direction) {
+    if (CPWeaponsSystem* weapons = GetWeaponsSystem())
+        weapons->Spawn(name, position, direction, -1.0f, nullptr, nullptr, false);
 }
 
-void ClearParticles()
-{
+void ClearParticles() {
     if (CPParticlesManager* particles = GetParticlesManager()) particles->Clear();
 }
 
 // An object and its second pass with the renderer's overlay material.
-void DrawWithOverlay(CPRenderBlock& block, const TPtr<CPMaterial>& overlay, const TPtr<CPGameObject>& object)
-{
+void DrawWithOverlay(CPRenderBlock& block, const TPtr<CPMaterial>& overlay, const TPtr<CPGameObject>& object) {
     block.AddObjectTree(object);
     if (overlay) block.AddObjectTreeWithMaterial(overlay, object);
 }
 
 }  // namespace
 
-void CPLevel::ResetListener()
-{
+void CPLevel::ResetListener() {
     if (CNAudio* audio = GetAudio()) audio->SetListenerPosition({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f});
 }
 
-bool CPLevel::Start()
-{
+bool CPLevel::Start() {
     if (state != LevelState::Loaded) {
         GetLog()->Print(0, "Level: a level starts once; this one was started before\n");
         return false;
@@ -96,8 +91,7 @@ bool CPLevel::Start()
 
 // The chase camera becomes the camera of the shadow layer and of the layers after it, and the
 // view camera; layer 20's own camera would win over it there, so it is taken off.
-void CPLevel::TakeOverCameras()
-{
+void CPLevel::TakeOverCameras() {
     CPRender* render = GetRender();
     if (!camera || !render) return;
     camera->Activate(kShadowLayer);
@@ -110,8 +104,7 @@ void CPLevel::TakeOverCameras()
     camerasTaken = true;
 }
 
-void CPLevel::GiveBackCameras()
-{
+void CPLevel::GiveBackCameras() {
     if (!camerasTaken) return;
     camerasTaken = false;
     if (CPRender* render = GetRender()) {
@@ -123,8 +116,7 @@ void CPLevel::GiveBackCameras()
     savedViewCamera = nullptr;
 }
 
-void CPLevel::StartTasks()
-{
+void CPLevel::StartTasks() {
     CPKernel* kernel = GetKernel();
     lightTask = new CPObjUpdater(this, &CPLevel::SubmitLight, 1);
     lightTask->SetPriority(kLightPriority);
@@ -136,8 +128,7 @@ void CPLevel::StartTasks()
     if (AI_Task* ai = GetAITask()) kernel->AddTask(TPtr<IPTask>(ai));
 }
 
-void CPLevel::ShowFirstCheckPoint()
-{
+void CPLevel::ShowFirstCheckPoint() {
     nextCheckPoint = checkPoints.begin();
     checkPointIndex = 0;
     currentCheckPoint = checkPoints.empty() ? nullptr : checkPoints.front().object;
@@ -145,8 +136,7 @@ void CPLevel::ShowFirstCheckPoint()
     if (miniMap) miniMap->SetTarget(currentCheckPoint);
 }
 
-void CPLevel::SendStartCommands() const
-{
+void CPLevel::SendStartCommands() const {
     const CPGameData* data = GetGameData();
     if (!data) return;
     char text[128];
@@ -161,8 +151,7 @@ void CPLevel::SendStartCommands() const
     }
 }
 
-void CPLevel::Stop()
-{
+void CPLevel::Stop() {
     if (state != LevelState::Running) return;
     state = LevelState::Stopped;
     ClearParticles();
@@ -184,13 +173,11 @@ void CPLevel::Stop()
     ClearParticles();
 }
 
-void CPLevel::SubmitLight()
-{
+void CPLevel::SubmitLight() {
     if (CPRender* render = GetRender()) render->AddLight(light);
 }
 
-void CPLevel::Update()
-{
+void CPLevel::Update() {
     const float dt = g_frameDelta;
     if (dfTextRequested) {
         dfTextRequested = false;
@@ -214,7 +201,8 @@ void CPLevel::Update()
     const float heading = flat.y < 0.0f ? -ClampedAcos(flat.x) : ClampedAcos(flat.x);
     const TPtr<CPCar> model = car->GetCar();
     playerSpeed = model ? model->speed : 0.0f;
-    if (AI_Task* ai = GetAITask()) ai->UpdateTargetVehicle(*car, flat, car->throttle >= 0.0f ? -playerSpeed : playerSpeed);
+    if (AI_Task* ai = GetAITask())
+        ai->UpdateTargetVehicle(*car, flat, car->throttle >= 0.0f ? -playerSpeed : playerSpeed);
     playerHeading = heading;
     if (!camera) return;
     camera->targetHeading = WrapAngle(heading);
@@ -225,8 +213,7 @@ void CPLevel::Update()
     DrawObjects(*camera->GetRenderCamera());
 }
 
-void CPLevel::UpdateShake(float frameDelta)
-{
+void CPLevel::UpdateShake(float frameDelta) {
     if (shakeTime >= 0.0f) {
         shakeTime += frameDelta;
         if (shakeTime >= kShakeLength) {
@@ -240,30 +227,26 @@ void CPLevel::UpdateShake(float frameDelta)
     }
 }
 
-float CPLevel::ShakeOffset() const
-{
+float CPLevel::ShakeOffset() const {
     if (shakeTime < 0.0f) return 0.0f;
     return std::sin(shakeTime * 60.0f) * (0.1f - shakeTime * 0.25f) * shakeStrength;
 }
 
-PVector3 CPLevel::FlatForward(const CPGameObject& car)
-{
+PVector3 CPLevel::FlatForward(const CPGameObject& car) {
     const PVector3 forward = Vec3TransformNormal({0.0f, -1.0f, 0.0f}, MatrixRotationQuaternion(car.GetRotation()));
     const float length = std::sqrt(forward.x * forward.x + forward.y * forward.y);
     if (std::isfinite(length) && length > 1e-6f) lastFlatForward = {forward.x / length, forward.y / length, 0.0f};
     return lastFlatForward;
 }
 
-void CPLevel::UpdateListener(const CPGameObject& car, float frameDelta) const
-{
+void CPLevel::UpdateListener(const CPGameObject& car, float frameDelta) const {
     g_listenerTimer += frameDelta;
     if (g_listenerTimer < kListenerPeriod) return;
     g_listenerTimer = 0.0f;
     if (CNAudio* audio = GetAudio()) audio->SetListenerPosition(car.GetPosition(), {0.0f, 0.0f, 0.0f});
 }
 
-void CPLevel::TestCheckPoint(const CPGameObject& car)
-{
+void CPLevel::TestCheckPoint(const CPGameObject& car) {
     if (!currentCheckPoint || nextCheckPoint == checkPoints.end()) return;
     const PVector3 point = currentCheckPoint->GetPosition();
     const float dx = car.GetPosition().x - point.x;
@@ -287,8 +270,7 @@ void CPLevel::TestCheckPoint(const CPGameObject& car)
     SetCheckPointGlass(true);
 }
 
-void CPLevel::DrawObjects(const CPPerspectiveCamera& view) const
-{
+void CPLevel::DrawObjects(const CPPerspectiveCamera& view) const {
     CPRender* render = GetRender();
     const TPtr<CPRenderBlock> block = render ? render->GetRenderBlock() : nullptr;
     if (!block) return;
@@ -315,13 +297,11 @@ void CPLevel::DrawObjects(const CPPerspectiveCamera& view) const
     if (tree) tree->CollectVisible(view);
 }
 
-bool CPLevel::WithinRange(const PVector3& position, const PVector3& car) const
-{
+bool CPLevel::WithinRange(const PVector3& position, const PVector3& car) const {
     return std::fabs(position.x - car.x) <= kPlayerRange && std::fabs(position.y - car.y) <= kPlayerRange;
 }
 
-void CPLevel::ParkActive(ObjectList::iterator object)
-{
+void CPLevel::ParkActive(ObjectList::iterator object) {
     CPGameObject& parked = **object;
     parked.Deactivate();
     if (CPPhysics* physics = GetPhysics()) physics->DeactivateObject(*object);
@@ -335,8 +315,7 @@ void CPLevel::ParkActive(ObjectList::iterator object)
     list.splice(list.end(), activeObjects, object);
 }
 
-void CPLevel::UnparkCell(ObjectList& cell, const PVector3& car)
-{
+void CPLevel::UnparkCell(ObjectList& cell, const PVector3& car) {
     for (auto it = cell.begin(); it != cell.end();) {
         const auto next = std::next(it);
         CPGameObject& object = **it;
@@ -352,8 +331,7 @@ void CPLevel::UnparkCell(ObjectList& cell, const PVector3& car)
 
 // An object changes lists only when it crosses kPlayerRange: a parked object of a border cell of
 // the window that lies farther stays parked, so no object is parked and brought back in turn.
-void CPLevel::UpdateDynamicObjects()
-{
+void CPLevel::UpdateDynamicObjects() {
     if (!playerCar) return;
     const PVector3 car = playerCar->GetPosition();
     for (auto it = activeObjects.begin(); it != activeObjects.end();) {

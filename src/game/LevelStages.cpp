@@ -14,8 +14,7 @@ namespace {
 
 constexpr int32_t kBarrierClass = 3;
 
-void SendMissionText(const char* key)
-{
+void SendMissionText(const char* key) {
     CPScriptManager* scripts = GetScriptManager();
     CPGameData* data = GetGameData();
     if (scripts && data) scripts->SendCommandByName("gamemenu", "mission_text", data->GetText(key));
@@ -26,8 +25,7 @@ void Show(CPGameObject& object, bool shown) { object.SetEnabled(shown); }
 
 // Hides the object's "glass" child when it has one; otherwise the object itself when hideSelf,
 // or when its own name is "glass".
-void HideGlass(CPGameObject& object, bool hideSelf)
-{
+void HideGlass(CPGameObject& object, bool hideSelf) {
     if (const TPtr<CPGameObject> glass = object.GetChild("glass")) {
         Show(*glass, false);
     } else if (hideSelf || object.GetName() == "glass") {
@@ -36,8 +34,7 @@ void HideGlass(CPGameObject& object, bool hideSelf)
 }
 
 // Hides the glass of every object of the list, takes them out of the world and empties it.
-void ClearList(CPLevel::ObjectList& list, bool hideSelf)
-{
+void ClearList(CPLevel::ObjectList& list, bool hideSelf) {
     for (const TPtr<CPGameObject>& object : list) {
         HideGlass(*object, hideSelf);
         CPLevel::RemoveFromWorld(*object);
@@ -47,8 +44,7 @@ void ClearList(CPLevel::ObjectList& list, bool hideSelf)
 
 // In ray tests and streaming, active, and with a body of the barrier class at the object's pose
 // and of its mass.
-void EnterWorld(CPGameObject& object)
-{
+void EnterWorld(CPGameObject& object) {
     object.SetCollision(true);
     object.Activate(CPLevel::kObjectPriority);
     if (const TPtr<CPPhysicData>& data = object.GetPhysicData()) {
@@ -59,22 +55,19 @@ void EnterWorld(CPGameObject& object)
 
 }  // namespace
 
-void CPLevel::RemoveFromWorld(CPGameObject& object)
-{
+void CPLevel::RemoveFromWorld(CPGameObject& object) {
     object.SetCollision(false);
     object.Deactivate();
     if (CPPhysics* physics = GetPhysics()) physics->DeactivateObject(TPtr<CPGameObject>(&object));
     if (const TPtr<CPPhysicData>& data = object.GetPhysicData()) data->RemoveFromWorld();
 }
 
-void CPLevel::BringIntoWorld(CPGameObject& object)
-{
+void CPLevel::BringIntoWorld(CPGameObject& object) {
     Show(object, true);
     EnterWorld(object);
 }
 
-bool CPLevel::OpenStage()
-{
+bool CPLevel::OpenStage() {
     if (!ListAt(stageGateObjects, stageIndex) || stageGateObjects[stageIndex].empty()) return false;
     ClearList(stageGateObjects[stageIndex], false);
     SendMissionText("ffd");
@@ -82,8 +75,7 @@ bool CPLevel::OpenStage()
     return true;
 }
 
-void CPLevel::ClearCheckPointBarrier()
-{
+void CPLevel::ClearCheckPointBarrier() {
     if (!ListAt(checkPointBarrierObjects, checkPointIndex) || checkPointBarrierObjects[checkPointIndex].empty()) {
         return;
     }
@@ -93,8 +85,7 @@ void CPLevel::ClearCheckPointBarrier()
 
 // The glass walls and gates of check point c are filed under c - 1: those of the check point
 // just reached are at checkPointIndex - 1, and there are none before the first is reached.
-void CPLevel::SetCheckPointGlass(bool on)
-{
+void CPLevel::SetCheckPointGlass(bool on) {
     if (!ListAt(checkPointGlassObjects, checkPointIndex - 1)) return;
     ObjectList& walls = checkPointGlassObjects[checkPointIndex - 1];
     for (const TPtr<CPGameObject>& wall : walls) {
@@ -110,14 +101,12 @@ void CPLevel::SetCheckPointGlass(bool on)
     if (!on) walls.clear();
 }
 
-void CPLevel::AddCheckPointObjects()
-{
+void CPLevel::AddCheckPointObjects() {
     if (!ListAt(checkPointBarrierObjects, checkPointIndex)) return;
     for (const TPtr<CPGameObject>& barrier : checkPointBarrierObjects[checkPointIndex]) BringIntoWorld(*barrier);
 }
 
-void CPLevel::RemoveCheckPointObjects()
-{
+void CPLevel::RemoveCheckPointObjects() {
     if (!ListAt(checkPointGateObjects, checkPointIndex - 1) || checkPointGateObjects[checkPointIndex - 1].empty()) {
         return;
     }
@@ -125,8 +114,7 @@ void CPLevel::RemoveCheckPointObjects()
     SendMissionText("ffd");
 }
 
-void CPLevel::ShowNextCheckPoint()
-{
+void CPLevel::ShowNextCheckPoint() {
     SetCheckPointGlass(false);
     if (nextCheckPoint == checkPoints.end()) {
         currentCheckPoint = nullptr;

@@ -10,16 +10,14 @@
 namespace {
 
 // The ceiling of the reward as a whole amount of money, kept within int32 (0 for a NaN).
-int32_t WholeReward(float reward)
-{
+int32_t WholeReward(float reward) {
     const double whole = std::ceil(static_cast<double>(reward));
     if (std::isnan(whole)) return 0;
     return static_cast<int32_t>(std::clamp(whole, static_cast<double>(std::numeric_limits<int32_t>::min()),
                                            static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
 
-void PayReward(float reward)
-{
+void PayReward(float reward) {
     const int32_t whole = WholeReward(reward);
     if (CPGameData* data = GetGameData()) data->Earn(static_cast<float>(whole), whole);
 }
@@ -28,14 +26,12 @@ void PayReward(float reward)
 
 float CPLevel::GetDamageFactor() const { return g_damageMultiplier; }
 
-bool CPLevel::IsCurrentTarget(const CPGameObject& object, int32_t checkPoint) const
-{
+bool CPLevel::IsCurrentTarget(const CPGameObject& object, int32_t checkPoint) const {
     if (checkPoint >= 0) return checkPoint == checkPointIndex;
     return IsStageTarget(&object);
 }
 
-void CPLevel::OnTargetDestroyed(const CPGameObject& object, float reward)
-{
+void CPLevel::OnTargetDestroyed(const CPGameObject& object, float reward) {
     RemoveTarget(&object);
     PayReward(reward);
 }

@@ -13,8 +13,7 @@ constexpr int32_t kTopWeaponLevel = 4;
 
 // A weapon's name after the upgrade to level (2 or 4), and the key of the text that tells the
 // player; false for weapons without upgrade names.
-bool UpgradedWeapon(const std::string& weapon, int32_t level, std::string& upgraded, std::string& textKey)
-{
+bool UpgradedWeapon(const std::string& weapon, int32_t level, std::string& upgraded, std::string& textKey) {
     struct Upgrade {
         const char* base;
         const char* textKey;
@@ -31,20 +30,15 @@ bool UpgradedWeapon(const std::string& weapon, int32_t level, std::string& upgra
 }
 
 template <class Info>
-float PriceOf(const Info* info)
-{
+float PriceOf(const Info* info) {
     return info ? static_cast<float>(info->price) : 0.0f;
 }
 
-bool IsSlot(int32_t slot)
-{
-    return slot >= 0 && slot < 3;
-}
+bool IsSlot(int32_t slot) { return slot >= 0 && slot < 3; }
 
 }  // namespace
 
-void CPGameData::LoadPlayer()
-{
+void CPGameData::LoadPlayer() {
     SPCarSetup setup;
     SPCarSetup read;
     const DataFileResult result =
@@ -56,18 +50,11 @@ void CPGameData::LoadPlayer()
     CommitCarSetup();
 }
 
-void CPGameData::SetCarSetup(const SPCarSetup& setup)
-{
-    editedSetup = setup;
-}
+void CPGameData::SetCarSetup(const SPCarSetup& setup) { editedSetup = setup; }
 
-void CPGameData::CommitCarSetup()
-{
-    committedSetup = editedSetup;
-}
+void CPGameData::CommitCarSetup() { committedSetup = editedSetup; }
 
-void CPGameData::LoadCoefficients()
-{
+void CPGameData::LoadCoefficients() {
     if (g_difficulty != 0 && hardMode) {
         enemyHealthFactor = playerDamageFactor = bonusChanceFactor = levelTimeFactor = 1.0f;
         return;
@@ -84,8 +71,7 @@ void CPGameData::LoadCoefficients()
     levelTimeFactor = read[3];
 }
 
-float CPGameData::GetLoadoutValue(const SPCarSetup& setup) const
-{
+float CPGameData::GetLoadoutValue(const SPCarSetup& setup) const {
     float value = 0.0f;
     for (const std::string& weapon : setup.weapons) {
         if (!weapon.empty()) value += PriceOf(FindWeaponInfo(weapon));
@@ -103,22 +89,19 @@ float CPGameData::GetLoadoutValue(const SPCarSetup& setup) const
     return value;
 }
 
-bool CPGameData::CanUpgradeAll() const
-{
+bool CPGameData::CanUpgradeAll() const {
     for (int32_t level : committedSetup.weaponLevels) {
         if (level < kTopWeaponLevel) return true;
     }
     return committedSetup.superWeapon != "super3";
 }
 
-bool CPGameData::CanUpgradeWeapon(int32_t currentSlot) const
-{
+bool CPGameData::CanUpgradeWeapon(int32_t currentSlot) const {
     if (IsSlot(currentSlot) && committedSetup.weaponLevels[currentSlot] < kTopWeaponLevel) return true;
     return committedSetup.superWeapon != "super3";
 }
 
-bool CPGameData::UpgradeWeaponSlot(int32_t currentSlot)
-{
+bool CPGameData::UpgradeWeaponSlot(int32_t currentSlot) {
     if (IsSlot(currentSlot) && committedSetup.weaponLevels[currentSlot] < kTopWeaponLevel) {
         const int32_t level = ++committedSetup.weaponLevels[currentSlot];
         if (level != 2 && level != 4) return false;
@@ -138,7 +121,7 @@ bool CPGameData::UpgradeWeaponSlot(int32_t currentSlot)
     return false;
 }
 
-void CPGameData::ShowUpgradeText(const std::string& key) const
-{
-    if (CPScriptManager* scripts = GetScriptManager()) scripts->SendCommandByName("gamemenu", "mission_text2", GetText(key));
+void CPGameData::ShowUpgradeText(const std::string& key) const {
+    if (CPScriptManager* scripts = GetScriptManager())
+        scripts->SendCommandByName("gamemenu", "mission_text2", GetText(key));
 }

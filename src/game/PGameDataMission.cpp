@@ -17,8 +17,7 @@ constexpr int32_t kLevelLayerBase = 20;
 
 }  // namespace
 
-void CPGameData::LoadMissionInfo(const std::string& name)
-{
+void CPGameData::LoadMissionInfo(const std::string& name) {
     const CPLevel* level = GetLevel();
     if (!level) return;
     checkPoints.clear();
@@ -32,8 +31,7 @@ void CPGameData::LoadMissionInfo(const std::string& name)
     for (const std::string& kind : mission.enemyKinds) PreloadModel(kind);
 }
 
-bool CPGameData::PreloadModel(const std::string& kind)
-{
+bool CPGameData::PreloadModel(const std::string& kind) {
     const AI_Task* ai = GetAITask();
     AI_Entity* prototype = ai ? ai->FindPrototype(kind) : nullptr;
     if (!prototype) return false;

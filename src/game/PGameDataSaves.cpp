@@ -17,23 +17,20 @@ namespace {
 std::string SavePath(const std::string& name) { return "DATA\\Saves\\" + name; }
 
 // The strings.txt key of the planet of a mission, or null past the last planet.
-const char* PlanetKey(int32_t mission)
-{
-    static constexpr const char* kPlanets[] = {"moon", "mars", "mars", "jupiter", "jupiter", "neptune",
-                                               "neptune", "saturn", "saturn", "venus", "venus"};
+const char* PlanetKey(int32_t mission) {
+    static constexpr const char* kPlanets[] = {"moon",    "mars",   "mars",   "jupiter", "jupiter", "neptune",
+                                               "neptune", "saturn", "saturn", "venus",   "venus"};
     constexpr int32_t kPlanetCount = static_cast<int32_t>(std::size(kPlanets));
     return mission >= 0 && mission < kPlanetCount ? kPlanets[mission] : nullptr;
 }
 
-bool RefuseName(const std::string& name)
-{
+bool RefuseName(const std::string& name) {
     if (IsSaveFileName(name)) return false;
     GetLog()->Print(0, "\"%s\" is not the file name of a save\n", name.c_str());
     return true;
 }
 
-std::tm LocalTimeNow()
-{
+std::tm LocalTimeNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -42,8 +39,7 @@ std::tm LocalTimeNow()
 
 }  // namespace
 
-std::string CPGameData::SaveDescription(const std::string& name, const std::tm& localTime)
-{
+std::string CPGameData::SaveDescription(const std::string& name, const std::tm& localTime) {
     if (name == kAutosaveName) return LookUpText("autosave");
     const char* planetKey = PlanetKey(mission);
     const std::string planet = planetKey ? LookUpText(planetKey) : std::string();
@@ -53,8 +49,7 @@ std::string CPGameData::SaveDescription(const std::string& name, const std::tm& 
     return LookUpText("mission") + " " + std::to_string(mission) + ": " + planet + stamp;
 }
 
-bool CPGameData::SaveGame(const std::string& name)
-{
+bool CPGameData::SaveGame(const std::string& name) {
     if (RefuseName(name)) return false;
     SPSaveGame save;
     save.description = SaveDescription(name, LocalTimeNow());
@@ -71,14 +66,12 @@ bool CPGameData::SaveGame(const std::string& name)
     return false;
 }
 
-bool CPGameData::LoadGame(const std::string& name)
-{
+bool CPGameData::LoadGame(const std::string& name) {
     if (RefuseName(name)) return false;
     SPSaveGame save;
-    const DataFileResult result =
-        LoadDataFile(SavePath(name), true, [&](const uint8_t* data, size_t size, std::string& error) {
-            return ReadSaveGame(data, size, save, error);
-        });
+    const DataFileResult result = LoadDataFile(
+        SavePath(name), true,
+        [&](const uint8_t* data, size_t size, std::string& error) { return ReadSaveGame(data, size, save, error); });
     if (result != DataFileResult::Loaded) {
         if (result == DataFileResult::Missing) GetLog()->Print(0, "No save %s\n", SavePath(name).c_str());
         return false;
@@ -92,8 +85,7 @@ bool CPGameData::LoadGame(const std::string& name)
     return true;
 }
 
-std::string CPGameData::GetSaveDescription(int32_t slot) const
-{
+std::string CPGameData::GetSaveDescription(int32_t slot) const {
     char path[64];
     std::snprintf(path, sizeof(path), "data\\saves\\save%" PRId32 ".sav", slot);
     std::vector<uint8_t> bytes;

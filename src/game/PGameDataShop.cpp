@@ -15,24 +15,21 @@ constexpr int64_t kPresetsPerMission = 3;
 
 }  // namespace
 
-void CPGameData::SetMoney(float value)
-{
+void CPGameData::SetMoney(float value) {
     money = value;
     if (CPScriptManager* scripts = GetScriptManager()) {
         scripts->SendCommandByName("gamemenu", "change_money", FloatText(money));
     }
 }
 
-void CPGameData::Earn(float moneyAmount, int32_t scoreAmount)
-{
+void CPGameData::Earn(float moneyAmount, int32_t scoreAmount) {
     constexpr float kMostMoney = std::numeric_limits<float>::max();
     if (std::isfinite(moneyAmount)) money = std::clamp(money + moneyAmount, -kMostMoney, kMostMoney);
     score = SaturatingAdd(score, scoreAmount);
     SetMoney(money);
 }
 
-bool CPGameData::BuyBestPreset()
-{
+bool CPGameData::BuyBestPreset() {
     if (mission <= 0 || shopPresets.empty()) return false;
     const float budget = money + GetLoadoutValue(editedSetup);
     const int64_t last = static_cast<int64_t>(shopPresets.size()) - 1;

@@ -68,11 +68,7 @@ enum class LevelState { Loaded, Running, Stopped };
 //
 // A level whose load failed (no car, camera, tree or minimap) is safe to start, update, stop and
 // delete: what is missing is passed over.
-class CPLevel : public IPDeviceObject,
-                public ISceneGameRules,
-                public ICollisionHandler,
-                public TSingleton<CPLevel> {
-
+class CPLevel : public IPDeviceObject, public ISceneGameRules, public ICollisionHandler, public TSingleton<CPLevel> {
 public:
     // Stages and check points a level can have, numbered from 0.
     static constexpr int32_t kListCount = 20;
@@ -300,8 +296,7 @@ private:
     void SetLight(const SPLevelFile& file);
     void PlaceRecords(const SPLevelFile& file, Objects& statics, Objects& dynamics, PVector3& carStart,
                       PQuaternion& carRotation);
-    void PlaceModel(const SPLevelRecord& record, const SPLevelRecordName& name, Objects& statics,
-                    Objects& dynamics);
+    void PlaceModel(const SPLevelRecord& record, const SPLevelRecordName& name, Objects& statics, Objects& dynamics);
     void LoadCheckPoint(const SPLevelRecord& record, const SPLevelRecordName& name);
     void AddFogBorder(const std::string& levelName, Objects& statics) const;
     // Gives the physics world the terrain quad and starts it.

@@ -17,15 +17,13 @@ bool IsEmpty(const CPBoundingBox& box) { return box.min.x > box.max.x; }
 
 float Axis(const PVector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
-bool IsPlainStaticMesh(const CPGameObject& object)
-{
+bool IsPlainStaticMesh(const CPGameObject& object) {
     return object.GetKind() == CPGameObject::kMesh && object.IsStatic();
 }
 
 }  // namespace
 
-CPBoundingBox LevelTreeBounds(const CPGameObject& object)
-{
+CPBoundingBox LevelTreeBounds(const CPGameObject& object) {
     CPBoundingBox box;
     box.MergeNoRecompute(object.GetVisualBounds());
     box.MergeNoRecompute(object.GetPartBounds());
@@ -37,8 +35,7 @@ CPBoundingBox LevelTreeBounds(const CPGameObject& object)
     return box;
 }
 
-void CPLevelBranch::SetObjects(const Objects& objects)
-{
+void CPLevelBranch::SetObjects(const Objects& objects) {
     m_objects = objects;
     m_bounds = CPBoundingBox();
     for (const TPtr<CPGameObject>& object : objects) m_bounds.MergeNoRecompute(LevelTreeBounds(*object));
@@ -51,8 +48,7 @@ void CPLevelBranch::SetObjects(const Objects& objects)
     }
 }
 
-void CPLevelBranch::Build(int32_t depth)
-{
+void CPLevelBranch::Build(int32_t depth) {
     if (m_objects.size() < 2 || depth >= kMaxDepth) return;
     std::vector<PVector3> centres;
     centres.reserve(m_objects.size());
@@ -80,8 +76,7 @@ void CPLevelBranch::Build(int32_t depth)
     m_second->Build(depth + 1);
 }
 
-void CPLevelBranch::UpdateActive(float x, float y, float radius)
-{
+void CPLevelBranch::UpdateActive(float x, float y, float radius) {
     const bool inRange = std::fabs(y - m_bounds.centre.y) < radius + m_bounds.halfExtents.y &&
                          std::fabs(x - m_bounds.centre.x) < radius + m_bounds.halfExtents.x;
     if (inRange) {
@@ -103,16 +98,14 @@ void CPLevelBranch::UpdateActive(float x, float y, float radius)
     }
 }
 
-void CPLevelBranch::ActivateLeaf()
-{
+void CPLevelBranch::ActivateLeaf() {
     for (const TPtr<CPGameObject>& object : m_objects) {
         if (object->HasCollision() && object->GetPhysicData()) object->GetPhysicData()->AddToWorld();
         object->Activate(kObjectPriority);
     }
 }
 
-void CPLevelBranch::DeactivateLeaf()
-{
+void CPLevelBranch::DeactivateLeaf() {
     for (const TPtr<CPGameObject>& object : m_objects) {
         if (object->GetPhysicData()) object->GetPhysicData()->RemoveFromWorld();
         object->Deactivate();
@@ -120,21 +113,18 @@ void CPLevelBranch::DeactivateLeaf()
     m_active = false;
 }
 
-void CPLevelBranch::ClearActive()
-{
+void CPLevelBranch::ClearActive() {
     m_active = false;
     if (IsLeaf()) return;
     m_first->ClearActive();
     m_second->ClearActive();
 }
 
-void CPLevelBranch::RemoveObjectsFromWorld()
-{
+void CPLevelBranch::RemoveObjectsFromWorld() {
     for (const TPtr<CPGameObject>& object : m_otherObjects) object->Deactivate();
 }
 
-void CPLevelBranch::CollectVisible(const CPPerspectiveCamera& camera)
-{
+void CPLevelBranch::CollectVisible(const CPPerspectiveCamera& camera) {
     if (!camera.TestBox(m_bounds.min, m_bounds.max)) return;
     if (IsLeaf()) {
         SubmitObjects();
@@ -144,8 +134,7 @@ void CPLevelBranch::CollectVisible(const CPPerspectiveCamera& camera)
     m_second->CollectVisible(camera);
 }
 
-void CPLevelBranch::SubmitObjects()
-{
+void CPLevelBranch::SubmitObjects() {
     CPRender* render = GetRender();
     if (!render) return;
     const TPtr<CPRenderBlock> block = render->GetRenderBlock();
@@ -159,8 +148,7 @@ void CPLevelBranch::SubmitObjects()
     }
 }
 
-bool CPLevelBranch::CrossRay(SPRayQuery& query)
-{
+bool CPLevelBranch::CrossRay(SPRayQuery& query) {
     if (!m_bounds.IntersectsSegment(query.origin, query.direction, query.distance)) return false;
     if (!IsLeaf()) {
         const bool first = m_first->CrossRay(query);
@@ -174,18 +162,15 @@ bool CPLevelBranch::CrossRay(SPRayQuery& query)
     return hit;
 }
 
-void CPLevelBranch::QuerySphere(const PVector3& centre, float radius, Objects& out) const
-{
+void CPLevelBranch::QuerySphere(const PVector3& centre, float radius, Objects& out) const {
     QuerySphere(centre, radius, false, out);
 }
 
-void CPLevelBranch::QuerySphereExceptLand(const PVector3& centre, float radius, Objects& out) const
-{
+void CPLevelBranch::QuerySphereExceptLand(const PVector3& centre, float radius, Objects& out) const {
     QuerySphere(centre, radius, true, out);
 }
 
-void CPLevelBranch::QuerySphere(const PVector3& centre, float radius, bool exceptLand, Objects& out) const
-{
+void CPLevelBranch::QuerySphere(const PVector3& centre, float radius, bool exceptLand, Objects& out) const {
     if (!m_bounds.IntersectsSphere(centre, radius)) return;
     if (!IsLeaf()) {
         m_first->QuerySphere(centre, radius, exceptLand, out);

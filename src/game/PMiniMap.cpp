@@ -132,7 +132,7 @@ void CPMiniMap::CollectTargets() {
     const CPLevel* level = GetLevel();
     if (!level) return;
     for (const CPLevel::ObjectList* list : {CPLevel::ListAt(level->stageTargetObjects, level->stageIndex),
-                                                     CPLevel::ListAt(level->checkPointTargetObjects, level->checkPointIndex)}) {
+                                            CPLevel::ListAt(level->checkPointTargetObjects, level->checkPointIndex)}) {
         if (!list) continue;
         for (const TPtr<CPGameObject>& object : *list) {
             if (targetCount >= kTargetMarkerCount) return;

@@ -15,8 +15,7 @@ constexpr size_t kSourceFields = 5;
 constexpr size_t kLongestList = 4096;
 
 // "kind,count;kind,count": the bands from the running sum of the counts (held to the int range).
-ChanceBands ReadBands(const std::string& list, std::vector<std::string>& kinds, bool collectKinds)
-{
+ChanceBands ReadBands(const std::string& list, std::vector<std::string>& kinds, bool collectKinds) {
     ChanceBands bands;
     int64_t sum = 0;
     for (const std::string& item : SplitFields(list, ";", kLongestList)) {
@@ -34,8 +33,8 @@ ChanceBands ReadBands(const std::string& list, std::vector<std::string>& kinds, 
     return bands;
 }
 
-bool ReadCheckPoint(const std::string& line, SPCheckPointInfo& point, std::vector<std::string>& kinds, std::string& error)
-{
+bool ReadCheckPoint(const std::string& line, SPCheckPointInfo& point, std::vector<std::string>& kinds,
+                    std::string& error) {
     FieldCursor cursor(SplitFields(line, " ", kCheckPointFields));
     std::string enemies, bonuses;
     cursor.Float(point.param1);
@@ -53,8 +52,7 @@ bool ReadCheckPoint(const std::string& line, SPCheckPointInfo& point, std::vecto
 }
 
 bool ReadSource(const std::string& line, const std::unordered_map<std::string, PVector3>& spawnPoints,
-                const std::string& path, SPMission& mission, std::string& error)
-{
+                const std::string& path, SPMission& mission, std::string& error) {
     FieldCursor cursor(SplitFields(line, " ", kSourceFields));
     std::string pointName, key, flag, enemies;
     SPEnemySource source;
@@ -80,8 +78,7 @@ bool ReadSource(const std::string& line, const std::unordered_map<std::string, P
 
 }  // namespace
 
-const SPChanceBand* FindBand(const ChanceBands& bands, int32_t draw)
-{
+const SPChanceBand* FindBand(const ChanceBands& bands, int32_t draw) {
     for (const SPChanceBand& band : bands) {
         if (band.low <= draw && draw < band.high) return &band;
     }
@@ -89,8 +86,7 @@ const SPChanceBand* FindBand(const ChanceBands& bands, int32_t draw)
 }
 
 void ParseMission(const uint8_t* data, size_t size, const std::string& path,
-                  const std::unordered_map<std::string, PVector3>& spawnPoints, SPMission& mission)
-{
+                  const std::unordered_map<std::string, PVector3>& spawnPoints, SPMission& mission) {
     bool inSources = false;
     for (const SPNumberedLine& line : SplitNumberedLines(data, size)) {
         std::string error;

@@ -267,7 +267,8 @@ void CPPlayerCar::SelectFirstWeapon() {
     currentWeapon = -1;
     if (const CPGameData* data = GetGameData()) {
         const auto& weapons = data->committedSetup.weapons;
-        const auto named = std::find_if(weapons.begin(), weapons.end(), [](const std::string& w) { return !w.empty(); });
+        const auto named =
+            std::find_if(weapons.begin(), weapons.end(), [](const std::string& w) { return !w.empty(); });
         if (named != weapons.end()) currentWeapon = static_cast<int32_t>(named - weapons.begin());
     }
     MountWeapons();

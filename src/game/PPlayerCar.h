@@ -17,9 +17,9 @@ struct SPParticle;
 // into it, gives it to the physics world as a car and equips it from the committed set-up
 // (ApplyLoadout). Every frame the level's update calls Update, which runs the engine
 // temperature, drives the physics car with the throttle and steering that the scripts set
-// (SetCarParams; the steering eased in and scaled to the speed, see Drive), fires the mine layer, refills the current magazine, restores health, pays the
-// money income and keeps the script "gamemenu" informed. It keeps the base object's GetSize and
-// GetClassName.
+// (SetCarParams; the steering eased in and scaled to the speed, see Drive), fires the mine layer, refills the current
+// magazine, restores health, pays the money income and keeps the script "gamemenu" informed. It keeps the base object's
+// GetSize and GetClassName.
 //
 // The car carries one weapon at a time, the one of its current slot of the committed set-up: a
 // child of the car model named after the weapon (PlayerCarWeapons.cpp), turned toward the aim

@@ -10,8 +10,7 @@ constexpr int32_t kTopWeaponLevel = 4;
 // The checks that keep a loaded save within what the game can use; "" when it passes. Weapon
 // levels only ever run from 0 to 4 in play; any other is a damaged file and the upgrades would
 // step past the last level.
-std::string SaveFault(const SPSaveGame& save)
-{
+std::string SaveFault(const SPSaveGame& save) {
     for (int32_t level : save.setup.weaponLevels) {
         if (level < 0 || level > kTopWeaponLevel) return "a weapon level is outside 0 to 4";
     }
@@ -19,8 +18,7 @@ std::string SaveFault(const SPSaveGame& save)
 }
 
 // The description cut to its longest length, never inside a UTF-8 sequence.
-std::string ShortDescription(const std::string& description)
-{
+std::string ShortDescription(const std::string& description) {
     if (description.size() <= kMaxSaveDescriptionLength) return description;
     size_t end = kMaxSaveDescriptionLength;
     while (end > 0 && (static_cast<unsigned char>(description[end]) & 0xC0) == 0x80) --end;
@@ -29,8 +27,7 @@ std::string ShortDescription(const std::string& description)
 
 }  // namespace
 
-bool ReadSaveGame(const uint8_t* data, size_t size, SPSaveGame& save, std::string& error)
-{
+bool ReadSaveGame(const uint8_t* data, size_t size, SPSaveGame& save, std::string& error) {
     CPBinaryReader reader(data, size);
     SPSaveGame read;
     read.description = ShortDescription(reader.ReadString());
@@ -62,8 +59,7 @@ bool ReadSaveGame(const uint8_t* data, size_t size, SPSaveGame& save, std::strin
     return true;
 }
 
-std::vector<uint8_t> SaveGameBytes(const SPSaveGame& save)
-{
+std::vector<uint8_t> SaveGameBytes(const SPSaveGame& save) {
     CPFileWriter writer("");
     const SPCarSetup& setup = save.setup;
     writer.WriteString(ShortDescription(save.description));
@@ -83,8 +79,7 @@ std::vector<uint8_t> SaveGameBytes(const SPSaveGame& save)
     return writer.GetBuffer();
 }
 
-bool IsSaveFileName(const std::string& name)
-{
+bool IsSaveFileName(const std::string& name) {
     return !name.empty() && name.find_first_of("\\/") == std::string::npos && name.find("..") == std::string::npos &&
            name != "." && name.find('\0') == std::string::npos;
 }

@@ -3,16 +3,14 @@
 #include "core/PBinaryReader.h"
 #include "core/PFileWriter.h"
 
-std::vector<SPScoreLine> DefaultScoreTable()
-{
+std::vector<SPScoreLine> DefaultScoreTable() {
     const int32_t scores[kScoreLineCount] = {4000, 3500, 3000, 2500, 2000, 1800, 1600, 1400, 1200, 1000, 500, 200};
     std::vector<SPScoreLine> table;
     for (int32_t score : scores) table.push_back({"PLAYER", score});
     return table;
 }
 
-bool ReadScoreTable(const uint8_t* data, size_t size, std::vector<SPScoreLine>& table, std::string& error)
-{
+bool ReadScoreTable(const uint8_t* data, size_t size, std::vector<SPScoreLine>& table, std::string& error) {
     CPBinaryReader reader(data, size);
     std::vector<SPScoreLine> read(kScoreLineCount);
     for (int32_t i = 0; i < kScoreLineCount; ++i) {
@@ -35,8 +33,7 @@ bool ReadScoreTable(const uint8_t* data, size_t size, std::vector<SPScoreLine>& 
     return true;
 }
 
-std::vector<uint8_t> ScoreTableBytes(const std::vector<SPScoreLine>& table)
-{
+std::vector<uint8_t> ScoreTableBytes(const std::vector<SPScoreLine>& table) {
     CPFileWriter writer("");
     for (const SPScoreLine& line : table) {
         writer.WriteString(line.name);
@@ -45,8 +42,7 @@ std::vector<uint8_t> ScoreTableBytes(const std::vector<SPScoreLine>& table)
     return writer.GetBuffer();
 }
 
-int32_t RankScore(std::vector<SPScoreLine>& table, int32_t newScore)
-{
+int32_t RankScore(std::vector<SPScoreLine>& table, int32_t newScore) {
     const int32_t last = kScoreLineCount - 1;
     if (static_cast<int32_t>(table.size()) != kScoreLineCount || newScore <= table[last].score) return -1;
     int32_t place = last;

@@ -140,7 +140,8 @@ PVector3 GroundUnit(const PVector3& vector, const PVector3& fallback) {
 PVector3 ConeShot(const PQuaternion& turnUp, float spread) {
     const float tilt = platform::RandUnit();
     const float azimuth = platform::RandUnit();
-    const PVector3 tilted = Vec3TransformNormal(kUp, MatrixRotationYawPitchRoll(2.0f * kPi * azimuth, 0.0f, spread * tilt));
+    const PVector3 tilted =
+        Vec3TransformNormal(kUp, MatrixRotationYawPitchRoll(2.0f * kPi * azimuth, 0.0f, spread * tilt));
     return Rotate(tilted, turnUp);
 }
 
@@ -158,7 +159,8 @@ void CPPlayerCar::StepWeapon(int32_t step) {
     const int32_t old = currentWeapon;
     const CPGameData* data = GetGameData();
     const auto* weapons = data ? &data->committedSetup.weapons : nullptr;
-    const bool armed = weapons && std::any_of(weapons->begin(), weapons->end(), [](const std::string& w) { return !w.empty(); });
+    const bool armed =
+        weapons && std::any_of(weapons->begin(), weapons->end(), [](const std::string& w) { return !w.empty(); });
     if (!armed) {
         currentWeapon = -1;
     } else {
@@ -170,7 +172,8 @@ void CPPlayerCar::StepWeapon(int32_t step) {
         } while ((*weapons)[static_cast<size_t>(slot)].empty());
         currentWeapon = slot;
     }
-    if (CNAudio* audio = GetAudio()) audio->PlaySoundByName(currentWeapon == old ? "undo_weapon" : "change_weapon", false);
+    if (CNAudio* audio = GetAudio())
+        audio->PlaySoundByName(currentWeapon == old ? "undo_weapon" : "change_weapon", false);
     MountWeapons();
 }
 
@@ -188,7 +191,8 @@ void CPPlayerCar::MountWeapons() {
         weaponModel = FindChild(model);
         if (weaponModel) weaponModel->SetVisible(true);
         const CPWeaponInfo* info = data->FindWeaponInfo(currentWeaponName);
-        if (!info) GetLog()->Print(0, "The car's weapon %s has no record; it does not fire\n", currentWeaponName.c_str());
+        if (!info)
+            GetLog()->Print(0, "The car's weapon %s has no record; it does not fire\n", currentWeaponName.c_str());
         weaponInfo = info ? *info : CPWeaponInfo{};
         FindFlashes(model);
         weaponKind = kind ? kind->kind : kFiresNothing;
@@ -303,7 +307,8 @@ void CPPlayerCar::DrawLaser(const PVector3& aimVector) {
     across = across * kLaserHalfWidth;
     PlaceQuad(*laserRenderObject, *laserObject, {start + across, end + across, end - across, start - across});
     CPRender* render = GetRender();
-    if (const TPtr<CPRenderBlock> block = render ? render->GetRenderBlock() : nullptr) block->AddObjectTree(laserObject);
+    if (const TPtr<CPRenderBlock> block = render ? render->GetRenderBlock() : nullptr)
+        block->AddObjectTree(laserObject);
 }
 
 // The fire gate: a shot when the trigger is held, the magazine is not refilling, the cooldown has
@@ -352,28 +357,28 @@ void CPPlayerCar::FireKind(const PVector3& muzzle, const PVector3& aim) {
     shotSpeed = physicsCar ? physicsCar->speed : 0.0f;
     const float damage = weaponInfo.damage;
     switch (static_cast<WeaponKind>(weaponKind)) {
-    case kLightGun:
-    case kTwinLightGun:
-        Shoot("trasser11", muzzle, aim, damage, weaponModel, false);
-        EjectCasing(*weaponModel);
-        break;
-    case kHeavyGun: FireTracers("trasser12", 2, false, kGunSound1, muzzle, aim); break;
-    case kHeavyGun2: FireTracers("trasser14", 3, false, kGunSound2, muzzle, aim); break;
-    case kHeavyGun3: FireTracers("trasser15", 3, true, kGunSound3, muzzle, aim); break;
-    case kRocketLauncher: Shoot("srocket1", muzzle, aim, -1.0f, weaponModel, false); break;
-    case kRocketLauncher2: FireScatteredRockets("srocket1_1", 2, kRocketSound2, muzzle, aim); break;
-    case kRocketLauncher3: FireScatteredRockets("srocket1_2", 3, kRocketSound3, muzzle, aim); break;
-    case kLobbingLauncher:
-        // The rocket reads the third value as its launch elevation.
-        Shoot("rocket1", muzzle, {aimDirection.x, aimDirection.y, aimElevation}, damage, weaponModel, false);
-        break;
-    case kPlasma: FirePlasma("plazma", false, 0.0f, 1.0f, false, kPlasmaSound1); break;
-    case kPlasma2: FirePlasma("plazma_2", true, 0.2f, 1.0f, false, kPlasmaSound2); break;
-    case kPlasma3: FirePlasma("plazma_3", true, 0.2f, 1.1f, true, kPlasmaSound3); break;
-    case kShotgun: FireShotgun(muzzle, aim); break;
-    case kGauss: Shoot("gauss1", muzzle, aim, damage, weaponModel, false); break;
-    case kFlame: ThrowFlame(muzzle, aim); break;
-    case kFiresNothing: break;
+        case kLightGun:
+        case kTwinLightGun:
+            Shoot("trasser11", muzzle, aim, damage, weaponModel, false);
+            EjectCasing(*weaponModel);
+            break;
+        case kHeavyGun: FireTracers("trasser12", 2, false, kGunSound1, muzzle, aim); break;
+        case kHeavyGun2: FireTracers("trasser14", 3, false, kGunSound2, muzzle, aim); break;
+        case kHeavyGun3: FireTracers("trasser15", 3, true, kGunSound3, muzzle, aim); break;
+        case kRocketLauncher: Shoot("srocket1", muzzle, aim, -1.0f, weaponModel, false); break;
+        case kRocketLauncher2: FireScatteredRockets("srocket1_1", 2, kRocketSound2, muzzle, aim); break;
+        case kRocketLauncher3: FireScatteredRockets("srocket1_2", 3, kRocketSound3, muzzle, aim); break;
+        case kLobbingLauncher:
+            // The rocket reads the third value as its launch elevation.
+            Shoot("rocket1", muzzle, {aimDirection.x, aimDirection.y, aimElevation}, damage, weaponModel, false);
+            break;
+        case kPlasma: FirePlasma("plazma", false, 0.0f, 1.0f, false, kPlasmaSound1); break;
+        case kPlasma2: FirePlasma("plazma_2", true, 0.2f, 1.0f, false, kPlasmaSound2); break;
+        case kPlasma3: FirePlasma("plazma_3", true, 0.2f, 1.1f, true, kPlasmaSound3); break;
+        case kShotgun: FireShotgun(muzzle, aim); break;
+        case kGauss: Shoot("gauss1", muzzle, aim, damage, weaponModel, false); break;
+        case kFlame: ThrowFlame(muzzle, aim); break;
+        case kFiresNothing: break;
     }
 }
 

@@ -54,7 +54,8 @@ bool CPFontManager::Load() {
         const std::string metricsName = kFontFolder + entry.name + ".fnt";
         CPFile metrics(metricsName);
         if (metrics.Load() < 0) {
-            GetLog()->Print(0, "Fonts: cannot read %s; the font %s is left out", metricsName.c_str(), entry.name.c_str());
+            GetLog()->Print(0, "Fonts: cannot read %s; the font %s is left out", metricsName.c_str(),
+                            entry.name.c_str());
             continue;
         }
         TPtr<SPFont> font(new SPFont);

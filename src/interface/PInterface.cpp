@@ -79,25 +79,21 @@ void CPInterface::LoadLayout(const SPInterfaceLayout& layout, int32_t variant) {
     if (CPScriptManager* scripts = GetScriptManager()) SetScript(scripts->GetScript(layout.script));
     for (const SPLayoutElement& element : layout.elements) {
         switch (element.kind) {
-        case SPLayoutElement::Kind::Window: {
-            TPtr<CPWindow> window(new CPWindow(this));
-            window->Load(element.looks[0], g_screenWidth, g_screenHeight);
-            if (window->GetName() != "cursor") AddElement(window);
-            break;
-        }
-        case SPLayoutElement::Kind::Button: {
-            TPtr<CPButton> button(new CPButton(this));
-            const SPWindowDef looks[3] = {element.looks[0], element.looks[1], element.looks[2]};
-            button->Load(looks, g_screenWidth, g_screenHeight);
-            AddElement(button);
-            break;
-        }
-        case SPLayoutElement::Kind::Cursor:
-            AddCursor(element.cursorName, element.cursorObject, variant);
-            break;
-        case SPLayoutElement::Kind::Text:
-            AddText(element.text);
-            break;
+            case SPLayoutElement::Kind::Window: {
+                TPtr<CPWindow> window(new CPWindow(this));
+                window->Load(element.looks[0], g_screenWidth, g_screenHeight);
+                if (window->GetName() != "cursor") AddElement(window);
+                break;
+            }
+            case SPLayoutElement::Kind::Button: {
+                TPtr<CPButton> button(new CPButton(this));
+                const SPWindowDef looks[3] = {element.looks[0], element.looks[1], element.looks[2]};
+                button->Load(looks, g_screenWidth, g_screenHeight);
+                AddElement(button);
+                break;
+            }
+            case SPLayoutElement::Kind::Cursor: AddCursor(element.cursorName, element.cursorObject, variant); break;
+            case SPLayoutElement::Kind::Text: AddText(element.text); break;
         }
     }
 }
@@ -128,7 +124,8 @@ void CPInterface::AddText(const SPTextDef& definition) {
     ApplyAnchor(text.x, text.y, definition.anchor, g_screenWidth, g_screenHeight);
     m_texts.insert_or_assign(definition.name, text);
     AddChild(object);
-    if (CPFontManager* fonts = GetFontManager()) fonts->MakeText(object.Get(), text.x, text.y, text.font, definition.text, true);
+    if (CPFontManager* fonts = GetFontManager())
+        fonts->MakeText(object.Get(), text.x, text.y, text.font, definition.text, true);
 }
 
 void CPInterface::BuildGeometry() {
@@ -150,9 +147,10 @@ void CPInterface::AppendQuad(const CPWindow& element) {
     const auto base = static_cast<uint16_t>(vertices.size());
     // A turned element turns about its own centre, which then lies at (x, y).
     const bool turned = element.angle != 0.0f;
-    const PMatrix turn = turned ? MatrixTranslation(-element.x - element.w / 2.0f, -element.y - element.h / 2.0f, 0.0f) *
-                                      MatrixRotationZ(element.angle) * MatrixTranslation(element.x, element.y, 0.0f)
-                                : MatrixIdentity();
+    const PMatrix turn = turned
+                             ? MatrixTranslation(-element.x - element.w / 2.0f, -element.y - element.h / 2.0f, 0.0f) *
+                                   MatrixRotationZ(element.angle) * MatrixTranslation(element.x, element.y, 0.0f)
+                             : MatrixIdentity();
     for (SPVertex vertex : element.GetVertices()) {
         vertex.position = {vertex.position.x + element.x, vertex.position.y + element.y, vertex.position.z};
         if (turned) {
@@ -263,7 +261,8 @@ void InterfacesMouseMove(float x, float y) {
         char position[96];
         const float width = static_cast<float>(std::max(g_screenWidth, 1));
         const float height = static_cast<float>(std::max(g_screenHeight, 1));
-        std::snprintf(position, sizeof(position), "%f,%f", static_cast<double>(x / width), static_cast<double>(y / height));
+        std::snprintf(position, sizeof(position), "%f,%f", static_cast<double>(x / width),
+                      static_cast<double>(y / height));
         scripts->SendCommandByCategory("interface", "mouse_move", position);
     }
     for (CPInterface* screen : CPInterface::GetLiveList()) screen->OnMouseMove(x, y);

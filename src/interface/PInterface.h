@@ -31,8 +31,8 @@ struct SPInterfaceText {
 // While active it follows the mouse: its cursor object moves with it and the first enabled,
 // visible element under it (in layout order) is hovered. Clicks go to the hovered element of an
 // active screen; a left press released over another element is forgotten by the element it
-// began on, and so is a press on a screen that is deactivated. Every screen that exists is in the live list, in creation order; script
-// functions accept a screen only when it is there.
+// began on, and so is a press on a screen that is deactivated. Every screen that exists is in the live list, in
+// creation order; script functions accept a screen only when it is there.
 class CPInterface : public CPGameObject {
 public:
     CPInterface();

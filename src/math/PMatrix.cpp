@@ -11,8 +11,7 @@ struct Minors {
     float c[6];
 };
 
-Minors ComputeMinors(const PMatrix& a)
-{
+Minors ComputeMinors(const PMatrix& a) {
     const auto& m = a.m;
     return {{m[0][0] * m[1][1] - m[1][0] * m[0][1], m[0][0] * m[1][2] - m[1][0] * m[0][2],
              m[0][0] * m[1][3] - m[1][0] * m[0][3], m[0][1] * m[1][2] - m[1][1] * m[0][2],
@@ -22,15 +21,13 @@ Minors ComputeMinors(const PMatrix& a)
              m[2][1] * m[3][3] - m[3][1] * m[2][3], m[2][2] * m[3][3] - m[3][2] * m[2][3]}};
 }
 
-float DeterminantOf(const Minors& n)
-{
+float DeterminantOf(const Minors& n) {
     const float* s = n.s;
     const float* c = n.c;
     return s[0] * c[5] - s[1] * c[4] + s[2] * c[3] + s[3] * c[2] - s[4] * c[1] + s[5] * c[0];
 }
 
-PMatrix Adjugate(const PMatrix& a, const Minors& n)
-{
+PMatrix Adjugate(const PMatrix& a, const Minors& n) {
     const auto& m = a.m;
     const float* s = n.s;
     const float* c = n.c;
@@ -46,8 +43,7 @@ PMatrix Adjugate(const PMatrix& a, const Minors& n)
 
 }  // namespace
 
-PMatrix MatrixTranspose(const PMatrix& m)
-{
+PMatrix MatrixTranspose(const PMatrix& m) {
     PMatrix r;
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
@@ -59,8 +55,7 @@ PMatrix MatrixTranspose(const PMatrix& m)
 
 float MatrixDeterminant(const PMatrix& m) { return DeterminantOf(ComputeMinors(m)); }
 
-PMatrix MatrixInverse(const PMatrix& m, float* determinant)
-{
+PMatrix MatrixInverse(const PMatrix& m, float* determinant) {
     const Minors minors = ComputeMinors(m);
     const float det = DeterminantOf(minors);
     if (determinant) {
@@ -79,8 +74,7 @@ PMatrix MatrixInverse(const PMatrix& m, float* determinant)
     return r;
 }
 
-PMatrix MatrixTranslation(float x, float y, float z)
-{
+PMatrix MatrixTranslation(float x, float y, float z) {
     PMatrix r = MatrixIdentity();
     r.m[3][0] = x;
     r.m[3][1] = y;
@@ -88,8 +82,7 @@ PMatrix MatrixTranslation(float x, float y, float z)
     return r;
 }
 
-PMatrix MatrixScaling(float x, float y, float z)
-{
+PMatrix MatrixScaling(float x, float y, float z) {
     PMatrix r = MatrixIdentity();
     r.m[0][0] = x;
     r.m[1][1] = y;
@@ -97,8 +90,7 @@ PMatrix MatrixScaling(float x, float y, float z)
     return r;
 }
 
-PMatrix MatrixRotationX(float angle)
-{
+PMatrix MatrixRotationX(float angle) {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     PMatrix r = MatrixIdentity();
@@ -109,8 +101,7 @@ PMatrix MatrixRotationX(float angle)
     return r;
 }
 
-PMatrix MatrixRotationY(float angle)
-{
+PMatrix MatrixRotationY(float angle) {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     PMatrix r = MatrixIdentity();
@@ -121,8 +112,7 @@ PMatrix MatrixRotationY(float angle)
     return r;
 }
 
-PMatrix MatrixRotationZ(float angle)
-{
+PMatrix MatrixRotationZ(float angle) {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     PMatrix r = MatrixIdentity();
@@ -133,8 +123,7 @@ PMatrix MatrixRotationZ(float angle)
     return r;
 }
 
-PMatrix MatrixRotationAxis(const PVector3& axis, float angle)
-{
+PMatrix MatrixRotationAxis(const PVector3& axis, float angle) {
     const PVector3 v = Vec3Normalize(axis);
     const float c = std::cos(angle);
     const float s = std::sin(angle);
@@ -152,13 +141,11 @@ PMatrix MatrixRotationAxis(const PVector3& axis, float angle)
     return r;
 }
 
-PMatrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll)
-{
+PMatrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll) {
     return MatrixRotationZ(roll) * MatrixRotationX(pitch) * MatrixRotationY(yaw);
 }
 
-PMatrix MatrixLookAtLH(const PVector3& eye, const PVector3& at, const PVector3& up)
-{
+PMatrix MatrixLookAtLH(const PVector3& eye, const PVector3& at, const PVector3& up) {
     const PVector3 zAxis = Vec3Normalize(at - eye);
     const PVector3 xAxis = Vec3Normalize(Vec3Cross(up, zAxis));
     const PVector3 yAxis = Vec3Cross(zAxis, xAxis);
@@ -168,8 +155,7 @@ PMatrix MatrixLookAtLH(const PVector3& eye, const PVector3& at, const PVector3& 
              {-Vec3Dot(xAxis, eye), -Vec3Dot(yAxis, eye), -Vec3Dot(zAxis, eye), 1.0f}}};
 }
 
-PMatrix MatrixPerspectiveFovLH(float fovY, float aspect, float zNear, float zFar)
-{
+PMatrix MatrixPerspectiveFovLH(float fovY, float aspect, float zNear, float zFar) {
     const float yScale = 1.0f / std::tan(fovY * 0.5f);
     const float xScale = yScale / aspect;
     const float zScale = zFar / (zFar - zNear);
@@ -179,8 +165,7 @@ PMatrix MatrixPerspectiveFovLH(float fovY, float aspect, float zNear, float zFar
              {0.0f, 0.0f, -zNear * zScale, 0.0f}}};
 }
 
-PMatrix MatrixOrthoLH(float width, float height, float zNear, float zFar)
-{
+PMatrix MatrixOrthoLH(float width, float height, float zNear, float zFar) {
     const float zScale = 1.0f / (zFar - zNear);
     return {{{2.0f / width, 0.0f, 0.0f, 0.0f},
              {0.0f, 2.0f / height, 0.0f, 0.0f},
@@ -188,8 +173,7 @@ PMatrix MatrixOrthoLH(float width, float height, float zNear, float zFar)
              {0.0f, 0.0f, -zNear * zScale, 1.0f}}};
 }
 
-PMatrix MatrixOrthoOffCenterLH(float left, float right, float bottom, float top, float zNear, float zFar)
-{
+PMatrix MatrixOrthoOffCenterLH(float left, float right, float bottom, float top, float zNear, float zFar) {
     const float zScale = 1.0f / (zFar - zNear);
     return {{{2.0f / (right - left), 0.0f, 0.0f, 0.0f},
              {0.0f, 2.0f / (top - bottom), 0.0f, 0.0f},
@@ -197,8 +181,7 @@ PMatrix MatrixOrthoOffCenterLH(float left, float right, float bottom, float top,
              {(left + right) / (left - right), (top + bottom) / (bottom - top), -zNear * zScale, 1.0f}}};
 }
 
-PMatrix MatrixShadow(const PVector4& light, const PPlane& plane)
-{
+PMatrix MatrixShadow(const PVector4& light, const PPlane& plane) {
     const PPlane p = PlaneNormalize(plane);
     const float dot = PlaneDot(p, light);
     const float pv[4] = {p.a, p.b, p.c, p.d};

@@ -15,14 +15,12 @@ struct PMatrix {
 };
 static_assert(sizeof(PMatrix) == 64 && std::is_standard_layout_v<PMatrix> && std::is_trivially_copyable_v<PMatrix>);
 
-inline PMatrix MatrixIdentity()
-{
+inline PMatrix MatrixIdentity() {
     return {{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}};
 }
 
 // a × b: the transform of a followed by the transform of b.
-inline PMatrix MatrixMultiply(const PMatrix& a, const PMatrix& b)
-{
+inline PMatrix MatrixMultiply(const PMatrix& a, const PMatrix& b) {
     PMatrix r;
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
@@ -36,8 +34,7 @@ inline PMatrix operator*(const PMatrix& a, const PMatrix& b) { return MatrixMult
 inline PMatrix& operator*=(PMatrix& a, const PMatrix& b) { return a = MatrixMultiply(a, b); }
 
 // v × M for a homogeneous vector.
-inline PVector4 Vec4Transform(const PVector4& v, const PMatrix& m)
-{
+inline PVector4 Vec4Transform(const PVector4& v, const PMatrix& m) {
     return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + v.w * m.m[3][0],
             v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + v.w * m.m[3][1],
             v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + v.w * m.m[3][2],
@@ -49,8 +46,7 @@ inline PVector4 Vec3Transform(const PVector3& v, const PMatrix& m) { return Vec4
 
 // (v, 1) × M divided by its w: a point through a transform that may project. A point sent to
 // infinity (w = 0) gives (0, 0, 0) rather than infinities or NaNs.
-inline PVector3 Vec3TransformCoord(const PVector3& v, const PMatrix& m)
-{
+inline PVector3 Vec3TransformCoord(const PVector3& v, const PMatrix& m) {
     const PVector4 r = Vec3Transform(v, m);
     if (r.w == 0.0f) {
         return {0.0f, 0.0f, 0.0f};
@@ -59,10 +55,8 @@ inline PVector3 Vec3TransformCoord(const PVector3& v, const PMatrix& m)
 }
 
 // (v, 0) × M: a direction, turned and scaled but not translated.
-inline PVector3 Vec3TransformNormal(const PVector3& v, const PMatrix& m)
-{
-    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
-            v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+inline PVector3 Vec3TransformNormal(const PVector3& v, const PMatrix& m) {
+    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
             v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
 }
 

@@ -28,8 +28,7 @@ inline float PlaneDotCoord(const PPlane& p, const PVector3& v) { return p.a * v.
 inline float PlaneDotNormal(const PPlane& p, const PVector3& v) { return p.a * v.x + p.b * v.y + p.c * v.z; }
 
 // The plane through point with the given normal; the normal is used as given, not normalised.
-inline PPlane PlaneFromPointNormal(const PVector3& point, const PVector3& normal)
-{
+inline PPlane PlaneFromPointNormal(const PVector3& point, const PVector3& normal) {
     return {normal.x, normal.y, normal.z, -Vec3Dot(normal, point)};
 }
 

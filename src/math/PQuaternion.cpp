@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-PQuaternion QuaternionMultiply(const PQuaternion& q1, const PQuaternion& q2)
-{
+PQuaternion QuaternionMultiply(const PQuaternion& q1, const PQuaternion& q2) {
     // Hamilton product a · b with a = q2, b = q1.
     const PQuaternion& a = q2;
     const PQuaternion& b = q1;
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
-PQuaternion QuaternionNormalize(const PQuaternion& q)
-{
+PQuaternion QuaternionNormalize(const PQuaternion& q) {
     const float length = std::sqrt(QuaternionLengthSq(q));
     if (length == 0.0f) {
         return {0.0f, 0.0f, 0.0f, 0.0f};
@@ -23,8 +19,7 @@ PQuaternion QuaternionNormalize(const PQuaternion& q)
     return {q.x / length, q.y / length, q.z / length, q.w / length};
 }
 
-PQuaternion QuaternionInverse(const PQuaternion& q)
-{
+PQuaternion QuaternionInverse(const PQuaternion& q) {
     const float lengthSq = QuaternionLengthSq(q);
     if (lengthSq == 0.0f) {
         return {0.0f, 0.0f, 0.0f, 0.0f};
@@ -33,14 +28,12 @@ PQuaternion QuaternionInverse(const PQuaternion& q)
     return {c.x / lengthSq, c.y / lengthSq, c.z / lengthSq, c.w / lengthSq};
 }
 
-PQuaternion QuaternionRotationAxis(const PVector3& axis, float angle)
-{
+PQuaternion QuaternionRotationAxis(const PVector3& axis, float angle) {
     const PVector3 v = Vec3Normalize(axis) * std::sin(angle * 0.5f);
     return {v.x, v.y, v.z, std::cos(angle * 0.5f)};
 }
 
-PQuaternion QuaternionRotationMatrix(const PMatrix& matrix)
-{
+PQuaternion QuaternionRotationMatrix(const PMatrix& matrix) {
     // Take the root of the largest of 4w², 4x², 4y², 4z² for accuracy, then the rest from the
     // off-diagonal sums and differences.
     const auto& m = matrix.m;
@@ -61,16 +54,14 @@ PQuaternion QuaternionRotationMatrix(const PMatrix& matrix)
     return {(m[0][2] + m[2][0]) / s, (m[1][2] + m[2][1]) / s, 0.25f * s, (m[0][1] - m[1][0]) / s};
 }
 
-PQuaternion QuaternionRotationYawPitchRoll(float yaw, float pitch, float roll)
-{
+PQuaternion QuaternionRotationYawPitchRoll(float yaw, float pitch, float roll) {
     const PQuaternion rollQ = QuaternionRotationAxis({0.0f, 0.0f, 1.0f}, roll);
     const PQuaternion pitchQ = QuaternionRotationAxis({1.0f, 0.0f, 0.0f}, pitch);
     const PQuaternion yawQ = QuaternionRotationAxis({0.0f, 1.0f, 0.0f}, yaw);
     return QuaternionMultiply(QuaternionMultiply(rollQ, pitchQ), yawQ);
 }
 
-PQuaternion QuaternionSlerp(const PQuaternion& q1, const PQuaternion& q2, float t)
-{
+PQuaternion QuaternionSlerp(const PQuaternion& q1, const PQuaternion& q2, float t) {
     float cosAngle = QuaternionDot(q1, q2);
     float sign = 1.0f;
     if (cosAngle < 0.0f) {
@@ -90,8 +81,7 @@ PQuaternion QuaternionSlerp(const PQuaternion& q1, const PQuaternion& q2, float 
     return {k1 * q1.x + k2 * q2.x, k1 * q1.y + k2 * q2.y, k1 * q1.z + k2 * q2.z, k1 * q1.w + k2 * q2.w};
 }
 
-PMatrix MatrixRotationQuaternion(const PQuaternion& q)
-{
+PMatrix MatrixRotationQuaternion(const PQuaternion& q) {
     const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     const float xw = q.x * q.w, yw = q.y * q.w, zw = q.z * q.w;

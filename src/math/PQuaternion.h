@@ -18,8 +18,7 @@ static_assert(sizeof(PQuaternion) == 16 && std::is_standard_layout_v<PQuaternion
 
 inline PQuaternion QuaternionIdentity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
 
-inline float QuaternionDot(const PQuaternion& a, const PQuaternion& b)
-{
+inline float QuaternionDot(const PQuaternion& a, const PQuaternion& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 

@@ -27,8 +27,7 @@ inline float Vec2LengthSq(const PVector2& v) { return Vec2Dot(v, v); }
 inline float Vec2Length(const PVector2& v) { return std::sqrt(Vec2LengthSq(v)); }
 
 // Unit vector in the direction of v; a zero vector stays zero.
-inline PVector2 Vec2Normalize(const PVector2& v)
-{
+inline PVector2 Vec2Normalize(const PVector2& v) {
     const float length = Vec2Length(v);
     return length > 0.0f ? v / length : PVector2{0.0f, 0.0f};
 }

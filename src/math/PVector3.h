@@ -27,17 +27,14 @@ inline float Vec3Dot(const PVector3& a, const PVector3& b) { return a.x * b.x + 
 inline float Vec3LengthSq(const PVector3& v) { return Vec3Dot(v, v); }
 inline float Vec3Length(const PVector3& v) { return std::sqrt(Vec3LengthSq(v)); }
 
-inline PVector3 Vec3Cross(const PVector3& a, const PVector3& b)
-{
+inline PVector3 Vec3Cross(const PVector3& a, const PVector3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 // Unit vector in the direction of v; a zero vector stays zero.
-inline PVector3 Vec3Normalize(const PVector3& v)
-{
+inline PVector3 Vec3Normalize(const PVector3& v) {
     const float length = Vec3Length(v);
     return length > 0.0f ? v / length : PVector3{0.0f, 0.0f, 0.0f};
 }
 
 inline PVector3 Vec3Lerp(const PVector3& a, const PVector3& b, float t) { return a + (b - a) * t; }
-

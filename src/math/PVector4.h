@@ -29,8 +29,7 @@ inline float Vec4LengthSq(const PVector4& v) { return Vec4Dot(v, v); }
 inline float Vec4Length(const PVector4& v) { return std::sqrt(Vec4LengthSq(v)); }
 
 // Unit vector in the direction of v; a zero vector stays zero.
-inline PVector4 Vec4Normalize(const PVector4& v)
-{
+inline PVector4 Vec4Normalize(const PVector4& v) {
     const float length = Vec4Length(v);
     return length > 0.0f ? v / length : PVector4{0.0f, 0.0f, 0.0f, 0.0f};
 }

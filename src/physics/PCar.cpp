@@ -122,7 +122,8 @@ void CPCar::ControllerStep(PhysicsController& controller, float stepLength) {
 
     body->FirstSensor();
     int wheel = 0;
-    for (PhysicsSensor* sensor = body->NextSensor(); sensor && wheel < kWheelCount; sensor = body->NextSensor(), ++wheel) {
+    for (PhysicsSensor* sensor = body->NextSensor(); sensor && wheel < kWheelCount;
+         sensor = body->NextSensor(), ++wheel) {
         const float depth = sensor->GetDepth();
         if (!(depth > 0.0f)) continue;
         contact[wheel] = true;
@@ -162,8 +163,8 @@ void CPCar::ControllerStep(PhysicsController& controller, float stepLength) {
     }
 
     // Steering.
-    const PhysicsVector w = ToWorld(
-        transform.axes, {kSteeringLever * std::sin(steeringAngle), -kSteeringLever * std::cos(steeringAngle), 0.0f, 0.0f});
+    const PhysicsVector w = ToWorld(transform.axes, {kSteeringLever * std::sin(steeringAngle),
+                                                     -kSteeringLever * std::cos(steeringAngle), 0.0f, 0.0f});
     const PhysicsVector a = yb * -kSteeringLever;
     const float sign = throttle < 0.0f ? -1.0f : 1.0f;
     torque += Cross(w, a) * (sign * std::fabs(steeringAngle));

@@ -9,9 +9,7 @@
 
 namespace {
 
-PhysicsSizeInfo WorldSizes() {
-    return PhysicsSizeInfo{500, 1000, 1000, 500, 2000, 2000, 30, 30, 300, 100, 200, -1};
-}
+PhysicsSizeInfo WorldSizes() { return PhysicsSizeInfo{500, 1000, 1000, 500, 2000, 2000, 30, 30, 300, 100, 200, -1}; }
 
 constexpr PhysicsVector kGravity{0.0f, 0.0f, -25.8f, 0.0f};
 

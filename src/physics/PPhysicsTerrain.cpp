@@ -32,7 +32,8 @@ void CPPhysics::BuildTerrain() {
         CPRenderObject* object = piece.mesh.Get();
         const PMatrix world = piece.owner ? piece.owner->GetWorld() : MatrixIdentity();
         const int32_t base = static_cast<int32_t>(m_terrainVertices.size());
-        for (const SPVertex& vertex : object->GetVertices()) m_terrainVertices.push_back(ToWorld(vertex.position, world));
+        for (const SPVertex& vertex : object->GetVertices())
+            m_terrainVertices.push_back(ToWorld(vertex.position, world));
         const std::vector<uint16_t>& indices = object->GetIndices();
         for (size_t i = 0; i + 3 <= indices.size() && triangle < m_terrainTriangles.size(); i += 3, ++triangle) {
             PhysicsMeshTriangle& t = m_terrainTriangles[triangle];

@@ -52,8 +52,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(int32_t frequency, std::string& e
     const ALCint attributes[] = {ALC_FREQUENCY, frequency, 0};
     impl->context = alcCreateContext(impl->device, frequency > 0 ? attributes : nullptr);
     if (!impl->context || !alcMakeContextCurrent(impl->context)) {
-        error = "Cannot create the sound context (OpenAL error " +
-                std::to_string(alcGetError(impl->device)) + ")";
+        error = "Cannot create the sound context (OpenAL error " + std::to_string(alcGetError(impl->device)) + ")";
         return nullptr;
     }
     g_openGeneration = ++g_generationCounter;

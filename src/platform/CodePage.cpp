@@ -49,8 +49,8 @@ char32_t TakeCodePoint(std::string_view& text) {
     }
     text.remove_prefix(length);
     constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool valid = codePoint >= kSmallest[length] && codePoint <= 0x10FFFF &&
-                       (codePoint < 0xD800 || codePoint > 0xDFFF);
+    const bool valid =
+        codePoint >= kSmallest[length] && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
     return valid ? codePoint : kInvalid;
 }
 

@@ -23,17 +23,19 @@ void PostSize(SizeKind kind, Uint32 windowId, InputEventHandler deliver) {
 void OnWindowEvent(const SDL_WindowEvent& event, InputEventHandler deliver) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-            PostSize(SizeRestored, event.windowID, deliver);
-            break;
+        case SDL_WINDOWEVENT_RESTORED: PostSize(SizeRestored, event.windowID, deliver); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             deliver(InputEvent::WindowEvent({MessageType::Size, SizeRestored, event.data1, event.data2}));
             break;
         case SDL_WINDOWEVENT_MAXIMIZED: PostSize(SizeMaximized, event.windowID, deliver); break;
         case SDL_WINDOWEVENT_MINIMIZED: PostSize(SizeMinimized, event.windowID, deliver); break;
         case SDL_WINDOWEVENT_HIDDEN: PostSize(SizeHidden, event.windowID, deliver); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: deliver(InputEvent::WindowEvent({MessageType::Activate, ActivateActive})); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: deliver(InputEvent::WindowEvent({MessageType::Activate, ActivateInactive})); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            deliver(InputEvent::WindowEvent({MessageType::Activate, ActivateActive}));
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            deliver(InputEvent::WindowEvent({MessageType::Activate, ActivateInactive}));
+            break;
         default: break;  // SDL_WINDOWEVENT_CLOSE is followed by SDL_QUIT for the only window
     }
 }
@@ -107,7 +109,8 @@ void ApplyInputEvent(const InputEvent& event) {
         case InputEvent::Kind::Wheel: input.AddWheel(event.dy); break;
         case InputEvent::Kind::Button: input.SetButton(event.code, event.down); break;
         case InputEvent::Kind::Message:
-            if (event.message.type == MessageType::Activate && event.message.param == ActivateActive) input.DropMotion();
+            if (event.message.type == MessageType::Activate && event.message.param == ActivateActive)
+                input.DropMotion();
             GetMessageQueue().Post(event.message);
             break;
         case InputEvent::Kind::VideoEnd: break;  // the video player asks for it (InputTape.h)

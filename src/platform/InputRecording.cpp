@@ -114,7 +114,8 @@ bool ValidMessage(const WindowMessage& message) {
         case MessageType::Size:
             return (param == SizeRestored || param == SizeMinimized || param == SizeMaximized || param == SizeHidden) &&
                    message.width >= 0 && message.height >= 0;
-        case MessageType::Activate: return param == ActivateInactive || param == ActivateActive || param == ActivateClick;
+        case MessageType::Activate:
+            return param == ActivateInactive || param == ActivateActive || param == ActivateClick;
         case MessageType::Char: return param > 0 && param <= 255;
         case MessageType::Quit: return false;  // the game posts it itself, never the devices
     }
@@ -123,7 +124,8 @@ bool ValidMessage(const WindowMessage& message) {
 
 bool DecodeMessage(ByteReader& in, WindowMessage& message) {
     uint8_t type = 0;
-    if (!in.U8(type) || type < static_cast<uint8_t>(MessageType::Close) || type > static_cast<uint8_t>(MessageType::Char)) {
+    if (!in.U8(type) || type < static_cast<uint8_t>(MessageType::Close) ||
+        type > static_cast<uint8_t>(MessageType::Char)) {
         return false;
     }
     message.type = static_cast<MessageType>(type);

@@ -10,8 +10,8 @@ namespace platform {
 // Keyboard and mouse as a polled device: the event pump accumulates into it, the input task
 // takes the keys and the mouse once per frame.
 struct MouseState {
-    int32_t dx = 0, dy = 0;    // relative motion since the last take
-    int32_t wheel = 0;         // wheel steps since the last take (positive away from the user)
+    int32_t dx = 0, dy = 0;            // relative motion since the last take
+    int32_t wheel = 0;                 // wheel steps since the last take (positive away from the user)
     std::array<uint8_t, 3> buttons{};  // 0 left, 1 right, 2 middle; 0x80 while held
 };
 

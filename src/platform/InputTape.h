@@ -68,8 +68,8 @@ private:
 
     Mode mode_ = Mode::Off;
     InputRecording recording_;
-    RecordingSink* sink_ = nullptr;   // recording: where the file goes, if anywhere
-    RecordingMark written_;           // recording: how much the sink has
+    RecordingSink* sink_ = nullptr;  // recording: where the file goes, if anywhere
+    RecordingMark written_;          // recording: how much the sink has
     std::chrono::steady_clock::time_point nextFlush_;
     uint32_t pass_ = 0;         // passes begun
     size_t nextEvent_ = 0;      // replaying: the first event not yet applied

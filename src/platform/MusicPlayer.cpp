@@ -203,16 +203,16 @@ MusicPlayer::Events MusicPlayer::TakeEvents() {
                                                    GST_MESSAGE_SEGMENT_DONE);
     while (GstMessage* message = gst_bus_pop_filtered(impl_->bus, types)) {
         switch (GST_MESSAGE_TYPE(message)) {
-        case GST_MESSAGE_ASYNC_DONE:
-            if (!ready_) OnReady();
-            break;
-        case GST_MESSAGE_SEGMENT_DONE:
-            if (loop_) SeekToStart(false);
-            break;
-        case GST_MESSAGE_EOS: events.ended = true; break;
-        default:
-            if (events.error.empty()) events.error = TakeErrorMessage(message);
-            break;
+            case GST_MESSAGE_ASYNC_DONE:
+                if (!ready_) OnReady();
+                break;
+            case GST_MESSAGE_SEGMENT_DONE:
+                if (loop_) SeekToStart(false);
+                break;
+            case GST_MESSAGE_EOS: events.ended = true; break;
+            default:
+                if (events.error.empty()) events.error = TakeErrorMessage(message);
+                break;
         }
         gst_message_unref(message);
     }

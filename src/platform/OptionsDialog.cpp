@@ -123,9 +123,11 @@ GtkWidget* MakeVideo(View& view) {
 
     GtkWidget* optimization = gtk_box_new(GTK_ORIENTATION_VERTICAL, kSpacing);
     gtk_box_pack_start(GTK_BOX(optimization),
-                       MakeCheck(view, OptionsCheck::LowResolutionTextures, "Low Resolution Textures"), FALSE, FALSE, 0);
+                       MakeCheck(view, OptionsCheck::LowResolutionTextures, "Low Resolution Textures"), FALSE, FALSE,
+                       0);
     gtk_box_pack_start(GTK_BOX(optimization),
-                       MakeCheck(view, OptionsCheck::CompressedTextures, "Compressed Textures (DXT5)"), FALSE, FALSE, 0);
+                       MakeCheck(view, OptionsCheck::CompressedTextures, "Compressed Textures (DXT5)"), FALSE, FALSE,
+                       0);
 
     GtkWidget* video = Grid();
     AddRow(video, 0, "Screen Resolution", MakeList(view, OptionsList::Resolution));

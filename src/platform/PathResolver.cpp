@@ -28,14 +28,12 @@ struct Listing {
 constexpr std::chrono::seconds kTimestampGranularity{1};
 
 // Listings by absolute folder path.
-std::map<std::string, Listing>& ListingCache()
-{
+std::map<std::string, Listing>& ListingCache() {
     static std::map<std::string, Listing> cache;
     return cache;
 }
 
-Kind KindOf(const std::string& path)
-{
+Kind KindOf(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path.empty() ? "." : path, error);
     if (error) return Kind::None;
@@ -44,8 +42,7 @@ Kind KindOf(const std::string& path)
     return Kind::None;
 }
 
-std::vector<std::string> SplitPath(const std::string& path)
-{
+std::vector<std::string> SplitPath(const std::string& path) {
     std::vector<std::string> components;
     std::string current;
     for (char c : path) {
@@ -60,22 +57,19 @@ std::vector<std::string> SplitPath(const std::string& path)
     return components;
 }
 
-std::string Join(const std::string& folder, const std::string& name)
-{
+std::string Join(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     if (folder.back() == '/') return folder + name;
     return folder + '/' + name;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b)
-{
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::vector<DirectoryEntry> ReadListing(const std::string& folder)
-{
+std::vector<DirectoryEntry> ReadListing(const std::string& folder) {
     std::vector<DirectoryEntry> entries;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -89,8 +83,7 @@ std::vector<DirectoryEntry> ReadListing(const std::string& folder)
 }
 
 // The folder's listing, read again when the folder changed since it was cached.
-const std::vector<DirectoryEntry>& CachedListing(const std::string& folder)
-{
+const std::vector<DirectoryEntry>& CachedListing(const std::string& folder) {
     std::error_code error;
     const std::string key = fs::absolute(folder.empty() ? "." : folder, error).lexically_normal().string();
     const fs::file_time_type modified = fs::last_write_time(key, error);
@@ -105,8 +98,7 @@ const std::vector<DirectoryEntry>& CachedListing(const std::string& folder)
 
 // The path's components with "." left out and each ".." taking away the component before it;
 // false when a ".." would climb above the path's start.
-bool NormalisedComponents(const std::string& path, std::vector<std::string>& components)
-{
+bool NormalisedComponents(const std::string& path, std::vector<std::string>& components) {
     components.clear();
     for (const std::string& component : SplitPath(path)) {
         if (component == ".") continue;
@@ -121,17 +113,13 @@ bool NormalisedComponents(const std::string& path, std::vector<std::string>& com
     return true;
 }
 
-std::string StartFolder(const std::string& path)
-{
-    return !path.empty() && path.front() == '/' ? "/" : "";
-}
+std::string StartFolder(const std::string& path) { return !path.empty() && path.front() == '/' ? "/" : ""; }
 
 // Visits every existing path that the components name below folder, the last one of the
 // wanted kind and the others folders, until visit returns true (then true). At each step the
 // exact name comes first, then the names equal to it without regard to case, smallest first.
-bool VisitMatches(const std::string& folder, const std::vector<std::string>& components, size_t index,
-                  Kind wanted, const std::function<bool(const std::string&)>& visit)
-{
+bool VisitMatches(const std::string& folder, const std::vector<std::string>& components, size_t index, Kind wanted,
+                  const std::function<bool(const std::string&)>& visit) {
     const bool last = index + 1 == components.size();
     const std::string& component = components[index];
     const auto follow = [&](const std::string& name) {
@@ -148,8 +136,7 @@ bool VisitMatches(const std::string& folder, const std::vector<std::string>& com
 }
 
 // The first existing path of the wanted kind that the path names; false when there is none.
-bool FindFirst(const std::string& path, Kind wanted, std::string& resolved)
-{
+bool FindFirst(const std::string& path, Kind wanted, std::string& resolved) {
     std::vector<std::string> components;
     if (!NormalisedComponents(path, components) || components.empty()) return false;
     return VisitMatches(StartFolder(path), components, 0, wanted, [&](const std::string& found) {
@@ -160,8 +147,7 @@ bool FindFirst(const std::string& path, Kind wanted, std::string& resolved)
 
 // The name in folder that matches component with the wanted kind: the exact name first, else
 // the smallest name equal to it without regard to case; empty when none matches.
-std::string MatchComponent(const std::string& folder, const std::string& component, Kind wanted)
-{
+std::string MatchComponent(const std::string& folder, const std::string& component, Kind wanted) {
     std::string name;
     VisitMatches(folder, {component}, 0, wanted, [&](const std::string& found) {
         name = found.substr(found.size() - component.size());  // a match is as long as the component
@@ -172,8 +158,7 @@ std::string MatchComponent(const std::string& folder, const std::string& compone
 
 // Finds or creates the folders of a path to write (the first match of each, missing ones made
 // as written) and leaves the file's name in lastComponent.
-bool MakeFolders(const std::string& path, std::string& folder, std::string& lastComponent)
-{
+bool MakeFolders(const std::string& path, std::string& folder, std::string& lastComponent) {
     std::vector<std::string> components;
     if (!NormalisedComponents(path, components) || components.empty()) return false;
     lastComponent = components.back();
@@ -195,13 +180,9 @@ bool MakeFolders(const std::string& path, std::string& folder, std::string& last
 
 }  // namespace
 
-bool ResolveFile(const std::string& path, std::string& resolved)
-{
-    return FindFirst(path, Kind::File, resolved);
-}
+bool ResolveFile(const std::string& path, std::string& resolved) { return FindFirst(path, Kind::File, resolved); }
 
-bool ResolveDirectory(const std::string& path, std::string& resolved)
-{
+bool ResolveDirectory(const std::string& path, std::string& resolved) {
     std::vector<std::string> components;
     if (path.empty() || !NormalisedComponents(path, components)) return false;
     if (components.empty()) {
@@ -212,8 +193,7 @@ bool ResolveDirectory(const std::string& path, std::string& resolved)
     return FindFirst(path, Kind::Directory, resolved);
 }
 
-bool ResolveForWriting(const std::string& path, std::string& resolved)
-{
+bool ResolveForWriting(const std::string& path, std::string& resolved) {
     if (FindFirst(path, Kind::File, resolved)) return true;
     std::string folder, last;
     if (!MakeFolders(path, folder, last) || !MatchComponent(folder, last, Kind::Directory).empty()) return false;
@@ -221,8 +201,7 @@ bool ResolveForWriting(const std::string& path, std::string& resolved)
     return KindOf(resolved) == Kind::None;
 }
 
-std::vector<DirectoryEntry> ListGameFolder(const std::string& path)
-{
+std::vector<DirectoryEntry> ListGameFolder(const std::string& path) {
     std::vector<DirectoryEntry> merged;
     std::vector<std::string> components;
     if (path.empty() || !NormalisedComponents(path, components)) return merged;
@@ -243,14 +222,10 @@ std::vector<DirectoryEntry> ListGameFolder(const std::string& path)
     return merged;
 }
 
-std::vector<DirectoryEntry> ListDirectory(const std::string& resolvedDirectory)
-{
+std::vector<DirectoryEntry> ListDirectory(const std::string& resolvedDirectory) {
     return CachedListing(resolvedDirectory);
 }
 
-void InvalidateListings()
-{
-    ListingCache().clear();
-}
+void InvalidateListings() { ListingCache().clear(); }
 
 }  // namespace platform

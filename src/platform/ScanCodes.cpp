@@ -7,6 +7,7 @@
 
 namespace platform {
 
+// clang-format off
 const std::array<std::string_view, kKeyNameCount> KeyNames = {
     "undefined", "Esc", "1", "2", "3", "4", "5", "6",  // 0x00
     "7", "8", "9", "0", "-", "=", "Backspace", "Tab",  // 0x08
@@ -36,10 +37,12 @@ const std::array<std::string_view, kKeyNameCount> KeyNames = {
     "Up", "PgUp", "undefined", "Left", "undefined", "Right", "undefined", "End",  // 0xC8
     "Down", "PgDn", "Ins", "Del",  // 0xD0
 };
+// clang-format on
 
 namespace {
 
 // SDL scancodes (USB usage ids) and the PC scan codes of the same physical keys.
+// clang-format off
 constexpr std::pair<SDL_Scancode, uint8_t> kSdlToScanCode[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},
     {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04}, {SDL_SCANCODE_4, 0x05},
@@ -91,6 +94,7 @@ constexpr std::pair<SDL_Scancode, uint8_t> kSdlToScanCode[] = {
     {SDL_SCANCODE_END, 0xCF}, {SDL_SCANCODE_DOWN, 0xD0}, {SDL_SCANCODE_PAGEDOWN, 0xD1},
     {SDL_SCANCODE_INSERT, 0xD2}, {SDL_SCANCODE_DELETE, 0xD3},
 };
+// clang-format on
 
 constexpr auto kScanCodeBySdl = [] {
     std::array<uint8_t, SDL_NUM_SCANCODES> table{};
@@ -100,9 +104,7 @@ constexpr auto kScanCodeBySdl = [] {
 
 }  // namespace
 
-std::string_view KeyName(uint8_t scanCode) {
-    return scanCode < KeyNames.size() ? KeyNames[scanCode] : KeyNames[0];
-}
+std::string_view KeyName(uint8_t scanCode) { return scanCode < KeyNames.size() ? KeyNames[scanCode] : KeyNames[0]; }
 
 uint8_t FindKeyCode(std::string_view name) {
     const auto first = KeyNames.begin() + 1;

@@ -10,7 +10,7 @@ namespace platform {
 // 0x1C Enter, 0x9C keypad Enter, 0x9D right Ctrl, 0xB8 right Alt, 0xC8 Up, 0xD0 Down,
 // 0xCB Left, 0xCD Right, and so on. Key bindings name them through KeyNames.
 
-constexpr std::size_t kKeyNameCount = 212;   // codes 0x00..0xD3
+constexpr std::size_t kKeyNameCount = 212;  // codes 0x00..0xD3
 constexpr uint8_t kLastNamedScanCode = 0xD3;
 
 // The name of every scan code 0x00..0xD3; codes without a key are "undefined".

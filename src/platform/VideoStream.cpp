@@ -14,15 +14,13 @@
 namespace platform {
 namespace {
 
-bool SilentMedia()
-{
+bool SilentMedia() {
     const char* silent = std::getenv("VX_MEDIA_SILENT");
     return silent != nullptr && std::strcmp(silent, "1") == 0;
 }
 
 // The text of the first error waiting on the bus, or empty.
-std::string PopError(GstBus* bus)
-{
+std::string PopError(GstBus* bus) {
     GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
     if (message == nullptr) return {};
     GError* error = nullptr;
@@ -36,8 +34,7 @@ std::string PopError(GstBus* bus)
 }
 
 // Whether the sample's picture carries a time stamp to be shown at.
-bool IsTimed(GstSample* sample)
-{
+bool IsTimed(GstSample* sample) {
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     return buffer != nullptr && GST_BUFFER_PTS_IS_VALID(buffer);
 }
@@ -51,8 +48,7 @@ struct VideoStream::Pipeline {
     GstSample* current = nullptr;  // the sample whose picture is mapped in frame
     GstVideoFrame frame{};
 
-    ~Pipeline()
-    {
+    ~Pipeline() {
         ReleaseCurrent();
         if (playbin != nullptr) gst_element_set_state(playbin, GST_STATE_NULL);
         if (bus != nullptr) gst_object_unref(bus);
@@ -60,8 +56,7 @@ struct VideoStream::Pipeline {
         if (playbin != nullptr) gst_object_unref(playbin);
     }
 
-    void ReleaseCurrent()
-    {
+    void ReleaseCurrent() {
         if (current == nullptr) return;
         gst_video_frame_unmap(&frame);
         gst_sample_unref(current);
@@ -69,8 +64,7 @@ struct VideoStream::Pipeline {
     }
 };
 
-std::unique_ptr<VideoStream> VideoStream::Open(const std::string& path, VideoPixels pixels, std::string& error)
-{
+std::unique_ptr<VideoStream> VideoStream::Open(const std::string& path, VideoPixels pixels, std::string& error) {
     if (!InitMedia(error)) return nullptr;
     // Only a regular file: opening a pipe or a device could wait for ever.
     std::error_code failed;
@@ -101,8 +95,8 @@ std::unique_ptr<VideoStream> VideoStream::Open(const std::string& path, VideoPix
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING,
                                         pixels == VideoPixels::Bgrx32 ? "BGRx" : "RGB16", nullptr);
     // The sink holds a picture from the moment it is due until it is taken.
-    g_object_set(pipeline->sink, "caps", caps, "sync", TRUE, "max-buffers", 1u, "drop", FALSE,
-                 "enable-last-sample", FALSE, nullptr);
+    g_object_set(pipeline->sink, "caps", caps, "sync", TRUE, "max-buffers", 1u, "drop", FALSE, "enable-last-sample",
+                 FALSE, nullptr);
     gst_caps_unref(caps);
     g_object_set(pipeline->playbin, "uri", uri, "video-sink", pipeline->sink, nullptr);
     g_free(uri);
@@ -146,41 +140,35 @@ VideoStream::VideoStream(std::unique_ptr<Pipeline> pipeline) : pipeline_(std::mo
 
 VideoStream::~VideoStream() = default;
 
-bool VideoStream::Start()
-{
+bool VideoStream::Start() {
     Stop();
     return gst_element_set_state(pipeline_->playbin, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 
-void VideoStream::Stop()
-{
+void VideoStream::Stop() {
     gst_element_set_state(pipeline_->playbin, GST_STATE_READY);
     DropSamples();
     gst_bus_set_flushing(pipeline_->bus, TRUE);  // forget the messages of the last run
     gst_bus_set_flushing(pipeline_->bus, FALSE);
 }
 
-void VideoStream::DropSamples()
-{
+void VideoStream::DropSamples() {
     pipeline_->ReleaseCurrent();
     current_ = {};
     ended_ = false;
 }
 
-void VideoStream::SetVolume(double volume)
-{
+void VideoStream::SetVolume(double volume) {
     g_object_set(pipeline_->playbin, "volume", volume < 0.0 ? 0.0 : (volume > 1.0 ? 1.0 : volume), nullptr);
 }
 
-double VideoStream::GetVolume() const
-{
+double VideoStream::GetVolume() const {
     double volume = 0.0;
     g_object_get(pipeline_->playbin, "volume", &volume, nullptr);
     return volume;
 }
 
-VideoStream::Progress VideoStream::Advance(std::string& error)
-{
+VideoStream::Progress VideoStream::Advance(std::string& error) {
     if (ended_) return Progress::Ended;
     error = PopError(pipeline_->bus);
     if (!error.empty()) return Progress::Failed;
@@ -198,8 +186,7 @@ VideoStream::Progress VideoStream::Advance(std::string& error)
 
 // Makes the sample's picture the current one; false (and the sample dropped) when it cannot be
 // read.
-bool VideoStream::TakeSample(void* taken)
-{
+bool VideoStream::TakeSample(void* taken) {
     auto* sample = static_cast<GstSample*>(taken);
     GstVideoInfo info;
     GstVideoFrame frame;

@@ -12,13 +12,12 @@ constexpr uint32_t kSoundRate = 22050;
 constexpr GstClockTime kFinishWait = 60 * GST_SECOND;
 
 // The pictures go through appsrc; the sound is a test tone as long as the pictures.
-std::string Description(const ColourVideo& video)
-{
+std::string Description(const ColourVideo& video) {
     const uint32_t seconds = static_cast<uint32_t>(video.colours.size());
-    std::string text = "appsrc name=pictures format=time caps=video/x-raw,format=BGRx,width=" +
-                       std::to_string(video.width) + ",height=" + std::to_string(video.height) +
-                       ",framerate=" + std::to_string(video.picturesPerSecond) +
-                       "/1 ! videoconvert ! ";
+    std::string text =
+        "appsrc name=pictures format=time caps=video/x-raw,format=BGRx,width=" + std::to_string(video.width) +
+        ",height=" + std::to_string(video.height) + ",framerate=" + std::to_string(video.picturesPerSecond) +
+        "/1 ! videoconvert ! ";
     if (!video.timed) return text + "jpegenc ! multipartmux ! filesink name=file";
     text += "theoraenc ! oggmux name=mux ! filesink name=file";
     if (video.withSound) {
@@ -30,8 +29,7 @@ std::string Description(const ColourVideo& video)
     return text;
 }
 
-bool PushPictures(GstAppSrc* source, const ColourVideo& video)
-{
+bool PushPictures(GstAppSrc* source, const ColourVideo& video) {
     const size_t pixels = static_cast<size_t>(video.width) * video.height;
     const GstClockTime duration = GST_SECOND / video.picturesPerSecond;
     uint64_t index = 0;
@@ -51,8 +49,7 @@ bool PushPictures(GstAppSrc* source, const ColourVideo& video)
     return gst_app_src_end_of_stream(source) == GST_FLOW_OK;
 }
 
-std::string WaitForEnd(GstElement* pipeline)
-{
+std::string WaitForEnd(GstElement* pipeline) {
     GstBus* bus = gst_element_get_bus(pipeline);
     GstMessage* message =
         gst_bus_timed_pop_filtered(bus, kFinishWait, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
@@ -72,8 +69,7 @@ std::string WaitForEnd(GstElement* pipeline)
 
 }  // namespace
 
-bool WriteColourVideo(const std::string& path, const ColourVideo& video, std::string& error)
-{
+bool WriteColourVideo(const std::string& path, const ColourVideo& video, std::string& error) {
     if (!InitMedia(error)) return false;
     if (video.colours.empty() || video.width == 0 || video.height == 0 || video.picturesPerSecond == 0) {
         error = "an empty video";

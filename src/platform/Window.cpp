@@ -43,8 +43,8 @@ struct Window::Impl {
         SetContextAttributes(config, samples);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
         if (config.fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
-        window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  config.width, config.height, flags);
+        window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                  config.height, flags);
         if (!window) {
             error = std::string("Cannot create the window: ") + SDL_GetError();
             return false;
@@ -86,8 +86,8 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config, std::string& 
     }
     auto impl = std::make_unique<Impl>();
     // Multisampling is a wish: without it the game still runs.
-    const bool opened = impl->Open(config, config.multisample, error) ||
-                        (config.multisample > 0 && impl->Open(config, 0, error));
+    const bool opened =
+        impl->Open(config, config.multisample, error) || (config.multisample > 0 && impl->Open(config, 0, error));
     if (!opened) return nullptr;
     SDL_StartTextInput();
     KeepNumericLocaleC();

@@ -7,12 +7,12 @@ namespace platform {
 
 struct WindowConfig {
     std::string title;
-    int32_t width = 800;     // client area, exactly
+    int32_t width = 800;  // client area, exactly
     int32_t height = 600;
     bool fullScreen = false;
-    int32_t multisample = 0; // samples of the default framebuffer, 0 for none
+    int32_t multisample = 0;  // samples of the default framebuffer, 0 for none
     int32_t depthBits = 24;
-    bool vsync = false;      // presentation waits for the vertical blank (else it is immediate)
+    bool vsync = false;  // presentation waits for the vertical blank (else it is immediate)
 };
 
 // The game window with its OpenGL 3.3 core context (through libepoxy). Works under Xvfb and

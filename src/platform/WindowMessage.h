@@ -21,8 +21,8 @@ enum ActivateKind : int32_t { ActivateInactive = 0, ActivateActive = 1, Activate
 
 struct WindowMessage {
     MessageType type = MessageType::Quit;
-    int32_t param = 0;   // SizeKind, ActivateKind or character code
-    int32_t width = 0;   // client size for Size messages
+    int32_t param = 0;  // SizeKind, ActivateKind or character code
+    int32_t width = 0;  // client size for Size messages
     int32_t height = 0;
 };
 

@@ -174,8 +174,8 @@ void CPLuaScript::HoldReference(IPMMObject& object) {
 bool CPLuaScript::DropReference(IPMMObject& object) {
     const auto held = m_references.find(&object);
     if (held == m_references.end()) {
-        GetLog()->Print(0, "Script %s: Release of an object it holds no reference to is ignored (%s)\n",
-                        m_name.c_str(), object.GetClassName().c_str());
+        GetLog()->Print(0, "Script %s: Release of an object it holds no reference to is ignored (%s)\n", m_name.c_str(),
+                        object.GetClassName().c_str());
         return false;
     }
     if (--held->second == 0) m_references.erase(held);

@@ -100,8 +100,7 @@ void CPScriptManager::SendCommandByCategory(std::string_view category, std::stri
     for (const TPtr<CPLuaScript>& script : found->second) Deliver(*script, made);
 }
 
-void CPScriptManager::SendCommandByObject(TPtr<CPLuaScript> script, std::string_view command,
-                                          std::string_view params) {
+void CPScriptManager::SendCommandByObject(TPtr<CPLuaScript> script, std::string_view command, std::string_view params) {
     if (!script) return;
     Deliver(*script, MakeCommand(command, params));
 }

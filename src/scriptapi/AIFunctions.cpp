@@ -16,8 +16,7 @@
 namespace {
 
 // A text argument, "" for what yields no string.
-std::string StringArgument(lua_State* state, int index)
-{
+std::string StringArgument(lua_State* state, int index) {
     std::string text;
     TextArgument(state, index, text);
     return text;
@@ -25,8 +24,7 @@ std::string StringArgument(lua_State* state, int index)
 
 bool HasLevel() { return GetLevel() != nullptr; }
 
-int PushChoice(lua_State* state, const SPEnemyChoice& choice, bool withKind)
-{
+int PushChoice(lua_State* state, const SPEnemyChoice& choice, bool withKind) {
     if (withKind) lua_pushstring(state, choice.kind.c_str());
     lua_pushboolean(state, choice.found);
     lua_pushnumber(state, choice.x);
@@ -36,22 +34,19 @@ int PushChoice(lua_State* state, const SPEnemyChoice& choice, bool withKind)
 
 }  // namespace
 
-int ScriptLoadMissionInfo(lua_State* state)
-{
+int ScriptLoadMissionInfo(lua_State* state) {
     CPGameData* data = GetGameData();
     if (HasLevel() && data) data->LoadMissionInfo(StringArgument(state, 1));
     return 0;
 }
 
-int ScriptGetCheckPointsCount(lua_State* state)
-{
+int ScriptGetCheckPointsCount(lua_State* state) {
     const CPGameData* data = GetGameData();
     lua_pushnumber(state, HasLevel() && data ? static_cast<lua_Number>(data->checkPoints.size()) : 0);
     return 1;
 }
 
-int ScriptGetCheckPointInfo(lua_State* state)
-{
+int ScriptGetCheckPointInfo(lua_State* state) {
     const CPGameData* data = GetGameData();
     const int index = IntArgument(state, 1);
     if (!HasLevel() || !data || index < 0 || static_cast<size_t>(index) >= data->checkPoints.size()) return 0;
@@ -63,21 +58,18 @@ int ScriptGetCheckPointInfo(lua_State* state)
     return 4;
 }
 
-int ScriptGetEnemyType(lua_State* state)
-{
+int ScriptGetEnemyType(lua_State* state) {
     const SPEnemyChoice choice =
         ChooseEnemyType(IntArgument(state, 1), StringArgument(state, 1), lua_toboolean(state, 2) != 0);
     return PushChoice(state, choice, true);
 }
 
-int ScriptIsEnemySourceNear(lua_State* state)
-{
+int ScriptIsEnemySourceNear(lua_State* state) {
     lua_pushboolean(state, IsEnemySourceNear(lua_toboolean(state, 1) != 0, StringArgument(state, 2)));
     return 1;
 }
 
-int ScriptGetPositionForEnemy(lua_State* state)
-{
+int ScriptGetPositionForEnemy(lua_State* state) {
     const int centre = lua_type(state, 3);
     const bool centreGiven = centre == LUA_TSTRING || centre == LUA_TNUMBER;
     const SPEnemyChoice place =
@@ -85,15 +77,13 @@ int ScriptGetPositionForEnemy(lua_State* state)
     return PushChoice(state, place, false);
 }
 
-int ScriptAddEnemy(lua_State* state)
-{
+int ScriptAddEnemy(lua_State* state) {
     AI_Task* ai = GetAITask();
     if (HasLevel() && ai) ai->AddEnemy(StringArgument(state, 1), FiniteArgument(state, 2), FiniteArgument(state, 3));
     return 0;
 }
 
-int ScriptGetEnemyData(lua_State* state)
-{
+int ScriptGetEnemyData(lua_State* state) {
     size_t length = 0;
     const char* name = luaL_checklstring(state, 1, &length);
     CPEnemyDatabase* database = GetEnemyDatabase();
@@ -106,15 +96,13 @@ int ScriptGetEnemyData(lua_State* state)
     return 5;
 }
 
-int ScriptGetAICount(lua_State* state)
-{
+int ScriptGetAICount(lua_State* state) {
     const AI_Task* ai = GetAITask();
     lua_pushnumber(state, ai ? static_cast<lua_Number>(ai->Manager().Entities().size()) : 0);
     return 1;
 }
 
-int ScriptDumpAIInfo(lua_State* /*state*/)
-{
+int ScriptDumpAIInfo(lua_State* /*state*/) {
     if (const AI_Task* ai = GetAITask()) ai->Manager().DumpInfo();
     return 0;
 }

@@ -49,4 +49,3 @@ int ScriptSetCameraZAngle(lua_State* state) {
     if (level && level->camera) level->camera->SetHeading(static_cast<float>(lua_tonumber(state, 1)));
     return 0;
 }
-

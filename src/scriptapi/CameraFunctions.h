@@ -12,4 +12,3 @@ int ScriptSetCameraPos(lua_State* state);
 // SetCameraZAngle (a): the chase camera's heading about z, radians; a value that is not finite
 // (or a number at all) is refused. Nothing without a level.
 int ScriptSetCameraZAngle(lua_State* state);
-

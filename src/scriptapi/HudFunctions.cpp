@@ -65,7 +65,8 @@ void MoveOnto(CPInterface& hud, const std::string& name, const std::string& plac
 
 // Where the arrow toward the target sits and how it turns; false when the target is on screen
 // or no arrow can point at it.
-bool ArrowToTarget(const CPLevel& level, const PVector3& target, const PVector3& car, float& x, float& y, float& angle) {
+bool ArrowToTarget(const CPLevel& level, const PVector3& target, const PVector3& car, float& x, float& y,
+                   float& angle) {
     const TPtr<CPPerspectiveCamera> camera = level.camera ? level.camera->GetRenderCamera() : nullptr;
     const PVector3 margin{1.0f, 1.0f, 1.0f};
     if (camera && camera->TestBox(target - margin, target + margin)) return false;

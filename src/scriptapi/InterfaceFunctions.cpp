@@ -194,7 +194,8 @@ int ScriptGetTextureSize(lua_State* state) {
     CPFile file(path);
     SPImage image;
     std::string error;
-    const bool decoded = !path.empty() && path.front() != '/' && file.Load() >= 0 && DecodeImage(file.GetData(), static_cast<size_t>(file.GetSize()), image, error);
+    const bool decoded = !path.empty() && path.front() != '/' && file.Load() >= 0 &&
+                         DecodeImage(file.GetData(), static_cast<size_t>(file.GetSize()), image, error);
     lua_pushnumber(state, decoded ? image.width : 0);
     lua_pushnumber(state, decoded ? image.height : 0);
     return 2;

@@ -19,9 +19,9 @@ struct SPShownAsText {
     const char* name;
     const char* textKey;
 };
-constexpr SPShownAsText kKeyTexts[] = {{"undefined", "undefined"}, {"Space", "space"}, {"Enter", "enter"},
-                                       {"mwheel1", "mwheel1"},     {"mwheel2", "mwheel2"}, {"mlb", "mlb"},
-                                       {"mrb", "mrb"}};
+constexpr SPShownAsText kKeyTexts[] = {
+    {"undefined", "undefined"}, {"Space", "space"}, {"Enter", "enter"}, {"mwheel1", "mwheel1"},
+    {"mwheel2", "mwheel2"},     {"mlb", "mlb"},     {"mrb", "mrb"}};
 constexpr SPShownAsText kLabelTexts[] = {{"undefined", "undefined"}, {"Space", "space"}, {"Enter", "enter"}};
 
 template <size_t N>

@@ -122,7 +122,8 @@ int ScriptSetMineShot(lua_State* state) {
 int ScriptSetCurrentWeapon(lua_State* state) {
     size_t length = 0;
     const char* name = luaL_checklstring(state, 2, &length);
-    if (CPPlayerCar* car = ToObject<CPPlayerCar>(state, 1)) car->weaponModel = car->FindChild(std::string(name, length));
+    if (CPPlayerCar* car = ToObject<CPPlayerCar>(state, 1))
+        car->weaponModel = car->FindChild(std::string(name, length));
     return 0;
 }
 

@@ -32,7 +32,8 @@ PVector3 VectorArgument(lua_State* state, int first) {
 // The far point under the screen point, through the inverse view-projection; a point at infinity
 // (w = 0) stands for its direction, seen from the eye.
 PVector3 ViewRayDirection(const CPPerspectiveCamera& view, float sx, float sy) {
-    const PVector4 far = Vec4Transform({2.0f * sx - 1.0f, 1.0f - 2.0f * sy, 1.0f, 1.0f}, view.GetInverseViewProjection());
+    const PVector4 far =
+        Vec4Transform({2.0f * sx - 1.0f, 1.0f - 2.0f * sy, 1.0f, 1.0f}, view.GetInverseViewProjection());
     const PVector3 point{far.x, far.y, far.z};
     const PVector3 toward = far.w != 0.0f ? point * (1.0f / far.w) - view.GetEye() : point;
     const float length = Vec3Length(toward);
@@ -76,8 +77,8 @@ int ScriptCrossInterfaceRay(lua_State* state) {
     float groundY = 0.0f;
     if (view) {
         const PVector3 eye = view->GetEye();
-        const PVector3 direction =
-            ViewRayDirection(*view, static_cast<float>(lua_tonumber(state, 1)), static_cast<float>(lua_tonumber(state, 2)));
+        const PVector3 direction = ViewRayDirection(*view, static_cast<float>(lua_tonumber(state, 1)),
+                                                    static_cast<float>(lua_tonumber(state, 2)));
         SPRayQuery query;
         query.origin = eye;
         query.direction = direction;

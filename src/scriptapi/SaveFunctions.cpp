@@ -26,6 +26,7 @@ int ScriptLoadGame(lua_State* state) {
 int ScriptGetSaves(lua_State* state) {
     const CPGameData* data = GetGameData();
     std::vector<std::string> descriptions(kSaveSlotCount);
-    for (int32_t slot = 1; data && slot <= kSaveSlotCount; ++slot) descriptions[slot - 1] = data->GetSaveDescription(slot);
+    for (int32_t slot = 1; data && slot <= kSaveSlotCount; ++slot)
+        descriptions[slot - 1] = data->GetSaveDescription(slot);
     return PushTextArray(state, descriptions);
 }

@@ -95,9 +95,9 @@ int PushCarSetup(lua_State* state, const SPCarSetup& setup) {
 
 int ScriptGetWeaponInfo(lua_State* state) {
     return ItemInfo(state, &CPGameData::weaponInfos, [state](const CPWeaponInfo& info) {
-        for (double number : {double(info.price), double(info.shotCost), double(info.param4), double(info.param5),
-                              double(info.damage), double(info.rechargeRate), double(info.capacity),
-                              double(info.fireRate), double(info.param10)}) {
+        for (double number :
+             {double(info.price), double(info.shotCost), double(info.param4), double(info.param5), double(info.damage),
+              double(info.rechargeRate), double(info.capacity), double(info.fireRate), double(info.param10)}) {
             PushNumber(state, number);
         }
         return 9;
@@ -107,8 +107,7 @@ int ScriptGetWeaponInfo(lua_State* state) {
 int ScriptGetMineInfo(lua_State* state) {
     return ItemInfo(state, &CPGameData::mineInfos, [state](const CPMineInfo& info) {
         for (double number : {double(info.price), double(info.shotCost), double(info.param4), double(info.param5),
-                              double(info.capacity), double(info.fireRate), double(info.param8),
-                              double(info.param9)}) {
+                              double(info.capacity), double(info.fireRate), double(info.param8), double(info.param9)}) {
             PushNumber(state, number);
         }
         return 8;
@@ -178,11 +177,11 @@ int ScriptGetEngineNames(lua_State* state) {
 int ScriptIsValidGameDataName(lua_State* state) {
     const CPGameData* data = GetGameData();
     std::string name;
-    const bool valid = data && TextArgument(state, 1, name) &&
-                       (data->weaponInfos.count(name) || data->mineInfos.count(name) ||
-                        data->superWeaponInfos.count(name) || data->bumperInfos.count(name) ||
-                        data->equipmentInfos.count(name) || data->armorInfos.count(name) ||
-                        data->engineInfos.count(name));
+    const bool valid =
+        data && TextArgument(state, 1, name) &&
+        (data->weaponInfos.count(name) || data->mineInfos.count(name) || data->superWeaponInfos.count(name) ||
+         data->bumperInfos.count(name) || data->equipmentInfos.count(name) || data->armorInfos.count(name) ||
+         data->engineInfos.count(name));
     lua_pushboolean(state, valid);
     return 1;
 }

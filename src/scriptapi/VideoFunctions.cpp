@@ -11,8 +11,7 @@ constexpr int32_t kPlayerPriority = 400;
 
 }  // namespace
 
-int ScriptPlayVideo(lua_State* state)
-{
+int ScriptPlayVideo(lua_State* state) {
     size_t length = 0;
     const char* name = luaL_checklstring(state, 1, &length);
     CPAVIPlayer* player = GetAVIPlayer();
@@ -23,8 +22,7 @@ int ScriptPlayVideo(lua_State* state)
     return 0;
 }
 
-int ScriptStopVideo(lua_State*)
-{
+int ScriptStopVideo(lua_State*) {
     if (CPAVIPlayer* player = GetAVIPlayer()) player->Stop();
     return 0;
 }

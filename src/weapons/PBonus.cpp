@@ -66,8 +66,7 @@ void CPBonus::AppendSpawnedNames(std::vector<std::string>& names) const {
     names.insert(names.end(), {m_appearEffect, m_expireEffect, m_pickUpEffect});
 }
 
-void CPBonus::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer, void*,
-                     bool) {
+void CPBonus::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer, void*, bool) {
     m_phase = kSlowing;
     m_timeFactor = 1.0f;
     m_waiting = true;
@@ -108,16 +107,12 @@ void CPBonus::TryPickUp() {
 bool CPBonus::IsNeeded(const CPPlayerCar& car) const {
     const CPGameData* data = GetGameData();
     switch (m_kind) {
-    case kTime:
-        return g_timeScale == 1.0f;
-    case kMoney:
-        return car.hasMineLayer && car.mineFill < 1.0f && car.mineInfo.capacity * car.magazineFactor > 0.0f;
-    case kArmor:
-        return car.health != car.maxHealth;
-    case kSuper:
-        return true;
-    case kUpgrade:
-        return data && data->CanUpgradeWeapon(car.currentWeapon);
+        case kTime: return g_timeScale == 1.0f;
+        case kMoney:
+            return car.hasMineLayer && car.mineFill < 1.0f && car.mineInfo.capacity * car.magazineFactor > 0.0f;
+        case kArmor: return car.health != car.maxHealth;
+        case kSuper: return true;
+        case kUpgrade: return data && data->CanUpgradeWeapon(car.currentWeapon);
     }
     return false;
 }
@@ -127,25 +122,26 @@ bool CPBonus::Apply() {
     CPPlayerCar* car = PlayerCar();
     CPGameData* data = GetGameData();
     switch (m_kind) {
-    case kMoney:
-        if (car) {
-            const float store = car->mineInfo.capacity * car->magazineFactor;
-            if (store > 0.0f) car->mineFill = std::min(1.0f, car->mineFill + car->mineInfo.shotCost / store * kRefilledShots);
-        }
-        break;
-    case kArmor:
-        if (car) car->health = std::min(car->health + kArmorRepair, car->maxHealth);
-        TellGameMenu("update_game_interface", "");
-        break;
-    case kSuper:
-        if (data && data->committedSetup.superWeaponCount < kMaxSuperCharges) ++data->committedSetup.superWeaponCount;
-        TellGameMenu("update_game_interface", "");
-        break;
-    case kUpgrade:
-        if (data && car && data->UpgradeWeaponSlot(car->currentWeapon)) car->MountWeapons();
-        break;
-    case kTime:
-        break;
+        case kMoney:
+            if (car) {
+                const float store = car->mineInfo.capacity * car->magazineFactor;
+                if (store > 0.0f)
+                    car->mineFill = std::min(1.0f, car->mineFill + car->mineInfo.shotCost / store * kRefilledShots);
+            }
+            break;
+        case kArmor:
+            if (car) car->health = std::min(car->health + kArmorRepair, car->maxHealth);
+            TellGameMenu("update_game_interface", "");
+            break;
+        case kSuper:
+            if (data && data->committedSetup.superWeaponCount < kMaxSuperCharges)
+                ++data->committedSetup.superWeaponCount;
+            TellGameMenu("update_game_interface", "");
+            break;
+        case kUpgrade:
+            if (data && car && data->UpgradeWeaponSlot(car->currentWeapon)) car->MountWeapons();
+            break;
+        case kTime: break;
     }
     return false;
 }
@@ -154,24 +150,24 @@ bool CPBonus::SlowTime() {
     const float realStep = g_frameDelta / m_timeFactor;
     m_elapsed += realStep;
     switch (m_phase) {
-    case kSlowing:
-        m_timeFactor -= kTimeRamp * realStep;
-        if (m_timeFactor < kSlowFactor || m_elapsed >= kSlowedAt) {
-            m_timeFactor = kSlowFactor;
-            m_phase = kSlow;
-        }
-        break;
-    case kSlow:
-        if (m_elapsed >= kSpeedUpAt) m_phase = kSpeeding;
-        break;
-    case kSpeeding:
-        m_timeFactor += kTimeRamp * realStep;
-        if (m_timeFactor > 1.0f || m_elapsed >= kRestoredAt) {
-            m_timeFactor = 1.0f;
-            SetTimeRate(1.0f);
-            return false;
-        }
-        break;
+        case kSlowing:
+            m_timeFactor -= kTimeRamp * realStep;
+            if (m_timeFactor < kSlowFactor || m_elapsed >= kSlowedAt) {
+                m_timeFactor = kSlowFactor;
+                m_phase = kSlow;
+            }
+            break;
+        case kSlow:
+            if (m_elapsed >= kSpeedUpAt) m_phase = kSpeeding;
+            break;
+        case kSpeeding:
+            m_timeFactor += kTimeRamp * realStep;
+            if (m_timeFactor > 1.0f || m_elapsed >= kRestoredAt) {
+                m_timeFactor = 1.0f;
+                SetTimeRate(1.0f);
+                return false;
+            }
+            break;
     }
     SetTimeRate(m_timeFactor);
     return true;

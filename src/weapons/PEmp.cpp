@@ -53,8 +53,7 @@ TPtr<CPWeaponObject> CPEmp::Clone() {
     return clone;
 }
 
-void CPEmp::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer, void*,
-                   bool) {
+void CPEmp::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer, void*, bool) {
     m_elapsed = 0.0f;
     SetPosition(position);
     UpdateTransform();

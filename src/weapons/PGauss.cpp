@@ -32,7 +32,8 @@ bool CPGauss::SetParams(const WeaponFields& fields) {
     m_hitEffect = fields[7];
     if (!AllNumbersFinite(numbers)) return false;
     if (!(m_speed > 0.0f)) return RefuseDefinition("speed must be positive");
-    BuildTexturedQuad(*GetRenderObject(), layer, fields[5], fields[4], {{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}});
+    BuildTexturedQuad(*GetRenderObject(), layer, fields[5], fields[4],
+                      {{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}});
     return CPWeaponObject::SetParams(fields);
 }
 
@@ -49,8 +50,8 @@ TPtr<CPWeaponObject> CPGauss::Clone() {
     return clone;
 }
 
-void CPGauss::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source,
-                     void*, bool) {
+void CPGauss::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void*,
+                     bool) {
     m_travelled = 0.0f;
     m_tailDistance = 0.0f;
     CPWeaponObject::Launch(position, direction, damage, std::move(source), nullptr, false);
@@ -153,7 +154,6 @@ void CPGauss::Close() {
 
 void CPGauss::Draw() {
     const PVector3& head = m_launchPosition;
-    const PVector3 side =
-        Vec3Normalize(Vec3Cross(head - m_tail, GetWeaponWorld().GetEye() - m_tail)) * m_halfWidth;
+    const PVector3 side = Vec3Normalize(Vec3Cross(head - m_tail, GetWeaponWorld().GetEye() - m_tail)) * m_halfWidth;
     PlaceQuad(*GetRenderObject(), *this, {m_tail + side, head + side, head - side, m_tail - side});
 }

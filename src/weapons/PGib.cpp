@@ -61,8 +61,8 @@ bool CPGib::SetParams(const WeaponFields& fields) {
     if (!AllNumbersFinite(numbers) || !LoadPhysicalModel(fields[0])) return false;
     m_particleNames = SplitFields(fields[2], ",");
     CPObjectLoader* loader = GetObjectLoader();
-    if (TPtr<CPGameObject> trail = loader ? loader->CreateParticleSystemObject(m_particleNames, m_particleValue)
-                                          : nullptr) {
+    if (TPtr<CPGameObject> trail =
+            loader ? loader->CreateParticleSystemObject(m_particleNames, m_particleValue) : nullptr) {
         AddChild(trail);
     }
     return true;

@@ -37,7 +37,8 @@ bool CPPlazma::SetParams(const WeaponFields& fields) {
     m_chargeTime = numbers.Float(0);
     m_radius = numbers.Float(1);
     m_spriteCount = AtoI(fields[2]);
-    const int32_t layer = static_cast<int32_t>(std::clamp<int64_t>(int64_t{kChargeLayer} + AtoI(fields[3]), 0, INT32_MAX));
+    const int32_t layer =
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{kChargeLayer} + AtoI(fields[3]), 0, INT32_MAX));
     const float spriteSize = numbers.Float(6);
     m_columns = AtoI(fields[7]);
     m_rows = AtoI(fields[8]);
@@ -142,7 +143,8 @@ bool CPSPlazma::SetParams(const WeaponFields& fields) {
     m_hitEffect = fields[12];
     if (!AllNumbersFinite(numbers)) return false;
     if (!(m_speed > 0.0f)) return RefuseDefinition("speed must be positive");
-    BuildTexturedQuad(*GetRenderObject(), layer, fields[5], fields[4], {{{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}}});
+    BuildTexturedQuad(*GetRenderObject(), layer, fields[5], fields[4],
+                      {{{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}}});
     return CPWeaponObject::SetParams(fields);
 }
 

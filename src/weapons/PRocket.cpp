@@ -88,8 +88,7 @@ TPtr<CPWeaponObject> CPRocket::Clone() {
     return clone;
 }
 
-void CPRocket::Launch(const PVector3& position, const PVector3& direction, float, CPSmartPointer source, void*,
-                      bool) {
+void CPRocket::Launch(const PVector3& position, const PVector3& direction, float, CPSmartPointer source, void*, bool) {
     m_rocketTime = 0.0f;
     m_smokeTime = 0.0f;
     m_verticalSpeed = m_speed * std::sin(direction.z);
@@ -146,8 +145,7 @@ TPtr<CPWeaponObject> CPSRocket::Clone() {
     return clone;
 }
 
-void CPSRocket::Launch(const PVector3& position, const PVector3& direction, float, CPSmartPointer source, void*,
-                       bool) {
+void CPSRocket::Launch(const PVector3& position, const PVector3& direction, float, CPSmartPointer source, void*, bool) {
     m_travelled = 0.0f;
     m_rocketTime = 0.0f;
     m_smokeTime = 0.0f;

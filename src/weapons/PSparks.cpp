@@ -45,8 +45,8 @@ bool CPSparks::SetParams(const WeaponFields& fields) {
     return CPWeaponObject::SetParams(fields);
 }
 
-void CPSparks::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source,
-                      void*, bool) {
+void CPSparks::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void*,
+                      bool) {
     CPWeaponObject::Launch(position, direction, damage, std::move(source), nullptr, false);
     m_launchDirection = Vec3Normalize(m_launchDirection);
     CPParticlesManager* particles = GetParticlesManager();

@@ -45,8 +45,8 @@ bool CPSplash::SetParams(const WeaponFields& fields) {
     return true;
 }
 
-void CPSplash::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source,
-                      void*, bool) {
+void CPSplash::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void*,
+                      bool) {
     CPWeaponObject::Launch(position, direction, damage, std::move(source), nullptr, false);
     const PVector3 n = Vec3Normalize(direction);
     for (int32_t i = 0; i < m_streaks; ++i) LayStreak(position, n);

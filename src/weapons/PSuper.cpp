@@ -60,8 +60,7 @@ TPtr<CPWeaponObject> CPSuper::Clone() {
     return clone;
 }
 
-void CPSuper::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer, void*,
-                     bool) {
+void CPSuper::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer, void*, bool) {
     CPWeaponObject::Launch(position, direction, damage, nullptr, nullptr, false);
     // The flash covers the screen as it is: the object stays at the origin, unturned.
     ResetQuadOwner(*this);
@@ -117,24 +116,23 @@ void CPSuper::FireVolley(const SPVolley& volley) {
 
 bool CPSuper::Flash(float dt) {
     switch (m_flashState) {
-    case kRising:
-        m_flash += dt * kRiseRate;
-        if (m_flash >= kFullFlash || m_clock >= kRiseEnd) {
-            m_flash = kFullFlash;
-            m_flashState = kHolding;
-        }
-        return true;
-    case kHolding:
-        if (m_clock >= kHoldEnd) m_flashState = kFalling;
-        return true;
-    case kFalling:
-        m_flash -= dt * kFallRate;
-        if (m_flash > 0.0f && m_clock < kFallEnd) return true;
-        m_flash = 0.0f;
-        m_flashState = kOver;
-        return false;
-    case kOver:
-        break;
+        case kRising:
+            m_flash += dt * kRiseRate;
+            if (m_flash >= kFullFlash || m_clock >= kRiseEnd) {
+                m_flash = kFullFlash;
+                m_flashState = kHolding;
+            }
+            return true;
+        case kHolding:
+            if (m_clock >= kHoldEnd) m_flashState = kFalling;
+            return true;
+        case kFalling:
+            m_flash -= dt * kFallRate;
+            if (m_flash > 0.0f && m_clock < kFallEnd) return true;
+            m_flash = 0.0f;
+            m_flashState = kOver;
+            return false;
+        case kOver: break;
     }
     return true;
 }

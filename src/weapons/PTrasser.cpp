@@ -37,7 +37,8 @@ bool CPTrasser::SetParams(const WeaponFields& fields) {
     if (m_range < 0.0f) m_range = kDefaultRange;
     if (!(m_speed > 0.0f) || !(m_halfWidth > 0.0f)) return RefuseDefinition("speed and half width must be positive");
     m_homing = false;
-    BuildTexturedQuad(*GetRenderObject(), layer, fields[5], fields[4], {{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}});
+    BuildTexturedQuad(*GetRenderObject(), layer, fields[5], fields[4],
+                      {{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}});
     // Only shown: nothing tests a streak's boxes.
     SetKeepsBounds(false);
     return CPWeaponObject::SetParams(fields);
@@ -59,8 +60,8 @@ TPtr<CPWeaponObject> CPTrasser::Clone() {
     return clone;
 }
 
-void CPTrasser::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source,
-                       void*, bool super) {
+void CPTrasser::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void*,
+                       bool super) {
     m_tailDistance = -kStartLength * m_halfWidth;
     m_travelled = 0.0f;
     CPWeaponObject::Launch(position, direction, damage, std::move(source), nullptr, false);
@@ -143,8 +144,7 @@ void CPTrasser::CatchUp() {
 
 void CPTrasser::Draw() {
     const PVector3& head = m_launchPosition;
-    const PVector3 side =
-        Vec3Normalize(Vec3Cross(head - m_tail, GetWeaponWorld().GetEye() - m_tail)) * m_halfWidth;
+    const PVector3 side = Vec3Normalize(Vec3Cross(head - m_tail, GetWeaponWorld().GetEye() - m_tail)) * m_halfWidth;
     PlaceQuad(*GetRenderObject(), *this, {m_tail + side, head + side, head - side, m_tail - side});
 }
 

@@ -43,8 +43,8 @@ bool CPWeaponObject::SetParams(const WeaponFields& fields) {
     return true;
 }
 
-void CPWeaponObject::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer,
-                            void*, bool super) {
+void CPWeaponObject::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer, void*,
+                            bool super) {
     m_damageOverride = damage;
     m_launchPosition = position;
     m_launchDirection = direction;

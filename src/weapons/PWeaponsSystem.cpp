@@ -122,8 +122,8 @@ TPtr<CPWeaponObject> CPWeaponsSystem::CreateObject(const std::string& name, cons
         return nullptr;
     }
     if (static_cast<int>(fields.size()) < minimum) {
-        GetLog()->Print(0, "weapons.dat: %s: %s needs %d fields, has %d; skipped\n", name.c_str(), key.c_str(),
-                        minimum, static_cast<int>(fields.size()));
+        GetLog()->Print(0, "weapons.dat: %s: %s needs %d fields, has %d; skipped\n", name.c_str(), key.c_str(), minimum,
+                        static_cast<int>(fields.size()));
         return nullptr;
     }
     TPtr<CPWeaponObject> object = Construct(name, key);

@@ -50,7 +50,6 @@ PVector3 TurnAboutZ(const PVector3& vector, float angle) {
     return {vector.x * c - vector.y * s, vector.x * s + vector.y * c, vector.z};
 }
 
-
 PMatrix RandomRotation() {
     const float yaw = platform::RandUnit() * 2.0f * kPi;
     const float pitch = platform::RandUnit() * 2.0f * kPi;

@@ -23,8 +23,7 @@ constexpr float kCarMass = 2.0f;
 
 class EnemyAttackTest : public EnemyTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EnemyTest::SetUp();
         static constexpr char kShots[] =
             "trasser23 trasser enemy; 90; 4; 0.08; particle_spark.tga; particle_add.fx; 23; sparks; 1; -1; none\n"
@@ -39,8 +38,7 @@ protected:
 
     // An enemy of the kind standing at (0, y) on the car's axis, facing the car along +y (its
     // kind's own heading, so its attack points are not turned).
-    AI_Entity& Facing(const std::string& kind, float y)
-    {
+    AI_Entity& Facing(const std::string& kind, float y) {
         AI_Entity* enemy = Spawn(kind, 0.0f, y);
         EXPECT_NE(enemy, nullptr);
         enemy->Vehicle()->SetPosition({0.0f, y, 1.0f});
@@ -49,8 +47,7 @@ protected:
     }
 
     // The weapon objects launched since the last call, by name, in launch order.
-    std::vector<TPtr<CPWeaponObject>> Launched(const std::string& name)
-    {
+    std::vector<TPtr<CPWeaponObject>> Launched(const std::string& name) {
         std::vector<TPtr<CPWeaponObject>> found;
         for (const TPtr<CPWeaponObject>& object : m_weapons->GetLiveObjects()) {
             if (object->GetName() == name) found.push_back(object);
@@ -61,8 +58,7 @@ protected:
 
 // The car (a 2 x 4 x 2 box at the origin, its near side at y = -2) has a body of mass 2 and
 // hears its hits. The first melee record blows on the first frame, the second on the second.
-TEST_F(EnemyAttackTest, AMeleeBlowThatReachesTheCarPushesDamagesSparksAndSounds)
-{
+TEST_F(EnemyAttackTest, AMeleeBlowThatReachesTheCarPushesDamagesSparksAndSounds) {
     namespace fs = std::filesystem;
     fs::copy(fs::path(VX_SAMPLE_DATA) / "data" / "sounds", m_folder.Path() / "Data" / "sounds",
              fs::copy_options::recursive);
@@ -83,9 +79,9 @@ TEST_F(EnemyAttackTest, AMeleeBlowThatReachesTheCarPushesDamagesSparksAndSounds)
 
     struct Case {
         const char* animation;
-        bool second;             // the second armed frame (OnAnimationMark)
+        bool second;  // the second armed frame (OnAnimationMark)
         float enemyY;
-        PVector3 point;          // the selected point of the blow
+        PVector3 point;  // the selected point of the blow
         bool reaches;
     };
     const Case cases[] = {
@@ -140,8 +136,7 @@ TEST_F(EnemyAttackTest, AMeleeBlowThatReachesTheCarPushesDamagesSparksAndSounds)
 // One fire frame of each weapon, the enemy 10 units south of the car: the shots' names and
 // counts, launched at the muzzle, each within its spread of the line from the muzzle to 0.3
 // above the car's origin. The heavy plasma fires on the first frame only.
-TEST_F(EnemyAttackTest, AFireFrameLaunchesTheWeaponsShotsFromTheMuzzleTowardsTheCar)
-{
+TEST_F(EnemyAttackTest, AFireFrameLaunchesTheWeaponsShotsFromTheMuzzleTowardsTheCar) {
     struct Case {
         const char* weapon;
         bool second;
@@ -173,7 +168,8 @@ TEST_F(EnemyAttackTest, AFireFrameLaunchesTheWeaponsShotsFromTheMuzzleTowardsThe
         EXPECT_EQ(m_weapons->GetLiveObjects().size(), c.count) << "nothing else";
         for (const TPtr<CPWeaponObject>& shot : shots) {
             EXPECT_NEAR(Vec3Length(shot->GetLaunchPosition() - from), 0.0f, 1e-4f);
-            const float angle = std::acos(std::clamp(Vec3Dot(Vec3Normalize(shot->GetLaunchDirection()), aim), -1.0f, 1.0f));
+            const float angle =
+                std::acos(std::clamp(Vec3Dot(Vec3Normalize(shot->GetLaunchDirection()), aim), -1.0f, 1.0f));
             EXPECT_LE(angle, c.spread + 1e-3f);
         }
         m_weapons->Clear();
@@ -184,8 +180,7 @@ TEST_F(EnemyAttackTest, AFireFrameLaunchesTheWeaponsShotsFromTheMuzzleTowardsThe
 // The rocket weapons count their fire frames (both armed frames count): a rocket comes no earlier
 // than the threshold's frame, and then on the first even draw; otherwise the frame fires the two
 // tracers. The count starts again after each rocket.
-TEST_F(EnemyAttackTest, RocketWeaponsFireARocketOnceTheirFramesReachTheThreshold)
-{
+TEST_F(EnemyAttackTest, RocketWeaponsFireARocketOnceTheirFramesReachTheThreshold) {
     struct Case {
         const char* weapon;
         int32_t threshold;

@@ -39,8 +39,7 @@ protected:
         "bomber 5 1 5 60 0 0 0 1 explosion 1 1 0 1 0 melee.txt blood1 \"\" 10 1\n"
         "ghost 5 1 5 60 0 0 0 1 none 1 1 0 1 0 melee.txt blood1 \"\" 10 1\n";
 
-    void SetUp() override
-    {
+    void SetUp() override {
         // The game's random sequence from its start, as in a run of the test alone.
         platform::Srand(1);
         m_folder.Write("Data/ai.dat", kAiDat);
@@ -48,8 +47,8 @@ protected:
         m_folder.Write("Data/Ai/gun.txt", "fire 3 0.5 1 1.5 0 0 0 0 0 6 -0.5 1 1.5\nrun run_sound\n");
         g_frameDelta = 0.0f;
         m_kernel = std::make_unique<CPKernel>();
-        ASSERT_TRUE(m_scripts.Start({"gamemenu t_interface", "levelscript t_interface level"},
-                                    "while true do Update() end\n"));
+        ASSERT_TRUE(
+            m_scripts.Start({"gamemenu t_interface", "levelscript t_interface level"}, "while true do Update() end\n"));
         m_physics = new CPPhysics;
         m_physics->Init();
         m_weapons = new CPWeaponsSystem;
@@ -67,8 +66,7 @@ protected:
         for (const char* kind : {"walker", "scav", "bomber"}) m_ai->FindPrototype(kind)->SetModel(EnemyModel(kind));
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         m_ai->Manager().StopLevel();
         m_ai = nullptr;
         m_level.reset();
@@ -84,8 +82,7 @@ protected:
     }
 
     // Stand-ins for the effects and shots an enemy spawns, of classes that need no resources.
-    void LoadEffects()
-    {
+    void LoadEffects() {
         static constexpr char kEffects[] =
             "blood1 blood scorch; scorch; 4; 0.2; 0.4; 60\n"
             "oil1 oil scorch; scorch; 3; 0.3; 0.5; 40\n"
@@ -98,8 +95,7 @@ protected:
     }
 
     // A scene object with one part box of the half sizes, at the position, transformed.
-    static TPtr<CPGameObject> Box(const std::string& name, const PVector3& position, const PVector3& half)
-    {
+    static TPtr<CPGameObject> Box(const std::string& name, const PVector3& position, const PVector3& half) {
         TPtr<CPGameObject> object(new CPGameObject(name));
         object->GetParts().push_back(CPObb({0.0f, 0.0f, 0.0f, 0.0f}, {half.x, half.y, half.z, 0.0f}));
         object->SetObb(CPObb({0.0f, 0.0f, 0.0f, 0.0f}, {half.x, half.y, half.z, 0.0f}));
@@ -109,16 +105,14 @@ protected:
     }
 
     // An enemy model: a half-unit box with a rigid body of mass 1.
-    static TPtr<CPGameObject> EnemyModel(const std::string& kind)
-    {
+    static TPtr<CPGameObject> EnemyModel(const std::string& kind) {
         TPtr<CPGameObject> model = Box(kind, {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f});
         GiveUnitShape(*model, 1.0f);
         return model;
     }
 
     // Spawns an enemy and returns it (null when the spawn was refused).
-    AI_Entity* Spawn(const std::string& kind, float x, float y)
-    {
+    AI_Entity* Spawn(const std::string& kind, float x, float y) {
         const size_t before = m_ai->Manager().Entities().size();
         if (!m_ai->AddEnemy(kind, x, y)) return nullptr;
         EXPECT_EQ(m_ai->Manager().Entities().size(), before + 1);
@@ -127,23 +121,20 @@ protected:
 
     // Gives the enemy (or prototype) a copy of its kind's definition of its own, for the test to
     // change; the copy lives as long as the fixture.
-    CPEnemyType& OwnKind(AI_Entity& enemy)
-    {
+    CPEnemyType& OwnKind(AI_Entity& enemy) {
         CPEnemyType& kind = m_ownKinds.emplace_back(enemy.Type());
         enemy.SetType(kind);
         return kind;
     }
 
     // One frame of the AI task.
-    void Frame(float dt = 0.02f)
-    {
+    void Frame(float dt = 0.02f) {
         g_frameDelta = dt;
         m_ai->Update();
     }
 
     // How many live weapon objects of the name there are.
-    size_t LiveEffects(const std::string& name) const
-    {
+    size_t LiveEffects(const std::string& name) const {
         size_t count = 0;
         for (const TPtr<CPWeaponObject>& object : m_weapons->GetLiveObjects()) count += object->GetName() == name;
         return count;

@@ -15,8 +15,7 @@ namespace {
 
 using Commands = std::vector<std::string>;
 
-TEST_F(EnemyTest, ASpawnCopiesThePrototypeWithScaledHealthAndTallerBounds)
-{
+TEST_F(EnemyTest, ASpawnCopiesThePrototypeWithScaledHealthAndTallerBounds) {
     m_gameData->enemyHealthFactor = 1.5f;
     AI_Entity* walker = Spawn("walker", 3.0f, 4.0f);
     ASSERT_NE(walker, nullptr);
@@ -45,8 +44,7 @@ TEST_F(EnemyTest, ASpawnCopiesThePrototypeWithScaledHealthAndTallerBounds)
     }
 }
 
-TEST_F(EnemyTest, KindsWithoutAPrototypeOrAModelSpawnNothing)
-{
+TEST_F(EnemyTest, KindsWithoutAPrototypeOrAModelSpawnNothing) {
     const size_t prototypes = m_ai->GetPrototypes().size();
     for (const char* kind : {"nobody", "ghost", ""}) {
         SCOPED_TRACE(kind);
@@ -59,8 +57,7 @@ TEST_F(EnemyTest, KindsWithoutAPrototypeOrAModelSpawnNothing)
     EXPECT_EQ(m_ai->WalkerCount(), 0);
 }
 
-TEST_F(EnemyTest, HitsHurtByTheirKindSilenceAndRamming)
-{
+TEST_F(EnemyTest, HitsHurtByTheirKindSilenceAndRamming) {
     struct Case {
         const char* what;
         const char* kind;
@@ -91,8 +88,7 @@ TEST_F(EnemyTest, HitsHurtByTheirKindSilenceAndRamming)
     }
 }
 
-TEST_F(EnemyTest, PlayerShotsAndBlastsHurtWalkersWithoutPushingThemAndPushOtherKinds)
-{
+TEST_F(EnemyTest, PlayerShotsAndBlastsHurtWalkersWithoutPushingThemAndPushOtherKinds) {
     static constexpr char kShots[] =
         "tracer trasser player;100;5;0.1;t;e;22;x;10;-1;none\n"
         "bolt s_plazma player;100;4;0.5;t;e;22;0;0;0;0;0;x;none\n"
@@ -106,9 +102,8 @@ TEST_F(EnemyTest, PlayerShotsAndBlastsHurtWalkersWithoutPushingThemAndPushOtherK
         bool pushed;
     };
     const Case cases[] = {
-        {"tracer", 4.0f, "walker", false}, {"tracer", 4.0f, "scav", true},
-        {"bolt", 3.0f, "walker", false},   {"bolt", 3.0f, "scav", true},
-        {"blast", 3.0f, "walker", false},  {"blast", 3.0f, "scav", true},
+        {"tracer", 4.0f, "walker", false}, {"tracer", 4.0f, "scav", true},   {"bolt", 3.0f, "walker", false},
+        {"bolt", 3.0f, "scav", true},      {"blast", 3.0f, "walker", false}, {"blast", 3.0f, "scav", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.shot << " at a " << c.kind);
@@ -129,8 +124,7 @@ TEST_F(EnemyTest, PlayerShotsAndBlastsHurtWalkersWithoutPushingThemAndPushOtherK
     }
 }
 
-TEST_F(EnemyTest, AKillPaysOnceAndTellsTheScriptsOnce)
-{
+TEST_F(EnemyTest, AKillPaysOnceAndTellsTheScriptsOnce) {
     m_gameData->money = 100.0f;
     AI_Entity* walker = Spawn("walker", 10.0f, 20.0f);
     ASSERT_NE(walker, nullptr);
@@ -145,8 +139,7 @@ TEST_F(EnemyTest, AKillPaysOnceAndTellsTheScriptsOnce)
     EXPECT_EQ(m_ai->WalkerCount(), 0);
 }
 
-TEST_F(EnemyTest, AKillAtTheHighestScoreKeepsIt)
-{
+TEST_F(EnemyTest, AKillAtTheHighestScoreKeepsIt) {
     m_gameData->score = INT32_MAX;
     AI_Entity* walker = Spawn("walker", 10.0f, 20.0f);
     ASSERT_NE(walker, nullptr);
@@ -155,8 +148,7 @@ TEST_F(EnemyTest, AKillAtTheHighestScoreKeepsIt)
     EXPECT_EQ(m_gameData->score, INT32_MAX) << "the score holds at its top instead of wrapping round";
 }
 
-TEST_F(EnemyTest, ARocketKilledBloodyEnemyBurstsIntoDebrisAndAnOilyOneDoesNot)
-{
+TEST_F(EnemyTest, ARocketKilledBloodyEnemyBurstsIntoDebrisAndAnOilyOneDoesNot) {
     for (const auto& [kind, bursts] : {std::pair{"walker", true}, {"scav", false}}) {
         SCOPED_TRACE(kind);
         AI_Entity* enemy = Spawn(kind, 10.0f, 10.0f);
@@ -174,8 +166,7 @@ TEST_F(EnemyTest, ARocketKilledBloodyEnemyBurstsIntoDebrisAndAnOilyOneDoesNot)
     }
 }
 
-TEST_F(EnemyTest, EveryEnemyLeavesPlayLoweringItsCountsExactlyOnce)
-{
+TEST_F(EnemyTest, EveryEnemyLeavesPlayLoweringItsCountsExactlyOnce) {
     struct Case {
         const char* what;
         const char* kind;
@@ -184,28 +175,43 @@ TEST_F(EnemyTest, EveryEnemyLeavesPlayLoweringItsCountsExactlyOnce)
         float money;
     };
     const Case cases[] = {
-        {"killed", "walker",
-         [](EnemyTest&, AI_Entity& e) { e.OnDamage({0, 0, 0}, {0, 1, 0}, 1000.0f, true, false, false); },
-         {"enemy_death(walker,10.000000,10.000000,1.000000)"}, 25.0f},
-        {"dropped below the ground", "walker",
-         [](EnemyTest&, AI_Entity& e) { e.Model()->SetPosition({10.0f, 10.0f, -1.0f}); }, {"enemy_invisible(walker)"},
+        {"killed",
+         "walker",
+         [](EnemyTest&, AI_Entity& e) {
+             e.OnDamage({0, 0, 0}, {0, 1, 0}, 1000.0f, true, false, false);
+         },
+         {"enemy_death(walker,10.000000,10.000000,1.000000)"},
+         25.0f},
+        {"dropped below the ground",
+         "walker",
+         [](EnemyTest&, AI_Entity& e) {
+             e.Model()->SetPosition({10.0f, 10.0f, -1.0f});
+         },
+         {"enemy_invisible(walker)"},
          0.0f},
-        {"given up far from the car", "scav",
-         [this](EnemyTest&, AI_Entity& e) { OwnKind(e).loseRange = 5.0f; }, {"enemy_invisible(scav)"}, 0.0f},
-        {"blown up by its own weak blast", "bomber",
+        {"given up far from the car",
+         "scav",
+         [this](EnemyTest&, AI_Entity& e) { OwnKind(e).loseRange = 5.0f; },
+         {"enemy_invisible(scav)"},
+         0.0f},
+        {"blown up by its own weak blast",
+         "bomber",
          [](EnemyTest&, AI_Entity& e) {
              e.health = 1000.0f;
              e.SetAnimation("melee1", true, true, 5, -1);
              e.OnAnimationReport(5.0f);
          },
-         {"enemy_death(bomber,10.000000,10.000000,1.000000)"}, 0.0f},
-        {"blown up, then killed by a hit", "bomber",
+         {"enemy_death(bomber,10.000000,10.000000,1.000000)"},
+         0.0f},
+        {"blown up, then killed by a hit",
+         "bomber",
          [](EnemyTest&, AI_Entity& e) {
              e.SetAnimation("melee1", true, true, 5, -1);
              e.OnAnimationReport(5.0f);
              e.OnDamage({0, 0, 0}, {0, 1, 0}, 1000.0f, true, false, false);
          },
-         {"enemy_death(bomber,10.000000,10.000000,1.000000)"}, 10.0f},
+         {"enemy_death(bomber,10.000000,10.000000,1.000000)"},
+         10.0f},
         {"removed when the level stops", "walker", [this](EnemyTest&, AI_Entity&) { m_ai->StopLevel(); }, {}, 0.0f},
     };
     for (const Case& c : cases) {
@@ -233,8 +239,7 @@ TEST_F(EnemyTest, EveryEnemyLeavesPlayLoweringItsCountsExactlyOnce)
 
 // A sinking corpse's second pass (its shadow on the ground) is drawn no more, for its model and
 // every part below it.
-TEST_F(EnemyTest, ACorpseLiesByItsKindThenSinksForFiveSeconds)
-{
+TEST_F(EnemyTest, ACorpseLiesByItsKindThenSinksForFiveSeconds) {
     // Enemy time advances 0.02 s on every second frame.
     struct Case {
         const char* kind;
@@ -279,13 +284,13 @@ TEST_F(EnemyTest, ACorpseLiesByItsKindThenSinksForFiveSeconds)
     }
 }
 
-TEST_F(EnemyTest, DeadEnemiesLeaveInTheSameWalkAndTheOthersAreUpdatedOnce)
-{
+TEST_F(EnemyTest, DeadEnemiesLeaveInTheSameWalkAndTheOthersAreUpdatedOnce) {
     std::vector<AI_Entity*> enemies;
     for (float x : {10.0f, 12.0f, 14.0f, 16.0f, 18.0f}) enemies.push_back(Spawn("scav", x, 10.0f));
     enemies[1]->dead = true;
     enemies[2]->dead = true;
-    const TPtr<AI_Entity> kept[] = {TPtr<AI_Entity>(enemies[0]), TPtr<AI_Entity>(enemies[3]), TPtr<AI_Entity>(enemies[4])};
+    const TPtr<AI_Entity> kept[] = {TPtr<AI_Entity>(enemies[0]), TPtr<AI_Entity>(enemies[3]),
+                                    TPtr<AI_Entity>(enemies[4])};
     Frame();
     ASSERT_EQ(m_ai->Manager().Entities().size(), 3u);
     EXPECT_EQ(m_ai->Manager().Vehicles().size(), 3u);

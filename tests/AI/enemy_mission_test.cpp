@@ -11,22 +11,19 @@
 
 namespace {
 
-SPMission Mission(const std::string& text, const std::unordered_map<std::string, PVector3>& points = {})
-{
+SPMission Mission(const std::string& text, const std::unordered_map<std::string, PVector3>& points = {}) {
     SPMission mission;
     ParseMission(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "Data\\Levels\\m", points, mission);
     return mission;
 }
 
-void ExpectBand(const SPChanceBand& band, const std::string& name, int32_t low, int32_t high)
-{
+void ExpectBand(const SPChanceBand& band, const std::string& name, int32_t low, int32_t high) {
     EXPECT_EQ(band.name, name);
     EXPECT_EQ(band.low, low);
     EXPECT_EQ(band.high, high);
 }
 
-TEST(MissionFileTest, CheckPointLinesGiveTheirNumbersAndBackToBackBands)
-{
+TEST(MissionFileTest, CheckPointLinesGiveTheirNumbersAndBackToBackBands) {
     const SPMission mission = Mission("10 1 2 3 walker,60;scav,40 25 time,100\n5 0 0 0 scav,30 0\ninf 1 2 3 a,1 0\n");
     ASSERT_EQ(mission.checkPoints.size(), 2u) << "a line with a number that is not finite is left out";
     const SPCheckPointInfo& first = mission.checkPoints[0];
@@ -41,13 +38,13 @@ TEST(MissionFileTest, CheckPointLinesGiveTheirNumbersAndBackToBackBands)
     ASSERT_EQ(first.bonusBands.size(), 1u);
     ExpectBand(first.bonusBands[0], "time", 0, 100);
     EXPECT_TRUE(mission.checkPoints[1].bonusBands.empty());
-    EXPECT_EQ(FindBand(mission.checkPoints[1].enemyBands, 30), nullptr) << "counts short of 100 leave draws without a band";
+    EXPECT_EQ(FindBand(mission.checkPoints[1].enemyBands, 30), nullptr)
+        << "counts short of 100 leave draws without a band";
     EXPECT_TRUE(mission.enemySources.empty()) << "no sources line";
     EXPECT_EQ(mission.enemyKinds, (std::vector<std::string>{"walker", "scav", "scav"})) << "bonus kinds are no enemies";
 }
 
-TEST(MissionFileTest, SourcesGoUnderTheirCheckPointInFileOrder)
-{
+TEST(MissionFileTest, SourcesGoUnderTheirCheckPointInFileOrder) {
     const SPMission mission = Mission(
         "sources\n"
         "a 2 0 0.5 walker,100\n"
@@ -68,8 +65,7 @@ TEST(MissionFileTest, SourcesGoUnderTheirCheckPointInFileOrder)
     EXPECT_EQ(mission.enemySources.at("3")[1].position, (PVector3{0, 0, 0})) << "a point the level lacks";
 }
 
-TEST(MissionFileTest, HugeCountsStayWithinTheIntRange)
-{
+TEST(MissionFileTest, HugeCountsStayWithinTheIntRange) {
     const SPMission mission = Mission("1 0 0 0 a,2147483647;b,2147483647;c,-5 0\n");
     ASSERT_EQ(mission.checkPoints.size(), 1u);
     const ChanceBands& bands = mission.checkPoints[0].enemyBands;
@@ -80,10 +76,10 @@ TEST(MissionFileTest, HugeCountsStayWithinTheIntRange)
 
 class MissionTest : public EnemyTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EnemyTest::SetUp();
-        m_level->spawnSources = {{"near", {0.0f, 65.0f, 0.0f}}, {"edge60", {60.0f, 0.0f, 1.0f}}, {"edge70", {0.0f, -70.0f, 1.0f}}};
+        m_level->spawnSources = {
+            {"near", {0.0f, 65.0f, 0.0f}}, {"edge60", {60.0f, 0.0f, 1.0f}}, {"edge70", {0.0f, -70.0f, 1.0f}}};
         m_level->respawnPoint = {7.0f, 8.0f, 0.0f};
         m_folder.Write("Data/Levels/mission1",
                        "10 1 2 3 walker,50;scav,50 25 time,100\n"
@@ -98,8 +94,7 @@ protected:
     }
 };
 
-TEST_F(MissionTest, TheTablesLoadForTheLevelAndAMissingFileEmptiesOnlyTheCheckPoints)
-{
+TEST_F(MissionTest, TheTablesLoadForTheLevelAndAMissingFileEmptiesOnlyTheCheckPoints) {
     ASSERT_EQ(m_gameData->checkPoints.size(), 3u);
     EXPECT_EQ(m_gameData->enemySources.size(), 2u);
     m_gameData->LoadMissionInfo("no_such_mission");
@@ -111,8 +106,7 @@ TEST_F(MissionTest, TheTablesLoadForTheLevelAndAMissingFileEmptiesOnlyTheCheckPo
     EXPECT_EQ(m_gameData->checkPoints.size(), 3u) << "without a level nothing is read";
 }
 
-TEST_F(MissionTest, SourcesCountOnlyStrictlyBetween60And70UnitsWithTheirFlag)
-{
+TEST_F(MissionTest, SourcesCountOnlyStrictlyBetween60And70UnitsWithTheirFlag) {
     // The car stands at (0, 0, 1): "near" is 65 away, "edge60" exactly 60, "edge70" 70.
     EXPECT_TRUE(IsEnemySourceNear(true, "1"));
     EXPECT_FALSE(IsEnemySourceNear(false, "1")) << "the wrong flag";
@@ -129,8 +123,7 @@ TEST_F(MissionTest, SourcesCountOnlyStrictlyBetween60And70UnitsWithTheirFlag)
 
 // Without sources asked for, the kind of a source 65 units away (whose flag is clear) still comes
 // at the respawn point, not at the source.
-TEST_F(MissionTest, AKindFromASourceWithoutSourcesAskedForComesAtTheRespawnPoint)
-{
+TEST_F(MissionTest, AKindFromASourceWithoutSourcesAskedForComesAtTheRespawnPoint) {
     ASSERT_TRUE(IsEnemySourceNear(false, "2"));
     const SPEnemyChoice choice = ChooseEnemyType(2, "2", false);
     EXPECT_EQ(choice.kind, "walker");
@@ -139,8 +132,7 @@ TEST_F(MissionTest, AKindFromASourceWithoutSourcesAskedForComesAtTheRespawnPoint
     EXPECT_EQ(choice.y, 8.0f);
 }
 
-TEST_F(MissionTest, TheTableChoiceSendsNoSecondWalkerAndWithoutSourcesComesAtTheRespawnPoint)
-{
+TEST_F(MissionTest, TheTableChoiceSendsNoSecondWalkerAndWithoutSourcesComesAtTheRespawnPoint) {
     ASSERT_NE(Spawn("walker", 30.0f, 30.0f), nullptr);
     for (int call = 0; call < 50; ++call) {
         const SPEnemyChoice choice = ChooseEnemyType(1, "1", false);
@@ -154,8 +146,7 @@ TEST_F(MissionTest, TheTableChoiceSendsNoSecondWalkerAndWithoutSourcesComesAtThe
     EXPECT_FALSE(table.found) << "a kind from the table with sources asked for is not found";
 }
 
-TEST_F(MissionTest, TablesThatCannotGiveAKindAndNumbersOutsideTheTableGiveNone)
-{
+TEST_F(MissionTest, TablesThatCannotGiveAKindAndNumbersOutsideTheTableGiveNone) {
     ASSERT_NE(Spawn("walker", 30.0f, 30.0f), nullptr);
     struct Case {
         const char* what;
@@ -174,8 +165,7 @@ TEST_F(MissionTest, TablesThatCannotGiveAKindAndNumbersOutsideTheTableGiveNone)
 // 100 units (enemies come within 30 of its middle), with the car near each edge and in each corner
 // where the level's border stops it, every direction gives a free place inside, the nearest
 // point of the playable square to the square asked for; so does the square around the car.
-TEST_F(MissionTest, EnemiesArePlacedWithTheCarAtEveryEdgeAndCorner)
-{
+TEST_F(MissionTest, EnemiesArePlacedWithTheCarAtEveryEdgeAndCorner) {
     m_level->width = 100.0f;
     m_level->depth = 100.0f;
     m_ai->CreateNavGrid(50, 50, 2.0f);
@@ -184,10 +174,14 @@ TEST_F(MissionTest, EnemiesArePlacedWithTheCarAtEveryEdgeAndCorner)
     const struct {
         const char* where;
         float x, y;
-    } cars[] = {{"east", kNearEdge, 5.0f},          {"west", -kNearEdge, -5.0f},
-                {"north", 5.0f, kNearEdge},         {"south", -5.0f, -kNearEdge},
-                {"north-east", kNearEdge, kNearEdge}, {"north-west", -kNearEdge, kNearEdge},
-                {"south-east", kNearEdge, -kNearEdge}, {"south-west", -kNearEdge, -kNearEdge}};
+    } cars[] = {{"east", kNearEdge, 5.0f},
+                {"west", -kNearEdge, -5.0f},
+                {"north", 5.0f, kNearEdge},
+                {"south", -5.0f, -kNearEdge},
+                {"north-east", kNearEdge, kNearEdge},
+                {"north-west", -kNearEdge, kNearEdge},
+                {"south-east", kNearEdge, -kNearEdge},
+                {"south-west", -kNearEdge, -kNearEdge}};
     for (const auto& car : cars) {
         SCOPED_TRACE(car.where);
         m_level->playerCar->SetPosition({car.x, car.y, 1.0f});
@@ -208,8 +202,7 @@ TEST_F(MissionTest, EnemiesArePlacedWithTheCarAtEveryEdgeAndCorner)
     EXPECT_FALSE(FindPositionForEnemy("walker", true, 0.0f, 0.0f).found) << "no room inside the margin";
 }
 
-TEST_F(MissionTest, PlacesLieOnTheSquareAroundTheCentreInsideTheLevelOnFreeCells)
-{
+TEST_F(MissionTest, PlacesLieOnTheSquareAroundTheCentreInsideTheLevelOnFreeCells) {
     for (int call = 0; call < 40; ++call) {
         const SPEnemyChoice place = FindPositionForEnemy("walker", true, 10.0f, -20.0f);
         ASSERT_TRUE(place.found);

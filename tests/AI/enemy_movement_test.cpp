@@ -18,8 +18,7 @@ protected:
     // The walker's flat heading after five acting steps in the state, started at (0, -6) running
     // south at full speed with the game's random sequence started afresh, the car standing at
     // the origin as its target.
-    PVector3 HeadingAfterSteps(int32_t state, Obstacle obstacle)
-    {
+    PVector3 HeadingAfterSteps(int32_t state, Obstacle obstacle) {
         TPtr<CPGameObject> box;
         if (obstacle == Obstacle::Box || obstacle == Obstacle::Land) {
             box = Box(obstacle == Obstacle::Box ? "crate" : "land", kObstacleAt, {0.5f, 0.5f, 1.0f});
@@ -46,14 +45,12 @@ protected:
     }
 };
 
-TEST_F(EnemyMovementTest, AnEvadingEnemyRunsFromTheCar)
-{
+TEST_F(EnemyMovementTest, AnEvadingEnemyRunsFromTheCar) {
     const PVector3 heading = HeadingAfterSteps(AI_Entity::kEvasion, Obstacle::None);
     EXPECT_LT(heading.y, -0.99f) << "straight away from the car: " << heading.x << "," << heading.y;
 }
 
-TEST_F(EnemyMovementTest, AWanderingEnemyTakesARandomWalk)
-{
+TEST_F(EnemyMovementTest, AWanderingEnemyTakesARandomWalk) {
     const PVector3 first = HeadingAfterSteps(AI_Entity::kWander, Obstacle::None);
     EXPECT_EQ(first, HeadingAfterSteps(AI_Entity::kWander, Obstacle::None)) << "the same draws, the same walk";
     platform::Srand(6);
@@ -70,8 +67,7 @@ TEST_F(EnemyMovementTest, AWanderingEnemyTakesARandomWalk)
 
 // The obstacle stands east of the enemy's way: the avoidance turns it west, compared with the
 // same run without the obstacle. Neither the ground nor the car counts as one.
-TEST_F(EnemyMovementTest, BothMovementsSteerAwayFromAnObstacleButNotFromTheGroundOrTheCar)
-{
+TEST_F(EnemyMovementTest, BothMovementsSteerAwayFromAnObstacleButNotFromTheGroundOrTheCar) {
     for (const int32_t state : {int32_t{AI_Entity::kEvasion}, int32_t{AI_Entity::kWander}}) {
         SCOPED_TRACE(state == AI_Entity::kEvasion ? "evading" : "wandering");
         const PVector3 free = HeadingAfterSteps(state, Obstacle::None);

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST_F(EnemyTest, AChasingEnemyFollowsItsPathAroundAWallToTheCar)
-{
+TEST_F(EnemyTest, AChasingEnemyFollowsItsPathAroundAWallToTheCar) {
     // A wall across y = 10 from x = -30 to 30; the car below it, the enemy above.
     for (int32_t row = 35; row <= 65; ++row) m_ai->SetCell(row, 55, 1);
     m_level->playerCar->SetPosition({0.0f, -10.0f, 1.0f});

@@ -27,8 +27,7 @@ namespace {
 
 class SampleLevelEnemyTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         namespace fs = std::filesystem;
         fs::create_directories(m_folder.Path() / "data");
         for (const char* folder : {"meshes", "levels", "ai", "sounds"}) {
@@ -43,14 +42,12 @@ protected:
         m_gameData = std::make_unique<CPGameData>();
         LoadLevel();
     }
-    void LoadLevel()
-    {
+    void LoadLevel() {
         m_level = std::make_unique<CPLevel>();
         ASSERT_TRUE(m_level->Load("level1"));
         m_gameData->LoadMissionInfo("mission1");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_ai->StopLevel();
         m_level.reset();
         m_gameData.reset();
@@ -62,8 +59,7 @@ protected:
     }
 
     // One frame of the running level as far as enemies see it: physics, the target, the enemies.
-    void Frame(float dt)
-    {
+    void Frame(float dt) {
         g_frameDelta = dt;
         m_physics->Update();
         m_ai->UpdateTargetVehicle(*m_level->playerCar, {0.0f, 1.0f, 0.0f}, 0.0f);
@@ -78,8 +74,7 @@ protected:
     std::unique_ptr<CPLevel> m_level;
 };
 
-TEST_F(SampleLevelEnemyTest, TheMissionLoadsItsKindsWithModelsAndTables)
-{
+TEST_F(SampleLevelEnemyTest, TheMissionLoadsItsKindsWithModelsAndTables) {
     EXPECT_EQ(m_gameData->checkPoints.size(), 3u);
     ASSERT_EQ(m_gameData->enemySources.count("1"), 1u);
     EXPECT_EQ(m_gameData->enemySources.at("1")[0].position, m_level->spawnSources.at("walker"));
@@ -92,8 +87,7 @@ TEST_F(SampleLevelEnemyTest, TheMissionLoadsItsKindsWithModelsAndTables)
     }
 }
 
-TEST_F(SampleLevelEnemyTest, WalkersReachTheCarAroundTheBoxesAndLeaveWithTheLevel)
-{
+TEST_F(SampleLevelEnemyTest, WalkersReachTheCarAroundTheBoxesAndLeaveWithTheLevel) {
     const PVector3 car = m_level->playerCar->GetPosition();
     // Behind the stage gate's box, behind the second box, and across the level.
     const PVector3 starts[] = {{0.0f, 35.0f, 0.0f}, {-22.0f, 12.0f, 0.0f}, {28.0f, -14.0f, 0.0f}};
@@ -132,8 +126,7 @@ TEST_F(SampleLevelEnemyTest, WalkersReachTheCarAroundTheBoxesAndLeaveWithTheLeve
 // three kind files.
 const char* const kEnemySounds[] = {"enemy_growl", "enemy_run", "enemy_hit", "hmgun2"};
 
-TEST_F(SampleLevelEnemyTest, NoEnemySoundOutlivesTheLevel)
-{
+TEST_F(SampleLevelEnemyTest, NoEnemySoundOutlivesTheLevel) {
     CNAudio audio;
     audio.Init(nullptr);
     ASSERT_TRUE(audio.HasDevice());
@@ -187,8 +180,7 @@ TEST_F(SampleLevelEnemyTest, NoEnemySoundOutlivesTheLevel)
 
 // A script can add an enemy after the level stopped and before it is deleted: the deletion takes
 // it away with the counts it holds, so it does not pursue the car of the next level.
-TEST_F(SampleLevelEnemyTest, AnEnemyAddedToAStoppedLevelLeavesWithIt)
-{
+TEST_F(SampleLevelEnemyTest, AnEnemyAddedToAStoppedLevelLeavesWithIt) {
     ASSERT_TRUE(m_level->Start());
     Frame(1.0f / 60.0f);
     m_level->Stop();

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST_F(EnemyTest, ANewEnemyPursuesAtOnceAndDecidesAgainAfterItsStateInterval)
-{
+TEST_F(EnemyTest, ANewEnemyPursuesAtOnceAndDecidesAgainAfterItsStateInterval) {
     AI_Entity* enemy = Spawn("walker", 0.0f, 20.0f);
     ASSERT_NE(enemy, nullptr);
     EXPECT_EQ(enemy->CurrentStateId(), -1);
@@ -30,17 +29,17 @@ struct DecisionCase {
     const char* what;
     const char* kind;
     AI_Entity::State from;
-    float x;        // the enemy stands at (x, 0); the car at the origin, 1 wide along x
-    bool blocked;   // a wall stands between them
+    float x;       // the enemy stands at (x, 0); the car at the origin, 1 wide along x
+    bool blocked;  // a wall stands between them
     AI_Entity::State to;
 };
 
-TEST_F(EnemyTest, DecisionsFollowDistanceReachAndSight)
-{
+TEST_F(EnemyTest, DecisionsFollowDistanceReachAndSight) {
     // scav: fire range 30, keep away 9.6, lose range 120; walker: melee reach |(0, 1.5, 1)| = 1.80,
     // in reach while 5/6 of the probe to the car's side (x - 1) is within it, lose range 100.
     const DecisionCase cases[] = {
-        {"pursuit opens fire only 2 inside the fire range", "scav", AI_Entity::kPursuit, 29.0f, false, AI_Entity::kPursuit},
+        {"pursuit opens fire only 2 inside the fire range", "scav", AI_Entity::kPursuit, 29.0f, false,
+         AI_Entity::kPursuit},
         {"pursuit opens fire in range and sight", "scav", AI_Entity::kPursuit, 27.0f, false, AI_Entity::kFire},
         {"fire goes on up to the fire range", "scav", AI_Entity::kFire, 29.0f, false, AI_Entity::kFire},
         {"no fire without sight", "scav", AI_Entity::kPursuit, 20.0f, true, AI_Entity::kPursuit},
@@ -70,8 +69,7 @@ TEST_F(EnemyTest, DecisionsFollowDistanceReachAndSight)
     }
 }
 
-TEST_F(EnemyTest, StandingOnTheCarsOriginChangesNothing)
-{
+TEST_F(EnemyTest, StandingOnTheCarsOriginChangesNothing) {
     AI_Entity* enemy = Spawn("walker", 0.0f, 0.0f);
     ASSERT_NE(enemy, nullptr);
     enemy->EnterState(AI_Entity::kMelee);
@@ -81,8 +79,7 @@ TEST_F(EnemyTest, StandingOnTheCarsOriginChangesNothing)
     EXPECT_EQ(enemy->stateTimer, 2.0f);
 }
 
-TEST_F(EnemyTest, ADeadEnemyDecidesNothing)
-{
+TEST_F(EnemyTest, ADeadEnemyDecidesNothing) {
     AI_Entity* enemy = Spawn("walker", 0.0f, 200.0f);
     ASSERT_NE(enemy, nullptr);
     enemy->EnterState(AI_Entity::kPursuit);
@@ -92,8 +89,7 @@ TEST_F(EnemyTest, ADeadEnemyDecidesNothing)
     EXPECT_FALSE(enemy->vanishing);
 }
 
-TEST_F(EnemyTest, TheTargetTakesTheCarsFlatDirectionAndKeepsItsForwardWithoutOne)
-{
+TEST_F(EnemyTest, TheTargetTakesTheCarsFlatDirectionAndKeepsItsForwardWithoutOne) {
     struct Case {
         const char* what;
         PVector3 direction;
@@ -117,8 +113,7 @@ TEST_F(EnemyTest, TheTargetTakesTheCarsFlatDirectionAndKeepsItsForwardWithoutOne
     }
 }
 
-TEST_F(EnemyTest, AnEnemyWhoseModelHasNoBodyStillChasesWithoutRightingOrDriving)
-{
+TEST_F(EnemyTest, AnEnemyWhoseModelHasNoBodyStillChasesWithoutRightingOrDriving) {
     AI_Entity* ghost = m_ai->FindPrototype("ghost");
     ghost->SetModel(Box("ghost", {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}));
     AI_Entity* enemy = Spawn("ghost", 0.0f, 10.0f);

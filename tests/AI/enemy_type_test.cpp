@@ -13,21 +13,19 @@
 
 namespace {
 
-std::vector<SPEnemyTypeLine> Types(const std::string& text)
-{
+std::vector<SPEnemyTypeLine> Types(const std::string& text) {
     return ParseEnemyTypes(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "Data\\ai.dat");
 }
 
-SPKindFile Kind(const std::string& text)
-{
+SPKindFile Kind(const std::string& text) {
     SPKindFile kind;
     ParseKindFile(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "Data\\Ai\\k", kind);
     return kind;
 }
 
-TEST(EnemyTypeTest, AnAiLineFillsEveryFieldWithItsScale)
-{
-    const auto lines = Types("scav 40 1.2 6 0.5 20 10 1 0 \"hmgun2\" 2 3.5 0 1 0 scav.txt oil1 \"scav run\" 150 1.25\n");
+TEST(EnemyTypeTest, AnAiLineFillsEveryFieldWithItsScale) {
+    const auto lines =
+        Types("scav 40 1.2 6 0.5 20 10 1 0 \"hmgun2\" 2 3.5 0 1 0 scav.txt oil1 \"scav run\" 150 1.25\n");
     ASSERT_EQ(lines.size(), 1u);
     const SPEnemyTypeLine& line = lines[0];
     EXPECT_EQ(line.kind, "scav");
@@ -50,8 +48,7 @@ TEST(EnemyTypeTest, AnAiLineFillsEveryFieldWithItsScale)
     EXPECT_EQ(line.type.animationSpeed, 1.25f);
 }
 
-TEST(EnemyTypeTest, ShortLinesReadAsZeroAndLinesWithoutFiniteNumbersAreLeftOut)
-{
+TEST(EnemyTypeTest, ShortLinesReadAsZeroAndLinesWithoutFiniteNumbersAreLeftOut) {
     const auto lines = Types("lonely\nbad 1 2 inf\nhalf 10 1\n");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].kind, "lonely");
@@ -64,8 +61,7 @@ TEST(EnemyTypeTest, ShortLinesReadAsZeroAndLinesWithoutFiniteNumbersAreLeftOut)
     EXPECT_EQ(lines[1].type.reward, 0);
 }
 
-TEST(EnemyTypeTest, KindFilesFillTheAttacksAndTheSounds)
-{
+TEST(EnemyTypeTest, KindFilesFillTheAttacksAndTheSounds) {
     const SPKindFile kind = Kind(
         "melee 12 0 1.5 1 0 1 0 4 7\n"
         "melee 20 0 2 1 1 0 0 2 3 25 0 2.5 0\n"
@@ -90,8 +86,7 @@ TEST(EnemyTypeTest, KindFilesFillTheAttacksAndTheSounds)
     EXPECT_EQ(kind.animationSounds.at("death1"), "") << "a single word maps to no sound";
 }
 
-TEST(EnemyTypeTest, AttackRecordsStartZeroedWithoutASecondHit)
-{
+TEST(EnemyTypeTest, AttackRecordsStartZeroedWithoutASecondHit) {
     const SPKindFile kind = Kind("melee 4 nan 1 1 1 1 1 1 1\n");
     for (const CPAttackDef& attack : {kind.melee[0], kind.melee[1], kind.fire}) {
         EXPECT_EQ(attack.hitFrame, 0);
@@ -101,16 +96,16 @@ TEST(EnemyTypeTest, AttackRecordsStartZeroedWithoutASecondHit)
     }
 }
 
-TEST(EnemyTypeTest, TheMeleeCountInUseStaysWithinTheTwoAttacks)
-{
-    for (const auto& [count, used] : {std::pair{-3, 1}, {0, 1}, {1, 1}, {2, 2}, {7, 2}}) EXPECT_EQ(MeleeAttackCount(count), used);
+TEST(EnemyTypeTest, TheMeleeCountInUseStaysWithinTheTwoAttacks) {
+    for (const auto& [count, used] : {std::pair{-3, 1}, {0, 1}, {1, 1}, {2, 2}, {7, 2}})
+        EXPECT_EQ(MeleeAttackCount(count), used);
 }
 
-TEST(EnemyTypeTest, TheTypesAreReadOnceWithTheirKindFilesIntoPrototypes)
-{
+TEST(EnemyTypeTest, TheTypesAreReadOnceWithTheirKindFilesIntoPrototypes) {
     testsupport::WorkingFolder folder;
-    folder.Write("Data/ai.dat", "walker 10 1 4 50 0 0 0 1 none 2 1 0 1 0 walker.txt blood1 growl 25 1\n"
-                                "tank 80 0.5 2 60 40 5 1 0 rocket 0 1 1 0 0 \"\" oil1 \"\" 100 1\n");
+    folder.Write("Data/ai.dat",
+                 "walker 10 1 4 50 0 0 0 1 none 2 1 0 1 0 walker.txt blood1 growl 25 1\n"
+                 "tank 80 0.5 2 60 40 5 1 0 rocket 0 1 1 0 0 \"\" oil1 \"\" 100 1\n");
     folder.Write("Data/Ai/walker.txt", "melee 8 0 1 1 0 1 0 2 5\nrun steps\n");
     AI_Task ai;
     ai.LoadTypes();
@@ -143,8 +138,7 @@ TEST(EnemyTypeTest, TheTypesAreReadOnceWithTheirKindFilesIntoPrototypes)
 // attacks in use, so it starts striking from 6/5 of that reach: the first attack's blows (its
 // first point and, when it has one, its second) must reach that far, or the first blow of a kind
 // that stops where it may strike never lands. Kinds whose first blow is a blast end there anyway.
-TEST(EnemyTypeTest, TheSampleMeleeKindsFirstAttackReachesWhereTheyStartStriking)
-{
+TEST(EnemyTypeTest, TheSampleMeleeKindsFirstAttackReachesWhereTheyStartStriking) {
     namespace fs = std::filesystem;
     testsupport::WorkingFolder folder;
     fs::create_directories(folder.Path() / "data");
@@ -161,7 +155,8 @@ TEST(EnemyTypeTest, TheSampleMeleeKindsFirstAttackReachesWhereTheyStartStriking)
         const float strikesFrom = reach * 6.0f / 5.0f;
         const CPAttackDef& first = type.melee[0];
         EXPECT_GE(Vec3Length(first.hitPoint), strikesFrom) << kind << ": its first blow";
-        if (first.secondHitFrame >= 0) EXPECT_GE(Vec3Length(first.secondHitPoint), strikesFrom) << kind << ": its second blow";
+        if (first.secondHitFrame >= 0)
+            EXPECT_GE(Vec3Length(first.secondHitPoint), strikesFrom) << kind << ": its second blow";
         ++checked;
     }
     EXPECT_GE(checked, 1) << "the walker fights in melee";

@@ -16,8 +16,7 @@ namespace {
 using Cell = SPNavPath::Cell;
 
 // A grid drawn as text, one string per row (world x), '#' blocked.
-CPNavGrid Drawn(const std::vector<std::string>& rows)
-{
+CPNavGrid Drawn(const std::vector<std::string>& rows) {
     CPNavGrid grid;
     grid.Create(static_cast<int32_t>(rows.size()), static_cast<int32_t>(rows[0].size()), 2.0f);
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -35,8 +34,7 @@ struct ReferenceSearch {
     int rows, columns;
     std::vector<std::vector<int>> blocked;
 
-    int Search(int sr, int sc, int tr, int tc, std::vector<Cell>& out) const
-    {
+    int Search(int sr, int sc, int tr, int tc, std::vector<Cell>& out) const {
         if (sr == tr && sc == tc) return 2;
         if (blocked[tr][tc]) return 2;
         enum { kUntouched, kOpen, kClosed };
@@ -104,8 +102,7 @@ struct ReferenceSearch {
 };
 
 // Whether the target can be reached by steps to free 8-neighbours that cut no corner.
-bool Reachable(const CPNavGrid& grid, Cell start, Cell target)
-{
+bool Reachable(const CPNavGrid& grid, Cell start, Cell target) {
     std::vector<char> seen(size_t(grid.Rows() * grid.Columns()), 0);
     std::queue<Cell> todo;
     todo.push(start);
@@ -117,7 +114,8 @@ bool Reachable(const CPNavGrid& grid, Cell start, Cell target)
         for (int dr = -1; dr <= 1; ++dr) {
             for (int dc = -1; dc <= 1; ++dc) {
                 const Cell next{cell.row + dr, cell.column + dc};
-                if (next.row < 0 || next.row >= grid.Rows() || next.column < 0 || next.column >= grid.Columns()) continue;
+                if (next.row < 0 || next.row >= grid.Rows() || next.column < 0 || next.column >= grid.Columns())
+                    continue;
                 if (grid.GetCell(next.row, next.column)) continue;
                 if (dr && dc && (grid.GetCell(cell.row, next.column) || grid.GetCell(next.row, cell.column))) continue;
                 char& mark = seen[size_t(next.row * grid.Columns() + next.column)];
@@ -140,8 +138,7 @@ struct Lcg {
 // The grid-local point at the middle of a cell.
 int32_t Local(int32_t index) { return index * 2 + 1; }
 
-TEST(PathSearchTest, RandomGridsGiveTheReferenceCellsWithLegalStepsExactlyWhenReachable)
-{
+TEST(PathSearchTest, RandomGridsGiveTheReferenceCellsWithLegalStepsExactlyWhenReachable) {
     struct Case {
         int rows, columns, blockedPercent;
     };
@@ -152,7 +149,8 @@ TEST(PathSearchTest, RandomGridsGiveTheReferenceCellsWithLegalStepsExactlyWhenRe
         for (int round = 0; round < 25; ++round) {
             CPNavGrid grid;
             grid.Create(c.rows, c.columns, 2.0f);
-            ReferenceSearch reference{c.rows, c.columns, std::vector<std::vector<int>>(c.rows, std::vector<int>(c.columns))};
+            ReferenceSearch reference{c.rows, c.columns,
+                                      std::vector<std::vector<int>>(c.rows, std::vector<int>(c.columns))};
             for (int r = 0; r < c.rows; ++r) {
                 for (int col = 0; col < c.columns; ++col) {
                     const int blocked = random.Next(100) < c.blockedPercent;
@@ -166,8 +164,8 @@ TEST(PathSearchTest, RandomGridsGiveTheReferenceCellsWithLegalStepsExactlyWhenRe
                 SCOPED_TRACE(testing::Message() << c.rows << "x" << c.columns << " " << start.row << "," << start.column
                                                 << " -> " << target.row << "," << target.column);
                 SPNavPath path;
-                const int32_t result = grid.FindPath(path, Local(start.row), Local(start.column), Local(target.row),
-                                                     Local(target.column));
+                const int32_t result =
+                    grid.FindPath(path, Local(start.row), Local(start.column), Local(target.row), Local(target.column));
                 std::vector<Cell> expected;
                 ASSERT_EQ(result, reference.Search(start.row, start.column, target.row, target.column, expected));
                 if (start == target) continue;
@@ -203,8 +201,7 @@ TEST(PathSearchTest, RandomGridsGiveTheReferenceCellsWithLegalStepsExactlyWhenRe
 // Every result and cell of searches on large seeded grids and on a serpentine, folded into one
 // number. The value was taken from the first, plain version of the search; a faster search must
 // give it unchanged.
-TEST(PathSearchTest, LargeSeededGridsGiveThePinnedPaths)
-{
+TEST(PathSearchTest, LargeSeededGridsGiveThePinnedPaths) {
     struct Case {
         int rows, columns, blockedPercent;
     };
@@ -217,7 +214,8 @@ TEST(PathSearchTest, LargeSeededGridsGiveThePinnedPaths)
     for (const Case& c : cases) {
         grid.Create(c.rows, c.columns, 2.0f);
         for (int r = 0; r < c.rows; ++r) {
-            for (int col = 0; col < c.columns; ++col) grid.SetCell(r, col, uint8_t(random.Next(100) < c.blockedPercent));
+            for (int col = 0; col < c.columns; ++col)
+                grid.SetCell(r, col, uint8_t(random.Next(100) < c.blockedPercent));
         }
         SPNavPath path;
         for (int pair = 0; pair < 6; ++pair) {
@@ -252,8 +250,7 @@ TEST(PathSearchTest, LargeSeededGridsGiveThePinnedPaths)
     EXPECT_EQ(fingerprint, 18297345287492223801ull);
 }
 
-TEST(PathSearchTest, AStraightRunOnAnOpenGridStopsAtTheTarget)
-{
+TEST(PathSearchTest, AStraightRunOnAnOpenGridStopsAtTheTarget) {
     CPNavGrid grid;
     grid.Create(10, 10, 2.0f);
     SPNavPath path;
@@ -263,8 +260,7 @@ TEST(PathSearchTest, AStraightRunOnAnOpenGridStopsAtTheTarget)
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(path.cells[i], expected[i]);
 }
 
-TEST(PathSearchTest, DiagonalsNeverPassABlockedOrthogonalNeighbour)
-{
+TEST(PathSearchTest, DiagonalsNeverPassABlockedOrthogonalNeighbour) {
     // From the top left to the bottom right the straight diagonal is closed by single blocks.
     CPNavGrid grid = Drawn({
         "..#..",
@@ -285,8 +281,7 @@ TEST(PathSearchTest, DiagonalsNeverPassABlockedOrthogonalNeighbour)
     EXPECT_EQ(path.cells[0], (Cell{1, 0})) << "(0,0) to (1,1) would cut the corner of (0,1)";
 }
 
-TEST(PathSearchTest, SpecialCasesAnswerWithoutASearch)
-{
+TEST(PathSearchTest, SpecialCasesAnswerWithoutASearch) {
     CPNavGrid grid = Drawn({
         "....",
         "..#.",
@@ -332,8 +327,7 @@ TEST(PathSearchTest, SpecialCasesAnswerWithoutASearch)
     EXPECT_EQ(empty.FindPath(none, 0, 0, 1, 1), CPNavGrid::kNoPath);
 }
 
-TEST(PathSearchTest, AnEnclosedTargetGivesNoPathAndResetsTheIndex)
-{
+TEST(PathSearchTest, AnEnclosedTargetGivesNoPathAndResetsTheIndex) {
     CPNavGrid grid = Drawn({
         ".....",
         "..###",
@@ -347,8 +341,7 @@ TEST(PathSearchTest, AnEnclosedTargetGivesNoPathAndResetsTheIndex)
     EXPECT_EQ(path.length, 0);
 }
 
-TEST(PathSearchTest, SearchesStayRightWhenTheMarkCounterWrapsAround)
-{
+TEST(PathSearchTest, SearchesStayRightWhenTheMarkCounterWrapsAround) {
     CPNavGrid grid = Drawn({
         "...",
         ".#.",
@@ -365,8 +358,7 @@ TEST(PathSearchTest, SearchesStayRightWhenTheMarkCounterWrapsAround)
     for (int32_t i = 0; i < again.length; ++i) EXPECT_EQ(again.cells[size_t(i)], first.cells[size_t(i)]);
 }
 
-TEST(PathSearchTest, TheWaypointStepsAlongThePathWithinTheTolerance)
-{
+TEST(PathSearchTest, TheWaypointStepsAlongThePathWithinTheTolerance) {
     CPNavGrid grid;
     grid.Create(10, 10, 2.0f);
     SPNavPath path;

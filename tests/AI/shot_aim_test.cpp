@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(ShotAimTest, ScatteredShotsStayWithinTheSpreadOfEveryAim)
-{
+TEST(ShotAimTest, ScatteredShotsStayWithinTheSpreadOfEveryAim) {
     struct Case {
         const char* what;
         PVector3 aim;

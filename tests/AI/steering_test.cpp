@@ -11,8 +11,7 @@
 
 namespace {
 
-void ExpectVector(const PVector3& actual, const PVector3& expected, float tolerance = 1e-5f)
-{
+void ExpectVector(const PVector3& actual, const PVector3& expected, float tolerance = 1e-5f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
@@ -20,8 +19,7 @@ void ExpectVector(const PVector3& actual, const PVector3& expected, float tolera
 
 bool IsFinite(const PVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-TEST(SteeringTest, ANewVehicleStandsInTheResetFrame)
-{
+TEST(SteeringTest, ANewVehicleStandsInTheResetFrame) {
     TPtr<SimpleVehicle> vehicle(new SimpleVehicle);
     EXPECT_EQ(vehicle->Speed(), 0.0f);
     ExpectVector(vehicle->Velocity(), {0, 0, 0});
@@ -34,8 +32,7 @@ TEST(SteeringTest, ANewVehicleStandsInTheResetFrame)
     ExpectVector(vehicle->Up(), {0, 0, 1});
 }
 
-TEST(SteeringTest, AMovingVehicleRunsAtItsMaximumSpeed)
-{
+TEST(SteeringTest, AMovingVehicleRunsAtItsMaximumSpeed) {
     TPtr<SimpleVehicle> vehicle(new SimpleVehicle);
     vehicle->SetMaxSpeed(2.0f);
     vehicle->SetSpeed(0.3f);
@@ -43,8 +40,7 @@ TEST(SteeringTest, AMovingVehicleRunsAtItsMaximumSpeed)
     ExpectVector(vehicle->Velocity(), {0, 2, 0});
 }
 
-TEST(SteeringTest, TheForceLimitTurnsAStandingVehiclesForceAlongItsHeading)
-{
+TEST(SteeringTest, TheForceLimitTurnsAStandingVehiclesForceAlongItsHeading) {
     struct Case {
         const char* what;
         float maxSpeed, speed;
@@ -67,8 +63,7 @@ TEST(SteeringTest, TheForceLimitTurnsAStandingVehiclesForceAlongItsHeading)
     }
 }
 
-TEST(SteeringTest, EveryStepKeepsTheForceAndSpeedWithinTheirLimits)
-{
+TEST(SteeringTest, EveryStepKeepsTheForceAndSpeedWithinTheirLimits) {
     TPtr<SimpleVehicle> vehicle(new SimpleVehicle);
     vehicle->SetMaxSpeed(6.0f);
     vehicle->SetMaxForce(6.0f);
@@ -86,8 +81,7 @@ TEST(SteeringTest, EveryStepKeepsTheForceAndSpeedWithinTheirLimits)
     }
 }
 
-TEST(SteeringTest, TheSmoothedAccelerationFollowsAtTheRateOfTheStep)
-{
+TEST(SteeringTest, TheSmoothedAccelerationFollowsAtTheRateOfTheStep) {
     // From rest along +y: the first step's acceleration is 0.9 of the clipped force below 0.9 s,
     // the whole of it from 1 s on.
     struct Case {
@@ -103,8 +97,7 @@ TEST(SteeringTest, TheSmoothedAccelerationFollowsAtTheRateOfTheStep)
     }
 }
 
-TEST(SteeringTest, ClampToConeKeepsLengthsAndLeavesZeroAlone)
-{
+TEST(SteeringTest, ClampToConeKeepsLengthsAndLeavesZeroAlone) {
     ExpectVector(ClampToCone(true, {0, 0, 0}, 0.5f, {0, 1, 0}), {0, 0, 0});
     ExpectVector(ClampToCone(true, {0, 2, 0}, 0.5f, {0, 1, 0}), {0, 2, 0});
     const PVector3 clamped = ClampToCone(true, {2, 0, 0}, 0.5f, {0, 1, 0});
@@ -122,8 +115,7 @@ struct PursuitCase {
     float expectedTime;  // how far ahead the target is predicted
 };
 
-TEST(SteeringTest, PursuitPredictsAheadByHowTheVehiclesFaceUpToItsCap)
-{
+TEST(SteeringTest, PursuitPredictsAheadByHowTheVehiclesFaceUpToItsCap) {
     const PursuitCase cases[] = {
         {"dead ahead, same way: 4 × 20/5 capped to 1", {0, 0, 0}, {0, 1, 0}, 5, {0, 20, 0}, {0, 1, 0}, 3, 1, 1.0f},
         {"ahead, crossing: 1.8 × 1/10", {0, 0, 0}, {0, 1, 0}, 10, {0, 1, 0}, {1, 0, 0}, 2, 1, 0.18f},
@@ -146,8 +138,7 @@ TEST(SteeringTest, PursuitPredictsAheadByHowTheVehiclesFaceUpToItsCap)
     }
 }
 
-TEST(SteeringTest, StandingOnTheTargetGivesNoForceAndAStandingTargetIsPredictedOneSecondAhead)
-{
+TEST(SteeringTest, StandingOnTheTargetGivesNoForceAndAStandingTargetIsPredictedOneSecondAhead) {
     TPtr<SimpleVehicle> own(new SimpleVehicle), target(new SimpleVehicle);
     own->SetMaxSpeed(0.0f);
     target->SetMaxSpeed(0.0f);

@@ -73,11 +73,20 @@ TEST_F(KeyboardTest, ATapBetweenTwoFramesGivesItsPressThenItsRelease) {
     };
     const Case cases[] = {
         {"key Q", [](bool down) { Key(kQ, down); }, {"key_action(jump,1)"}, {"key_action(jump,0)"}, {}},
-        {"left button", [](bool down) { Button(0, down); }, {"key_action(fire,1)"}, {"key_action(fire,0)"},
+        {"left button",
+         [](bool down) { Button(0, down); },
+         {"key_action(fire,1)"},
+         {"key_action(fire,0)"},
          {"down 0 0,0", "up 0 0,0"}},
-        {"right button", [](bool down) { Button(1, down); }, {"key_action(alt,1)"}, {"key_action(alt,0)"},
+        {"right button",
+         [](bool down) { Button(1, down); },
+         {"key_action(alt,1)"},
+         {"key_action(alt,0)"},
          {"down 1 0,0", "up 1 0,0"}},
-        {"middle button", [](bool down) { Button(2, down); }, {"key_action(mouse2,1)"}, {"key_action(mouse2,0)"},
+        {"middle button",
+         [](bool down) { Button(2, down); },
+         {"key_action(mouse2,1)"},
+         {"key_action(mouse2,0)"},
          {"down 2 0,0", "up 2 0,0"}},
     };
     for (const Case& c : cases) {

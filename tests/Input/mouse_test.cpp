@@ -16,7 +16,10 @@ TEST_F(MouseTest, TheCursorMovesByScaledCountsAndStaysOnTheScreen) {
         int32_t x, y;
     };
     const Step steps[] = {
-        {0.0f, 10, 5, 10, 5}, {1.5f, 4, 2, 20, 10}, {0.0f, -50, -60, 0, 0}, {0.0f, 5000, 5000, 799, 599},
+        {0.0f, 10, 5, 10, 5},
+        {1.5f, 4, 2, 20, 10},
+        {0.0f, -50, -60, 0, 0},
+        {0.0f, 5000, 5000, 799, 599},
     };
     int32_t x = -1, y = -1;
     m_input->GetMousePosition(x, y);
@@ -49,12 +52,12 @@ TEST_F(MouseTest, ButtonsSendTheirActionsOnTheirEdgesAfterTheInterfaceHearsThem)
     Frame();
     EXPECT_EQ(Commands(), (List{"key_action(fire,1)", "key_action(fire,0)", "key_action(alt,1)", "key_action(alt,0)",
                                 "key_action(mouse2,1)", "key_action(mouse2,0)"}));
-    EXPECT_EQ(m_listener.calls, (List{"down 0 30,40", "up 0 30,40", "down 1 30,40", "up 1 30,40", "down 2 30,40",
-                                      "up 2 30,40"}));
+    EXPECT_EQ(m_listener.calls,
+              (List{"down 0 30,40", "up 0 30,40", "down 1 30,40", "up 1 30,40", "down 2 30,40", "up 2 30,40"}));
 }
 
 TEST_F(MouseTest, TheWheelIsHandledAtMostOnceEveryFifthOfASecond) {
-    Frame(0, 0, 1);  // the timer starts at 0: this notch waits
+    Frame(0, 0, 1);                                                           // the timer starts at 0: this notch waits
     for (int frame = 0; frame < 8; ++frame) Frame(0, 0, frame < 4 ? 1 : -1);  // 0.05 s a frame
     EXPECT_EQ(Commands(), (List{"key_action(next,0)", "key_action(prev,0)"}));
     for (int frame = 0; frame < 4; ++frame) Frame();

@@ -52,21 +52,21 @@ struct FrameCase {
 
 TEST(AnimationFrameTest, TheFrameAtATimeWrapsClampsAndNeverHangs) {
     const FrameCase cases[] = {
-        {10, 160.0f, 0.0, 0},                  // frame time 1/15 s, duration 2/3 s
+        {10, 160.0f, 0.0, 0},  // frame time 1/15 s, duration 2/3 s
         {10, 160.0f, 0.1, 1},
-        {10, 160.0f, 2.0 / 3.0, 9},            // equal to the duration: not wrapped, clamped
-        {10, 2400.0f, 25.0, 5},                // 2.5 durations: half the duration
-        {10, 160.0f, -1.0, 0},                 // before the start
-        {4, 2400.0f, 1e12 + 1.5, 1},           // far past the end: wraps at once
-        {4, 2400.0f, 8.0, 3},                  // a whole number of durations stays at the end
-        {4, 0.0f, 100.0, 0},                   // zero duration: frame 0, never wraps
-        {4, -2400.0f, 3.0, 0},                 // negative frame time
-        {0, 160.0f, 1.0, -1},                  // no frames
+        {10, 160.0f, 2.0 / 3.0, 9},   // equal to the duration: not wrapped, clamped
+        {10, 2400.0f, 25.0, 5},       // 2.5 durations: half the duration
+        {10, 160.0f, -1.0, 0},        // before the start
+        {4, 2400.0f, 1e12 + 1.5, 1},  // far past the end: wraps at once
+        {4, 2400.0f, 8.0, 3},         // a whole number of durations stays at the end
+        {4, 0.0f, 100.0, 0},          // zero duration: frame 0, never wraps
+        {4, -2400.0f, 3.0, 0},        // negative frame time
+        {0, 160.0f, 1.0, -1},         // no frames
         {1, 2400.0f, 5.5, 0},
-        {10, 160.0f, kInfinity, 0},            // a time that is not finite (an infinite speed)
+        {10, 160.0f, kInfinity, 0},  // a time that is not finite (an infinite speed)
         {10, 160.0f, -kInfinity, 0},
         {10, 160.0f, std::nan(""), 0},
-        {10, kInfinityTicks, kInfinity, 0},    // an infinite frame time at its own duration
+        {10, kInfinityTicks, kInfinity, 0},  // an infinite frame time at its own duration
     };
     for (const FrameCase& c : cases) {
         EXPECT_EQ(Loaded("a", c.frameCount, c.ticks)->FrameIndexAt(c.t), c.frame)
@@ -117,7 +117,9 @@ protected:
         return m_animated->GetShownFrame()->index;
     }
 
-    std::string Event(const char* name) const { return std::string(name) + "(" + HandleToString(m_listener.Get()) + ")"; }
+    std::string Event(const char* name) const {
+        return std::string(name) + "(" + HandleToString(m_listener.Get()) + ")";
+    }
 
     TPtr<CPGameObject> m_owner;
     TPtr<CPAnimatedObject> m_animated;

@@ -12,15 +12,13 @@ namespace {
 
 constexpr float kEps = 1e-4f;
 
-void ExpectNear(const PVector3& expected, const PVector3& actual)
-{
+void ExpectNear(const PVector3& expected, const PVector3& actual) {
     EXPECT_NEAR(expected.x, actual.x, kEps);
     EXPECT_NEAR(expected.y, actual.y, kEps);
     EXPECT_NEAR(expected.z, actual.z, kEps);
 }
 
-CPBoundingBox Box(const PVector3& min, const PVector3& max)
-{
+CPBoundingBox Box(const PVector3& min, const PVector3& max) {
     CPBoundingBox box;
     box.min = min;
     box.max = max;
@@ -28,8 +26,7 @@ CPBoundingBox Box(const PVector3& min, const PVector3& max)
     return box;
 }
 
-CPObb UpdatedObb(const PVector3& centre, const PVector3& halfSize)
-{
+CPObb UpdatedObb(const PVector3& centre, const PVector3& halfSize) {
     CPObb obb({centre.x, centre.y, centre.z, 1}, {halfSize.x, halfSize.y, halfSize.z, 0});
     obb.Update();
     return obb;
@@ -37,15 +34,13 @@ CPObb UpdatedObb(const PVector3& centre, const PVector3& halfSize)
 
 }  // namespace
 
-TEST(BoundingBoxTest, RecomputeGivesCentreAndHalfExtents)
-{
+TEST(BoundingBoxTest, RecomputeGivesCentreAndHalfExtents) {
     const CPBoundingBox box = Box({-1, 2, 4}, {3, 6, 5});
     ExpectNear({1, 4, 4.5f}, box.centre);
     ExpectNear({2, 2, 0.5f}, box.halfExtents);
 }
 
-TEST(BoundingBoxTest, SetFromObbsIsTheUnionOfTheWorldBounds)
-{
+TEST(BoundingBoxTest, SetFromObbsIsTheUnionOfTheWorldBounds) {
     CPObb turned({0, 0, 0, 1}, {2, 1, 1, 0});
     turned.SetWorld(MatrixRotationZ(kHalfPi) * MatrixTranslation(0, 0, 10));
     turned.Update();
@@ -63,8 +58,7 @@ TEST(BoundingBoxTest, SetFromObbsIsTheUnionOfTheWorldBounds)
     ExpectNear({1, 2, 1}, box.halfExtents);
 }
 
-TEST(BoundingBoxTest, NoBoxesGiveTheEmptyBoxWhichMergesAsNothing)
-{
+TEST(BoundingBoxTest, NoBoxesGiveTheEmptyBoxWhichMergesAsNothing) {
     CPBoundingBox none = Box({1, 1, 1}, {2, 2, 2});
     none.SetFromObbs({});
     EXPECT_EQ((PVector3{1e6f, 1e6f, 1e6f}), none.min);
@@ -93,8 +87,7 @@ TEST(BoundingBoxTest, NoBoxesGiveTheEmptyBoxWhichMergesAsNothing)
     EXPECT_FALSE(fresh.IntersectsSegment({0, 0, -50}, {0, 0, 1}, 100));
 }
 
-TEST(BoundingBoxTest, MergeWidensPerComponentAndRecomputes)
-{
+TEST(BoundingBoxTest, MergeWidensPerComponentAndRecomputes) {
     CPBoundingBox box = Box({0, 0, 0}, {1, 1, 1});
     box.Merge(Box({-2, 0.5f, 0.5f}, {0.5f, 3, 0.5f}));
     EXPECT_EQ((PVector3{-2, 0, 0}), box.min);
@@ -107,8 +100,7 @@ TEST(BoundingBoxTest, MergeWidensPerComponentAndRecomputes)
     ExpectNear({0.5f, 0.5f, 0.5f}, lazy.centre);  // not recomputed
 }
 
-TEST(BoundingBoxTest, AddShadowIncludesTheShadowOnTheGround)
-{
+TEST(BoundingBoxTest, AddShadowIncludesTheShadowOnTheGround) {
     // A light along (1, 0, −1) casts the box's shadow onto z = 0, shifted in +x by each corner's height.
     const PMatrix shadow = MatrixShadow({-1, 0, 1, 0}, {0, 0, 1, 0});
     CPBoundingBox box = Box({0, 0, 2}, {1, 1, 3});
@@ -130,29 +122,27 @@ void PrintTo(const BoxSegmentCase& c, std::ostream* out) { *out << c.name; }
 
 class BoundingBoxSegmentTest : public ::testing::TestWithParam<BoxSegmentCase> {};
 
-TEST_P(BoundingBoxSegmentTest, SeparatingAxes)
-{
+TEST_P(BoundingBoxSegmentTest, SeparatingAxes) {
     const BoxSegmentCase& c = GetParam();
     const CPBoundingBox box = Box({-1, -1, -1}, {1, 1, 1});
     EXPECT_EQ(c.meets, box.IntersectsSegment(c.origin, Vec3Normalize(c.direction), c.length));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BoundingBoxSegmentTest,
-    ::testing::Values(BoxSegmentCase{"Through", {-5, 0, 0}, {1, 0, 0}, 10, true},
-                      BoxSegmentCase{"StopsShort", {-5, 0, 0}, {1, 0, 0}, 3.9f, false},
-                      BoxSegmentCase{"EndsOnTheFace", {-5, 0, 0}, {1, 0, 0}, 4, true},
-                      BoxSegmentCase{"InsideEntirely", {-0.5f, 0, 0}, {1, 0, 0}, 0.5f, true},
-                      BoxSegmentCase{"StartsInside", {0, 0, 0}, {0, 1, 0}, 10, true},
-                      BoxSegmentCase{"PointsAway", {-5, 0, 0}, {-1, 0, 0}, 10, false},
-                      BoxSegmentCase{"Beside", {-5, 1.5f, 0}, {1, 0, 0}, 10, false},
-                      BoxSegmentCase{"TouchesTheSlab", {-5, 1, 0}, {1, 0, 0}, 10, true},
-                      // Diagonal in the xy plane passing the corner (1, 1) at a distance: only the
-                      // cross axis separates it.
-                      BoxSegmentCase{"DiagonalPastTheCorner", {0, 3, 0}, {1, -1, 0}, 6, false},
-                      BoxSegmentCase{"DiagonalAcrossTheCorner", {0, 1.5f, 0}, {1, -1, 0}, 6, true},
-                      BoxSegmentCase{"SlantedThrough", {-3, -2, -4}, {1, 0.7f, 1.5f}, 10, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BoundingBoxSegmentTest,
+                         ::testing::Values(BoxSegmentCase{"Through", {-5, 0, 0}, {1, 0, 0}, 10, true},
+                                           BoxSegmentCase{"StopsShort", {-5, 0, 0}, {1, 0, 0}, 3.9f, false},
+                                           BoxSegmentCase{"EndsOnTheFace", {-5, 0, 0}, {1, 0, 0}, 4, true},
+                                           BoxSegmentCase{"InsideEntirely", {-0.5f, 0, 0}, {1, 0, 0}, 0.5f, true},
+                                           BoxSegmentCase{"StartsInside", {0, 0, 0}, {0, 1, 0}, 10, true},
+                                           BoxSegmentCase{"PointsAway", {-5, 0, 0}, {-1, 0, 0}, 10, false},
+                                           BoxSegmentCase{"Beside", {-5, 1.5f, 0}, {1, 0, 0}, 10, false},
+                                           BoxSegmentCase{"TouchesTheSlab", {-5, 1, 0}, {1, 0, 0}, 10, true},
+                                           // Diagonal in the xy plane passing the corner (1, 1) at a distance: only the
+                                           // cross axis separates it.
+                                           BoxSegmentCase{"DiagonalPastTheCorner", {0, 3, 0}, {1, -1, 0}, 6, false},
+                                           BoxSegmentCase{"DiagonalAcrossTheCorner", {0, 1.5f, 0}, {1, -1, 0}, 6, true},
+                                           BoxSegmentCase{"SlantedThrough", {-3, -2, -4}, {1, 0.7f, 1.5f}, 10, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SphereCase {
     const char* name;
@@ -165,8 +155,7 @@ void PrintTo(const SphereCase& c, std::ostream* out) { *out << c.name; }
 
 class BoundingBoxSphereTest : public ::testing::TestWithParam<SphereCase> {};
 
-TEST_P(BoundingBoxSphereTest, DistanceToTheBox)
-{
+TEST_P(BoundingBoxSphereTest, DistanceToTheBox) {
     const SphereCase& c = GetParam();
     const CPBoundingBox box = Box({0, 0, 0}, {2, 4, 6});
     EXPECT_EQ(c.meets, box.IntersectsSphere(c.point, c.radius));

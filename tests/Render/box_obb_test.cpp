@@ -13,8 +13,7 @@ constexpr float kEps = 1e-4f;
 
 PVector3 Xyz(const PVector4& v) { return {v.x, v.y, v.z}; }
 
-void ExpectNear(const PVector3& expected, const PVector3& actual)
-{
+void ExpectNear(const PVector3& expected, const PVector3& actual) {
     EXPECT_NEAR(expected.x, actual.x, kEps);
     EXPECT_NEAR(expected.y, actual.y, kEps);
     EXPECT_NEAR(expected.z, actual.z, kEps);
@@ -24,8 +23,7 @@ void ExpectNear(const PVector3& expected, const PVector3& actual)
 PVector3 Normal(const PPlane& p) { return Vec3Normalize(PlaneNormal(p)); }
 
 // A box of half sizes 1, 2, 3 around local (1, 0, 0), turned a quarter about z and moved.
-CPObb TurnedBox()
-{
+CPObb TurnedBox() {
     CPObb box({1, 0, 0, 1}, {1, 2, 3, 0});
     box.SetWorld(MatrixRotationZ(kHalfPi) * MatrixTranslation(10, 20, 30));
     box.Update();
@@ -33,8 +31,7 @@ CPObb TurnedBox()
 }
 
 // The unit cube around the origin (half size 1), updated.
-CPObb UnitBox()
-{
+CPObb UnitBox() {
     CPObb box({0, 0, 0, 1}, {1, 1, 1, 0});
     box.Update();
     return box;
@@ -42,8 +39,7 @@ CPObb UnitBox()
 
 }  // namespace
 
-TEST(ObbTest, ConstructionGivesLocalBoundsAndIdentityTransforms)
-{
+TEST(ObbTest, ConstructionGivesLocalBoundsAndIdentityTransforms) {
     const CPObb box({1, 2, 3, 1}, {0.5f, 1, 2, 0});
     ExpectNear({0.5f, 1, 1}, box.GetMin());
     ExpectNear({1.5f, 3, 5}, box.GetMax());
@@ -53,8 +49,7 @@ TEST(ObbTest, ConstructionGivesLocalBoundsAndIdentityTransforms)
     EXPECT_EQ("CPObb", box.GetClassName());
 }
 
-TEST(ObbTest, UpdateCarriesCornersIntoTheWorldInCornerOrder)
-{
+TEST(ObbTest, UpdateCarriesCornersIntoTheWorldInCornerOrder) {
     const CPObb box = TurnedBox();
     // Rotating a quarter about z sends local (x, y) to (−y, x); then the box moves by (10, 20, 30).
     const float signs[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
@@ -69,8 +64,7 @@ TEST(ObbTest, UpdateCarriesCornersIntoTheWorldInCornerOrder)
     ExpectNear({12, 22, 33}, box.GetMax());
 }
 
-TEST(ObbTest, PlanesPointOutOfTheBoxAlongTheirFaces)
-{
+TEST(ObbTest, PlanesPointOutOfTheBoxAlongTheirFaces) {
     const CPObb box = TurnedBox();
     // Local face normals (z−, x+, y+, x−, y−, z+), turned a quarter about z.
     const PVector3 expected[6] = {{0, 0, -1}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
@@ -85,8 +79,7 @@ TEST(ObbTest, PlanesPointOutOfTheBoxAlongTheirFaces)
     }
 }
 
-TEST(ObbTest, UpdateThickensFlatBoxesAndStoresTheNewHalfSize)
-{
+TEST(ObbTest, UpdateThickensFlatBoxesAndStoresTheNewHalfSize) {
     CPObb box({0, 0, 0, 1}, {2, 0, -1, 0});
     box.Update();
     EXPECT_FLOAT_EQ(2.0f, box.GetHalfSize().x);
@@ -101,8 +94,7 @@ TEST(ObbTest, UpdateThickensFlatBoxesAndStoresTheNewHalfSize)
     EXPECT_NEAR(5 - 0.001f, distance, kEps);
 }
 
-TEST(ObbTest, CopiesCarryEveryField)
-{
+TEST(ObbTest, CopiesCarryEveryField) {
     CPObb box = TurnedBox();
     box.SetLocal(MatrixTranslation(1, 2, 3));
     const CPObb copy = box;
@@ -128,8 +120,7 @@ void PrintTo(const SegmentCase& c, std::ostream* out) { *out << c.name; }
 
 class ObbSegmentTest : public ::testing::TestWithParam<SegmentCase> {};
 
-TEST_P(ObbSegmentTest, FindsTheNearestEntryFace)
-{
+TEST_P(ObbSegmentTest, FindsTheNearestEntryFace) {
     const SegmentCase& c = GetParam();
     const CPObb box = UnitBox();
     float distance = c.distance;
@@ -147,28 +138,27 @@ TEST_P(ObbSegmentTest, FindsTheNearestEntryFace)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ObbSegmentTest,
-    ::testing::Values(
-        SegmentCase{"FromBelow", {0.2f, 0.3f, -5}, {0, 0, 1}, 10, true, 4, 0},
-        SegmentCase{"FromPlusX", {5, 0.5f, -0.2f}, {-1, 0, 0}, 10, true, 4, 1},
-        SegmentCase{"FromPlusY", {0.1f, 6, 0.4f}, {0, -1, 0}, 10, true, 5, 2},
-        SegmentCase{"FromMinusX", {-3, -0.5f, 0.7f}, {1, 0, 0}, 10, true, 2, 3},
-        SegmentCase{"FromMinusY", {0.3f, -4, 0.2f}, {0, 1, 0}, 10, true, 3, 4},
-        SegmentCase{"FromAbove", {-0.4f, 0.6f, 3}, {0, 0, -1}, 10, true, 2, 5},
-        SegmentCase{"SlantedPastOneFaceIntoTheNext", {-3, 0.1f, -3.5f}, {1, 0, 1}, 10, true, 3.535534f, 0},
-        SegmentCase{"EndsShortOfTheBox", {0.2f, 0.3f, -5}, {0, 0, 1}, 3.5f, false, 0, 0},
-        SegmentCase{"EndsExactlyOnTheFace", {0.2f, 0.3f, -5}, {0, 0, 1}, 4, false, 0, 0},
-        SegmentCase{"StartsOnTheFaceFromOutside", {0.2f, 0.3f, -1}, {0, 0, 1}, 10, true, 0, 0},
-        SegmentCase{"PointsAway", {0.2f, 0.3f, -5}, {0, 0, -1}, 10, false, 0, 0},
-        SegmentCase{"ParallelBesideTheBox", {0.2f, 2, -5}, {0, 0, 1}, 10, false, 0, 0},
-        SegmentCase{"PassesBeside", {1.5f, 0, -5}, {0, 0, 1}, 10, false, 0, 0},
-        SegmentCase{"StartsOnTheFaceLeaving", {0.2f, 0.3f, 1}, {0, 0, 1}, 10, false, 0, 0},
-        // A start inside hits at once, on the face nearest to the start (here x = +1).
-        SegmentCase{"StartsInside", {0.8f, 0.1f, -0.3f}, {0, 0, 1}, 10, true, 0, 1},
-        SegmentCase{"StartsInsideNearTheBottom", {0.1f, 0.2f, -0.9f}, {1, 0, 0}, 10, true, 0, 0}),
+    ::testing::Values(SegmentCase{"FromBelow", {0.2f, 0.3f, -5}, {0, 0, 1}, 10, true, 4, 0},
+                      SegmentCase{"FromPlusX", {5, 0.5f, -0.2f}, {-1, 0, 0}, 10, true, 4, 1},
+                      SegmentCase{"FromPlusY", {0.1f, 6, 0.4f}, {0, -1, 0}, 10, true, 5, 2},
+                      SegmentCase{"FromMinusX", {-3, -0.5f, 0.7f}, {1, 0, 0}, 10, true, 2, 3},
+                      SegmentCase{"FromMinusY", {0.3f, -4, 0.2f}, {0, 1, 0}, 10, true, 3, 4},
+                      SegmentCase{"FromAbove", {-0.4f, 0.6f, 3}, {0, 0, -1}, 10, true, 2, 5},
+                      SegmentCase{
+                          "SlantedPastOneFaceIntoTheNext", {-3, 0.1f, -3.5f}, {1, 0, 1}, 10, true, 3.535534f, 0},
+                      SegmentCase{"EndsShortOfTheBox", {0.2f, 0.3f, -5}, {0, 0, 1}, 3.5f, false, 0, 0},
+                      SegmentCase{"EndsExactlyOnTheFace", {0.2f, 0.3f, -5}, {0, 0, 1}, 4, false, 0, 0},
+                      SegmentCase{"StartsOnTheFaceFromOutside", {0.2f, 0.3f, -1}, {0, 0, 1}, 10, true, 0, 0},
+                      SegmentCase{"PointsAway", {0.2f, 0.3f, -5}, {0, 0, -1}, 10, false, 0, 0},
+                      SegmentCase{"ParallelBesideTheBox", {0.2f, 2, -5}, {0, 0, 1}, 10, false, 0, 0},
+                      SegmentCase{"PassesBeside", {1.5f, 0, -5}, {0, 0, 1}, 10, false, 0, 0},
+                      SegmentCase{"StartsOnTheFaceLeaving", {0.2f, 0.3f, 1}, {0, 0, 1}, 10, false, 0, 0},
+                      // A start inside hits at once, on the face nearest to the start (here x = +1).
+                      SegmentCase{"StartsInside", {0.8f, 0.1f, -0.3f}, {0, 0, 1}, 10, true, 0, 1},
+                      SegmentCase{"StartsInsideNearTheBottom", {0.1f, 0.2f, -0.9f}, {1, 0, 0}, 10, true, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ObbTest, StartInsideDoesNotBeatAHitAlreadyAtZero)
-{
+TEST(ObbTest, StartInsideDoesNotBeatAHitAlreadyAtZero) {
     const CPObb box = UnitBox();
     float distance = 0;
     PPlane plane{7, 7, 7, 7};
@@ -177,8 +167,7 @@ TEST(ObbTest, StartInsideDoesNotBeatAHitAlreadyAtZero)
     EXPECT_EQ((PPlane{7, 7, 7, 7}), plane);
 }
 
-TEST(ObbTest, TurnedBoxIsHitOnItsTurnedFace)
-{
+TEST(ObbTest, TurnedBoxIsHitOnItsTurnedFace) {
     // A box turned 45 degrees about z: its corner points at −x, and a segment along +x a little
     // above that corner meets the face whose outward normal is (−1, 1, 0) / √2.
     CPObb box({0, 0, 0, 1}, {1, 1, 1, 0});
@@ -193,8 +182,7 @@ TEST(ObbTest, TurnedBoxIsHitOnItsTurnedFace)
     EXPECT_GT(PlaneDotNormal(plane, {0, 1, 0}), 0.0f);
 }
 
-TEST(ObbTest, PassingTheDistanceOnFindsTheNearestOfSeveralBoxes)
-{
+TEST(ObbTest, PassingTheDistanceOnFindsTheNearestOfSeveralBoxes) {
     // Three boxes along +x; tested far first, the nearest still wins.
     CPObb boxes[3] = {CPObb({20, 0, 0, 1}, {1, 1, 1, 0}), CPObb({5, 0, 0, 1}, {1, 1, 1, 0}),
                       CPObb({10, 0, 0, 1}, {1, 1, 1, 0})};

@@ -15,15 +15,13 @@ namespace {
 
 constexpr float kEps = 1e-4f;
 
-void ExpectNear(const PVector3& expected, const PVector3& actual, float eps = kEps)
-{
+void ExpectNear(const PVector3& expected, const PVector3& actual, float eps = kEps) {
     EXPECT_NEAR(expected.x, actual.x, eps);
     EXPECT_NEAR(expected.y, actual.y, eps);
     EXPECT_NEAR(expected.z, actual.z, eps);
 }
 
-void ExpectNear(const PMatrix& expected, const PMatrix& actual)
-{
+void ExpectNear(const PMatrix& expected, const PMatrix& actual) {
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
             EXPECT_NEAR(expected.m[r][c], actual.m[r][c], kEps) << "[" << r << "][" << c << "]";
@@ -34,18 +32,11 @@ void ExpectNear(const PMatrix& expected, const PMatrix& actual)
 // Keeps the program-wide screen size and zoom as the test found them.
 class CameraTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        CameraZoom = -1.0f;
-    }
-    void TearDown() override
-    {
-        CameraZoom = m_zoom;
-    }
+    void SetUp() override { CameraZoom = -1.0f; }
+    void TearDown() override { CameraZoom = m_zoom; }
 
     // A camera at (0, −10, 0) looking at the origin with z up: 90 degrees of view, clip 1 to 100.
-    static void Aim(CPPerspectiveCamera& camera)
-    {
+    static void Aim(CPPerspectiveCamera& camera) {
         camera.SetEye({0, -10, 0});
         camera.SetTarget({0, 0, 0});
         camera.SetUp({0, 0, 1});
@@ -62,8 +53,7 @@ private:
 
 }  // namespace
 
-TEST_F(CameraTest, BaseCameraHoldsTheMatricesItIsGiven)
-{
+TEST_F(CameraTest, BaseCameraHoldsTheMatricesItIsGiven) {
     TPtr<CPBaseCamera> camera(new CPBaseCamera);
     EXPECT_EQ(MatrixIdentity(), camera->GetView());
     EXPECT_EQ(MatrixIdentity(), camera->GetProjection());
@@ -77,8 +67,7 @@ TEST_F(CameraTest, BaseCameraHoldsTheMatricesItIsGiven)
     EXPECT_EQ(MatrixIdentity(), camera->GetProjection());
 }
 
-TEST_F(CameraTest, NewPerspectiveCameraHasTheClipSpaceFrustum)
-{
+TEST_F(CameraTest, NewPerspectiveCameraHasTheClipSpaceFrustum) {
     TPtr<CPPerspectiveCamera> camera(new CPPerspectiveCamera);
     EXPECT_EQ("CPPerspectiveCamera", camera->GetClassName());
     EXPECT_EQ(int32_t(sizeof(CPPerspectiveCamera)), camera->GetSize());
@@ -89,9 +78,9 @@ TEST_F(CameraTest, NewPerspectiveCameraHasTheClipSpaceFrustum)
         PVector3 normal;
         float offset;  // the plane is normal · p = offset
     } expected[] = {
-        {CPPerspectiveCamera::Near, {0, 0, 1}, 0},   {CPPerspectiveCamera::Far, {0, 0, -1}, -1},
-        {CPPerspectiveCamera::Left, {1, 0, 0}, -1},  {CPPerspectiveCamera::Right, {-1, 0, 0}, -1},
-        {CPPerspectiveCamera::Top, {0, -1, 0}, -1},  {CPPerspectiveCamera::Bottom, {0, 1, 0}, -1},
+        {CPPerspectiveCamera::Near, {0, 0, 1}, 0},  {CPPerspectiveCamera::Far, {0, 0, -1}, -1},
+        {CPPerspectiveCamera::Left, {1, 0, 0}, -1}, {CPPerspectiveCamera::Right, {-1, 0, 0}, -1},
+        {CPPerspectiveCamera::Top, {0, -1, 0}, -1}, {CPPerspectiveCamera::Bottom, {0, 1, 0}, -1},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.plane);
@@ -114,8 +103,7 @@ void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
 class ClipBoxTest : public ::testing::TestWithParam<BoxCase> {};
 
 // Against the clip-space frustum of a new camera: x, y in −1..1, z in 0..1.
-TEST_P(ClipBoxTest, TestBox)
-{
+TEST_P(ClipBoxTest, TestBox) {
     const BoxCase& c = GetParam();
     TPtr<CPPerspectiveCamera> camera(new CPPerspectiveCamera);
     EXPECT_EQ(c.visible, camera->TestBox(c.min, c.max));
@@ -136,8 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"PokesInAtACorner", {0.9f, 0.9f, 0.9f}, {3, 3, 3}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CameraTest, ViewLooksFromTheEyeAtTheTarget)
-{
+TEST_F(CameraTest, ViewLooksFromTheEyeAtTheTarget) {
     TPtr<CPPerspectiveCamera> camera(new CPPerspectiveCamera);
     Aim(*camera);
     EXPECT_EQ(MatrixLookAtLH({0, -10, 0}, {0, 0, 0}, {0, 0, 1}), camera->GetView());
@@ -148,8 +135,7 @@ TEST_F(CameraTest, ViewLooksFromTheEyeAtTheTarget)
     ExpectNear(MatrixIdentity(), camera->GetViewProjection() * camera->GetInverseViewProjection());
 }
 
-TEST_F(CameraTest, WorldFrustumPlanesBoundTheView)
-{
+TEST_F(CameraTest, WorldFrustumPlanesBoundTheView) {
     TPtr<CPPerspectiveCamera> camera(new CPPerspectiveCamera);
     Aim(*camera);
     // The near plane is y = −9 and the far plane y = 90, both facing inward.
@@ -167,21 +153,19 @@ TEST_F(CameraTest, WorldFrustumPlanesBoundTheView)
     }
 }
 
-TEST_F(CameraTest, CullsWorldBoxes)
-{
+TEST_F(CameraTest, CullsWorldBoxes) {
     TPtr<CPPerspectiveCamera> camera(new CPPerspectiveCamera);
     Aim(*camera);
     EXPECT_TRUE(camera->TestBox({-1, -1, -1}, {1, 1, 1}));
     EXPECT_FALSE(camera->TestBox({-1, -20, -1}, {1, -12, 1}));  // behind the eye
     EXPECT_FALSE(camera->TestBox({-1, 95, -1}, {1, 99, 1}));    // beyond the far plane
     // 12 to 14 from the eye the view reaches 16 to 18.7 units to either side.
-    EXPECT_FALSE(camera->TestBox({-30, 2, -1}, {-20, 4, 1}));  // left of the view
-    EXPECT_TRUE(camera->TestBox({-30, 2, -1}, {-18, 4, 1}));   // reaching into it
+    EXPECT_FALSE(camera->TestBox({-30, 2, -1}, {-20, 4, 1}));   // left of the view
+    EXPECT_TRUE(camera->TestBox({-30, 2, -1}, {-18, 4, 1}));    // reaching into it
     EXPECT_FALSE(camera->TestBox({-1, 0, 11}, {1, 0.5f, 12}));  // above it
 }
 
-TEST_F(CameraTest, AspectIsTheScreenSizeReadAtEachRebuild)
-{
+TEST_F(CameraTest, AspectIsTheScreenSizeReadAtEachRebuild) {
     TPtr<CPPerspectiveCamera> camera(new CPPerspectiveCamera);
     Aim(*camera);
     ExpectNear(MatrixPerspectiveFovLH(kHalfPi, 4.0f / 3.0f, 1, 100), camera->GetProjection());
@@ -196,8 +180,7 @@ TEST_F(CameraTest, AspectIsTheScreenSizeReadAtEachRebuild)
     ExpectNear(MatrixPerspectiveFovLH(kHalfPi, 16.0f / 9.0f, 1, 100), camera->GetProjection());
 }
 
-TEST_F(CameraTest, ZoomAboveZeroProjectsOrthographically)
-{
+TEST_F(CameraTest, ZoomAboveZeroProjectsOrthographically) {
     const float zooms[] = {-1.0f, -3.0f, 0.0f};
     for (float zoom : zooms) {
         CameraZoom = zoom;
@@ -215,15 +198,15 @@ TEST_F(CameraTest, ZoomAboveZeroProjectsOrthographically)
     EXPECT_FALSE(camera->TestBox({81, 50, -1}, {83, 51, 1}));
 }
 
-TEST_F(CameraTest, UpdateWithNothingDirtyKeepsEverything)
-{
+TEST_F(CameraTest, UpdateWithNothingDirtyKeepsEverything) {
     TPtr<CPPerspectiveCamera> camera(new CPPerspectiveCamera);
     Aim(*camera);
     const PMatrix view = camera->GetView();
     const PMatrix viewProjection = camera->GetViewProjection();
     const PMatrix inverse = camera->GetInverseViewProjection();
     PPlane planes[CPPerspectiveCamera::PlaneCount];
-    for (int i = 0; i < CPPerspectiveCamera::PlaneCount; ++i) planes[i] = camera->GetPlane(CPPerspectiveCamera::Plane(i));
+    for (int i = 0; i < CPPerspectiveCamera::PlaneCount; ++i)
+        planes[i] = camera->GetPlane(CPPerspectiveCamera::Plane(i));
 
     CameraZoom = 2.0f;
     g_screenWidth = 100;
@@ -236,8 +219,7 @@ TEST_F(CameraTest, UpdateWithNothingDirtyKeepsEverything)
     }
 }
 
-TEST_F(CameraTest, MovingTheEyeRebuildsOnlyTheView)
-{
+TEST_F(CameraTest, MovingTheEyeRebuildsOnlyTheView) {
     TPtr<CPPerspectiveCamera> camera(new CPPerspectiveCamera);
     Aim(*camera);
     const PMatrix projection = camera->GetProjection();

@@ -30,8 +30,7 @@ technique Second { pass { Lighting = false; } }
 
 class EffectTest : public ResourceTest {};
 
-TEST_F(EffectTest, AMissingFileIsDrawnWithTheDefaultUnderItsOwnName)
-{
+TEST_F(EffectTest, AMissingFileIsDrawnWithTheDefaultUnderItsOwnName) {
     TPtr<CPEffect> effect = Effects().GetEffect("nowhere.fx");
     ASSERT_NE(effect->GetEffect(), nullptr);
     EXPECT_EQ(effect->GetName(), "nowhere.fx");
@@ -40,8 +39,7 @@ TEST_F(EffectTest, AMissingFileIsDrawnWithTheDefaultUnderItsOwnName)
     EXPECT_EQ(effect->GetClassName(), "CPEffect - nowhere.fx");
 }
 
-TEST_F(EffectTest, AnUnusableFileIsDrawnWithTheErrorEffect)
-{
+TEST_F(EffectTest, AnUnusableFileIsDrawnWithTheErrorEffect) {
     for (const char* source : {kBroken, kCompileFails}) {
         SCOPED_TRACE(source);
         WriteText("data/effects/bad.fx", source);
@@ -55,8 +53,7 @@ TEST_F(EffectTest, AnUnusableFileIsDrawnWithTheErrorEffect)
     }
 }
 
-TEST_F(EffectTest, AFileWhoseFirstTechniqueFailsUsesItsSecond)
-{
+TEST_F(EffectTest, AFileWhoseFirstTechniqueFailsUsesItsSecond) {
     WriteText("data/effects/two.fx", kSecondTechnique);
     TPtr<CPEffect> effect = Effects().GetEffect("two.fx");
     ASSERT_NE(effect->GetEffect(), nullptr);
@@ -64,10 +61,10 @@ TEST_F(EffectTest, AFileWhoseFirstTechniqueFailsUsesItsSecond)
     EXPECT_EQ(effect->GetEffect()->ActiveTechnique(), 1u);
 }
 
-TEST_F(EffectTest, AFileWhoseFirstTechniqueCannotBeReadUsesItsSecondAndSaysWhy)
-{
-    WriteText("data/effects/misspelt.fx", "texture tex0;\ntechnique First {\n pass { Lightning = false; }\n}\n"
-                                          "technique Second { pass { Lighting = false; } }\n");
+TEST_F(EffectTest, AFileWhoseFirstTechniqueCannotBeReadUsesItsSecondAndSaysWhy) {
+    WriteText("data/effects/misspelt.fx",
+              "texture tex0;\ntechnique First {\n pass { Lightning = false; }\n}\n"
+              "technique Second { pass { Lighting = false; } }\n");
     TPtr<CPEffect> effect;
     const std::string log = testsupport::LogOf([&] { effect = Effects().GetEffect("misspelt.fx"); });
     ASSERT_NE(effect->GetEffect(), nullptr);
@@ -77,8 +74,7 @@ TEST_F(EffectTest, AFileWhoseFirstTechniqueCannotBeReadUsesItsSecondAndSaysWhy)
     EXPECT_NE(log.find("technique 'First': line 3: unknown state 'Lightning'"), std::string::npos) << log;
 }
 
-TEST_F(EffectTest, WithoutAnyUsableFileTheEffectDrawsNothing)
-{
+TEST_F(EffectTest, WithoutAnyUsableFileTheEffectDrawsNothing) {
     RemoveFile("data/effects/_default.fx");
     RemoveFile("data/effects/error.fx");
     TPtr<CPEffect> effect = Effects().GetEffect("nowhere.fx");
@@ -86,8 +82,7 @@ TEST_F(EffectTest, WithoutAnyUsableFileTheEffectDrawsNothing)
     EXPECT_EQ(effect->GetName(), "error.fx");
 }
 
-TEST_F(EffectTest, ADestroyedFallbackLeavesNoNameBehind)
-{
+TEST_F(EffectTest, ADestroyedFallbackLeavesNoNameBehind) {
     WriteText("data/effects/bad.fx", kBroken);
     const int32_t before = Effects().CountEffects();
     {
@@ -101,10 +96,10 @@ TEST_F(EffectTest, ADestroyedFallbackLeavesNoNameBehind)
     EXPECT_EQ(Effects().GetEffect("bad.fx")->GetName(), "bad.fx");
 }
 
-TEST_F(EffectTest, TextureParametersCountFromZeroUpToTheFirstGap)
-{
-    WriteText("data/effects/gap.fx", "texture tex0; texture tex1; texture tex3; float time;\n"
-                                     "technique { pass { Lighting = false; } }\n");
+TEST_F(EffectTest, TextureParametersCountFromZeroUpToTheFirstGap) {
+    WriteText("data/effects/gap.fx",
+              "texture tex0; texture tex1; texture tex3; float time;\n"
+              "technique { pass { Lighting = false; } }\n");
     TPtr<CPEffect> effect = Effects().GetEffect("gap.fx");
     ASSERT_NE(effect->GetEffect(), nullptr);
     EXPECT_EQ(effect->GetTextureHandles().size(), 2u);
@@ -127,8 +122,7 @@ TEST_F(EffectTest, TextureParametersCountFromZeroUpToTheFirstGap)
 
 // Every sample effect compiles its first technique, and none of its passes leaves a state
 // changed behind it.
-TEST_F(EffectTest, SampleEffectsCompileAndKeepTheirStatesToThemselves)
-{
+TEST_F(EffectTest, SampleEffectsCompileAndKeepTheirStatesToThemselves) {
     for (const char* name : {"_default.fx", "error.fx", "shad.fx", "holey.fx", "holey_tree.fx", "holey_shadow.fx"}) {
         SCOPED_TRACE(name);
         TPtr<CPEffect> effect = Effects().GetEffect(name);

@@ -27,7 +27,9 @@ public:
 
 class ActivationTest : public SceneObjectTest {};
 
-std::string Event(const char* name, const IPMMObject* object) { return std::string(name) + "(" + HandleToString(object) + ")"; }
+std::string Event(const char* name, const IPMMObject* object) {
+    return std::string(name) + "(" + HandleToString(object) + ")";
+}
 
 TEST_F(ActivationTest, ActivationStartsTheScriptAndHandsItAReference) {
     TPtr<CPGameObject> object = Make("barrel");

@@ -53,7 +53,9 @@ protected:
 
     static TPtr<CPMaterial> NewMaterial() { return TPtr<CPMaterial>(new CPMaterial(20, nullptr, nullptr)); }
 
-    static CPRenderObject* MeshOf(const TPtr<CPGameObject>& object) { return object->GetAttachment().Get<CPRenderObject>(); }
+    static CPRenderObject* MeshOf(const TPtr<CPGameObject>& object) {
+        return object->GetAttachment().Get<CPRenderObject>();
+    }
 
     static float Alpha(const CPRenderObject* mesh) {
         return static_cast<const CPFadeModifier*>(mesh->GetVertexEffects()[0].get())->GetAlpha();

@@ -17,7 +17,8 @@ constexpr float kTolerance = 1e-5f;
 void ExpectMatrixNear(const PMatrix& actual, const PMatrix& expected) {
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
-            EXPECT_NEAR(actual.m[row][column], expected.m[row][column], kTolerance) << "at [" << row << "][" << column << "]";
+            EXPECT_NEAR(actual.m[row][column], expected.m[row][column], kTolerance)
+                << "at [" << row << "][" << column << "]";
         }
     }
 }

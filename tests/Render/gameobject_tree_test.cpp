@@ -97,11 +97,11 @@ TEST_F(TreeTest, FindChildSearchesOwnChildrenThenEachSubtreeInOrder) {
     TPtr<CPGameObject> shallow = Add(b, "gun");
     TPtr<CPGameObject> own = Add(b, "a1");
 
-    EXPECT_EQ(root->FindChild("gun").Get(), deep.Get());   // a's subtree comes first, however deep
+    EXPECT_EQ(root->FindChild("gun").Get(), deep.Get());  // a's subtree comes first, however deep
     EXPECT_EQ(b->FindChild("a1").Get(), own.Get());
-    EXPECT_EQ(root->FindChild("root").Get(), nullptr);     // an object is not its own child
+    EXPECT_EQ(root->FindChild("root").Get(), nullptr);  // an object is not its own child
     EXPECT_EQ(root->FindChild("missing").Get(), nullptr);
-    EXPECT_EQ(root->GetChild("gun").Get(), nullptr);       // GetChild looks at direct children only
+    EXPECT_EQ(root->GetChild("gun").Get(), nullptr);  // GetChild looks at direct children only
     (void)shallow;
 }
 

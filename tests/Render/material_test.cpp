@@ -18,18 +18,17 @@ using platform::gfx::Format;
 
 class MaterialTest : public ResourceTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ResourceTest::SetUp();
         if (HasFatalFailure()) return;
         for (const char* name : {"a.tga", "b.tga"}) {
-            WriteFile(std::string("data/textures/") + name, MakeTga(std::vector<uint32_t>(16, 0xFF336699u), 4, 4, 32, true));
+            WriteFile(std::string("data/textures/") + name,
+                      MakeTga(std::vector<uint32_t>(16, 0xFF336699u), 4, 4, 32, true));
         }
     }
 };
 
-TEST_F(MaterialTest, EqualRequestsShareOneMaterial)
-{
+TEST_F(MaterialTest, EqualRequestsShareOneMaterial) {
     TPtr<CPMaterial> first = Materials().GetMaterial(20, "holey.fx", {"a.tga", "b.tga"});
     EXPECT_EQ(Materials().GetMaterial(20, "holey.fx", {"a.tga", "b.tga"}).Get(), first.Get());
     EXPECT_NE(Materials().GetMaterial(20, "holey.fx", {"b.tga", "a.tga"}).Get(), first.Get()) << "texture order";
@@ -41,8 +40,7 @@ TEST_F(MaterialTest, EqualRequestsShareOneMaterial)
     EXPECT_EQ(first->GetClassName(), "CPMaterial - holey.fx");
 }
 
-TEST_F(MaterialTest, InterfaceLayersLoadTheirTexturesFullSize)
-{
+TEST_F(MaterialTest, InterfaceLayersLoadTheirTexturesFullSize) {
     g_dxt5 = 1;
     g_lowtex = 1;
     TPtr<CPMaterial> scene = Materials().GetMaterial(197, "_default.fx", {"a.tga"});
@@ -56,8 +54,7 @@ TEST_F(MaterialTest, InterfaceLayersLoadTheirTexturesFullSize)
     EXPECT_EQ(full->GetLod(), 0u);
 }
 
-TEST_F(MaterialTest, TheDrawListFillsUntilClearedAndTheFirstBatchRegisters)
-{
+TEST_F(MaterialTest, TheDrawListFillsUntilClearedAndTheFirstBatchRegisters) {
     TPtr<CPMaterial> material = Materials().GetMaterial(20, "_default.fx", {});
     EXPECT_FALSE(material->IsRegistered());
     TPtr<CPIVBlock> batch(new CPIVBlock(nullptr));
@@ -70,8 +67,7 @@ TEST_F(MaterialTest, TheDrawListFillsUntilClearedAndTheFirstBatchRegisters)
     EXPECT_TRUE(material->IsRegistered()) << "the queue, not the clearing, drops the registration";
 }
 
-TEST_F(MaterialTest, DestroyedMaterialsLeaveTheManager)
-{
+TEST_F(MaterialTest, DestroyedMaterialsLeaveTheManager) {
     const int32_t before = Materials().CountMaterials();
     Materials().GetMaterial(20, "_default.fx", {"a.tga"});
     EXPECT_EQ(Materials().CountMaterials(), before + 1);

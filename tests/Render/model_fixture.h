@@ -33,7 +33,8 @@ inline SPMeshNode Node(const std::string& name, std::vector<SPMeshNode> children
     return node;
 }
 
-inline SPShapeRecord Box(float sizeX, float height, float sizeY, PVector3 position, PQuaternion rotation = {0, 0, 0, 1}) {
+inline SPShapeRecord Box(float sizeX, float height, float sizeY, PVector3 position,
+                         PQuaternion rotation = {0, 0, 0, 1}) {
     SPShapeRecord shape;
     shape.type = kShapeBox;
     shape.sizeX = sizeX;

@@ -98,7 +98,10 @@ TEST(ModelFile, DamagedFilesAreRefused) {
         {"an index past the vertices", [](auto& b) { b[kIndices + 4] = 4; }},
         {"a name without its terminating zero", [](auto& b) { std::memset(&b[kName], 'x', kNameSize); }},
         {"bytes left over", [](auto& b) { b.push_back(0); }},
-        {"a matrix table that ends early", [](auto& b) { b.insert(b.end(), {1, 0, 0, 0}); }},
+        {"a matrix table that ends early",
+         [](auto& b) {
+             b.insert(b.end(), {1, 0, 0, 0});
+         }},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = WriteMeshFile(MeshFile(false, {Node("a")}));

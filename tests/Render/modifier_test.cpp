@@ -19,8 +19,7 @@
 
 namespace {
 
-SPVertex MakeVertex(uint32_t diffuse, PVector2 tex0, PVector3 normal = {0.0f, 0.0f, 1.0f})
-{
+SPVertex MakeVertex(uint32_t diffuse, PVector2 tex0, PVector3 normal = {0.0f, 0.0f, 1.0f}) {
     SPVertex v{};
     v.position = {1.0f, 2.0f, 3.0f};
     v.normal = normal;
@@ -32,8 +31,7 @@ SPVertex MakeVertex(uint32_t diffuse, PVector2 tex0, PVector3 normal = {0.0f, 0.
 }
 
 // Applies the modifier to one vertex with the given frame delta and returns the result.
-SPVertex ApplyOnce(IPTexModifier& modifier, const SPVertex& source, float dt)
-{
+SPVertex ApplyOnce(IPTexModifier& modifier, const SPVertex& source, float dt) {
     g_frameDelta = dt;
     SPVertex destination{};
     modifier.Apply(&destination, &source, 1);
@@ -58,8 +56,7 @@ struct FactoryCase {
     const char* made;  // "fade", "movingtex", "flick", "anim" or nullptr for a refusal
 };
 
-bool Makes(const IPTexModifier* modifier, const char* kind)
-{
+bool Makes(const IPTexModifier* modifier, const char* kind) {
     const std::string k = kind ? kind : "";
     if (k == "fade") return dynamic_cast<const CPFadeModifier*>(modifier) != nullptr;
     if (k == "movingtex") return dynamic_cast<const CPMovingTexModifier*>(modifier) != nullptr;
@@ -68,8 +65,7 @@ bool Makes(const IPTexModifier* modifier, const char* kind)
     return modifier == nullptr;
 }
 
-TEST_F(ModifierTest, FactoryMakesWhatTheKeywordNamesAndRefusesBadLines)
-{
+TEST_F(ModifierTest, FactoryMakesWhatTheKeywordNamesAndRefusesBadLines) {
     const FactoryCase cases[] = {
         {"fade", {"2"}, "fade"},
         {"FADE", {"2"}, "fade"},
@@ -84,7 +80,7 @@ TEST_F(ModifierTest, FactoryMakesWhatTheKeywordNamesAndRefusesBadLines)
         {"movingtex", {"0.5"}, nullptr},
         {"flick", {"3.0", "10", "200"}, "flick"},
         {"flick", {"3.0", "10"}, nullptr},
-        {"flick", {"3.0", "10", "99999999999"}, nullptr},  // beyond an int
+        {"flick", {"3.0", "10", "99999999999"}, nullptr},                             // beyond an int
         {"flick", {"32000000000000000000000000000000000000", "10", "200"}, nullptr},  // a float, far beyond a rate
         {"flick", {"-1000000", "0", "255"}, "flick"},
         {"flick", {"1000000.5", "0", "255"}, nullptr},
@@ -110,8 +106,7 @@ TEST_F(ModifierTest, FactoryMakesWhatTheKeywordNamesAndRefusesBadLines)
     }
 }
 
-TEST_F(ModifierTest, FactoryReadsTheNumbersItIsGiven)
-{
+TEST_F(ModifierTest, FactoryReadsTheNumbersItIsGiven) {
     auto fade = CreateTexModifier("FADE", {"2"});
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(static_cast<CPFadeModifier*>(fade.get())->GetRate(), 2.0f);
@@ -128,8 +123,7 @@ TEST_F(ModifierTest, FactoryReadsTheNumbersItIsGiven)
     EXPECT_EQ(static_cast<CPAnimTexModifier*>(atlas.get())->GetFrame(), 0);
 }
 
-TEST_F(ModifierTest, FactoryReadsNumbersTheSameInEveryLocale)
-{
+TEST_F(ModifierTest, FactoryReadsNumbersTheSameInEveryLocale) {
     testsupport::CommaLocale comma;
     if (!comma.Active()) GTEST_SKIP() << "no comma-decimal locale installed";
     auto fade = CreateTexModifier("fade", {"2.5"});
@@ -139,8 +133,7 @@ TEST_F(ModifierTest, FactoryReadsNumbersTheSameInEveryLocale)
 
 // ---- fade ----
 
-TEST_F(ModifierTest, FadeTurnsVerticesWhiteAndLowersAlphaUntilZero)
-{
+TEST_F(ModifierTest, FadeTurnsVerticesWhiteAndLowersAlphaUntilZero) {
     CPFadeModifier fade(100.0f);
     const SPVertex source = MakeVertex(0x80102030u, {0.5f, 0.5f});
     const uint32_t expected[] = {0x9BFFFFFFu, 0x37FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
@@ -157,8 +150,7 @@ TEST_F(ModifierTest, FadeTurnsVerticesWhiteAndLowersAlphaUntilZero)
     EXPECT_EQ(ApplyOnce(fade, source, 0.0f).diffuse, 0xFFFFFFFFu);
 }
 
-TEST_F(ModifierTest, FadeAlphaTruncatesAndNeverPassesOpaque)
-{
+TEST_F(ModifierTest, FadeAlphaTruncatesAndNeverPassesOpaque) {
     CPFadeModifier fade(0.5f);
     EXPECT_EQ(ApplyOnce(fade, MakeVertex(0, {}), 1.0f).diffuse >> 24, 254u) << "254.5 truncates";
 
@@ -167,8 +159,7 @@ TEST_F(ModifierTest, FadeAlphaTruncatesAndNeverPassesOpaque)
     EXPECT_FLOAT_EQ(rising.GetAlpha(), 255.0f);
 }
 
-TEST_F(ModifierTest, FadeCloneCarriesOnFromTheSameAlphaAlone)
-{
+TEST_F(ModifierTest, FadeCloneCarriesOnFromTheSameAlphaAlone) {
     CPFadeModifier fade(100.0f);
     fade.Update(1.0f);
     auto clone = fade.Clone();
@@ -180,22 +171,20 @@ TEST_F(ModifierTest, FadeCloneCarriesOnFromTheSameAlphaAlone)
 
 // ---- moving texture ----
 
-TEST(TextureOffsetWrap, BringsOffsetsIntoZeroToOne)
-{
+TEST(TextureOffsetWrap, BringsOffsetsIntoZeroToOne) {
     const struct {
         float in;
         float out;
     } cases[] = {
-        {0.5f, 0.5f},  {0.0f, 0.0f},   {1.0f, 1.0f},       {2.0f, 1.0f},   {2.3f, 0.3f},
-        {1.5f, 0.5f},  {-0.25f, 0.75f}, {-1.0f, 0.0f},     {-2.5f, 0.5f}, {16384.25f, 0.25f},
+        {0.5f, 0.5f}, {0.0f, 0.0f},    {1.0f, 1.0f},  {2.0f, 1.0f},  {2.3f, 0.3f},
+        {1.5f, 0.5f}, {-0.25f, 0.75f}, {-1.0f, 0.0f}, {-2.5f, 0.5f}, {16384.25f, 0.25f},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(WrapTextureOffset(c.in), c.out, 1e-5f) << c.in;
     }
 }
 
-TEST(TextureOffsetWrap, HugeAndNonFiniteOffsetsStayBounded)
-{
+TEST(TextureOffsetWrap, HugeAndNonFiniteOffsetsStayBounded) {
     for (float huge : {3.0e7f, -3.0e7f, 1.0e30f, -1.0e30f, std::numeric_limits<float>::max()}) {
         const float wrapped = WrapTextureOffset(huge);
         EXPECT_GE(wrapped, 0.0f) << huge;
@@ -206,8 +195,7 @@ TEST(TextureOffsetWrap, HugeAndNonFiniteOffsetsStayBounded)
     EXPECT_EQ(WrapTextureOffset(std::numeric_limits<float>::quiet_NaN()), 0.0f);
 }
 
-TEST_F(ModifierTest, MovingTextureStartsAtARandomPhaseAndScrollsWrapped)
-{
+TEST_F(ModifierTest, MovingTextureStartsAtARandomPhaseAndScrollsWrapped) {
     platform::Srand(7);
     const float r = static_cast<float>(platform::Rand());
     platform::Srand(7);
@@ -226,8 +214,7 @@ TEST_F(ModifierTest, MovingTextureStartsAtARandomPhaseAndScrollsWrapped)
     EXPECT_EQ(out.tex1, (PVector2{0.25f, 0.75f}));
 }
 
-TEST_F(ModifierTest, MovingTextureAtHighSpeedKeepsItsOffsetsBounded)
-{
+TEST_F(ModifierTest, MovingTextureAtHighSpeedKeepsItsOffsetsBounded) {
     platform::Srand(1);
     CPMovingTexModifier moving(1.0e6f, -1.0e6f);
     for (int frame = 0; frame < 100; ++frame) {
@@ -241,14 +228,16 @@ TEST_F(ModifierTest, MovingTextureAtHighSpeedKeepsItsOffsetsBounded)
 
 // ---- flick ----
 
-TEST_F(ModifierTest, FlickMapsNormalsToTheSecondTextureCoordinates)
-{
+TEST_F(ModifierTest, FlickMapsNormalsToTheSecondTextureCoordinates) {
     CPFlickModifier flick(2.0f, 10, 200);
     const struct {
         PVector3 normal;
         PVector2 tex1;
     } cases[] = {
-        {{0, 0, 1}, {0.5f, 0.5f}}, {{1, 0, 0}, {1.0f, 0.5f}}, {{0, -1, 0}, {0.5f, 0.0f}}, {{-1, 1, 0}, {0.0f, 1.0f}},
+        {{0, 0, 1}, {0.5f, 0.5f}},
+        {{1, 0, 0}, {1.0f, 0.5f}},
+        {{0, -1, 0}, {0.5f, 0.0f}},
+        {{-1, 1, 0}, {0.0f, 1.0f}},
     };
     for (const auto& c : cases) {
         const SPVertex source = MakeVertex(0xFF336699u, {0.3f, 0.4f}, c.normal);
@@ -261,16 +250,14 @@ TEST_F(ModifierTest, FlickMapsNormalsToTheSecondTextureCoordinates)
     }
 }
 
-TEST_F(ModifierTest, FlickerOscillatesOverItsWholeRangeAndStaysInside)
-{
+TEST_F(ModifierTest, FlickerOscillatesOverItsWholeRangeAndStaysInside) {
     const struct {
         int32_t minimum, maximum;
         int32_t low, high;
     } cases[] = {
-        {10, 200, 10, 200},
-        {10, 21, 10, 21},   // an odd span: the midpoint is not a whole number
-        {200, 10, 10, 200},  // the order of the bounds does not matter
-        {266, 300, 10, 44},  // the low 8 bits count
+        {10, 200, 10, 200}, {10, 21, 10, 21},  // an odd span: the midpoint is not a whole number
+        {200, 10, 10, 200},                    // the order of the bounds does not matter
+        {266, 300, 10, 44},                    // the low 8 bits count
         {7, 7, 7, 7},
     };
     platform::Srand(3);
@@ -291,8 +278,7 @@ TEST_F(ModifierTest, FlickerOscillatesOverItsWholeRangeAndStaysInside)
     }
 }
 
-TEST_F(ModifierTest, FlickerStaysInItsRangeAtAnyFiniteFrequency)
-{
+TEST_F(ModifierTest, FlickerStaysInItsRangeAtAnyFiniteFrequency) {
     platform::Srand(5);
     for (const float frequency : {1.0e6f, -1.0e6f, 3.2e37f, std::numeric_limits<float>::max()}) {
         CPFlickModifier flick(frequency, 10, 200);
@@ -306,8 +292,7 @@ TEST_F(ModifierTest, FlickerStaysInItsRangeAtAnyFiniteFrequency)
 
 // ---- atlas ----
 
-TEST_F(ModifierTest, AtlasShowsTheCellOfTheTime)
-{
+TEST_F(ModifierTest, AtlasShowsTheCellOfTheTime) {
     // 4 columns, 2 rows at 8 cells per second.
     const struct {
         float time;
@@ -322,8 +307,7 @@ TEST_F(ModifierTest, AtlasShowsTheCellOfTheTime)
     }
 }
 
-TEST_F(ModifierTest, AtlasMapsTextureCoordinatesIntoTheCell)
-{
+TEST_F(ModifierTest, AtlasMapsTextureCoordinatesIntoTheCell) {
     CPAnimTexModifier atlas(4, 2, 8.0f);
     for (int frame = 0; frame < 3; ++frame) ApplyOnce(atlas, MakeVertex(0, {}), 0.125f);
     const SPVertex out = ApplyOnce(atlas, MakeVertex(0xFFFFFFFFu, {1.0f, 1.0f}), 0.125f);  // 0.5 s: cell 4
@@ -336,8 +320,7 @@ TEST_F(ModifierTest, AtlasMapsTextureCoordinatesIntoTheCell)
     EXPECT_FLOAT_EQ(corner.tex0.y, 0.5f);
 }
 
-TEST_F(ModifierTest, AtlasRunningBackwardsOrForALongTimeStaysOnACell)
-{
+TEST_F(ModifierTest, AtlasRunningBackwardsOrForALongTimeStaysOnACell) {
     CPAnimTexModifier backwards(4, 2, -8.0f);
     backwards.Update(0.125f);
     EXPECT_EQ(backwards.GetFrame(), 7);
@@ -352,8 +335,7 @@ TEST_F(ModifierTest, AtlasRunningBackwardsOrForALongTimeStaysOnACell)
     EXPECT_LT(fast.GetFrame(), 9);
 }
 
-TEST_F(ModifierTest, AtlasCloneHasItsOwnClockAndCells)
-{
+TEST_F(ModifierTest, AtlasCloneHasItsOwnClockAndCells) {
     auto original = std::make_unique<CPAnimTexModifier>(4, 2, 8.0f);
     original->Update(0.25f);
     auto clone = original->Clone();
@@ -366,8 +348,7 @@ TEST_F(ModifierTest, AtlasCloneHasItsOwnClockAndCells)
 
 // ---- every modifier ----
 
-TEST_F(ModifierTest, EveryModifierWorksInPlace)
-{
+TEST_F(ModifierTest, EveryModifierWorksInPlace) {
     platform::Srand(11);
     std::vector<std::unique_ptr<IPTexModifier>> modifiers;
     modifiers.push_back(std::make_unique<CPFadeModifier>(100.0f));

@@ -8,7 +8,9 @@
 
 namespace {
 
-SPObjectDescription Parse(const std::string& text) { return ParseObjectDescription(text.data(), text.size(), "test.rdf"); }
+SPObjectDescription Parse(const std::string& text) {
+    return ParseObjectDescription(text.data(), text.size(), "test.rdf");
+}
 
 TEST(ObjectDescription, KeysAndValuesArriveLowerCasedPerSection) {
     const SPObjectDescription d = Parse(

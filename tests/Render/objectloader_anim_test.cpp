@@ -22,8 +22,9 @@ CPAnimatedObject* Animated(const TPtr<CPGameObject>& object) {
 TEST_F(ObjectLoaderTest, EveryNodeGetsOneAnimationPerFile) {
     WriteAnimation("first", AnimatedFile(AnimatedNode("Body", {AnimatedNode("leg")})));
     WriteAnimation("second", AnimatedFile(AnimatedNode("whatever", {AnimatedNode("leg")})));
-    WriteDescription("walker.rdf",
-                     "x = anim;run,first;walk,second\nspeed = 2\nsprite = glow,0,0,0,1,\n[leg]\ntexturefile1 = error.tga\n");
+    WriteDescription(
+        "walker.rdf",
+        "x = anim;run,first;walk,second\nspeed = 2\nsprite = glow,0,0,0,1,\n[leg]\ntexturefile1 = error.tga\n");
     const TPtr<CPGameObject> root = Load("walker.rdf");
     ASSERT_TRUE(root);
     EXPECT_EQ(root->GetName(), "body") << "the first file fixes the tree";

@@ -15,10 +15,11 @@ namespace {
 const char* kFlames = "smoke;0.1;5;2\n";
 
 TEST_F(ParticlesTest, LaterLinesOfTheSameNameReplaceEarlierTemplatesAcrossBothFiles) {
-    ASSERT_TRUE(StartManager("puff a.tga x.fx 1 1 1 0 0\n"
-                             "puff b.tga x.fx 2 2 5 1 0\n"
-                             "mark c.tga x.fx 1 1 1 0 0\n",
-                             "mark d.tga x.fx 4 1 1 0 0\n", "", kFlames));
+    ASSERT_TRUE(
+        StartManager("puff a.tga x.fx 1 1 1 0 0\n"
+                     "puff b.tga x.fx 2 2 5 1 0\n"
+                     "mark c.tga x.fx 1 1 1 0 0\n",
+                     "mark d.tga x.fx 4 1 1 0 0\n", "", kFlames));
     const TPtr<CPParticleRenderObject> puff = Manager().GetEffect("puff");
     ASSERT_TRUE(puff);
     EXPECT_EQ(puff->GetFrameCount(), 4);
@@ -123,7 +124,8 @@ TEST_F(ParticlesTest, ATinyEmitterLifeIsAMillisecondAndItsParticleFramesStayCoun
     ASSERT_TRUE(ParseEmitterLine("e puff -2 1 0 1 0 0 0 0 1 0 0 0 0 0 0", name, emitter));
     EXPECT_FLOAT_EQ(emitter.life, -2.0f);
 
-    ASSERT_TRUE(StartManager("puff a.tga x.fx 4 4 1 0 0\n", "", "tiny puff 1e-39 1 0 1 0 0 0 0 1 0 0 0 0 0 0\n", kFlames));
+    ASSERT_TRUE(
+        StartManager("puff a.tga x.fx 4 4 1 0 0\n", "", "tiny puff 1e-39 1 0 1 0 0 0 0 1 0 0 0 0 0 0\n", kFlames));
     TPtr<CPGameObject> holder(new CPGameObject("holder"));
     TPtr<CPParticleSystem> system(new CPParticleSystem(holder.Get(), "tiny"));
     system->SetInterval(0.01f);

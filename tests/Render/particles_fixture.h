@@ -28,9 +28,10 @@ protected:
     // the log of the start goes to log.
     bool StartManager(const std::string& particles, const std::string& spots, const std::string& emitters,
                       const std::string& flames, std::string* log = nullptr) {
-        const std::pair<const char*, const std::string*> files[] = {
-            {"particles.dat", &particles}, {"spots.dat", &spots}, {"particlesystems.dat", &emitters},
-            {"flames.dat", &flames}};
+        const std::pair<const char*, const std::string*> files[] = {{"particles.dat", &particles},
+                                                                    {"spots.dat", &spots},
+                                                                    {"particlesystems.dat", &emitters},
+                                                                    {"flames.dat", &flames}};
         for (const auto& [name, text] : files) {
             if (!text->empty()) WriteData(name, *text);
         }

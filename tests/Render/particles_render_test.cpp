@@ -42,8 +42,12 @@ TEST(ParticleColourTest, KeyedColoursStaySoundAtTheEdges) {
         {"the middle key at its point", three, 1.5f, 3.0f, 0xFF00FF00u, 2.0f},
         {"a single key holds for the whole life", {{0.5f, 0, 1, 0, 4}}, 1.0f, 3.0f, 0x7F00FF00u, 4.0f},
         {"a life of 0 shows the last key", three, 0.0f, 0.0f, 0xFF0000FFu, 3.0f},
-        {"values past 1 saturate instead of wrapping", {{1.5f, 2, 1.01f, -1, 1}, {1.5f, 2, 1.01f, -1, 1}}, 1.0f,
-         2.0f, 0xFFFFFF00u, 1.0f},
+        {"values past 1 saturate instead of wrapping",
+         {{1.5f, 2, 1.01f, -1, 1}, {1.5f, 2, 1.01f, -1, 1}},
+         1.0f,
+         2.0f,
+         0xFFFFFF00u,
+         1.0f},
     };
     for (const Case& c : cases) {
         float h = -7.0f;
@@ -109,7 +113,8 @@ TEST_F(ParticlesTest, AQuadFacesTheCameraAndAPlainTextureIsWhole) {
     std::vector<uint16_t> indices(12);
     effect->WriteGeometry(vertices.data(), indices.data(), 10);
     const float h = 0.75f;  // size + growth × age
-    const float expected[4][4] = {{5 - h, 6 - h, 0, 0}, {5 + h, 6 - h, 1, 0}, {5 + h, 6 + h, 1, 1}, {5 - h, 6 + h, 0, 1}};
+    const float expected[4][4] = {
+        {5 - h, 6 - h, 0, 0}, {5 + h, 6 - h, 1, 0}, {5 + h, 6 + h, 1, 1}, {5 - h, 6 + h, 0, 1}};
     for (int c = 0; c < 4; ++c) {
         EXPECT_FLOAT_EQ(vertices[c].position.x, expected[c][0]) << c;
         EXPECT_FLOAT_EQ(vertices[c].position.y, expected[c][1]) << c;
@@ -232,9 +237,7 @@ TEST_F(ParticlesTest, TheCallbackIsNotCalledOnceTheAgeHasPassedTheLife) {
     ASSERT_TRUE(StartManager("puff a.tga x.fx 1 1 1 0 0\n", "", "", "x;1;1;1\n"));
     g_seen.clear();
     CPParticleSpawnInfo info = Request("puff", 0.6f);
-    info.callback = [](IPMMObject*, SPParticle& particle) {
-        g_seen.push_back({nullptr, {}, {}, 0.0f, particle.age});
-    };
+    info.callback = [](IPMMObject*, SPParticle& particle) { g_seen.push_back({nullptr, {}, {}, 0.0f, particle.age}); };
     Manager().SpawnEffect(info);
     for (int i = 0; i < 4; ++i) Frame(0.25f);
     ASSERT_EQ(g_seen.size(), 2u) << "ages 0.25 and 0.5; 0.75 is past the life of 0.6";

@@ -96,7 +96,8 @@ TEST_F(ParticleSystemTest, DegenerateDirectionsAndSpreadsGiveSoundVelocities) {
 }
 
 TEST_F(ParticleSystemTest, EmissionsFollowTheIntervalAndChainTheLaterEmitters) {
-    TPtr<CPParticleSystem> system(new CPParticleSystem(nullptr, std::vector<std::string>{"straight", "trail", "ghost"}));
+    TPtr<CPParticleSystem> system(
+        new CPParticleSystem(nullptr, std::vector<std::string>{"straight", "trail", "ghost"}));
     EXPECT_EQ(system->GetEmitters().size(), 2u);
     system->SetInterval(0.1f);
     ASSERT_TRUE(system->Start());

@@ -47,8 +47,8 @@ protected:
     // A camera in pixel coordinates of the screen, y down (what the screen layer has).
     static TPtr<CPBaseCamera> PixelCamera();
     // A dynamic quad over the pixels [left, right) × [top, bottom) at depth z.
-    static TPtr<CPRenderObject> Quad(const TPtr<CPMaterial>& material, float left, float top, float right,
-                                     float bottom, uint32_t colour, float z = 0.5f);
+    static TPtr<CPRenderObject> Quad(const TPtr<CPMaterial>& material, float left, float top, float right, float bottom,
+                                     uint32_t colour, float z = 0.5f);
     static TPtr<CPRenderObject> FullScreenQuad(const TPtr<CPMaterial>& material, uint32_t colour) {
         return Quad(material, 0.0f, 0.0f, kWidth, kHeight, colour);
     }

@@ -27,14 +27,14 @@ TEST_P(ScreenshotRequestTest, ReadsTheFileAndTheFrame) {
     EXPECT_EQ(request.frame, GetParam().frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ScreenshotRequestTest,
-    ::testing::Values(RequestCase{nullptr, "", 0}, RequestCase{"", "", 0}, RequestCase{"shot.png", "shot.png", 10},
-                      RequestCase{"/tmp/a b/shot.png:3", "/tmp/a b/shot.png", 3},
-                      RequestCase{"shot.png:", "", 0}, RequestCase{"shot.png:0", "", 0},
-                      RequestCase{"shot.png:-2", "shot.png:-2", 10}, RequestCase{":5", "", 0},
-                      RequestCase{"dir:x/shot.png", "dir:x/shot.png", 10},
-                      RequestCase{"shot.png:99999999999", "", 0}));
+INSTANTIATE_TEST_SUITE_P(Values, ScreenshotRequestTest,
+                         ::testing::Values(RequestCase{nullptr, "", 0}, RequestCase{"", "", 0},
+                                           RequestCase{"shot.png", "shot.png", 10},
+                                           RequestCase{"/tmp/a b/shot.png:3", "/tmp/a b/shot.png", 3},
+                                           RequestCase{"shot.png:", "", 0}, RequestCase{"shot.png:0", "", 0},
+                                           RequestCase{"shot.png:-2", "shot.png:-2", 10}, RequestCase{":5", "", 0},
+                                           RequestCase{"dir:x/shot.png", "dir:x/shot.png", 10},
+                                           RequestCase{"shot.png:99999999999", "", 0}));
 
 // Several requests, each read as one; those asking for nothing are left out.
 TEST(ScreenshotRequestsTest, ReadsEachRequestOfTheList) {

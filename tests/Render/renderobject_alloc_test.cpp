@@ -18,8 +18,7 @@
 
 namespace {
 
-TEST(RenderObjectAllocation, WritingFramesAllocatesNothing)
-{
+TEST(RenderObjectAllocation, WritingFramesAllocatesNothing) {
     const float savedDelta = g_frameDelta;
     g_frameDelta = 0.02f;
     {

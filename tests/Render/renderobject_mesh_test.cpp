@@ -20,15 +20,13 @@ namespace {
 
 constexpr float kEps = 1e-4f;
 
-void ExpectNear(const PVector3& expected, const PVector3& actual, const char* what, int i)
-{
+void ExpectNear(const PVector3& expected, const PVector3& actual, const char* what, int i) {
     EXPECT_NEAR(expected.x, actual.x, kEps) << what << " " << i;
     EXPECT_NEAR(expected.y, actual.y, kEps) << what << " " << i;
     EXPECT_NEAR(expected.z, actual.z, kEps) << what << " " << i;
 }
 
-SPVertex MakeVertex(PVector3 position, PVector3 normal, PVector2 tex0)
-{
+SPVertex MakeVertex(PVector3 position, PVector3 normal, PVector2 tex0) {
     SPVertex v{};
     v.position = position;
     v.normal = normal;
@@ -45,8 +43,7 @@ protected:
     static constexpr int kRoom = 8;
     static constexpr uint16_t kMarker = 0xBEEF;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         m_savedDelta = g_frameDelta;
         g_frameDelta = 0.0f;
         m_owner = TPtr<CPGameObject>(new CPGameObject("hull"));
@@ -57,24 +54,21 @@ protected:
         m_owner->SetAttachment(CPGameObject::kMesh, m_mesh);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         g_frameDelta = m_savedDelta;
         m_mesh.Reset();
         m_owner.Reset();
         CollectGarbage();
     }
 
-    void Write(CPRenderObject& mesh, uint16_t base = 0)
-    {
+    void Write(CPRenderObject& mesh, uint16_t base = 0) {
         for (SPVertex& v : m_vertices) v = MakeVertex({-99, -99, -99}, {}, {});
         for (uint16_t& i : m_indices) i = kMarker;
         mesh.WriteGeometry(m_vertices, m_indices, base);
     }
 
     // Places the owner and updates its transforms: turned a quarter about z, then moved.
-    void PlaceOwner(const PVector3& position)
-    {
+    void PlaceOwner(const PVector3& position) {
         m_owner->SetRotation(QuaternionRotationAxis({0, 0, 1}, kHalfPi));
         m_owner->SetPosition(position);
         m_owner->UpdateTransform();
@@ -89,8 +83,7 @@ private:
     float m_savedDelta = 0.0f;
 };
 
-TEST_F(MeshTest, DynamicMeshIsWrittenInTheOwnersWorld)
-{
+TEST_F(MeshTest, DynamicMeshIsWrittenInTheOwnersWorld) {
     PlaceOwner({10, 20, 30});
     Write(*m_mesh, 100);
 
@@ -110,8 +103,7 @@ TEST_F(MeshTest, DynamicMeshIsWrittenInTheOwnersWorld)
     EXPECT_FALSE(m_owner->IsMoved()) << "the mesh took the move";
 }
 
-TEST_F(MeshTest, NothingIsTransformedAgainUntilTheOwnerMoves)
-{
+TEST_F(MeshTest, NothingIsTransformedAgainUntilTheOwnerMoves) {
     PlaceOwner({10, 20, 30});
     Write(*m_mesh);
 
@@ -130,8 +122,7 @@ TEST_F(MeshTest, NothingIsTransformedAgainUntilTheOwnerMoves)
     ExpectNear({0, 5, 0}, m_vertices[0].position, "moved", 0);
 }
 
-TEST_F(MeshTest, NewGeometryOrANewOwnerIsPlacedAtTheNextWrite)
-{
+TEST_F(MeshTest, NewGeometryOrANewOwnerIsPlacedAtTheNextWrite) {
     PlaceOwner({10, 20, 30});
     Write(*m_mesh);
 
@@ -148,8 +139,7 @@ TEST_F(MeshTest, NewGeometryOrANewOwnerIsPlacedAtTheNextWrite)
     ExpectNear({1, -1, -1}, m_vertices[0].position, "new owner", 0);
 }
 
-TEST_F(MeshTest, MeshesThatAreNotDynamicWriteNothing)
-{
+TEST_F(MeshTest, MeshesThatAreNotDynamicWriteNothing) {
     for (int32_t type : {CPRenderObjectBase::Static, CPRenderObjectBase::Animated}) {
         m_mesh->SetType(type);
         PlaceOwner({1, 2, 3});
@@ -161,16 +151,14 @@ TEST_F(MeshTest, MeshesThatAreNotDynamicWriteNothing)
     }
 }
 
-TEST_F(MeshTest, WithoutAnOwnerTheModelIsTheWorld)
-{
+TEST_F(MeshTest, WithoutAnOwnerTheModelIsTheWorld) {
     TPtr<CPRenderObject> mesh(new CPRenderObject(nullptr));
     mesh->SetGeometry({MakeVertex({1, 2, 3}, {0, 0, 1}, {0, 0})}, {0});
     Write(*mesh);
     ExpectNear({1, 2, 3}, m_vertices[0].position, "unowned", 0);
 }
 
-TEST_F(MeshTest, BrokenListsNeverWriteBeyondTheirCounts)
-{
+TEST_F(MeshTest, BrokenListsNeverWriteBeyondTheirCounts) {
     PlaceOwner({0, 0, 0});
     // An index past the last vertex is drawn as the first vertex instead.
     m_mesh->GetIndices() = {0, 2, 7, 65535};
@@ -185,8 +173,7 @@ TEST_F(MeshTest, BrokenListsNeverWriteBeyondTheirCounts)
     EXPECT_EQ(m_mesh->GetWorldVertices().size(), 3u);
 }
 
-TEST_F(MeshTest, VertexEffectsRunInOrderOverTheWorldVertices)
-{
+TEST_F(MeshTest, VertexEffectsRunInOrderOverTheWorldVertices) {
     PlaceOwner({0, 0, 0});
     // Atlas first (two columns, cell 0), then a scroll: u × 0.5 + offset, not (u + offset) × 0.5.
     m_mesh->AddVertexEffect(std::make_unique<CPAnimTexModifier>(2, 1, 0.0f));
@@ -214,8 +201,7 @@ TEST_F(MeshTest, VertexEffectsRunInOrderOverTheWorldVertices)
     EXPECT_EQ(m_vertices[0].diffuse, 0x37FFFFFFu);
 }
 
-TEST_F(MeshTest, CopiesShareNoEffectsAndKeepTheirType)
-{
+TEST_F(MeshTest, CopiesShareNoEffectsAndKeepTheirType) {
     m_mesh->AddVertexEffect(std::make_unique<CPFadeModifier>(100.0f));
     m_mesh->AddVertexEffect(std::make_unique<CPAnimTexModifier>(4, 2, 8.0f));
     m_mesh->SetMeshBuffers("hull", nullptr);
@@ -250,8 +236,7 @@ TEST_F(MeshTest, CopiesShareNoEffectsAndKeepTheirType)
     EXPECT_EQ(staticCopy->GetClassName(), "CPRenderObject");
 }
 
-TEST_F(MeshTest, ALightFollowsItsObject)
-{
+TEST_F(MeshTest, ALightFollowsItsObject) {
     TPtr<CPLight> light(new CPLight);
     EXPECT_EQ(light->GetLight().position, (PVector3{0, 0, 0}));
     platform::gfx::Light record{};

@@ -16,8 +16,7 @@ namespace {
 
 constexpr float kEps = 1e-4f;
 
-void ExpectNear(const PVector3& expected, const PVector3& actual, const char* what)
-{
+void ExpectNear(const PVector3& expected, const PVector3& actual, const char* what) {
     EXPECT_NEAR(expected.x, actual.x, kEps) << what;
     EXPECT_NEAR(expected.y, actual.y, kEps) << what;
     EXPECT_NEAR(expected.z, actual.z, kEps) << what;
@@ -26,14 +25,12 @@ void ExpectNear(const PVector3& expected, const PVector3& actual, const char* wh
 // Every test starts and ends with no published view camera.
 class SpriteTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SetViewCamera(nullptr);
         g_screenWidth = 640;
         g_screenHeight = 480;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetViewCamera(nullptr);
         CollectGarbage();
     }
@@ -45,8 +42,7 @@ protected:
     uint16_t m_indices[6] = {};
 };
 
-TEST_F(SpriteTest, DefaultCameraGivesTheQuadInTheWorldXYPlane)
-{
+TEST_F(SpriteTest, DefaultCameraGivesTheQuadInTheWorldXYPlane) {
     TPtr<CPGameObject> owner(new CPGameObject("spark"));
     owner->UpdateTransform();
     TPtr<CPSprite> sprite(new CPSprite(1.0f));
@@ -65,8 +61,7 @@ TEST_F(SpriteTest, DefaultCameraGivesTheQuadInTheWorldXYPlane)
     for (int k = 0; k < 6; ++k) EXPECT_EQ(m_indices[k], expected[k]) << k;
 }
 
-TEST_F(SpriteTest, AngleColourAndTextureRectangleShow)
-{
+TEST_F(SpriteTest, AngleColourAndTextureRectangleShow) {
     TPtr<CPGameObject> owner(new CPGameObject("spark"));
     owner->SetPosition({5.0f, -2.0f, 3.0f});
     owner->UpdateTransform();
@@ -102,8 +97,7 @@ class SpriteFacingTest : public SpriteTest, public ::testing::WithParamInterface
 // Seen from the camera, the quad is the square of the sprite's size about the owner, turned by
 // the angle, with both triangles wound clockwise (the side Direct3D-style culling keeps),
 // however the owner itself is turned.
-TEST_P(SpriteFacingTest, CornersFaceTheCamera)
-{
+TEST_P(SpriteFacingTest, CornersFaceTheCamera) {
     const CameraCase& c = GetParam();
     TPtr<CPPerspectiveCamera> camera(new CPPerspectiveCamera);
     camera->SetEye(c.eye);
@@ -151,13 +145,13 @@ TEST_P(SpriteFacingTest, CornersFaceTheCamera)
 INSTANTIATE_TEST_SUITE_P(Orientations, SpriteFacingTest,
                          ::testing::Values(CameraCase{"FromAboveLookingDown", {4, -3, 40}, {4, -3, 0}, {0, 1, 0}, 0.0f},
                                            CameraCase{"ChaseBehind", {-10, -20, 8}, {4, -3, 2.5f}, {0, 0, 1}, 0.3f},
-                                           CameraCase{"LevelFromTheSide", {30, -3, 2.5f}, {0, -3, 2.5f}, {0, 0, 1}, 0.0f},
+                                           CameraCase{
+                                               "LevelFromTheSide", {30, -3, 2.5f}, {0, -3, 2.5f}, {0, 0, 1}, 0.0f},
                                            CameraCase{"TiltedAndRolled", {-5, 12, -7}, {1, 0, 3}, {1, 1, 0}, 2.0f},
                                            CameraCase{"FromBelow", {4, -3, -30}, {4, -3, 0}, {1, 0, 0}, -1.2f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SpriteTest, ViewCameraIsNeverLeftDangling)
-{
+TEST_F(SpriteTest, ViewCameraIsNeverLeftDangling) {
     CPPerspectiveCamera& fallback = GetViewCamera();
     EXPECT_EQ(fallback.GetInverseView(), MatrixIdentity());
     EXPECT_EQ(fallback.GetEye(), (PVector3{0, 0, 0}));
@@ -182,8 +176,7 @@ TEST_F(SpriteTest, ViewCameraIsNeverLeftDangling)
     EXPECT_EQ(IPMMObject::Find(published), nullptr) << "letting go of the camera frees it";
 }
 
-TEST_F(SpriteTest, ASpriteIsAlwaysDynamicAndWithoutOwnerSitsOnTheOrigin)
-{
+TEST_F(SpriteTest, ASpriteIsAlwaysDynamicAndWithoutOwnerSitsOnTheOrigin) {
     TPtr<CPSprite> sprite(new CPSprite(3.0f));
     sprite->SetType(CPRenderObjectBase::Static);
     EXPECT_EQ(sprite->GetType(), CPRenderObjectBase::Dynamic);

@@ -10,37 +10,33 @@ using namespace platform::gfx;
 
 namespace restest {
 
-void ResourceTest::PrepareFolder()
-{
+void ResourceTest::PrepareFolder() {
     std::filesystem::create_directories(Folder() / "data" / "effects");
     std::filesystem::create_directories(Folder() / "data" / "textures");
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VX_SAMPLE_SOURCE) / "data" / "effects")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(VX_SAMPLE_SOURCE) / "data" / "effects")) {
         std::filesystem::copy_file(entry.path(), Folder() / "data" / "effects" / entry.path().filename());
     }
 }
 
-void ResourceTest::WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
+void ResourceTest::WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     const std::filesystem::path file(path);
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     platform::InvalidateListings();
 }
 
-void ResourceTest::WriteText(const std::string& path, const std::string& text)
-{
+void ResourceTest::WriteText(const std::string& path, const std::string& text) {
     WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-void ResourceTest::RemoveFile(const std::string& path)
-{
+void ResourceTest::RemoveFile(const std::string& path) {
     std::filesystem::remove(path);
     platform::InvalidateListings();
 }
 
-std::vector<uint32_t> ResourceTest::DrawTexture(const Texture* texture, int32_t width, int32_t height)
-{
+std::vector<uint32_t> ResourceTest::DrawTexture(const Texture* texture, int32_t width, int32_t height) {
     auto target = Dev().CreateTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, Format::A8R8G8B8,
                                       TextureUsage::RenderTarget, Pool::Default);
     EXPECT_NE(target, nullptr);

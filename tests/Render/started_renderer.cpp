@@ -9,8 +9,7 @@ namespace rendertest {
 
 namespace {
 
-void ResetRenderSettings(int32_t width, int32_t height)
-{
+void ResetRenderSettings(int32_t width, int32_t height) {
     g_screenWidth = width;
     g_screenHeight = height;
     g_statistic = 0;
@@ -21,8 +20,7 @@ void ResetRenderSettings(int32_t width, int32_t height)
 
 }  // namespace
 
-void StartedRendererTest::SetUp()
-{
+void StartedRendererTest::SetUp() {
     WindowTest::SetUp();
     if (HasFatalFailure()) return;
     ResetRenderSettings(kWidth, kHeight);
@@ -39,8 +37,7 @@ void StartedRendererTest::SetUp()
     m_materials = std::make_unique<CPMaterialManager>();
 }
 
-void StartedRendererTest::TearDown()
-{
+void StartedRendererTest::TearDown() {
     CollectGarbage();
     m_materials.reset();
     if (m_render) m_render->Stop();

@@ -20,14 +20,12 @@ using platform::gfx::Format;
 
 std::vector<uint8_t> Solid(uint32_t colour) { return MakeTga(std::vector<uint32_t>(16, colour), 4, 4, 32, true); }
 
-
 class TextureCacheTest : public ResourceTest {
 protected:
     uint32_t Colour(const TPtr<CPTexture>& texture) { return DrawTexture(texture->GetTexture(), 4, 4)[0]; }
 };
 
-TEST_F(TextureCacheTest, OneTexturePerNameWhateverTheLaterSize)
-{
+TEST_F(TextureCacheTest, OneTexturePerNameWhateverTheLaterSize) {
     WriteFile("data/textures/wall.tga", Solid(0xFF102030u));
     g_dxt5 = 1;
     TPtr<CPTexture> first = Textures().GetTexture("wall.tga", true);
@@ -37,8 +35,7 @@ TEST_F(TextureCacheTest, OneTexturePerNameWhateverTheLaterSize)
     EXPECT_EQ(first->GetClassName(), "CPTexture - wall.tga");
 }
 
-TEST_F(TextureCacheTest, MissingNameFindsTheJpgOfTheSameName)
-{
+TEST_F(TextureCacheTest, MissingNameFindsTheJpgOfTheSameName) {
     WriteFile("data/textures/rock.jpg", MakeJpeg(std::vector<uint32_t>(64, 0xFF0000FFu), 8, 8));
     WriteFile("data/textures/abjpg", MakeJpeg(std::vector<uint32_t>(64, 0xFFFF0000u), 8, 8));
     TPtr<CPTexture> rock = Textures().GetTexture("rock.tga", false);
@@ -50,8 +47,7 @@ TEST_F(TextureCacheTest, MissingNameFindsTheJpgOfTheSameName)
     EXPECT_TRUE(ColourNear(0xFFFF0000u, Colour(ab), 4));
 }
 
-TEST_F(TextureCacheTest, TexturesInsideADataPackAreFoundUnderTheirOwnName)
-{
+TEST_F(TextureCacheTest, TexturesInsideADataPackAreFoundUnderTheirOwnName) {
     CPPackBuilder builder("Data");
     ASSERT_TRUE(builder.AddFile("Textures/packed.tga", Solid(0xFF00FF00u)));
     ASSERT_TRUE(builder.AddFile("Textures/packed.jpg", MakeJpeg(std::vector<uint32_t>(64, 0xFFFF0000u), 8, 8)));
@@ -64,8 +60,7 @@ TEST_F(TextureCacheTest, TexturesInsideADataPackAreFoundUnderTheirOwnName)
     EXPECT_EQ(Colour(packed), 0xFF00FF00u) << "the pack's tga, not its jpg";
 }
 
-TEST_F(TextureCacheTest, UnreadableTexturesGiveTheErrorTextureUnderTheirName)
-{
+TEST_F(TextureCacheTest, UnreadableTexturesGiveTheErrorTextureUnderTheirName) {
     WriteFile("data/textures/error.tga", Solid(0xFFFF00FFu));
     WriteText("data/textures/garbage.png", "\x89PNG\r\n\x1a\nnot really");
     for (const std::string name : {"missing.tga", "garbage.png"}) {
@@ -77,8 +72,7 @@ TEST_F(TextureCacheTest, UnreadableTexturesGiveTheErrorTextureUnderTheirName)
     }
 }
 
-TEST_F(TextureCacheTest, TheSampleErrorTextureIsAMagentaChecker)
-{
+TEST_F(TextureCacheTest, TheSampleErrorTextureIsAMagentaChecker) {
     std::filesystem::copy_file(std::filesystem::path(VX_SAMPLE_SOURCE) / "data" / "textures" / "error.tga",
                                "data/textures/error.tga");
     TPtr<CPTexture> texture = Textures().GetTexture("missing.tga", false);
@@ -90,16 +84,14 @@ TEST_F(TextureCacheTest, TheSampleErrorTextureIsAMagentaChecker)
     EXPECT_EQ(drawn[2 * 8 + 2], 0xFFFF00FFu);
 }
 
-TEST_F(TextureCacheTest, WithoutErrorTgaABuiltInWhiteTextureStandsIn)
-{
+TEST_F(TextureCacheTest, WithoutErrorTgaABuiltInWhiteTextureStandsIn) {
     TPtr<CPTexture> texture = Textures().GetTexture("missing.tga", false);
     ASSERT_NE(texture->GetTexture(), nullptr);
     EXPECT_EQ(texture->GetWidth(), 1);
     EXPECT_EQ(Colour(texture), 0xFFFFFFFFu);
 }
 
-TEST_F(TextureCacheTest, ADestroyedFallbackLeavesNoNameBehind)
-{
+TEST_F(TextureCacheTest, ADestroyedFallbackLeavesNoNameBehind) {
     WriteFile("data/textures/error.tga", Solid(0xFFFF00FFu));
     const int32_t before = Textures().CountTextures();
     {
@@ -116,15 +108,13 @@ TEST_F(TextureCacheTest, ADestroyedFallbackLeavesNoNameBehind)
     EXPECT_EQ(Colour(a), 0xFF00FF00u);
 }
 
-TEST_F(TextureCacheTest, VideoIsTheBuiltInTextureAndNeedsNoFile)
-{
+TEST_F(TextureCacheTest, VideoIsTheBuiltInTextureAndNeedsNoFile) {
     TPtr<CPTexture> video = Textures().GetTexture("video", false);
     EXPECT_EQ(Textures().GetTexture("video", true).Get(), video.Get());
     EXPECT_EQ(video->GetTexture(), nullptr);
 }
 
-TEST_F(TextureCacheTest, BlocksAreSharedForTheSameTexturesInTheSameOrder)
-{
+TEST_F(TextureCacheTest, BlocksAreSharedForTheSameTexturesInTheSameOrder) {
     WriteFile("data/textures/a.tga", Solid(0xFF000001u));
     WriteFile("data/textures/b.tga", Solid(0xFF000002u));
     TPtr<CPTextureBlock> ab = Textures().GetTextureBlock({"a.tga", "b.tga"}, false);
@@ -138,8 +128,7 @@ TEST_F(TextureCacheTest, BlocksAreSharedForTheSameTexturesInTheSameOrder)
     EXPECT_EQ(Textures().GetTextureBlock({}, true).Get(), empty.Get());
 }
 
-TEST_F(TextureCacheTest, ADestroyedBlockLeavesTheCacheAndReleasesItsTextures)
-{
+TEST_F(TextureCacheTest, ADestroyedBlockLeavesTheCacheAndReleasesItsTextures) {
     WriteFile("data/textures/a.tga", Solid(0xFF000001u));
     const int32_t textures = Textures().CountTextures();
     Textures().GetTextureBlock({"a.tga"}, false);

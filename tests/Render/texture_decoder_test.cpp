@@ -13,21 +13,18 @@
 namespace restest {
 namespace {
 
-std::vector<uint32_t> Gradient(uint32_t count)
-{
+std::vector<uint32_t> Gradient(uint32_t count) {
     std::vector<uint32_t> pixels;
     for (uint32_t i = 0; i < count; ++i) pixels.push_back(0xFF000000u | i * 0x0F0B07u);
     return pixels;
 }
 
-std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t keep)
-{
+std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t keep) {
     bytes.resize(keep);
     return bytes;
 }
 
-TEST(TextureDecoderTest, DamagedFilesAreRefused)
-{
+TEST(TextureDecoderTest, DamagedFilesAreRefused) {
     const std::vector<uint8_t> tga = MakeTga(Gradient(16), 4, 4, 24, false);
     const std::vector<uint8_t> rle = MakeTga(Gradient(16), 4, 4, 32, true, true);
     const std::vector<uint8_t> dds = MakeDxt5Dds(std::vector<uint8_t>(16, 0), 4, 4);
@@ -68,8 +65,7 @@ TEST(TextureDecoderTest, DamagedFilesAreRefused)
     }
 }
 
-TEST(TextureDecoderTest, TheReaderIsChosenByContentNotByName)
-{
+TEST(TextureDecoderTest, TheReaderIsChosenByContentNotByName) {
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -90,8 +86,7 @@ TEST(TextureDecoderTest, TheReaderIsChosenByContentNotByName)
     }
 }
 
-TEST(TextureDecoderTest, MipChainAveragesAndEndsAtOnePixel)
-{
+TEST(TextureDecoderTest, MipChainAveragesAndEndsAtOnePixel) {
     SPImage image;
     image.width = 4;
     image.height = 2;
@@ -109,8 +104,7 @@ TEST(TextureDecoderTest, MipChainAveragesAndEndsAtOnePixel)
     EXPECT_EQ(last, 0x80808080u);
 }
 
-TEST(TextureDecoderTest, Dxt5EncoderRoundTripsTwoColoursPerBlockExactly)
-{
+TEST(TextureDecoderTest, Dxt5EncoderRoundTripsTwoColoursPerBlockExactly) {
     // Each block holds two colours and two alphas, which the end points reproduce exactly.
     std::vector<uint32_t> pixels(8 * 4);
     for (uint32_t i = 0; i < pixels.size(); ++i) {

@@ -9,20 +9,17 @@
 namespace restest {
 namespace {
 
-void Put16(std::vector<uint8_t>& out, uint32_t value)
-{
+void Put16(std::vector<uint8_t>& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value));
     out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
+void Put32(std::vector<uint8_t>& out, uint32_t value) {
     Put16(out, value & 0xFFFFu);
     Put16(out, value >> 16);
 }
 
-void PutPixel(std::vector<uint8_t>& out, uint32_t pixel, uint8_t bits)
-{
+void PutPixel(std::vector<uint8_t>& out, uint32_t pixel, uint8_t bits) {
     out.push_back(static_cast<uint8_t>(pixel));
     out.push_back(static_cast<uint8_t>(pixel >> 8));
     out.push_back(static_cast<uint8_t>(pixel >> 16));
@@ -30,8 +27,7 @@ void PutPixel(std::vector<uint8_t>& out, uint32_t pixel, uint8_t bits)
 }
 
 std::vector<uint8_t> TgaHeader(uint8_t type, bool mapped, uint16_t mapLength, uint16_t width, uint16_t height,
-                               uint8_t bits, uint8_t descriptor)
-{
+                               uint8_t bits, uint8_t descriptor) {
     std::vector<uint8_t> out = {0, static_cast<uint8_t>(mapped ? 1 : 0), type};
     Put16(out, 0);
     Put16(out, mapLength);
@@ -48,8 +44,7 @@ std::vector<uint8_t> TgaHeader(uint8_t type, bool mapped, uint16_t mapLength, ui
 }  // namespace
 
 std::vector<uint8_t> MakeTga(const std::vector<uint32_t>& pixels, uint16_t width, uint16_t height, uint8_t bits,
-                             bool topDown, bool rle)
-{
+                             bool topDown, bool rle) {
     const uint8_t descriptor = static_cast<uint8_t>((bits == 32 ? 8 : 0) | (topDown ? 0x20 : 0));
     std::vector<uint8_t> out = TgaHeader(rle ? 10 : 2, false, 0, width, height, bits, descriptor);
     for (uint32_t row = 0; row < height; ++row) {
@@ -67,8 +62,7 @@ std::vector<uint8_t> MakeTga(const std::vector<uint32_t>& pixels, uint16_t width
 }
 
 std::vector<uint8_t> MakePalettedTga(const std::vector<uint8_t>& indices, const std::vector<uint32_t>& palette,
-                                     uint16_t width, uint16_t height)
-{
+                                     uint16_t width, uint16_t height) {
     std::vector<uint8_t> out = TgaHeader(1, true, static_cast<uint16_t>(palette.size()), width, height, 8, 0x20);
     for (uint32_t colour : palette) PutPixel(out, colour, 24);
     out.insert(out.end(), indices.begin(), indices.end());
@@ -78,8 +72,7 @@ std::vector<uint8_t> MakePalettedTga(const std::vector<uint8_t>& indices, const 
 namespace {
 
 // The 128 bytes before the data of a DDS file; levels above 1 set the mip-map count.
-std::vector<uint8_t> DdsHeader(uint32_t width, uint32_t height, uint32_t levels, bool dxt5)
-{
+std::vector<uint8_t> DdsHeader(uint32_t width, uint32_t height, uint32_t levels, bool dxt5) {
     std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
     Put32(out, 124);
     Put32(out, 0x1 | 0x2 | 0x4 | 0x1000 | (levels > 1 ? 0x20000 : 0));  // caps, height, width, format, mips
@@ -106,22 +99,20 @@ std::vector<uint8_t> DdsHeader(uint32_t width, uint32_t height, uint32_t levels,
 
 }  // namespace
 
-std::vector<uint8_t> MakeDxt5Dds(const std::vector<uint8_t>& blocks, uint32_t width, uint32_t height, uint32_t levels)
-{
+std::vector<uint8_t> MakeDxt5Dds(const std::vector<uint8_t>& blocks, uint32_t width, uint32_t height, uint32_t levels) {
     std::vector<uint8_t> out = DdsHeader(width, height, levels, true);
     out.insert(out.end(), blocks.begin(), blocks.end());
     return out;
 }
 
-std::vector<uint8_t> MakeBgraDds(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height, uint32_t levels)
-{
+std::vector<uint8_t> MakeBgraDds(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,
+                                 uint32_t levels) {
     std::vector<uint8_t> out = DdsHeader(width, height, levels, false);
     for (uint32_t pixel : pixels) Put32(out, pixel);
     return out;
 }
 
-std::vector<uint8_t> MakePng(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height)
-{
+std::vector<uint8_t> MakePng(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = width;
@@ -135,8 +126,7 @@ std::vector<uint8_t> MakePng(const std::vector<uint32_t>& pixels, uint32_t width
     return out;
 }
 
-std::vector<uint8_t> MakeJpeg(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height)
-{
+std::vector<uint8_t> MakeJpeg(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);

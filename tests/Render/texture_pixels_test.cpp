@@ -15,18 +15,17 @@ namespace {
 using platform::gfx::Format;
 
 // Sixteen different opaque colours, none of which survives a flip or a transposition.
-std::vector<uint32_t> Picture(uint32_t alpha = 0xFF)
-{
+std::vector<uint32_t> Picture(uint32_t alpha = 0xFF) {
     std::vector<uint32_t> pixels;
-    for (uint32_t i = 0; i < 16; ++i) pixels.push_back(alpha << 24 | (i * 16 + 8) << 16 | (255 - i * 12) << 8 | (i * i));
+    for (uint32_t i = 0; i < 16; ++i)
+        pixels.push_back(alpha << 24 | (i * 16 + 8) << 16 | (255 - i * 12) << 8 | (i * i));
     return pixels;
 }
 
 class TexturePixelsTest : public ResourceTest {
 protected:
     // The texture loaded under this name, drawn over a width × height target.
-    std::vector<uint32_t> Drawn(const std::string& name, int32_t width = 4, int32_t height = 4, bool fullSize = false)
-    {
+    std::vector<uint32_t> Drawn(const std::string& name, int32_t width = 4, int32_t height = 4, bool fullSize = false) {
         TPtr<CPTexture> texture = Textures().GetTexture(name, fullSize);
         EXPECT_EQ(texture->GetName(), name) << "fell back to the error texture";
         EXPECT_NE(texture->GetTexture(), nullptr);
@@ -41,11 +40,10 @@ struct TgaCase {
     bool rle;
 };
 
-TEST_F(TexturePixelsTest, TgaRowsArriveFromTheTopWhateverTheOriginBit)
-{
+TEST_F(TexturePixelsTest, TgaRowsArriveFromTheTopWhateverTheOriginBit) {
     const TgaCase cases[] = {
-        {"24-bit, bottom-up", 24, false, false}, {"24-bit, top-down", 24, true, false},
-        {"32-bit, bottom-up", 32, false, false}, {"32-bit, top-down", 32, true, false},
+        {"24-bit, bottom-up", 24, false, false},    {"24-bit, top-down", 24, true, false},
+        {"32-bit, bottom-up", 32, false, false},    {"32-bit, top-down", 32, true, false},
         {"24-bit RLE, bottom-up", 24, false, true}, {"32-bit RLE, top-down", 32, true, true},
     };
     for (const TgaCase& c : cases) {
@@ -58,8 +56,7 @@ TEST_F(TexturePixelsTest, TgaRowsArriveFromTheTopWhateverTheOriginBit)
     }
 }
 
-TEST_F(TexturePixelsTest, PalettedTgaLooksUpItsColours)
-{
+TEST_F(TexturePixelsTest, PalettedTgaLooksUpItsColours) {
     const std::vector<uint32_t> palette = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
     std::vector<uint8_t> indices;
     std::vector<uint32_t> expected;
@@ -71,16 +68,14 @@ TEST_F(TexturePixelsTest, PalettedTgaLooksUpItsColours)
     EXPECT_EQ(Drawn("mapped.tga"), expected);
 }
 
-TEST_F(TexturePixelsTest, PngKeepsItsAlpha)
-{
+TEST_F(TexturePixelsTest, PngKeepsItsAlpha) {
     std::vector<uint32_t> picture = Picture();
     for (uint32_t i = 0; i < 16; ++i) picture[i] = (picture[i] & 0x00FFFFFFu) | (i * 17) << 24;
     WriteFile("data/textures/alpha.png", MakePng(picture, 4, 4));
     EXPECT_EQ(Drawn("alpha.png"), picture);
 }
 
-TEST_F(TexturePixelsTest, JpegQuadrantsKeepTheirPlaceAndColour)
-{
+TEST_F(TexturePixelsTest, JpegQuadrantsKeepTheirPlaceAndColour) {
     // 16 × 16 in four solid 8 × 8 quadrants: one JPEG block each, so they stay nearly exact.
     const uint32_t quadrants[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
     std::vector<uint32_t> picture(256);
@@ -97,8 +92,7 @@ TEST_F(TexturePixelsTest, JpegQuadrantsKeepTheirPlaceAndColour)
     }
 }
 
-TEST_F(TexturePixelsTest, Dxt5BlockOfADdsFileDecodesInPlace)
-{
+TEST_F(TexturePixelsTest, Dxt5BlockOfADdsFileDecodesInPlace) {
     // Alpha end points 255 and 0, colour end points red and blue (5:6:5); texel i takes alpha
     // index i % 2 and colour index (i / 2) % 4, row by row from the top-left.
     std::vector<uint8_t> block = {255, 0};
@@ -123,8 +117,7 @@ TEST_F(TexturePixelsTest, Dxt5BlockOfADdsFileDecodesInPlace)
     EXPECT_EQ(Textures().GetTexture("block.dds", false)->GetTexture()->GetFormat(), Format::DXT5);
 }
 
-TEST_F(TexturePixelsTest, Dxt5OptionCompressesButKeepsTheColours)
-{
+TEST_F(TexturePixelsTest, Dxt5OptionCompressesButKeepsTheColours) {
     // Solid 4 × 4 blocks compress without loss.
     std::vector<uint32_t> picture(64);
     for (uint32_t y = 0; y < 8; ++y) {
@@ -140,8 +133,7 @@ TEST_F(TexturePixelsTest, Dxt5OptionCompressesButKeepsTheColours)
 }
 
 // A DXT5 block of one colour (5:6:5), opaque.
-std::vector<uint8_t> SolidDxt5Block(uint16_t colour)
-{
+std::vector<uint8_t> SolidDxt5Block(uint16_t colour) {
     std::vector<uint8_t> block = {255, 255, 0, 0, 0, 0, 0, 0};
     block.insert(block.end(), {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                                static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8), 0, 0, 0, 0});
@@ -149,18 +141,17 @@ std::vector<uint8_t> SolidDxt5Block(uint16_t colour)
 }
 
 // The stored levels of DDS files are drawn as stored, also where the picture has to be decoded.
-TEST_F(TexturePixelsTest, DdsFilesKeepTheirOwnMipLevels)
-{
-    std::vector<uint32_t> bgra(16, 0xFFFF0000u);      // 4 × 4 red
-    bgra.insert(bgra.end(), 4, 0xFF00FF00u);          // 2 × 2 green
-    bgra.push_back(0xFF0000FFu);                      // 1 × 1 blue
+TEST_F(TexturePixelsTest, DdsFilesKeepTheirOwnMipLevels) {
+    std::vector<uint32_t> bgra(16, 0xFFFF0000u);  // 4 × 4 red
+    bgra.insert(bgra.end(), 4, 0xFF00FF00u);      // 2 × 2 green
+    bgra.push_back(0xFF0000FFu);                  // 1 × 1 blue
     WriteFile("data/textures/levels32.dds", MakeBgraDds(bgra, 4, 4, 3));
     std::vector<uint8_t> blocks;
-    for (int i = 0; i < 4; ++i) {                     // 6 × 6 red: 2 × 2 blocks
+    for (int i = 0; i < 4; ++i) {  // 6 × 6 red: 2 × 2 blocks
         const auto red = SolidDxt5Block(0xF800);
         blocks.insert(blocks.end(), red.begin(), red.end());
     }
-    const auto green = SolidDxt5Block(0x07E0);        // 3 × 3 green: one block
+    const auto green = SolidDxt5Block(0x07E0);  // 3 × 3 green: one block
     blocks.insert(blocks.end(), green.begin(), green.end());
     WriteFile("data/textures/odd.dds", MakeDxt5Dds(blocks, 6, 6, 2));
 
@@ -174,8 +165,7 @@ TEST_F(TexturePixelsTest, DdsFilesKeepTheirOwnMipLevels)
     EXPECT_EQ(Textures().GetTexture("levels32.dds", false)->GetTexture()->LevelCount(), 3u);
 }
 
-TEST_F(TexturePixelsTest, LowTexturesDrawTheHalfSizeLevel)
-{
+TEST_F(TexturePixelsTest, LowTexturesDrawTheHalfSizeLevel) {
     std::vector<uint32_t> picture(16, 0xFF00FF00u);
     WriteFile("data/textures/green.tga", MakeTga(picture, 4, 4, 32, true));
     g_lowtex = 1;

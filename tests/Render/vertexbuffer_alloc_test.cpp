@@ -15,8 +15,7 @@ namespace {
 
 class FillAllocationTest : public StreamingTest {};
 
-TEST_F(FillAllocationTest, FillingTheSameBatchesAgainAllocatesNothing)
-{
+TEST_F(FillAllocationTest, FillingTheSameBatchesAgainAllocatesNothing) {
     TPtr<CPIVertexBuffer> ring(new CPIVertexBuffer);
     ASSERT_TRUE(ring->Create(false, 0, 0));
     SPMeshBuffers meshes[2];

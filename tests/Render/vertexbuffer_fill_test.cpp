@@ -19,8 +19,7 @@ constexpr int32_t kBigVertices = 40000;
 
 class FillTest : public StreamingTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StreamingTest::SetUp();
         if (HasFatalFailure()) return;
         m_ring = new CPIVertexBuffer;
@@ -30,8 +29,7 @@ protected:
 
     // A quad in one of the four quarters of the screen: 0 top-left, 1 top-right, 2 bottom-left,
     // 3 bottom-right.
-    TPtr<QuadObject> Corner(int quarter, uint32_t colour)
-    {
+    TPtr<QuadObject> Corner(int quarter, uint32_t colour) {
         const float x = quarter % 2 == 0 ? -1.0f : 0.0f;
         const float y = quarter < 2 ? 1.0f : 0.0f;
         return Quad(x, y, x + 1.0f, y - 1.0f, colour);
@@ -40,8 +38,7 @@ protected:
     uint32_t CornerPixel(int quarter) { return PixelAt(quarter % 2 == 0 ? -0.5f : 0.5f, quarter < 2 ? 0.5f : -0.5f); }
 
     // Unlocks the ring and draws the batches.
-    void Draw(const std::vector<TPtr<CPIVBlock>>& batches)
-    {
+    void Draw(const std::vector<TPtr<CPIVBlock>>& batches) {
         ASSERT_TRUE(m_ring->Unlock());
         BeginDrawing();
         for (const auto& batch : batches) DrawBatch(*batch);
@@ -50,8 +47,7 @@ protected:
     TPtr<CPIVertexBuffer> m_ring;
 };
 
-TEST_F(FillTest, BatchesFollowEachOtherInAPairWithAbsoluteIndices)
-{
+TEST_F(FillTest, BatchesFollowEachOtherInAPairWithAbsoluteIndices) {
     TPtr<CPIVBlock> first = Batch(m_ring, {Corner(0, kRed), Corner(1, kGreen)});
     TPtr<CPIVBlock> second = Batch(m_ring, {Corner(2, kBlue), Corner(3, kWhite)});
     ASSERT_TRUE(m_ring->FillBlock(*first));
@@ -70,8 +66,7 @@ TEST_F(FillTest, BatchesFollowEachOtherInAPairWithAbsoluteIndices)
     EXPECT_EQ(CornerPixel(3), kWhite);
 }
 
-TEST_F(FillTest, ABatchThatDoesNotFitStartsTheNextPairWhole)
-{
+TEST_F(FillTest, ABatchThatDoesNotFitStartsTheNextPairWhole) {
     TPtr<CPIVBlock> first = Batch(m_ring, {Big(), Corner(0, kRed)});
     TPtr<CPIVBlock> second = Batch(m_ring, {Corner(1, kGreen), Big(), Corner(2, kBlue)});
     ASSERT_TRUE(m_ring->FillBlock(*first));
@@ -86,8 +81,7 @@ TEST_F(FillTest, ABatchThatDoesNotFitStartsTheNextPairWhole)
     EXPECT_EQ(CornerPixel(2), kBlue);
 }
 
-TEST_F(FillTest, ABatchThatGrowsPastThePairMovesWholeToTheNextPair)
-{
+TEST_F(FillTest, ABatchThatGrowsPastThePairMovesWholeToTheNextPair) {
     TPtr<CPIVBlock> first = Batch(m_ring, {Big(), Corner(0, kRed)});
     TPtr<QuadObject> growing = Corner(2, kBlue);
     TPtr<CPIVBlock> second = Batch(m_ring, {Corner(1, kGreen), growing, Corner(3, kWhite)});
@@ -105,8 +99,7 @@ TEST_F(FillTest, ABatchThatGrowsPastThePairMovesWholeToTheNextPair)
     EXPECT_EQ(CornerPixel(3), kWhite);
 }
 
-TEST_F(FillTest, WhatOneBatchCannotHoldInAWholePairIsDroppedAlone)
-{
+TEST_F(FillTest, WhatOneBatchCannotHoldInAWholePairIsDroppedAlone) {
     TPtr<CPIVBlock> batch = Batch(m_ring, {Corner(0, kRed), Big(), Big(), Corner(3, kWhite)});
     ASSERT_TRUE(m_ring->FillBlock(*batch));
     EXPECT_EQ(batch->vertexBuffer, m_ring->GetVertexBuffer(0)) << "an empty pair gains nothing by moving";
@@ -116,8 +109,7 @@ TEST_F(FillTest, WhatOneBatchCannotHoldInAWholePairIsDroppedAlone)
     EXPECT_EQ(CornerPixel(3), kWhite);
 }
 
-TEST_F(FillTest, AnObjectThatWouldCrowdTheOthersOutOfTheirPairIsTheOneDropped)
-{
+TEST_F(FillTest, AnObjectThatWouldCrowdTheOthersOutOfTheirPairIsTheOneDropped) {
     // The large object fits a pair by itself, but the four corners with it do not.
     TPtr<CPIVBlock> batch =
         Batch(m_ring, {Corner(0, kRed), Big(65520), Corner(1, kGreen), Corner(2, kBlue), Corner(3, kWhite)});
@@ -130,8 +122,7 @@ TEST_F(FillTest, AnObjectThatWouldCrowdTheOthersOutOfTheirPairIsTheOneDropped)
     EXPECT_EQ(CornerPixel(3), kWhite);
 }
 
-TEST_F(FillTest, TheLimitsOfAPairAreExclusive)
-{
+TEST_F(FillTest, TheLimitsOfAPairAreExclusive) {
     const struct {
         int32_t vertices;
         int32_t indices;
@@ -153,8 +144,7 @@ TEST_F(FillTest, TheLimitsOfAPairAreExclusive)
     }
 }
 
-TEST_F(FillTest, TheRingNeverComesRoundToAPairThisFrameStillDraws)
-{
+TEST_F(FillTest, TheRingNeverComesRoundToAPairThisFrameStillDraws) {
     std::vector<TPtr<CPIVBlock>> batches;
     const uint32_t colours[4] = {kRed, kGreen, kBlue, kWhite};
     for (int i = 0; i < 4; ++i) {
@@ -170,8 +160,7 @@ TEST_F(FillTest, TheRingNeverComesRoundToAPairThisFrameStillDraws)
     for (int i = 0; i < 4; ++i) EXPECT_EQ(CornerPixel(i), colours[i]) << "quarter " << i;
 }
 
-TEST_F(FillTest, AnObjectWritingIndicesOutsideItsVerticesIsDropped)
-{
+TEST_F(FillTest, AnObjectWritingIndicesOutsideItsVerticesIsDropped) {
     TPtr<QuadObject> bad = Corner(1, kGreen);
     bad->WriteIndexPastTheEnd();
     TPtr<CPIVBlock> batch = Batch(m_ring, {Corner(0, kRed), bad, Corner(3, kWhite)});

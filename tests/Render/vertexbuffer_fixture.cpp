@@ -8,21 +8,22 @@ using namespace platform::gfx;
 
 QuadObject::QuadObject(float left, float top, float right, float bottom, uint32_t colour, int32_t vertices,
                        int32_t indices)
-    : m_left(left), m_top(top), m_right(right), m_bottom(bottom), m_colour(colour), m_vertices(vertices),
-      m_indices(indices)
-{
-}
+    : m_left(left),
+      m_top(top),
+      m_right(right),
+      m_bottom(bottom),
+      m_colour(colour),
+      m_vertices(vertices),
+      m_indices(indices) {}
 
-void QuadObject::SetCounts(int32_t vertices, int32_t indices)
-{
+void QuadObject::SetCounts(int32_t vertices, int32_t indices) {
     m_vertices = vertices;
     m_indices = indices;
 }
 
-void QuadObject::WriteGeometry(SPVertex* vertices, uint16_t* indices, uint16_t base)
-{
-    const PVector3 corners[4] = {{m_left, m_top, 0.5f}, {m_right, m_top, 0.5f}, {m_right, m_bottom, 0.5f},
-                                 {m_left, m_bottom, 0.5f}};
+void QuadObject::WriteGeometry(SPVertex* vertices, uint16_t* indices, uint16_t base) {
+    const PVector3 corners[4] = {
+        {m_left, m_top, 0.5f}, {m_right, m_top, 0.5f}, {m_right, m_bottom, 0.5f}, {m_left, m_bottom, 0.5f}};
     for (int32_t i = 0; i < m_vertices; ++i) {
         vertices[i] = SPVertex{corners[i % 4], {0.0f, 0.0f, -1.0f}, m_colour, 0, {0.0f, 0.0f}, {0.0f, 0.0f}};
     }
@@ -32,20 +33,17 @@ void QuadObject::WriteGeometry(SPVertex* vertices, uint16_t* indices, uint16_t b
 }
 
 TPtr<QuadObject> StreamingTest::Quad(float left, float top, float right, float bottom, uint32_t colour,
-                                     int32_t vertices, int32_t indices)
-{
+                                     int32_t vertices, int32_t indices) {
     return TPtr<QuadObject>(new QuadObject(left, top, right, bottom, colour, vertices, indices));
 }
 
-TPtr<CPIVBlock> StreamingTest::Batch(const TPtr<CPIVertexBuffer>& ring, const std::vector<TPtr<QuadObject>>& objects)
-{
+TPtr<CPIVBlock> StreamingTest::Batch(const TPtr<CPIVertexBuffer>& ring, const std::vector<TPtr<QuadObject>>& objects) {
     TPtr<CPIVBlock> batch(new CPIVBlock(ring));
     for (const TPtr<QuadObject>& object : objects) batch->AddRenderObject(object);
     return batch;
 }
 
-void StreamingTest::BeginDrawing()
-{
+void StreamingTest::BeginDrawing() {
     const PMatrix identity = MatrixIdentity();
     Dev().SetTransform(TransformType::World, identity);
     Dev().SetTransform(TransformType::View, identity);
@@ -57,8 +55,7 @@ void StreamingTest::BeginDrawing()
     Dev().Clear(ClearTarget | ClearZBuffer, 0xFF000000u, 1.0f);
 }
 
-void StreamingTest::DrawBatch(const CPIVBlock& batch)
-{
+void StreamingTest::DrawBatch(const CPIVBlock& batch) {
     Dev().SetStreamSource(batch.vertexBuffer);
     Dev().SetIndices(batch.indexBuffer);
     EXPECT_TRUE(Dev().DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(batch.firstVertex),
@@ -67,8 +64,7 @@ void StreamingTest::DrawBatch(const CPIVBlock& batch)
                                            static_cast<uint32_t>(batch.indexCount / 3)));
 }
 
-uint32_t StreamingTest::PixelAt(float x, float y)
-{
+uint32_t StreamingTest::PixelAt(float x, float y) {
     const int32_t px = static_cast<int32_t>((x + 1.0f) * 0.5f * static_cast<float>(Dev().BackBufferWidth()));
     const int32_t py = static_cast<int32_t>((1.0f - y) * 0.5f * static_cast<float>(Dev().BackBufferHeight()));
     uint32_t pixel = 0;

@@ -44,7 +44,6 @@ private:
 // does, with identity transforms and the vertex colours alone.
 class StreamingTest : public ResourceTest {
 protected:
-
     TPtr<QuadObject> Quad(float left, float top, float right, float bottom, uint32_t colour, int32_t vertices = 4,
                           int32_t indices = 6);
     TPtr<CPIVBlock> Batch(const TPtr<CPIVertexBuffer>& ring, const std::vector<TPtr<QuadObject>>& objects);

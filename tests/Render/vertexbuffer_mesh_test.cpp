@@ -13,8 +13,7 @@ namespace {
 constexpr uint32_t kRed = 0xFFFF0000u;
 
 // A quad over the whole screen followed by padding vertices.
-std::vector<SPVertex> QuadVertices(uint32_t colour, size_t count = 4)
-{
+std::vector<SPVertex> QuadVertices(uint32_t colour, size_t count = 4) {
     const PVector3 corners[4] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {1, -1, 0.5f}, {-1, -1, 0.5f}};
     std::vector<SPVertex> vertices(count);
     for (size_t i = 0; i < count; ++i) vertices[i] = SPVertex{corners[i % 4], {0, 0, -1}, colour, 0, {0, 0}, {0, 0}};
@@ -24,8 +23,7 @@ const std::vector<uint16_t> kQuadIndices = {0, 1, 2, 0, 2, 3};
 
 class MeshCacheTest : public StreamingTest {};
 
-TEST_F(MeshCacheTest, OneRecordPerNameInAnyCaseHoldingTheMesh)
-{
+TEST_F(MeshCacheTest, OneRecordPerNameInAnyCaseHoldingTheMesh) {
     const std::vector<SPVertex> vertices = QuadVertices(kRed);
     SPMeshBuffers* mesh = Render().GetMeshBuffers("Car\\Body", vertices.data(), kQuadIndices.data(), 4, 6);
     ASSERT_NE(mesh, nullptr);
@@ -33,7 +31,8 @@ TEST_F(MeshCacheTest, OneRecordPerNameInAnyCaseHoldingTheMesh)
     EXPECT_EQ(mesh->triangleCount, 2);
     EXPECT_EQ(mesh->indices, kQuadIndices);
     EXPECT_EQ(mesh->vertices.size(), 4u);
-    EXPECT_EQ(Render().GetMeshBuffers("car\\BODY", nullptr, nullptr, 0, 0), mesh) << "the data of later requests is ignored";
+    EXPECT_EQ(Render().GetMeshBuffers("car\\BODY", nullptr, nullptr, 0, 0), mesh)
+        << "the data of later requests is ignored";
 
     BeginDrawing();
     Dev().SetStreamSource(mesh->vertexBuffer.get());
@@ -42,8 +41,7 @@ TEST_F(MeshCacheTest, OneRecordPerNameInAnyCaseHoldingTheMesh)
     EXPECT_EQ(PixelAt(0.5f, -0.5f), kRed);
 }
 
-TEST_F(MeshCacheTest, MeshesThatCannotBeDrawnSafelyAreRefusedAndNotCached)
-{
+TEST_F(MeshCacheTest, MeshesThatCannotBeDrawnSafelyAreRefusedAndNotCached) {
     const std::vector<SPVertex> tooMany = QuadVertices(kRed, 65536);
     const std::vector<SPVertex> most = QuadVertices(kRed, 65535);
     const std::vector<uint16_t> pastTheEnd = {0, 1, 4};
@@ -56,8 +54,7 @@ TEST_F(MeshCacheTest, MeshesThatCannotBeDrawnSafelyAreRefusedAndNotCached)
     EXPECT_NE(Render().GetMeshBuffers("broken", four.data(), kQuadIndices.data(), 4, 6), nullptr);
 }
 
-TEST_F(MeshCacheTest, StaticObjectsOfABatchAreGroupedByMeshInSubmissionOrder)
-{
+TEST_F(MeshCacheTest, StaticObjectsOfABatchAreGroupedByMeshInSubmissionOrder) {
     const std::vector<SPVertex> vertices = QuadVertices(kRed);
     SPMeshBuffers* a = Render().GetMeshBuffers("a", vertices.data(), kQuadIndices.data(), 4, 6);
     SPMeshBuffers* b = Render().GetMeshBuffers("b", vertices.data(), kQuadIndices.data(), 4, 6);

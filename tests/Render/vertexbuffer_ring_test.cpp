@@ -14,16 +14,14 @@ using namespace platform::gfx;
 
 class RingTest : public StreamingTest {
 protected:
-    TPtr<CPIVertexBuffer> Ring(bool isStatic = false)
-    {
+    TPtr<CPIVertexBuffer> Ring(bool isStatic = false) {
         TPtr<CPIVertexBuffer> ring(new CPIVertexBuffer);
         EXPECT_TRUE(ring->Create(isStatic, 0, 0));
         return ring;
     }
 };
 
-TEST_F(RingTest, ADynamicRingHasThreeFullSizedPairsAndAStaticOneOne)
-{
+TEST_F(RingTest, ADynamicRingHasThreeFullSizedPairsAndAStaticOneOne) {
     TPtr<CPIVertexBuffer> ring = Ring();
     EXPECT_EQ(ring->GetCount(), 3);
     for (int32_t i = 0; i < 3; ++i) {
@@ -41,8 +39,7 @@ TEST_F(RingTest, ADynamicRingHasThreeFullSizedPairsAndAStaticOneOne)
     EXPECT_EQ(single->GetVertexBuffer(0)->GetUsage(), Usage::Static);
 }
 
-TEST_F(RingTest, LockCyclesHandOutThePairsInTurn)
-{
+TEST_F(RingTest, LockCyclesHandOutThePairsInTurn) {
     TPtr<CPIVertexBuffer> ring = Ring();
     EXPECT_FALSE(ring->Unlock()) << "not locked";
     for (int32_t expected : {0, 1, 2, 0}) {
@@ -59,8 +56,7 @@ class TargetOwner : public IPDeviceObject {
 public:
     explicit TargetOwner(Device& device) : m_device(device) { OnResetDevice(); }
     void OnLostDevice() override { target.reset(); }
-    void OnResetDevice() override
-    {
+    void OnResetDevice() override {
         target = m_device.CreateTexture(8, 8, 1, Format::A8R8G8B8, TextureUsage::RenderTarget, Pool::Default);
     }
     std::unique_ptr<Texture> target;
@@ -69,8 +65,7 @@ private:
     Device& m_device;
 };
 
-TEST_F(RingTest, AfterADeviceResetTheRingAndRenderTargetsAreMadeAgainAndDrawingGoesOn)
-{
+TEST_F(RingTest, AfterADeviceResetTheRingAndRenderTargetsAreMadeAgainAndDrawingGoesOn) {
     TPtr<CPIVertexBuffer> ring = Ring();
     TargetOwner owner(Dev());
     ASSERT_TRUE(ring->Lock(0, 0));
@@ -105,8 +100,7 @@ TEST_F(RingTest, AfterADeviceResetTheRingAndRenderTargetsAreMadeAgainAndDrawingG
     EXPECT_EQ(PixelAt(0.0f, 0.0f), 0xFF00FF00u);
 }
 
-TEST_F(RingTest, ALossWhileLockedUnlocksAndReleasesEverything)
-{
+TEST_F(RingTest, ALossWhileLockedUnlocksAndReleasesEverything) {
     TPtr<CPIVertexBuffer> ring = Ring();
     ASSERT_TRUE(ring->Lock(0, 0));
     ring->OnLostDevice();
@@ -125,8 +119,7 @@ struct Recorder : IPDeviceObject {
     std::string name;
 };
 
-TEST(DeviceObjectTest, BroadcastsReachTheLiveObjectsInRegistrationOrder)
-{
+TEST(DeviceObjectTest, BroadcastsReachTheLiveObjectsInRegistrationOrder) {
     std::vector<std::string> log;
     const int before = IPDeviceObject::CountRegistered();
     Recorder a(log, "a");

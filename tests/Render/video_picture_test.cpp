@@ -22,10 +22,10 @@ TEST_P(VideoTextureSideTest, RoundsUpPastTheSideWithinTheLargest) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, VideoTextureSideTest,
                          ::testing::Values(SideCase{0, 8192, 2}, SideCase{1, 8192, 2}, SideCase{2, 8192, 4},
-                                           SideCase{240, 8192, 256}, SideCase{256, 8192, 512},
-                                           SideCase{320, 8192, 512}, SideCase{640, 8192, 1024},
-                                           SideCase{5000, 8192, 8192}, SideCase{9000, 8192, 8192},
-                                           SideCase{1000, 1024, 1024}, SideCase{1024, 1024, 1024}));
+                                           SideCase{240, 8192, 256}, SideCase{256, 8192, 512}, SideCase{320, 8192, 512},
+                                           SideCase{640, 8192, 1024}, SideCase{5000, 8192, 8192},
+                                           SideCase{9000, 8192, 8192}, SideCase{1000, 1024, 1024},
+                                           SideCase{1024, 1024, 1024}));
 
 struct ShrinkCase {
     uint32_t pictureWidth, pictureHeight;
@@ -55,9 +55,10 @@ TEST_P(ShrinkPictureTest, FitsThePictureAtTheTopLeftAndBlacksTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ShrinkPictureTest,
-                         ::testing::Values(ShrinkCase{300, 200, 128, 64, 96, 64}, ShrinkCase{600, 100, 512, 256, 512, 85},
-                                           ShrinkCase{100, 300, 128, 256, 85, 255},
-                                           ShrinkCase{1000, 1, 16, 16, 16, 1}, ShrinkCase{1, 1000, 16, 16, 1, 16}));
+                         ::testing::Values(ShrinkCase{300, 200, 128, 64, 96, 64},
+                                           ShrinkCase{600, 100, 512, 256, 512, 85},
+                                           ShrinkCase{100, 300, 128, 256, 85, 255}, ShrinkCase{1000, 1, 16, 16, 16, 1},
+                                           ShrinkCase{1, 1000, 16, 16, 1, 16}));
 
 TEST(ShrinkPictureTest, KeepsThePicturesOrderOfPixels) {
     // Four columns 0, 1, 2, 3 shrunk to two keep the left and right halves apart.

@@ -309,13 +309,13 @@ TEST_P(BrokenVideoTest, PlayFailsAtOnceAndVideoStaysTheBuiltInTexture) {
     EXPECT_TRUE(ColourNear(kWhite, DrawVideo(true).Pixel(kMiddleX, kMiddleY)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BrokenVideoTest,
-    ::testing::Values(BrokenVideo{"Missing", nullptr, nullptr}, BrokenVideo{"Empty", "empty.ogg", ""},
-                      BrokenVideo{"Text", "text.ogg", "not a video at all\n"},
-                      BrokenVideo{"TruncatedOgg", "cut.ogg", "OggS\0\x02\0\0"},
-                      BrokenVideo{"Folder", "folder.ogg", nullptr}),
-    [](const ::testing::TestParamInfo<BrokenVideo>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Files, BrokenVideoTest,
+                         ::testing::Values(BrokenVideo{"Missing", nullptr, nullptr},
+                                           BrokenVideo{"Empty", "empty.ogg", ""},
+                                           BrokenVideo{"Text", "text.ogg", "not a video at all\n"},
+                                           BrokenVideo{"TruncatedOgg", "cut.ogg", "OggS\0\x02\0\0"},
+                                           BrokenVideo{"Folder", "folder.ogg", nullptr}),
+                         [](const ::testing::TestParamInfo<BrokenVideo>& info) { return info.param.label; });
 
 struct DepthCase {
     int32_t bits;

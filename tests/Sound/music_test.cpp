@@ -43,7 +43,8 @@ class MusicTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* track : {"track1.ogg", "track2.ogg"}) {
-            soundtest::WriteFile(folder_, std::string("data/music/") + track, FileBytes(fs::path(VX_SAMPLE_DATA) / "data/music" / track));
+            soundtest::WriteFile(folder_, std::string("data/music/") + track,
+                                 FileBytes(fs::path(VX_SAMPLE_DATA) / "data/music" / track));
         }
         soundtest::WriteFile(folder_, "data/music/short.wav", ShortTrack());
         folder_.Write("data/music/noise.ogg", std::string(4096, 'x'));
@@ -154,8 +155,10 @@ Envelope WindowLevels(const fs::path& raw) {
 
 // Music to a raw file, in time, for what the player hears.
 void CaptureMusicTo(const fs::path& raw) {
-    const std::string sink = "audioconvert ! audioresample ! audio/x-raw,format=S16LE,channels=1,rate=22050 ! "
-                             "filesink sync=true location=" + raw.string();
+    const std::string sink =
+        "audioconvert ! audioresample ! audio/x-raw,format=S16LE,channels=1,rate=22050 ! "
+        "filesink sync=true location=" +
+        raw.string();
     setenv("VX_MUSIC_SINK", sink.c_str(), 1);
 }
 
@@ -239,9 +242,8 @@ TEST_F(MusicTest, ARequestIsOpenedWhenTheFadeOutEndsAndATrackThatCannotPlayIsLog
         EXPECT_EQ(music_->GetCurrentName(), "track1.ogg");
         EXPECT_NEAR(music_->GetFadeFactor(), 0.1f, 1e-5f);
         // The tenth step ends the fade and opens the track, which cannot be played: silence.
-        const std::string opened = testsupport::LogOf([&] {
-            EXPECT_TRUE(UpdateUntil([&] { return !music_->IsTrackOpen(); }));
-        });
+        const std::string opened =
+            testsupport::LogOf([&] { EXPECT_TRUE(UpdateUntil([&] { return !music_->IsTrackOpen(); })); });
         EXPECT_NE(opened.find(std::string("Music Data\\Music\\") + name + " cannot be played: "), std::string::npos)
             << opened;
         EXPECT_EQ(music_->GetCurrentName(), name);

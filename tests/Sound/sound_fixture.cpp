@@ -7,7 +7,6 @@
 #include <iterator>
 #include <thread>
 
-
 namespace soundtest {
 namespace {
 
@@ -83,7 +82,8 @@ std::vector<uint8_t> PcmWave16(uint16_t channels, uint32_t rate, const std::vect
     return WaveBytes({{"fmt ", FormatBody(1, channels, rate, 16)}, {"data", Samples16(samples)}});
 }
 
-void WriteFile(const testsupport::WorkingFolder& folder, const std::string& relative, const std::vector<uint8_t>& bytes) {
+void WriteFile(const testsupport::WorkingFolder& folder, const std::string& relative,
+               const std::vector<uint8_t>& bytes) {
     folder.Write(relative, std::string(bytes.begin(), bytes.end()));
 }
 

@@ -24,7 +24,8 @@ std::vector<uint8_t> WaveBytes(const std::vector<WaveChunk>& chunks, int64_t dec
 std::vector<uint8_t> PcmWave16(uint16_t channels, uint32_t rate, const std::vector<int16_t>& samples);
 
 // Writes a binary file under the working folder (folders included).
-void WriteFile(const testsupport::WorkingFolder& folder, const std::string& relative, const std::vector<uint8_t>& bytes);
+void WriteFile(const testsupport::WorkingFolder& folder, const std::string& relative,
+               const std::vector<uint8_t>& bytes);
 
 // The sound output of this test program: OpenAL Soft's wave-file backend, mixing 16-bit stereo
 // at 22050 frames per second into one file, set up before main so every device opens on it.

@@ -24,7 +24,8 @@ std::vector<int16_t> Tone(size_t frames, int channels, double amplitude) {
     for (size_t i = 0; i < frames; ++i) {
         for (int c = 0; c < channels; ++c) {
             const double frequency = c == 0 ? 441.0 : 661.5;
-            samples.push_back(static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * M_PI * frequency * i / 22050.0 + 1.0))));
+            samples.push_back(
+                static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * M_PI * frequency * i / 22050.0 + 1.0))));
         }
     }
     return samples;

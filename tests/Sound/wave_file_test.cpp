@@ -33,8 +33,9 @@ TEST(WaveFile, ReadsPcmOfEveryLayoutItTakes) {
     const std::vector<uint8_t> data = {1, 2, 3, 4, 5, 6, 7, 8};
     for (const Case& c : cases) {
         CNWaveFile wave;
-        ASSERT_EQ(wave.OpenMemory(WaveBytes({{"fmt ", FormatBody(1, c.channels, c.rate, c.bits)}, {"data", data}}), "x"),
-                  S_OK)
+        ASSERT_EQ(
+            wave.OpenMemory(WaveBytes({{"fmt ", FormatBody(1, c.channels, c.rate, c.bits)}, {"data", data}}), "x"),
+            S_OK)
             << c.channels << "x" << c.bits << " at " << c.rate << ": " << wave.GetError();
         EXPECT_EQ(wave.GetFormat().channels, c.channels);
         EXPECT_EQ(wave.GetFormat().bitsPerSample, c.bits);
@@ -48,9 +49,10 @@ TEST(WaveFile, SkipsOtherChunksAndPadBytesAndReadsAgainAfterAReset) {
     const std::vector<uint8_t> odd = {'a', 'b', 'c'};
     const std::vector<uint8_t> data = Samples16({100, -100, 200});
     CNWaveFile wave;
-    ASSERT_EQ(wave.OpenMemory(WaveBytes({{"LIST", odd}, {"fmt ", FormatBody(1, 1, 22050, 16)}, {"junk", odd}, {"data", data}}),
-                              "x"),
-              S_OK)
+    ASSERT_EQ(
+        wave.OpenMemory(
+            WaveBytes({{"LIST", odd}, {"fmt ", FormatBody(1, 1, 22050, 16)}, {"junk", odd}, {"data", data}}), "x"),
+        S_OK)
         << wave.GetError();
     std::vector<uint8_t> half(4);
     uint32_t read = 0;
@@ -74,8 +76,7 @@ TEST(WaveFile, EveryTruncatedPrefixIsRefused) {
     const std::vector<uint8_t> valid = PcmWave16(2, 22050, {1, -1, 2, -2, 3, -3, 4, -4});
     for (size_t length = 0; length < valid.size(); ++length) {
         CNWaveFile wave;
-        EXPECT_EQ(wave.OpenMemory(std::vector<uint8_t>(valid.begin(), valid.begin() + length), "x"), E_FAIL)
-            << length;
+        EXPECT_EQ(wave.OpenMemory(std::vector<uint8_t>(valid.begin(), valid.begin() + length), "x"), E_FAIL) << length;
         EXPECT_EQ(wave.GetSize(), 0u);
     }
 }

@@ -28,7 +28,8 @@ InputTimeline& InputTimeline::Hold(uint32_t pass, std::string_view key, uint32_t
     const uint8_t code = platform::FindKeyCode(key);
     if (code == 0) throw std::invalid_argument("no key is named " + std::string(key));
     Add(pass, InputEvent::KeyChange(code, true));
-    if (const int32_t character = TypedCharacter(key)) Add(pass, InputEvent::WindowEvent({MessageType::Char, character}));
+    if (const int32_t character = TypedCharacter(key))
+        Add(pass, InputEvent::WindowEvent({MessageType::Char, character}));
     Add(pass + std::max(passes, 1u), InputEvent::KeyChange(code, false));
     return *this;
 }
@@ -53,8 +54,9 @@ std::string InputTimeline::Encode() const {
     platform::InputRecording recording;
     recording.events = events_;
     // By pass; within a pass in the order the steps gave them.
-    std::stable_sort(recording.events.begin(), recording.events.end(),
-                     [](const platform::RecordedEvent& a, const platform::RecordedEvent& b) { return a.pass < b.pass; });
+    std::stable_sort(
+        recording.events.begin(), recording.events.end(),
+        [](const platform::RecordedEvent& a, const platform::RecordedEvent& b) { return a.pass < b.pass; });
     recording.passCount = recording.events.empty() ? 0 : recording.events.back().pass + 1;
     const std::vector<uint8_t> bytes = platform::EncodeInputRecording(recording);
     return {bytes.begin(), bytes.end()};

@@ -30,9 +30,9 @@ struct ProgramRun {
 };
 
 struct ProgramResult {
-    int exitCode = -1;    // -1 when the program did not exit by itself
-    std::string output;   // standard output
-    std::string errors;   // standard error
+    int exitCode = -1;   // -1 when the program did not exit by itself
+    std::string output;  // standard output
+    std::string errors;  // standard error
 };
 
 // Runs the program and waits for it (at most its time limit; it is killed after that).

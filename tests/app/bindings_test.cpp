@@ -58,16 +58,18 @@ TEST_P(DefaultBindingsTest, StartUsesTheBuiltInBindingsWhichAreTheShippedOnes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DefaultBindingsTest,
-    ::testing::Values(
-        UnusableFile{"Missing", [](const apptest::WorkingFolder&) {}},
-        UnusableFile{"AFolder",
-                     [](const apptest::WorkingFolder& folder) {
-                         std::filesystem::create_directory(folder.Path() / "Actions.cfg");
-                         platform::InvalidateListings();
-                     }},
-        UnusableFile{"Empty", [](const apptest::WorkingFolder& folder) { folder.Write("Actions.cfg", ""); }},
-        UnusableFile{"OnlyComments",
-                     [](const apptest::WorkingFolder& folder) { folder.Write("actions.cfg", "// fire;Fire;Space\r\n"); }}),
+    ::testing::Values(UnusableFile{"Missing", [](const apptest::WorkingFolder&) {}},
+                      UnusableFile{"AFolder",
+                                   [](const apptest::WorkingFolder& folder) {
+                                       std::filesystem::create_directory(folder.Path() / "Actions.cfg");
+                                       platform::InvalidateListings();
+                                   }},
+                      UnusableFile{"Empty",
+                                   [](const apptest::WorkingFolder& folder) { folder.Write("Actions.cfg", ""); }},
+                      UnusableFile{"OnlyComments",
+                                   [](const apptest::WorkingFolder& folder) {
+                                       folder.Write("actions.cfg", "// fire;Fire;Space\r\n");
+                                   }}),
     [](const ::testing::TestParamInfo<UnusableFile>& info) { return info.param.name; });
 
 TEST(BindingsTest, AFileThatBindsSomethingReplacesTheDefaults) {

@@ -42,8 +42,8 @@ namespace {
 constexpr float kFrameTime = 0.02f;
 // Physics runs 1.5 times the game's time.
 constexpr float kPhysicsFrame = kFrameTime * CPPhysics::kTimeFactor;
-constexpr int kThrottleFrame = 50;  // 1.5 s of physics to land and settle
-constexpr int kSteeringFrame = 150; // 3 s of physics straight ahead
+constexpr int kThrottleFrame = 50;   // 1.5 s of physics to land and settle
+constexpr int kSteeringFrame = 150;  // 3 s of physics straight ahead
 constexpr int kLastFrame = 380;
 constexpr float kPi = 3.14159265f;
 // The sample ground tile's surface; the sample car's body rests on its springs this high.
@@ -69,8 +69,8 @@ end
 struct Sample {
     float time = 0.0f;  // physics seconds since the first frame
     PVector3 position;
-    float heading = 0.0f;   // of the car's forward direction (-y of its body) in the ground plane
-    float upright = 0.0f;   // z of the car's up axis
+    float heading = 0.0f;  // of the car's forward direction (-y of its body) in the ground plane
+    float upright = 0.0f;  // z of the car's up axis
     float speed = 0.0f;
     float verticalSpeed = 0.0f;
     int32_t triangles = 0;  // drawn by the renderer in the frame before
@@ -210,9 +210,9 @@ TEST_F(CarDriveRunTest, TheScriptedSampleCarLandsDrivesToItsTopSpeedAndDrivesACi
 
     const PVector3 start{0.0f, 16.0f, kRestHeight + 1.0f};
     auto level = std::make_unique<LevelStandIn>();
-    level->Load({start + PVector3{0.85f, 2.4f, 1.0f}, start + PVector3{-0.85f, 2.4f, 1.6f},
-                 start + PVector3{1.6f, 0.0f, 2.2f}},
-                start + PVector3{-1.6f, 0.0f, 2.8f}, start, start + PVector3{0.0f, 5.0f, 0.0f});
+    level->Load(
+        {start + PVector3{0.85f, 2.4f, 1.0f}, start + PVector3{-0.85f, 2.4f, 1.6f}, start + PVector3{1.6f, 0.0f, 2.2f}},
+        start + PVector3{-1.6f, 0.0f, 2.8f}, start, start + PVector3{0.0f, 5.0f, 0.0f});
     ASSERT_TRUE(level->car->GetCar());
 
     TPtr<CPLuaScript> driver(new CPLuaScript);

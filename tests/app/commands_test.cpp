@@ -23,7 +23,8 @@ protected:
     void SetUp() override {
         m_folder.Write("Data/Scripts/list.dat",
                        "typing t_interface interface\nlistener t_system action_listener\nmain t_system\n");
-        for (const char* name : {"typing", "listener", "main"}) m_folder.Write(std::string("Data/Scripts/") + name + ".lua", kIdleScript);
+        for (const char* name : {"typing", "listener", "main"})
+            m_folder.Write(std::string("Data/Scripts/") + name + ".lua", kIdleScript);
         m_scripts = new CPScriptManager;
         ASSERT_TRUE(m_scripts->LoadList());
         for (const char* name : {"typing", "listener", "main"}) m_scripts->GetScript(name)->Start();
@@ -74,7 +75,7 @@ TEST_F(ScriptCommandsTest, ABoundKeySendsItsActionOnPressAndReleaseAndTheRelease
 
     keys.SetKey(0x39, true);  // Space: "fire" in the default bindings
     input->Update();
-    input->Update();          // held: nothing new
+    input->Update();  // held: nothing new
     keys.SetKey(0x39, false);
     input->Update();
     keys.SetKey(0x10, true);  // Q: not bound

@@ -40,14 +40,13 @@ TEST_P(WebAddressesTest, ReadsTheFirstTokenOfEachLinePrefixedWithTheScheme) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WebAddressesTest,
-    ::testing::Values(
-        LinksCase{"TwoLines", "example.com/start and more\r\nexample.com/bye\r\n", "http://example.com/start",
-                  "http://example.com/bye"},
-        // A line holding "//" is a comment: a written scheme hides the line.
-        LinksCase{"SchemeMakesAComment", "http://example.com/start\r\nexample.com/bye\r\n", "http://example.com/bye",
-                  "http://"},
-        LinksCase{"OneLine", "example.com/start\r\n", "http://example.com/start", "http://"},
-        LinksCase{"NoFile", nullptr, "http://", "http://"}),
+    ::testing::Values(LinksCase{"TwoLines", "example.com/start and more\r\nexample.com/bye\r\n",
+                                "http://example.com/start", "http://example.com/bye"},
+                      // A line holding "//" is a comment: a written scheme hides the line.
+                      LinksCase{"SchemeMakesAComment", "http://example.com/start\r\nexample.com/bye\r\n",
+                                "http://example.com/bye", "http://"},
+                      LinksCase{"OneLine", "example.com/start\r\n", "http://example.com/start", "http://"},
+                      LinksCase{"NoFile", nullptr, "http://", "http://"}),
     [](const ::testing::TestParamInfo<LinksCase>& info) { return info.param.name; });
 
 struct ExitCase {
@@ -76,7 +75,10 @@ constexpr char kShortcut[] = "[InternetShortcut]\r\nURL=https://example.com/play
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExitActionsTest,
     ::testing::Values(
-        ExitCase{"AfterAGame", true, kShortcut, "http://example.com/bye",
+        ExitCase{"AfterAGame",
+                 true,
+                 kShortcut,
+                 "http://example.com/bye",
                  {"https://example.com/play", "http://example.com/bye"}},
         ExitCase{"WithoutAGame", false, kShortcut, "http://example.com/bye", {"http://example.com/bye"}},
         ExitCase{"BareScheme", true, kShortcut, "http://", {"https://example.com/play"}},

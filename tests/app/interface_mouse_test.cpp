@@ -84,8 +84,10 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         while (!m_program->Ended() && std::chrono::steady_clock::now() < deadline && m_window.empty()) {
             const std::vector<std::string> windows = m_display.Windows("vexmoor");
-            if (windows.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            else m_window = windows.front();
+            if (windows.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            else
+                m_window = windows.front();
         }
         ASSERT_FALSE(m_window.empty()) << m_program->Wait().errors;
     }
@@ -253,8 +255,8 @@ TEST_F(InterfaceMouseTest, TheKeyScreenShowsTheKeysAndRebindsThemToAKeyAClickAnd
     size_t from = HeardSoFar();
     Click();
     Await("keys,add_object,", from);
-    for (const char* shown : {"text,label1,Accelerate", "text,key1,Up", "text,label5,Fire", "text,key5,Space",
-                              "text,key8,Wheel up"}) {
+    for (const char* shown :
+         {"text,label1,Accelerate", "text,key1,Up", "text,label5,Fire", "text,key5,Space", "text,key8,Wheel up"}) {
         Await(shown, from);
     }
 

@@ -23,8 +23,8 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
 int Brightness(uint32_t pixel) {
-    return std::max({static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
-                     static_cast<int>(pixel & 0xFF)});
+    return std::max(
+        {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF), static_cast<int>(pixel & 0xFF)});
 }
 
 bool Near(uint32_t pixel, uint32_t colour) {
@@ -70,7 +70,8 @@ protected:
 };
 
 // A screen of two texts: "Vexmoor" in the sample font "text" at (100, 100), and the same in a
-// font that does not exist at (100, 300), both centred on their x as every text starts. The script "main" shows it for the frames of VX_FRAMES.
+// font that does not exist at (100, 300), both centred on their x as every text starts. The script "main" shows it for
+// the frames of VX_FRAMES.
 constexpr char kTextScreen[] = R"(none
 menu.tga,256,128
 none,off
@@ -168,7 +169,8 @@ while true do
   Update()
 end
 )";
-constexpr char kSetUp[] = "hmgun3\nssrlauncher\nnone\nminelayer\narmor1\nbamper1\nengine1\nsuper3\n7\nnone\nnone\n2\n0\n0\n";
+constexpr char kSetUp[] =
+    "hmgun3\nssrlauncher\nnone\nminelayer\narmor1\nbamper1\nengine1\nsuper3\n7\nnone\nnone\n2\n0\n0\n";
 
 TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeaponAndTheArrow) {
     std::string main = apptest::ReadBytes(m_folder.Path() / "data/scripts/main.lua");

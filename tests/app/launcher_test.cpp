@@ -160,7 +160,9 @@ const FailedLauncherStart kFailedLauncherStarts[] = {
     {"NoGameData", [](const fs::path& folder) { fs::remove_all(folder / "data"); }, "holds no game data", false},
     // The game itself fails before its window opens, after the launcher has gone.
     {"ListedScriptMissing",
-     [](const fs::path& folder) { std::ofstream(folder / "data/scripts/list.dat") << "main t_system\nghost t_level\n"; },
+     [](const fs::path& folder) {
+         std::ofstream(folder / "data/scripts/list.dat") << "main t_system\nghost t_level\n";
+     },
      "the script file Data\\Scripts\\ghost.lua it names is missing", true},
 };
 

@@ -35,8 +35,8 @@ constexpr char kProbeModel[] = "mesh = box.msh\n[box]\nscript = probe\n";
 
 struct Side {
     const char* name;
-    float x, y;        // the car's start
-    float dx, dy;      // the direction it drives
+    float x, y;    // the car's start
+    float dx, dy;  // the direction it drives
 };
 
 class LevelBorderTest : public ::testing::TestWithParam<Side> {};
@@ -78,9 +78,9 @@ TEST_P(LevelBorderTest, TheCarDrivenAtFullThrottleStopsAtTheSide) {
 
     apptest::ProgramRun run;
     run.folder = folder.Path();
-    run.environment = {{"VX_LEVEL", "level1"},    {"VX_FRAMES", std::to_string(kFrames)},
-                       {"VX_FRAME_TIME", "0.05"}, {"VX_SEED", "3"},
-                       {"VX_STATE", "state.txt"}, {"VX_LOG", "stderr"},
+    run.environment = {{"VX_LEVEL", "level1"},          {"VX_FRAMES", std::to_string(kFrames)},
+                       {"VX_FRAME_TIME", "0.05"},       {"VX_SEED", "3"},
+                       {"VX_STATE", "state.txt"},       {"VX_LOG", "stderr"},
                        {"SDL_VIDEODRIVER", "offscreen"}};
     // About 10 s under the sanitizers on a quiet machine; more on a busy one.
     run.timeLimit = std::chrono::minutes(3);

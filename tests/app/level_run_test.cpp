@@ -81,10 +81,10 @@ float AngleBetween(float from, float to) { return std::remainder(to - from, 2.0f
 // What the level shows in a frame, read after the level's update.
 struct Sample {
     PVector3 car;
-    float heading = 0.0f;   // of the car's forward direction in the ground plane
+    float heading = 0.0f;  // of the car's forward direction in the ground plane
     PVector3 eye;
     PVector3 look;          // from the eye to the point the camera looks at
-    PVector3 marker;  // the minimap's check-point marker
+    PVector3 marker;        // the minimap's check-point marker
     PVector3 markerTarget;  // where the marker of the current check point belongs
     bool current = false;   // a check point is shown
 
@@ -257,10 +257,10 @@ float Slip(const std::vector<Sample>& samples, size_t k) {
 // at full speed, a tap of 0.3 s turns the car a little, and the key held makes a curve the car
 // follows without sliding, wide enough to drive.
 TEST_F(LevelRunTest, HeldSteeringKeysMakeADrivableCurveAndAStandingCarDoesNotTurn) {
-    constexpr int kRightFrame = 70;     // standing, the right key held for a second
-    constexpr int kThrottle = 120;      // then forward, with the right key up
-    constexpr int kTapFrame = 190;      // at full speed, a tap of 0.3 s
-    constexpr int kHoldFrame = 240;     // and later the key held to the end
+    constexpr int kRightFrame = 70;  // standing, the right key held for a second
+    constexpr int kThrottle = 120;   // then forward, with the right key up
+    constexpr int kTapFrame = 190;   // at full speed, a tap of 0.3 s
+    constexpr int kHoldFrame = 240;  // and later the key held to the end
     constexpr int kLast = 540;
     Play({{kRightFrame, "right,1"},
           {kThrottle - 1, "right,0"},
@@ -293,12 +293,14 @@ TEST_F(LevelRunTest, HeldSteeringKeysMakeADrivableCurveAndAStandingCarDoesNotTur
     // The curve's size: the farthest two points of the path while the key was held.
     float across = 0.0f;
     for (size_t a = held; a < samples.size(); a += 5) {
-        for (size_t b = a; b < samples.size(); b += 5) across = std::max(across, Vec3Length(samples[b].car - samples[a].car));
+        for (size_t b = a; b < samples.size(); b += 5)
+            across = std::max(across, Vec3Length(samples[b].car - samples[a].car));
     }
     EXPECT_GT(across, 12.0f) << "a circle wider than three car lengths";
-    std::printf("Standing: turned %.1f degrees; a tap of 0.3 s: %.1f degrees; held: %.2f rad/s after 0.1 s, %.2f rad/s "
-                "steady, a circle %.1f across, slip at most %.1f degrees\n",
-                standingTurn / kDegree, tapTurn / kDegree, firstTenth, steady, across, worstSlip / kDegree);
+    std::printf(
+        "Standing: turned %.1f degrees; a tap of 0.3 s: %.1f degrees; held: %.2f rad/s after 0.1 s, %.2f rad/s "
+        "steady, a circle %.1f across, slip at most %.1f degrees\n",
+        standingTurn / kDegree, tapTurn / kDegree, firstTenth, steady, across, worstSlip / kDegree);
 }
 
 // Under way, the right key held for a second and a half turns the car; the camera follows the
@@ -315,13 +317,15 @@ TEST_F(LevelRunTest, AfterATurnTheCameraSettlesBehindTheCar) {
     EXPECT_LT(std::fabs(standing.ViewOffHeading()), kDegree) << "at rest the camera looks along the car";
     const float turned = AngleBetween(samples[kTurnFrame - 5].heading, samples[kStraightFrame].heading);
     EXPECT_GT(std::fabs(turned), 30.0f * kDegree) << "the car turned";
-    EXPECT_GT(std::fabs(samples[kStraightFrame].ViewOffHeading()), 2.0f * kDegree) << "the camera follows the turn behind";
+    EXPECT_GT(std::fabs(samples[kStraightFrame].ViewOffHeading()), 2.0f * kDegree)
+        << "the camera follows the turn behind";
     EXPECT_LT(std::fabs(samples[kStraightFrame].ViewOffHeading()), 45.0f * kDegree);
     const Sample& settled = samples.back();
     EXPECT_LT(std::fabs(settled.ViewOffHeading()), 3.0f * kDegree) << "after the turn the camera is behind the car";
-    std::printf("Turned %.1f degrees; the view %.1f degrees off the heading when the turn ended, %.1f degrees 1.5 s "
-                "later\n",
-                turned / kDegree, samples[kStraightFrame].ViewOffHeading() / kDegree, settled.ViewOffHeading() / kDegree);
+    std::printf(
+        "Turned %.1f degrees; the view %.1f degrees off the heading when the turn ended, %.1f degrees 1.5 s "
+        "later\n",
+        turned / kDegree, samples[kStraightFrame].ViewOffHeading() / kDegree, settled.ViewOffHeading() / kDegree);
 }
 
 // The real program with VX_LEVEL set plays the sample level from main.lua. Each test is one run,
@@ -462,4 +466,3 @@ TEST_F(LevelProgramTest, TheCarsShotsShowATracerAndAnExplosion) {
 }
 
 }  // namespace
-

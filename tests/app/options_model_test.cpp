@@ -103,7 +103,8 @@ TEST_F(OptionsModelTest, TheListsOfferTheDeviceAndTheTablesAndOpenOnTheSettings)
     g_aniso = 4;
     g_lowtex = 7;
     CPOptionsModel model({true, 3, true, true, 4}, kModes);
-    EXPECT_EQ(model.Entries(OptionsList::Antialiasing), (std::vector<std::string>{"Quality 0", "Quality 1", "Quality 2"}));
+    EXPECT_EQ(model.Entries(OptionsList::Antialiasing),
+              (std::vector<std::string>{"Quality 0", "Quality 1", "Quality 2"}));
     EXPECT_EQ(model.Entries(OptionsList::Anisotropy),
               (std::vector<std::string>{"Quality 1", "Quality 2", "Quality 3", "Quality 4"}));
     EXPECT_EQ(model.Entries(OptionsList::Frequency), (std::vector<std::string>{"11025 Hz", "22050 Hz", "44100 Hz"}));
@@ -272,16 +273,14 @@ TEST_F(OptionsModelTest, TheProbeOffersModesOfAtLeast800x600EachOncePerDepth) {
     probe.s3tc = true;
     probe.maxAnisotropy = 16;
     probe.modes = {{1920, 1080, 24, 60}, {1920, 1080, 24, 50}, {1280, 1024, 32, 75}, {1024, 768, 16, 60},
-                   {1024, 768, 16, 70}, {800, 600, 24, 60},  {640, 480, 24, 60},  {1024, 600, 16, 60},
-                   {800, 500, 24, 60},  {1920, 1080, 32, 60}};
+                   {1024, 768, 16, 70},  {800, 600, 24, 60},   {640, 480, 24, 60},   {1024, 600, 16, 60},
+                   {800, 500, 24, 60},   {1920, 1080, 32, 60}};
     g_dxt5 = 1;
     ApplyDeviceProbe(probe);
-    EXPECT_EQ(g_displayModes, (std::vector<SPDisplayMode>{{768, 1024, 16},
-                                                          {600, 1024, 16},
-                                                          {1080, 1920, 32},
-                                                          {1024, 1280, 32},
-                                                          {600, 800, 32},
-                                                          {1080, 1920, 32}}));
+    EXPECT_EQ(
+        g_displayModes,
+        (std::vector<SPDisplayMode>{
+            {768, 1024, 16}, {600, 1024, 16}, {1080, 1920, 32}, {1024, 1280, 32}, {600, 800, 32}, {1080, 1920, 32}}));
     EXPECT_TRUE(g_deviceCaps.antialiasing);
     EXPECT_EQ(g_deviceCaps.qualityLevels, 3) << "2, 4 and 8 samples";
     EXPECT_TRUE(g_deviceCaps.bloom);

@@ -80,7 +80,8 @@ protected:
     void SetUp() override {
         apptest::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path());
         std::string error;
-        ASSERT_TRUE(apptest::RecordScripts(m_folder, {"main", "keys", "shop", "saves", "scores", "level", "gamemenu", "jeep"},
+        ASSERT_TRUE(apptest::RecordScripts(m_folder,
+                                           {"main", "keys", "shop", "saves", "scores", "level", "gamemenu", "jeep"},
                                            {"main", "keys", "shop", "saves", "scores"}, error))
             << error;
     }
@@ -98,11 +99,9 @@ protected:
         apptest::ProgramRun run;
         run.folder = m_folder.Path();
         run.timeLimit = std::chrono::seconds(180);  // a run takes 10 to 30 s on a busy machine
-        run.environment = {{"VX_REPLAY", "play.rec"},      {"VX_FRAME_TIME", frameTime},
-                           {"VX_SEED", "3"},               {"VX_LOG", "stderr"},
-                           {"VX_SCREENSHOT", screenshots}, {"VX_MEDIA_SILENT", "1"},
-                           {"VX_STATE", "state.txt"},
-                           {"SDL_VIDEODRIVER", "offscreen"}};
+        run.environment = {{"VX_REPLAY", "play.rec"}, {"VX_FRAME_TIME", frameTime},    {"VX_SEED", "3"},
+                           {"VX_LOG", "stderr"},      {"VX_SCREENSHOT", screenshots},  {"VX_MEDIA_SILENT", "1"},
+                           {"VX_STATE", "state.txt"}, {"SDL_VIDEODRIVER", "offscreen"}};
         return apptest::RunProgram(run);
     }
 
@@ -188,12 +187,8 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughMissionOneAndASaveToT
         .Click(256, kSavesSave.x, kSavesSave.y)
         .Click(262, kSavesBack.x, kSavesBack.y)
         .Press(270, "Esc");
-    const apptest::ProgramResult result = Play(input, {{"keys", 19},
-                                                       {"rebound", 29},
-                                                       {"shop", 42},
-                                                       {"bought", 50},
-                                                       {"mission", 200},
-                                                       {"saved", 261}});
+    const apptest::ProgramResult result =
+        Play(input, {{"keys", 19}, {"rebound", 29}, {"shop", 42}, {"bought", 50}, {"mission", 200}, {"saved", 261}});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
 
     // 1. The key screen shows the bindings; the fire row waits for a key and takes X, which
@@ -212,9 +207,8 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughMissionOneAndASaveToT
     const int price = WeaponPrice("hmgun");
     ASSERT_GT(price, 0);
     const int money = 1500 - price;
-    EXPECT_TRUE(HeardInOrder({"text,money,Money: 1500", "text,item,Heavy machine gun",
-                              "text,slots,Light gun / - / -", "shop,button,buy", "text,status,Bought",
-                              "text,money,Money: " + std::to_string(money),
+    EXPECT_TRUE(HeardInOrder({"text,money,Money: 1500", "text,item,Heavy machine gun", "text,slots,Light gun / - / -",
+                              "shop,button,buy", "text,status,Bought", "text,money,Money: " + std::to_string(money),
                               "text,slots,Light gun / Heavy machine gun / -"}));
     EXPECT_GT(Whites(Picture("bought"), kShopSlots), Whites(Picture("shop"), kShopSlots) + 100)
         << "the slots' line grew by the gun's name";
@@ -222,9 +216,8 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughMissionOneAndASaveToT
     // 3. Mission 1 with that money: check point 1 reached, the tower destroyed and its gate
     // opened, enemies killed, the finish reached; the mission's pay shows in the next shop.
     EXPECT_TRUE(HeardInOrder({"main,shop_closed", "gamemenu,set_money," + std::to_string(money) + ".000000",
-                              "level,check_point,1,", "gamemenu,mission_text,The way is open",
-                              "level,enemy_death,", "level,check_point,2,", "main,mission_complete",
-                              "shop,add_object,"}));
+                              "level,check_point,1,", "gamemenu,mission_text,The way is open", "level,enemy_death,",
+                              "level,check_point,2,", "main,mission_complete", "shop,add_object,"}));
     const int kills = Count("level,enemy_death,");
     EXPECT_GE(kills, 1);
     float earned = 0.0f;
@@ -261,17 +254,17 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughMissionOneAndASaveToT
     ASSERT_TRUE(apptest::ReadMoneyAndScore(File("state.txt"), earned, score)) << File("state.txt");
     EXPECT_NE(File("state.txt").find(" mission 2\n"), std::string::npos) << "the last level was mission 2's";
     EXPECT_GE(score, savedScore) << "the loaded game's score";
-    EXPECT_TRUE(HeardInOrder({"saves,button,load", "main,game_loaded", "text,money,Money: " + std::to_string(paid + 1000),
-                              "main,shop_closed", "gamemenu,set_money," + std::to_string(paid + 1000) + ".000000",
-                              "main,player_dead", "text,title,Game over", "text,reason,Your car was destroyed",
-                              "text,score,Score: " + std::to_string(score), "main,key,13", "scores,record_score",
-                              "text,line1,1. Driver  " + std::to_string(score), "text,line2,2. -  0"}));
+    EXPECT_TRUE(
+        HeardInOrder({"saves,button,load", "main,game_loaded", "text,money,Money: " + std::to_string(paid + 1000),
+                      "main,shop_closed", "gamemenu,set_money," + std::to_string(paid + 1000) + ".000000",
+                      "main,player_dead", "text,title,Game over", "text,reason,Your car was destroyed",
+                      "text,score,Score: " + std::to_string(score), "main,key,13", "scores,record_score",
+                      "text,line1,1. Driver  " + std::to_string(score), "text,line2,2. -  0"}));
     const SPImage over = Picture("over");
     EXPECT_GT(Whites(over, kEndTitle), 100) << "the end screen's title";
     const SPImage scores = Picture("scores");
     EXPECT_GT(Whites(scores, kScoreLine1), Whites(scores, kScoreLine2) + 50) << "the driver's line above an empty one";
     EXPECT_NE(File("data/scores.dat"), scoresBefore) << "the score table is written";
 }
-
 
 }  // namespace

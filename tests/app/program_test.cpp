@@ -219,7 +219,8 @@ TEST_F(ProgramTest, DamagedGameDataIsNamedInTheLogAndTheGameStillRuns) {
 
     const ProgramResult result = Run();
     ASSERT_EQ(result.exitCode, 0) << result.errors;
-    for (const char* file : {"data\\enemies.dat refused", "Data\\w_info.dat, line 2 left out", "Data\\scores.dat refused"}) {
+    for (const char* file :
+         {"data\\enemies.dat refused", "Data\\w_info.dat, line 2 left out", "Data\\scores.dat refused"}) {
         EXPECT_NE(result.errors.find(file), std::string::npos) << file << "\n" << result.errors;
     }
 }
@@ -238,6 +239,7 @@ struct FailedStart {
 
 void WriteList(const fs::path& folder, const char* text) { std::ofstream(folder / "data/scripts/list.dat") << text; }
 
+// clang-format off
 const FailedStart kFailedStarts[] = {
     {"NoScriptList", {"--windowed"}, [](const fs::path& folder) { fs::remove(folder / "data/scripts/list.dat"); }, {},
      {}, false, "cannot load the script list Data\\Scripts\\list.dat"},
@@ -263,6 +265,7 @@ const FailedStart kFailedStarts[] = {
      },
      {}, {}, true, "cannot write config.cfg"},
 };
+// clang-format on
 
 void PrintTo(const FailedStart& failure, std::ostream* out) { *out << failure.name; }
 

@@ -32,7 +32,8 @@ constexpr size_t kBlockLengthAt = 12;
 // Makes a recording's first block one byte shorter than its fields.
 void ShortenFirstBlock(std::string& recording) {
     uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length |= static_cast<uint32_t>(static_cast<uint8_t>(recording[kBlockLengthAt + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        length |= static_cast<uint32_t>(static_cast<uint8_t>(recording[kBlockLengthAt + i])) << (8 * i);
     --length;
     for (int i = 0; i < 4; ++i) recording[kBlockLengthAt + i] = static_cast<char>(length >> (8 * i));
 }
@@ -40,8 +41,8 @@ void ShortenFirstBlock(std::string& recording) {
 // What a run left behind.
 struct RunOutcome {
     apptest::ProgramResult result;
-    std::string state;     // the VX_STATE file
-    std::string picture;   // the VX_SCREENSHOT file
+    std::string state;    // the VX_STATE file
+    std::string picture;  // the VX_SCREENSHOT file
 };
 
 class ReplayTest : public ::testing::Test {
@@ -66,8 +67,10 @@ protected:
         // A replay under the sanitizers takes 30 to 40 s on a busy machine, more under a heavier
         // load; the limit only stops a run that hangs.
         run.timeLimit = std::chrono::minutes(5);
-        run.environment = {{"VX_LEVEL", "level1"},          {"VX_STATE", "state.txt"},
-                           {"VX_SCREENSHOT", "shot.png:40"}, {"VX_LOG", "stderr"},
+        run.environment = {{"VX_LEVEL", "level1"},
+                           {"VX_STATE", "state.txt"},
+                           {"VX_SCREENSHOT", "shot.png:40"},
+                           {"VX_LOG", "stderr"},
                            {"SDL_VIDEODRIVER", "offscreen"}};
         run.environment.insert(run.environment.end(), switches.begin(), switches.end());
         run.unsetEnvironment = std::move(unset);
@@ -170,8 +173,11 @@ bool ReadRecording(const std::filesystem::path& path, platform::InputRecording& 
 TEST_F(ReplayTest, ARunKilledInTheMiddleLeavesARecordingThatReplays) {
     apptest::ProgramRun run;
     run.folder = m_folder.Path();
-    run.environment = {{"VX_LEVEL", "level1"}, {"VX_RECORD", "crash.rec"}, {"VX_SEED", "5"},
-                       {"VX_FRAME_TIME", "0.05"}, {"SDL_VIDEODRIVER", "offscreen"}};  // no end of its own
+    run.environment = {{"VX_LEVEL", "level1"},
+                       {"VX_RECORD", "crash.rec"},
+                       {"VX_SEED", "5"},
+                       {"VX_FRAME_TIME", "0.05"},
+                       {"SDL_VIDEODRIVER", "offscreen"}};  // no end of its own
     apptest::StartedProgram program(run);
     constexpr uint32_t kPasses = 30;
     platform::InputRecording recording;

@@ -34,7 +34,8 @@ SPImage ShootSample(void (*change)(const fs::path& folder)) {
 
 TEST(SampleEffectsTest, TheSampleFrameShowsParticlesThatAnEmptyParticleFileTakesAway) {
     const SPImage with = ShootSample([](const fs::path&) {});
-    const SPImage without = ShootSample([](const fs::path& folder) { std::ofstream(folder / "data" / "particles.dat"); });
+    const SPImage without =
+        ShootSample([](const fs::path& folder) { std::ofstream(folder / "data" / "particles.dat"); });
     ASSERT_FALSE(with.levels.empty());
     ASSERT_FALSE(without.levels.empty());
     ASSERT_EQ(with.levels[0].size(), without.levels[0].size());

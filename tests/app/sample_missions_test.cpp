@@ -129,9 +129,7 @@ protected:
         return played;
     }
 
-    static bool Has(const std::string& log, const std::string& line) {
-        return log.find(line) != std::string::npos;
-    }
+    static bool Has(const std::string& log, const std::string& line) { return log.find(line) != std::string::npos; }
 
     // What a player sees of a screen in place of a level (the end screen, the shop): its panel in
     // the middle and nothing of a level around it (the corners are black).
@@ -219,7 +217,8 @@ TEST_P(EnemyKindTest, DestroysTheCarStandingAmongThem) {
     SetFirstLeg(2, "60 9 3 0 " + kind + ",100 0 time_bonus,100");
     Rewrite("data/scripts/level.lua", "local kSpawnSeconds = 3", "local kSpawnSeconds = 1");
     Rewrite("data/scripts/level.lua", "local kSpawnDistance = 30", "local kSpawnDistance = 12");
-    Rewrite("data/a_info.dat", "armor1;n_armor1;0;100;", "armor1;n_armor1;0;" + std::to_string(GetParam().health) + ";");
+    Rewrite("data/a_info.dat", "armor1;n_armor1;0;100;",
+            "armor1;n_armor1;0;" + std::to_string(GetParam().health) + ";");
     std::string error;
     ASSERT_TRUE(apptest::RecordScripts(m_folder, {"jeep", "main"}, {"main"}, error)) << error;
     const MissionRun run = Play("level2", 200);
@@ -236,8 +235,9 @@ TEST_P(EnemyKindTest, DestroysTheCarStandingAmongThem) {
     EXPECT_TRUE(ShowsScreenWithoutLevel(run.shot));
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleMissions, EnemyKindTest, ::testing::Values(EnemyKindCase{"walker", 16}, EnemyKindCase{"scav", 16},
-                                                                       EnemyKindCase{"bomber", 8}),
+INSTANTIATE_TEST_SUITE_P(SampleMissions, EnemyKindTest,
+                         ::testing::Values(EnemyKindCase{"walker", 16}, EnemyKindCase{"scav", 16},
+                                           EnemyKindCase{"bomber", 8}),
                          [](const auto& info) { return std::string(info.param.kind); });
 
 }  // namespace

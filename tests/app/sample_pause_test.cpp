@@ -53,8 +53,8 @@ protected:
         run.folder = m_folder.Path();
         run.timeLimit = std::chrono::seconds(180);
         run.environment = {{"VX_REPLAY", "play.rec"},      {"VX_FRAME_TIME", "0.05"}, {"VX_SEED", "3"},
-                           {"VX_LEVEL", "level1"},         {"VX_LOG", "stderr"},     {"VX_MEDIA_SILENT", "1"},
-                           {"VX_SCREENSHOT", screenshots}, {"VX_FRAMES", "400"},     {"SDL_VIDEODRIVER", "offscreen"}};
+                           {"VX_LEVEL", "level1"},         {"VX_LOG", "stderr"},      {"VX_MEDIA_SILENT", "1"},
+                           {"VX_SCREENSHOT", screenshots}, {"VX_FRAMES", "400"},      {"SDL_VIDEODRIVER", "offscreen"}};
         return apptest::RunProgram(run);
     }
 
@@ -77,7 +77,13 @@ protected:
 // twice chooses Quit and Space presses it: the game ends long before its last frame.
 TEST_F(SamplePauseTest, EscapeInAMissionPausesUnderTheMenuWhoseQuitEndsTheGame) {
     InputTimeline input;
-    input.Hold(5, "Up", 100).Press(20, "Esc").Press(40, "Esc").Press(60, "Esc").Press(64, "Down").Press(68, "Down").Press(72, "Space");
+    input.Hold(5, "Up", 100)
+        .Press(20, "Esc")
+        .Press(40, "Esc")
+        .Press(60, "Esc")
+        .Press(64, "Down")
+        .Press(68, "Down")
+        .Press(72, "Space");
     const apptest::ProgramResult result =
         Play(input, {{"driving", 18}, {"paused", 26}, {"still", 36}, {"going", 46}, {"late", 150}});
     ASSERT_EQ(result.exitCode, 0) << result.errors;

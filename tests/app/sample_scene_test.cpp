@@ -54,7 +54,8 @@ protected:
     Rgb Pixel(int32_t x, int32_t y) const {
         const auto* pixels = reinterpret_cast<const uint32_t*>(m_image.levels[0].data());
         const uint32_t pixel = pixels[static_cast<size_t>(y * kWidth + x)];
-        return {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF), static_cast<int>(pixel & 0xFF)};
+        return {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                static_cast<int>(pixel & 0xFF)};
     }
 
     testsupport::TempDir m_folder;

@@ -298,7 +298,8 @@ TEST_F(SampleScreensTest, EveryScreenShowsItsTextsAndWindowsInsideTheSmallestWin
         if (name == "shop") Press("auto");
         if (name == "gameover") {
             Run("SetTextString(screen, 'title', 'game_won') SetTextString(screen, 'reason', 'car_destroyed') "
-                "SetTextString(screen, 'hint', 'press_enter') SetText(screen, 'score', GetString('final_score') .. ': ' .. GetScore())");
+                "SetTextString(screen, 'hint', 'press_enter') SetText(screen, 'score', GetString('final_score') .. ': "
+                "' .. GetScore())");
         }
         for (const SPLayoutElement& element : layout.elements) {
             if (element.kind == SPLayoutElement::Kind::Text) {

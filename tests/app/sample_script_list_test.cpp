@@ -38,7 +38,8 @@ protected:
         return receivers;
     }
 
-    static constexpr const char* kScripts[] = {"main", "menu", "keys", "gamemenu", "jeep", "level", "shop", "saves", "scores"};
+    static constexpr const char* kScripts[] = {"main",  "menu", "keys",  "gamemenu", "jeep",
+                                               "level", "shop", "saves", "scores"};
     apptest::WorkingFolder m_folder;
     CPScriptManager* m_scripts = nullptr;
 };

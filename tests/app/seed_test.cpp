@@ -21,9 +21,18 @@ struct SeedText {
 
 TEST(GameSeed, ReadsAPlainDecimalNumberThatFitsThirtyTwoBits) {
     const SeedText cases[] = {
-        {"0", 0u},           {"42", 42u},          {"4294967295", 4294967295u}, {"007", 7u},
-        {"", std::nullopt},  {"-1", std::nullopt}, {"4294967296", std::nullopt}, {"+5", std::nullopt},
-        {" 5", std::nullopt}, {"5 ", std::nullopt}, {"12abc", std::nullopt},     {"0x10", std::nullopt},
+        {"0", 0u},
+        {"42", 42u},
+        {"4294967295", 4294967295u},
+        {"007", 7u},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"4294967296", std::nullopt},
+        {"+5", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"12abc", std::nullopt},
+        {"0x10", std::nullopt},
     };
     for (const SeedText& c : cases) EXPECT_EQ(ParseSeed(c.text), c.seed) << '"' << c.text << '"';
 }
@@ -35,9 +44,9 @@ protected:
     apptest::ProgramResult Run(const std::string& seed) {
         apptest::ProgramRun run;
         run.folder = m_folder.Path();
-        run.environment = {{"VX_FRAMES", "16"},     {"VX_SCREENSHOT", Shot() + ":12"},
+        run.environment = {{"VX_FRAMES", "16"},       {"VX_SCREENSHOT", Shot() + ":12"},
                            {"VX_FRAME_TIME", "0.05"}, {"VX_SEED", seed},
-                           {"VX_LOG", "stderr"},    {"SDL_VIDEODRIVER", "offscreen"}};
+                           {"VX_LOG", "stderr"},      {"SDL_VIDEODRIVER", "offscreen"}};
         return apptest::RunProgram(run);
     }
 

@@ -119,7 +119,9 @@ protected:
     }
 
     // A state the engine never sets, which a device reset puts back to its default.
-    void DisturbDevice() { m_render->GetDevice()->SetRenderState(platform::gfx::RenderState::CullMode, platform::gfx::CullMode::None); }
+    void DisturbDevice() {
+        m_render->GetDevice()->SetRenderState(platform::gfx::RenderState::CullMode, platform::gfx::CullMode::None);
+    }
     bool DeviceWasReset() const {
         return m_render->GetDevice()->GetRenderState(platform::gfx::RenderState::CullMode) ==
                static_cast<uint32_t>(platform::gfx::CullMode::CCW);

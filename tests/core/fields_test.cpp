@@ -11,8 +11,7 @@ namespace {
 
 using Fields = std::vector<std::string>;
 
-TEST(Fields, SplitFieldsTakesAtMostOneFieldBeyondTheLimit)
-{
+TEST(Fields, SplitFieldsTakesAtMostOneFieldBeyondTheLimit) {
     constexpr size_t kAll = std::numeric_limits<size_t>::max() - 1;
     const struct {
         const char* text;
@@ -35,8 +34,7 @@ TEST(Fields, SplitFieldsTakesAtMostOneFieldBeyondTheLimit)
     EXPECT_EQ(SplitFields("1,2,3", ","), (Fields{"1", "2", "3"}));
 }
 
-TEST(Fields, AFieldTheLineDoesNotHaveIsEmpty)
-{
+TEST(Fields, AFieldTheLineDoesNotHaveIsEmpty) {
     const Fields fields{"a", "", "c"};
     EXPECT_EQ(FieldAt(fields, 0), "a");
     EXPECT_EQ(FieldAt(fields, 1), "");

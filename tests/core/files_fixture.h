@@ -15,15 +15,13 @@
 // land there; the folder, the cached listings and the mounted packs are gone afterwards.
 class TempWorkingFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_folder.Path());
         MountPacks();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         std::filesystem::remove_all("Data");
         MountPacks();
         std::filesystem::current_path(m_previous);
@@ -31,20 +29,17 @@ protected:
     }
 
     // Writes a file below the working folder (path with '/'), creating its folders.
-    static void WriteDiskFile(const std::string& path, const std::string& content)
-    {
+    static void WriteDiskFile(const std::string& path, const std::string& content) {
         const std::filesystem::path file(path);
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << content;
     }
 
-    static void WriteDiskFile(const std::string& path, const std::vector<uint8_t>& bytes)
-    {
+    static void WriteDiskFile(const std::string& path, const std::vector<uint8_t>& bytes) {
         WriteDiskFile(path, std::string(bytes.begin(), bytes.end()));
     }
 
-    static std::string ReadDiskFile(const std::string& path)
-    {
+    static std::string ReadDiskFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }

@@ -25,18 +25,11 @@ namespace fs = std::filesystem;
 
 class FilesTest : public TempWorkingFolder {};
 
-std::string Loaded(CPFile& file)
-{
-    return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
-}
+std::string Loaded(CPFile& file) { return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetSize()); }
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-TEST_F(FilesTest, ReadsADiskFileWhateverTheCaseOfTheRequest)
-{
+TEST_F(FilesTest, ReadsADiskFileWhateverTheCaseOfTheRequest) {
     WriteDiskFile("Data/Levels/Map1.lvl", "level bytes");
     for (const char* request : {"Data\\Levels\\Map1.lvl", "data\\levels\\map1.lvl", "DATA/LEVELS/MAP1.LVL"}) {
         CPFile file(request);
@@ -47,8 +40,7 @@ TEST_F(FilesTest, ReadsADiskFileWhateverTheCaseOfTheRequest)
     EXPECT_EQ(CPFile("Data\\Levels").Load(), E_FAIL) << "a folder is not a file";
 }
 
-TEST_F(FilesTest, WhatIsWrittenIsFoundAgainInAnyCase)
-{
+TEST_F(FilesTest, WhatIsWrittenIsFoundAgainInAnyCase) {
     CPFileWriter actions("Actions.cfg");
     actions.Write("bindings", 8);
     ASSERT_EQ(actions.Save(), S_OK);
@@ -72,8 +64,7 @@ TEST_F(FilesTest, WhatIsWrittenIsFoundAgainInAnyCase)
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2) << "Actions.cfg and DATA";
 }
 
-TEST_F(FilesTest, BinaryStreamRoundTrip)
-{
+TEST_F(FilesTest, BinaryStreamRoundTrip) {
     CPFileWriter writer("stream.bin");
     writer.WriteInt(-123456789);
     writer.WriteFloat(0.1f);
@@ -101,8 +92,7 @@ TEST_F(FilesTest, BinaryStreamRoundTrip)
     EXPECT_FALSE(file.HasFailed());
 }
 
-TEST_F(FilesTest, ReadStringEndsAtAZeroByte)
-{
+TEST_F(FilesTest, ReadStringEndsAtAZeroByte) {
     CPFileWriter writer("z.bin");
     writer.WriteString(std::string("ab\0cd", 5));
     writer.WriteInt(7);
@@ -113,8 +103,7 @@ TEST_F(FilesTest, ReadStringEndsAtAZeroByte)
     EXPECT_EQ(file.ReadInt(), 7) << "the whole length is consumed";
 }
 
-TEST_F(FilesTest, ReadsPastTheEndFailCleanly)
-{
+TEST_F(FilesTest, ReadsPastTheEndFailCleanly) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -146,8 +135,7 @@ TEST_F(FilesTest, ReadsPastTheEndFailCleanly)
     EXPECT_EQ(file.Read(destination, -1), E_FAIL);
 }
 
-TEST_F(FilesTest, EmptyFileLoadsWithSizeZeroAndReadsAsTheEndOfData)
-{
+TEST_F(FilesTest, EmptyFileLoadsWithSizeZeroAndReadsAsTheEndOfData) {
     WriteDiskFile("empty.txt", "");
     for (const bool scrambled : {false, true}) {
         CPFile file("empty.txt", scrambled);
@@ -160,8 +148,7 @@ TEST_F(FilesTest, EmptyFileLoadsWithSizeZeroAndReadsAsTheEndOfData)
     }
 }
 
-TEST_F(FilesTest, LoadAgainReplacesTheData)
-{
+TEST_F(FilesTest, LoadAgainReplacesTheData) {
     WriteDiskFile("a.txt", "first");
     CPFile file("a.txt");
     ASSERT_EQ(file.Load(), S_OK);
@@ -171,8 +158,7 @@ TEST_F(FilesTest, LoadAgainReplacesTheData)
     EXPECT_EQ(file.GetRemaining(), 5) << "the read position starts over";
 }
 
-TEST_F(FilesTest, ScrambledWriterAndReaderRoundTrip)
-{
+TEST_F(FilesTest, ScrambledWriterAndReaderRoundTrip) {
     std::string text(5000, '\0');
     for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7);
     CPFileWriter writer("Data\\scores.dat", true);
@@ -194,8 +180,7 @@ TEST_F(FilesTest, ScrambledWriterAndReaderRoundTrip)
     EXPECT_EQ(Loaded(plain), first) << "a disk file comes back as stored without the flag";
 }
 
-TEST_F(FilesTest, SaveReplacesTheFileAndLeavesNoTemporary)
-{
+TEST_F(FilesTest, SaveReplacesTheFileAndLeavesNoTemporary) {
     WriteDiskFile("config.cfg", std::string(1000, 'o'));
     CPFileWriter writer("config.cfg");
     writer.Write("short", 5);
@@ -204,8 +189,7 @@ TEST_F(FilesTest, SaveReplacesTheFileAndLeavesNoTemporary)
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
-TEST_F(FilesTest, SaveFailsOnReadOnlyFilesAndFolders)
-{
+TEST_F(FilesTest, SaveFailsOnReadOnlyFilesAndFolders) {
     WriteDiskFile("locked.sav", "old");
     fs::permissions("locked.sav", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     CPFileWriter writer("locked.sav");
@@ -221,8 +205,7 @@ TEST_F(FilesTest, SaveFailsOnReadOnlyFilesAndFolders)
 
 // Links planted where the writer puts its temporary file or the file itself never carry the
 // bytes to the file they point at.
-TEST_F(FilesTest, PlantedLinksLeaveTheirVictimUntouched)
-{
+TEST_F(FilesTest, PlantedLinksLeaveTheirVictimUntouched) {
     WriteDiskFile("victim.txt", "the victim");
     const fs::path victim = fs::absolute("victim.txt");
     fs::create_symlink(victim, "config.cfg.tmp");
@@ -241,16 +224,14 @@ TEST_F(FilesTest, PlantedLinksLeaveTheirVictimUntouched)
 // Limits the size of files this process may write, so a write comes up short.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
+    explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &m_old);
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limited = m_old;
         limited.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limited);
     }
-    ~FileSizeLimit()
-    {
+    ~FileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &m_old);
         std::signal(SIGXFSZ, m_oldHandler);
     }
@@ -260,8 +241,7 @@ private:
     void (*m_oldHandler)(int);
 };
 
-TEST_F(FilesTest, AShortWriteFailsAndKeepsTheOldFile)
-{
+TEST_F(FilesTest, AShortWriteFailsAndKeepsTheOldFile) {
     WriteDiskFile("Data/Saves/save1.sav", "the old save");
     CPFileWriter writer("Data\\Saves\\save1.sav", true);
     const std::string big(64 * 1024, 'x');
@@ -278,8 +258,7 @@ TEST_F(FilesTest, AShortWriteFailsAndKeepsTheOldFile)
 }
 
 // The names of the temporary files in a folder.
-std::vector<std::string> Temporaries(const fs::path& folder)
-{
+std::vector<std::string> Temporaries(const fs::path& folder) {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
@@ -289,16 +268,14 @@ std::vector<std::string> Temporaries(const fs::path& folder)
 }
 
 // A temporary's name without its "<pid>.<serial>.tmp".
-std::string StemOf(const std::string& temporary)
-{
+std::string StemOf(const std::string& temporary) {
     const size_t serialDot = temporary.rfind('.', temporary.size() - 5);
     return temporary.substr(0, temporary.rfind('.', serialDot - 1) + 1);
 }
 
 // Starts a process that saves the file again and again and kills it (SIGKILL) as soon as its
 // next temporary file appears; false when the kill came after the rename every time.
-bool KillWhileSaving(const std::string& gamePath, const fs::path& folder)
-{
+bool KillWhileSaving(const std::string& gamePath, const fs::path& folder) {
     const std::string big(32 << 20, 'n');
     for (int round = 0; round < 50; ++round) {
         const int watch = inotify_init1(IN_CLOEXEC);
@@ -323,8 +300,7 @@ bool KillWhileSaving(const std::string& gamePath, const fs::path& folder)
 
 // A write killed before its rename leaves its temporary file; the next write of the same file
 // clears it away (but not the temporary of a writer that still runs), and the old file is whole.
-TEST_F(FilesTest, TheNextSaveRemovesWhatAKilledSaveLeftBehind)
-{
+TEST_F(FilesTest, TheNextSaveRemovesWhatAKilledSaveLeftBehind) {
     WriteDiskFile("Data/Saves/save1.sav", "the old save");
     ASSERT_TRUE(KillWhileSaving("Data\\Saves\\save1.sav", "Data/Saves"));
     const std::vector<std::string> left = Temporaries("Data/Saves");
@@ -346,8 +322,7 @@ TEST_F(FilesTest, TheNextSaveRemovesWhatAKilledSaveLeftBehind)
     EXPECT_EQ(after, (std::vector<std::string>{running, "save2.sav.12345.1.tmp"}));
 }
 
-TEST_F(FilesTest, SaveKeepsTheModeOfTheFileItReplaces)
-{
+TEST_F(FilesTest, SaveKeepsTheModeOfTheFileItReplaces) {
     for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
                                  fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read}) {
@@ -362,8 +337,7 @@ TEST_F(FilesTest, SaveKeepsTheModeOfTheFileItReplaces)
 }
 
 // The longest name a folder takes can be written, whatever the temporary's name adds.
-TEST_F(FilesTest, TheLongestNameCanBeSaved)
-{
+TEST_F(FilesTest, TheLongestNameCanBeSaved) {
     const std::string name(255, 'n');
     CPFileWriter writer(name);
     writer.Write("long", 4);
@@ -372,8 +346,7 @@ TEST_F(FilesTest, TheLongestNameCanBeSaved)
     EXPECT_TRUE(Temporaries(".").empty());
 }
 
-TEST_F(FilesTest, FinderListsByPatternWithoutRegardToCase)
-{
+TEST_F(FilesTest, FinderListsByPatternWithoutRegardToCase) {
     WriteDiskFile("Data/game1.dat", "");
     WriteDiskFile("Data/Game2.DAT", "");
     WriteDiskFile("Data/readme", "");
@@ -392,17 +365,24 @@ TEST_F(FilesTest, FinderListsByPatternWithoutRegardToCase)
     EXPECT_EQ(CPFileFinder("Missing\\*.*").FindFirst(), E_FAIL);
 }
 
-TEST(Wildcards, MatchTable)
-{
+TEST(Wildcards, MatchTable) {
     struct Case {
         const char* name;
         const char* pattern;
         bool matches;
     } cases[] = {
-        {"game1.dat", "*.*", true},   {"readme", "*.*", true},      {"readme", "*", true},
-        {"game1.dat", "*.DAT", true}, {"game1.dat", "game?.dat", true}, {"game12.dat", "game?.dat", false},
-        {"a.txt", "*.dat", false},    {"readme", "read*.*", true},  {"x", "", false},
-        {"abc", "a*c", true},         {"ac", "a*c", true},          {"ab", "a*c", false},
+        {"game1.dat", "*.*", true},
+        {"readme", "*.*", true},
+        {"readme", "*", true},
+        {"game1.dat", "*.DAT", true},
+        {"game1.dat", "game?.dat", true},
+        {"game12.dat", "game?.dat", false},
+        {"a.txt", "*.dat", false},
+        {"readme", "read*.*", true},
+        {"x", "", false},
+        {"abc", "a*c", true},
+        {"ac", "a*c", true},
+        {"ab", "a*c", false},
     };
     for (const Case& c : cases) EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
 }

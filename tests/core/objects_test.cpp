@@ -21,8 +21,8 @@ public:
     int32_t GetSize() const override { return static_cast<int32_t>(sizeof(*this)); }
     std::string GetClassName() const override { return m_name; }
 
-    TPtr<Probe> held;                  // released by the destructor
-    std::function<void()> m_onDestroy; // runs first in the destructor
+    TPtr<Probe> held;                   // released by the destructor
+    std::function<void()> m_onDestroy;  // runs first in the destructor
 
 private:
     bool* m_destroyed;
@@ -137,8 +137,8 @@ TEST_F(ObjectsTest, DestructorCanReviveAnotherPendingObject) {
     TPtr<Probe> saver(new Probe(&destroyedSaver));
     saver->m_onDestroy = [&] { rescued = saved; };
 
-    saver.Reset();                    // pending first
-    TPtr<Probe>(saved).Reset();       // pending second
+    saver.Reset();               // pending first
+    TPtr<Probe>(saved).Reset();  // pending second
     ASSERT_EQ(IPMMObject::CountPendingObjects(), 2);
     CollectGarbage();
     EXPECT_TRUE(destroyedSaver);
@@ -198,8 +198,8 @@ TEST_F(ObjectsTest, ReportListsPendingObjectsInTheLog) {
     testing::internal::CaptureStderr();
     IPMMObject::DumpStatistics();
     const std::string withPending = testing::internal::GetCapturedStderr();
-    const std::string expected = "Удаленный объект: ссылок - 0, класс - Pending1, размер - " +
-                                 std::to_string(sizeof(Probe)) + " bytes\n";
+    const std::string expected =
+        "Удаленный объект: ссылок - 0, класс - Pending1, размер - " + std::to_string(sizeof(Probe)) + " bytes\n";
     EXPECT_EQ(withPending, expected);
 
     CollectGarbage();

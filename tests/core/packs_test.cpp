@@ -14,14 +14,10 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 std::vector<uint8_t> BuildPack(const std::vector<std::pair<std::string, std::string>>& files,
-                               const std::string& root = "Data")
-{
+                               const std::string& root = "Data") {
     CPPackBuilder builder(root);
     for (const auto& [path, content] : files) EXPECT_TRUE(builder.AddFile(path, Bytes(content)));
     std::vector<uint8_t> pack;
@@ -30,8 +26,7 @@ std::vector<uint8_t> BuildPack(const std::vector<std::pair<std::string, std::str
 }
 
 // The text a CPFile loads, or "<missing>".
-std::string Load(const std::string& path, bool scrambled = false)
-{
+std::string Load(const std::string& path, bool scrambled = false) {
     CPFile file(path, scrambled);
     if (file.Load() != S_OK) return "<missing>";
     return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
@@ -39,8 +34,7 @@ std::string Load(const std::string& path, bool scrambled = false)
 
 class PacksTest : public TempWorkingFolder {};
 
-TEST(Scrambling, RoundTripLongerThanTheKey)
-{
+TEST(Scrambling, RoundTripLongerThanTheKey) {
     std::vector<uint8_t> original(3 * kScrambleKeySize + 17);
     std::iota(original.begin(), original.end(), uint8_t{0});
     std::vector<uint8_t> data = original;
@@ -55,16 +49,14 @@ TEST(Scrambling, RoundTripLongerThanTheKey)
     EXPECT_EQ(data, original);
 }
 
-TEST(Scrambling, EveryBufferStartsAtTheFirstKeyByte)
-{
+TEST(Scrambling, EveryBufferStartsAtTheFirstKeyByte) {
     std::vector<uint8_t> whole(10, 0), tail(5, 0);
     Scramble(whole);
     Scramble(tail);
     EXPECT_EQ(std::vector<uint8_t>(whole.begin(), whole.begin() + 5), tail);
 }
 
-TEST_F(PacksTest, ReadsFilesFromAPackInAnyCase)
-{
+TEST_F(PacksTest, ReadsFilesFromAPackInAnyCase) {
     WriteDiskFile("Data/game1.dat", BuildPack({{"Textures/Sky.tga", "sky"}, {"links.txt", "links"}}));
     EXPECT_EQ(MountPacks(), S_OK);
     EXPECT_EQ(Load("Data\\Textures\\Sky.TGA"), "sky");
@@ -75,8 +67,7 @@ TEST_F(PacksTest, ReadsFilesFromAPackInAnyCase)
     EXPECT_EQ(Load("data\\textures\\none.tga"), "<missing>");
 }
 
-TEST_F(PacksTest, DiskWinsOverPacks)
-{
+TEST_F(PacksTest, DiskWinsOverPacks) {
     WriteDiskFile("Data/game1.dat", BuildPack({{"a.txt", "from pack"}, {"b.txt", "only in pack"}}));
     WriteDiskFile("data/A.TXT", "from disk");
     MountPacks();
@@ -85,8 +76,7 @@ TEST_F(PacksTest, DiskWinsOverPacks)
     EXPECT_EQ(Load("data/a.txt"), "from disk") << "forward slashes still find disk files";
 }
 
-TEST_F(PacksTest, HighestNumberWinsNumericallyNotByText)
-{
+TEST_F(PacksTest, HighestNumberWinsNumericallyNotByText) {
     WriteDiskFile("Data/game2.dat", BuildPack({{"a.txt", "two"}, {"only2.txt", "2"}}));
     WriteDiskFile("Data/game10.dat", BuildPack({{"a.txt", "ten"}}));
     WriteDiskFile("Data/game9.dat", BuildPack({{"a.txt", "nine"}}));
@@ -98,11 +88,10 @@ TEST_F(PacksTest, HighestNumberWinsNumericallyNotByText)
     EXPECT_EQ(GetPacks()[2].number, 2);
 }
 
-TEST_F(PacksTest, PackNamesAreCaseSensitive)
-{
+TEST_F(PacksTest, PackNamesAreCaseSensitive) {
     const std::vector<uint8_t> pack = BuildPack({{"a.txt", "x"}});
-    for (const char* name : {"Data/Game3.dat", "Data/game3.DAT", "Data/game3.dat", "Data/gamex.dat",
-                             "Data/other.dat"}) {
+    for (const char* name :
+         {"Data/Game3.dat", "Data/game3.DAT", "Data/game3.dat", "Data/gamex.dat", "Data/other.dat"}) {
         WriteDiskFile(name, pack);
     }
     std::filesystem::create_directory("Data/game4.dat");
@@ -113,8 +102,7 @@ TEST_F(PacksTest, PackNamesAreCaseSensitive)
     EXPECT_EQ(mounted, expected);
 }
 
-TEST(PackNames, Numbers)
-{
+TEST(PackNames, Numbers) {
     EXPECT_TRUE(IsPackName("game1.dat"));
     EXPECT_TRUE(IsPackName("game.dat"));
     EXPECT_TRUE(IsPackName("game1_dat"));
@@ -128,8 +116,7 @@ TEST(PackNames, Numbers)
     EXPECT_EQ(PackNumber("game99999999999999.dat"), 0) << "too large for a number";
 }
 
-TEST_F(PacksTest, BrokenPacksAreSkippedAndTheOthersMount)
-{
+TEST_F(PacksTest, BrokenPacksAreSkippedAndTheOthersMount) {
     std::vector<uint8_t> wrongMagic = BuildPack({{"a.txt", "bad"}});
     wrongMagic[0] ^= 1;
     std::vector<uint8_t> truncated = BuildPack({{"a.txt", "cut"}, {"b.txt", "cut too"}});
@@ -150,8 +137,7 @@ TEST_F(PacksTest, BrokenPacksAreSkippedAndTheOthersMount)
     }
 }
 
-TEST_F(PacksTest, EveryTruncatedPrefixOfAPackIsRejected)
-{
+TEST_F(PacksTest, EveryTruncatedPrefixOfAPackIsRejected) {
     const std::vector<uint8_t> pack =
         BuildPack({{"Meshes/car.rdf", "car description"}, {"Meshes/Sub/x.bin", "xx"}, {"z.txt", "last body"}});
     CPPack whole;
@@ -169,8 +155,7 @@ TEST_F(PacksTest, EveryTruncatedPrefixOfAPackIsRejected)
 }
 
 // A pack whose index is given in plain bytes (scrambled here), with bodies after it.
-std::vector<uint8_t> PackWithIndex(std::vector<uint8_t> index, const std::vector<uint8_t>& bodies)
-{
+std::vector<uint8_t> PackWithIndex(std::vector<uint8_t> index, const std::vector<uint8_t>& bodies) {
     std::vector<uint8_t> pack = {0xC4, 0x27, 0x16, 0xAF};
     const uint32_t size = static_cast<uint32_t>(index.size());
     for (int shift = 0; shift < 32; shift += 8) pack.push_back(static_cast<uint8_t>(size >> shift));
@@ -181,8 +166,7 @@ std::vector<uint8_t> PackWithIndex(std::vector<uint8_t> index, const std::vector
 }
 
 void AppendEntry(std::vector<uint8_t>& index, const std::string& name, int32_t offset, uint32_t size,
-                 uint32_t children)
-{
+                 uint32_t children) {
     auto append = [&](uint32_t v) {
         for (int shift = 0; shift < 32; shift += 8) index.push_back(static_cast<uint8_t>(v >> shift));
     };
@@ -193,8 +177,7 @@ void AppendEntry(std::vector<uint8_t>& index, const std::string& name, int32_t o
     append(children);
 }
 
-TEST_F(PacksTest, InconsistentIndexesAreRejectedWithoutHugeAllocations)
-{
+TEST_F(PacksTest, InconsistentIndexesAreRejectedWithoutHugeAllocations) {
     struct Case {
         const char* name;
         std::vector<uint8_t> pack;
@@ -234,8 +217,7 @@ TEST_F(PacksTest, InconsistentIndexesAreRejectedWithoutHugeAllocations)
     }
 }
 
-TEST_F(PacksTest, EmptyBodiesAndRepeatedPathsInOnePack)
-{
+TEST_F(PacksTest, EmptyBodiesAndRepeatedPathsInOnePack) {
     std::vector<uint8_t> index;
     AppendEntry(index, "Data", -1, 0, 3);
     AppendEntry(index, "empty.txt", 0, 0, 0);
@@ -252,8 +234,7 @@ TEST_F(PacksTest, EmptyBodiesAndRepeatedPathsInOnePack)
     EXPECT_EQ(Load("data\\a.txt"), "z") << "the later entry of a path wins";
 }
 
-TEST_F(PacksTest, AnEmptyFileInAPackReadsAsTheEndOfData)
-{
+TEST_F(PacksTest, AnEmptyFileInAPackReadsAsTheEndOfData) {
     std::vector<uint8_t> index;
     AppendEntry(index, "Data", -1, 0, 1);
     AppendEntry(index, "a", 0, 0, 0);
@@ -270,8 +251,7 @@ TEST_F(PacksTest, AnEmptyFileInAPackReadsAsTheEndOfData)
     EXPECT_EQ(file.ReadFloat(), 0.0f);
 }
 
-TEST_F(PacksTest, PackBuilderRejectsClashingPaths)
-{
+TEST_F(PacksTest, PackBuilderRejectsClashingPaths) {
     CPPackBuilder builder("Data");
     EXPECT_TRUE(builder.AddFile("a\\b.txt", Bytes("1")));
     EXPECT_FALSE(builder.AddFile("a", Bytes("2"))) << "a is a folder";

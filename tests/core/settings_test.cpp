@@ -28,25 +28,33 @@ struct Binding {
 };
 
 const Binding kBindings[] = {
-    {"screenWidth", &g_screenWidth, 640},       {"screenHeight", &g_screenHeight, 480},
-    {"screenBPP", &g_screenBPP, 16},            {"fullScreen", &g_fullScreen, 0},
-    {"statistic", &g_statistic, 0},             {"bboxes", &g_bboxes, 0},
-    {"channels", &g_channels, 2},               {"frequency", &g_frequency, 22050},
-    {"bitrate", &g_bitrate, 8},                 {"soundVolume", &g_soundVolume, 0.5f},
-    {"musicVolume", &g_musicVolume, 0.5f},      {"mouse", &g_mouse, 0.0f},
-    {"brightness", &g_brightness, 0.5f},        {"difficulty", &g_difficulty, 0},
-    {"dxt5", &g_dxt5, 0},                       {"bloom", &g_bloom, 0},
-    {"fsaa", &g_fsaa, 0},                       {"lowtex", &g_lowtex, 0},
-    {"quality", &g_quality, 0},                 {"aniso", &g_aniso, 0},
+    {"screenWidth", &g_screenWidth, 640},
+    {"screenHeight", &g_screenHeight, 480},
+    {"screenBPP", &g_screenBPP, 16},
+    {"fullScreen", &g_fullScreen, 0},
+    {"statistic", &g_statistic, 0},
+    {"bboxes", &g_bboxes, 0},
+    {"channels", &g_channels, 2},
+    {"frequency", &g_frequency, 22050},
+    {"bitrate", &g_bitrate, 8},
+    {"soundVolume", &g_soundVolume, 0.5f},
+    {"musicVolume", &g_musicVolume, 0.5f},
+    {"mouse", &g_mouse, 0.0f},
+    {"brightness", &g_brightness, 0.5f},
+    {"difficulty", &g_difficulty, 0},
+    {"dxt5", &g_dxt5, 0},
+    {"bloom", &g_bloom, 0},
+    {"fsaa", &g_fsaa, 0},
+    {"lowtex", &g_lowtex, 0},
+    {"quality", &g_quality, 0},
+    {"aniso", &g_aniso, 0},
 };
 
-Value Get(const Binding& binding)
-{
+Value Get(const Binding& binding) {
     return std::visit([](auto* variable) -> Value { return *variable; }, binding.variable);
 }
 
-void Put(const Binding& binding, const Value& value)
-{
+void Put(const Binding& binding, const Value& value) {
     std::visit([&](auto* variable) { *variable = std::get<std::remove_pointer_t<decltype(variable)>>(value); },
                binding.variable);
 }
@@ -55,29 +63,25 @@ void Put(const Binding& binding, const Value& value)
 // the store and its file live in a temporary working folder.
 class SettingsTest : public TempWorkingFolder {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TempWorkingFolder::SetUp();
         for (const Binding& binding : kBindings) m_saved.push_back(Get(binding));
         m_settings = std::make_unique<CPSettings>();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_settings.reset();
         CollectGarbage();
         for (size_t i = 0; i < m_saved.size(); ++i) Put(kBindings[i], m_saved[i]);
         TempWorkingFolder::TearDown();
     }
 
-    void LoadText(const std::string& text)
-    {
+    void LoadText(const std::string& text) {
         WriteDiskFile("config.cfg", text);
         m_settings->Load("config.cfg");
     }
 
     // key -> value text of a saved file, checking the line format on the way.
-    std::map<std::string, std::string> SavedLines()
-    {
+    std::map<std::string, std::string> SavedLines() {
         std::map<std::string, std::string> lines;
         std::istringstream text(ReadDiskFile("config.cfg"));
         for (std::string line; std::getline(text, line);) {
@@ -93,14 +97,12 @@ protected:
     std::vector<Value> m_saved;
 };
 
-TEST_F(SettingsTest, DefaultsBeforeAnyFileAndAfterAMissingOne)
-{
+TEST_F(SettingsTest, DefaultsBeforeAnyFileAndAfterAMissingOne) {
     m_settings->Load("config.cfg");
     for (const Binding& binding : kBindings) EXPECT_EQ(Get(binding), binding.defaultValue) << binding.key;
 }
 
-TEST_F(SettingsTest, LinesWithValuesAndSigns)
-{
+TEST_F(SettingsTest, LinesWithValuesAndSigns) {
     struct Case {
         const char* text;
         int32_t* variable;
@@ -126,15 +128,13 @@ TEST_F(SettingsTest, LinesWithValuesAndSigns)
     }
 }
 
-TEST_F(SettingsTest, BareKeyWithoutSignSetsZero)
-{
+TEST_F(SettingsTest, BareKeyWithoutSignSetsZero) {
     g_statistic = 1;
     LoadText("statistic\n");
     EXPECT_EQ(g_statistic, 0);
 }
 
-TEST_F(SettingsTest, UnknownOrMiscasedKeysChangeNothingAndAreNotSaved)
-{
+TEST_F(SettingsTest, UnknownOrMiscasedKeysChangeNothingAndAreNotSaved) {
     LoadText("ScreenWidth = 5\nnoSuchKey = 7\n+Bloom\n= 3\n+\n\n");
     for (const Binding& binding : kBindings) EXPECT_EQ(Get(binding), binding.defaultValue) << binding.key;
     ASSERT_TRUE(m_settings->Save("config.cfg"));
@@ -144,8 +144,7 @@ TEST_F(SettingsTest, UnknownOrMiscasedKeysChangeNothingAndAreNotSaved)
     EXPECT_FALSE(lines.count("ScreenWidth"));
 }
 
-TEST_F(SettingsTest, ValuesWithoutANumberLeaveTheVariable)
-{
+TEST_F(SettingsTest, ValuesWithoutANumberLeaveTheVariable) {
     g_screenBPP = 32;
     g_mouse = 0.25f;
     LoadText("screenBPP = deep\nmouse =\n");
@@ -165,25 +164,35 @@ TEST_F(SettingsTest, ValuesWithoutANumberLeaveTheVariable)
 // A damaged file must not stop the game for good: a value outside its key's range (a window 0
 // pixels high cannot open) is logged and the key keeps its default, which the next save writes
 // over the damage. The ends of each range are values like any other.
-TEST_F(SettingsTest, AValueOutsideItsRangeIsLoggedAndGivesTheDefaultWhichIsSaved)
-{
+TEST_F(SettingsTest, AValueOutsideItsRangeIsLoggedAndGivesTheDefaultWhichIsSaved) {
     struct Case {
         const char* line;
         const char* key;
         const char* saved;
     };
     const Case cases[] = {
-        {"screenHeight = 0", "screenHeight", "480"},     {"screenHeight = -5", "screenHeight", "480"},
-        {"screenHeight = 100000", "screenHeight", "480"}, {"screenWidth = 0", "screenWidth", "640"},
-        {"brightness = 99999", "brightness", "0.5"},     {"soundVolume = -3", "soundVolume", "0.5"},
-        {"musicVolume = 1.01", "musicVolume", "0.5"},    {"fullScreen = 2", "fullScreen", "0"},
-        {"frequency = 5", "frequency", "22050"},         {"bitrate = 64", "bitrate", "8"},
-        {"channels = 0", "channels", "2"},               {"quality = -2", "quality", "0"},
-        {"aniso = 99", "aniso", "0"},                    {"mouse = -1", "mouse", "0"},
-        {"difficulty = -2", "difficulty", "0"},          {"screenBPP = 24000", "screenBPP", "16"},
-        {"screenHeight = 120", "screenHeight", "120"},   {"screenWidth = 16384", "screenWidth", "16384"},
-        {"soundVolume = 0", "soundVolume", "0"},         {"musicVolume = 1", "musicVolume", "1"},
-        {"quality = -1", "quality", "-1"},               {"mouse = 10", "mouse", "10"},
+        {"screenHeight = 0", "screenHeight", "480"},
+        {"screenHeight = -5", "screenHeight", "480"},
+        {"screenHeight = 100000", "screenHeight", "480"},
+        {"screenWidth = 0", "screenWidth", "640"},
+        {"brightness = 99999", "brightness", "0.5"},
+        {"soundVolume = -3", "soundVolume", "0.5"},
+        {"musicVolume = 1.01", "musicVolume", "0.5"},
+        {"fullScreen = 2", "fullScreen", "0"},
+        {"frequency = 5", "frequency", "22050"},
+        {"bitrate = 64", "bitrate", "8"},
+        {"channels = 0", "channels", "2"},
+        {"quality = -2", "quality", "0"},
+        {"aniso = 99", "aniso", "0"},
+        {"mouse = -1", "mouse", "0"},
+        {"difficulty = -2", "difficulty", "0"},
+        {"screenBPP = 24000", "screenBPP", "16"},
+        {"screenHeight = 120", "screenHeight", "120"},
+        {"screenWidth = 16384", "screenWidth", "16384"},
+        {"soundVolume = 0", "soundVolume", "0"},
+        {"musicVolume = 1", "musicVolume", "1"},
+        {"quality = -1", "quality", "-1"},
+        {"mouse = 10", "mouse", "10"},
     };
     const bool logging = GetLog()->IsEnabled();
     GetLog()->SetEnabled(true);
@@ -200,8 +209,7 @@ TEST_F(SettingsTest, AValueOutsideItsRangeIsLoggedAndGivesTheDefaultWhichIsSaved
     GetLog()->SetEnabled(logging);
 }
 
-TEST_F(SettingsTest, SaveWritesAllTwentyKeysInTheLineFormat)
-{
+TEST_F(SettingsTest, SaveWritesAllTwentyKeysInTheLineFormat) {
     LoadText("screenWidth = 1280\r\n+fullScreen\r\nsoundVolume = 0.05\r\n");
     ASSERT_TRUE(m_settings->Save("config.cfg"));
     const auto lines = SavedLines();
@@ -215,10 +223,8 @@ TEST_F(SettingsTest, SaveWritesAllTwentyKeysInTheLineFormat)
     EXPECT_EQ(lines.at("frequency"), "22050");
 }
 
-TEST_F(SettingsTest, RoundTripOfEveryKey)
-{
-    const Value values[] = {1920, 1080, 32, 1, 1, 1, 1, 44100, 16, 0.05f, 0.123457f, 2.5f, 1.0f,
-                            1, 1, 1, 1, 1, 2, 8};
+TEST_F(SettingsTest, RoundTripOfEveryKey) {
+    const Value values[] = {1920, 1080, 32, 1, 1, 1, 1, 44100, 16, 0.05f, 0.123457f, 2.5f, 1.0f, 1, 1, 1, 1, 1, 2, 8};
     for (size_t i = 0; i < std::size(kBindings); ++i) Put(kBindings[i], values[i]);
     ASSERT_TRUE(m_settings->Save("Config.CFG"));
     for (const Binding& binding : kBindings) Put(binding, binding.defaultValue);
@@ -235,8 +241,7 @@ struct CommaPunctuation : std::numpunct<char> {
     std::string do_grouping() const override { return "\3"; }
 };
 
-TEST_F(SettingsTest, NumbersIgnoreACommaDecimalLocale)
-{
+TEST_F(SettingsTest, NumbersIgnoreACommaDecimalLocale) {
     testsupport::CommaLocale systemLocale;
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPunctuation));
     g_brightness = 0.75f;
@@ -254,8 +259,7 @@ TEST_F(SettingsTest, NumbersIgnoreACommaDecimalLocale)
     EXPECT_EQ(g_frequency, 11025);
 }
 
-TEST(Dator, OperationsOnIntAndFloatBindings)
-{
+TEST(Dator, OperationsOnIntAndFloatBindings) {
     int32_t number = 10;
     float fraction = 1.5f;
     TPtr<CPDator> intDator(new CPIntDator(&number));
@@ -287,8 +291,7 @@ TEST(Dator, OperationsOnIntAndFloatBindings)
     EXPECT_GE(intDator->GetSize(), static_cast<int32_t>(sizeof(CPDator)));
 }
 
-TEST(SettingsLifetime, BindingsAreEngineObjectsReleasedWithTheStore)
-{
+TEST(SettingsLifetime, BindingsAreEngineObjectsReleasedWithTheStore) {
     CollectGarbage();
     const int32_t liveBefore = IPMMObject::CountLiveObjects();
     EXPECT_EQ(GetSettings(), nullptr);

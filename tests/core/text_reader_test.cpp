@@ -11,8 +11,7 @@ namespace {
 // (line, IsPlainLine) for every line the reader hands out.
 using Lines = std::vector<std::pair<std::string, int>>;
 
-Lines ReadAll(const std::string& text)
-{
+Lines ReadAll(const std::string& text) {
     CPTextReader reader(text.data(), static_cast<int32_t>(text.size()));
     Lines lines;
     std::string line;
@@ -30,10 +29,7 @@ struct ReaderCase {
 
 class TextReaderCases : public ::testing::TestWithParam<ReaderCase> {};
 
-TEST_P(TextReaderCases, YieldsTheExpectedLines)
-{
-    EXPECT_EQ(ReadAll(GetParam().text), GetParam().expected);
-}
+TEST_P(TextReaderCases, YieldsTheExpectedLines) { EXPECT_EQ(ReadAll(GetParam().text), GetParam().expected); }
 
 using namespace std::string_literals;
 
@@ -43,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"LineWithRemarkDroppedWhole", "width = 5 // remark\nwidth = 6\n", {{"width = 6", 1}}},
         ReaderCase{"RemarkAtLineStart", "// header\nvalue\n", {{"value", 1}}},
         ReaderCase{"BlockCommentDropsAllItsLines",
-                   "keep1\ntext /* open\ninside\nmore */ after\nkeep2", {{"keep1", 1}, {"keep2", 1}}},
+                   "keep1\ntext /* open\ninside\nmore */ after\nkeep2",
+                   {{"keep1", 1}, {"keep2", 1}}},
         ReaderCase{"BlockCommentOnOneLine", "a /* b */ c\nd\n", {{"d", 1}}},
         ReaderCase{"SlashesAndBlockOnOneLineOpenNothing", "x // y /* z\nnext\n", {{"next", 1}}},
         ReaderCase{"StrayBlockEndDropsItsLine", "one\nstray */ two\nthree\n", {{"one", 1}, {"three", 1}}},
@@ -55,27 +52,25 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"EmptySectionNameDoesNotEndTheFile", "[]\nafter\n", {{"", 0}, {"after", 1}}},
         ReaderCase{"ZeroByteEndsALine", "first\0second\nthird"s, {{"first", 1}, {"second", 1}, {"third", 1}}},
         ReaderCase{"LastLineWithoutLineFeed", "a\nb", {{"a", 1}, {"b", 1}}},
-        ReaderCase{"CommentsOnly", "// a\n/* b\nc */\n", {}},
-        ReaderCase{"Empty", "", {}},
+        ReaderCase{"CommentsOnly", "// a\n/* b\nc */\n", {}}, ReaderCase{"Empty", "", {}},
         ReaderCase{"BlanksOnly", " \n\t\r\n ", {}}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
-TEST(TextReader, NullBufferReadsNothing)
-{
+TEST(TextReader, NullBufferReadsNothing) {
     CPTextReader reader(nullptr, 10);
     std::string line = "stale";
     EXPECT_FALSE(reader.ReadLine(line));
     EXPECT_EQ(line, "");
 }
 
-TEST(TextReader, EachLineComesWithItsNumberInTheFile)
-{
+TEST(TextReader, EachLineComesWithItsNumberInTheFile) {
     const std::string text = "// header\nfirst\n\n/* a\nb */\n  second\r\n[s]\nthird";
     CPTextReader reader(text.data(), static_cast<int32_t>(text.size()));
     std::vector<std::pair<std::string, int32_t>> numbered;
     std::string line;
     while (reader.ReadLine(line)) numbered.emplace_back(line, reader.GetLineNumber());
-    EXPECT_EQ(numbered, (std::vector<std::pair<std::string, int32_t>>{{"first", 2}, {"second", 6}, {"s", 7}, {"third", 8}}));
+    EXPECT_EQ(numbered,
+              (std::vector<std::pair<std::string, int32_t>>{{"first", 2}, {"second", 6}, {"s", 7}, {"third", 8}}));
 }
 
 }  // namespace

@@ -108,8 +108,7 @@ TEST_F(TimerTest, MillisecondClockWithoutCounter) {
         float expected;
     };
     const Case cases[] = {
-        {5000, 0.016, 0.016f},
-        {0xFFFFFFF0u, 0.032, 0.032f},  // across the wrap of the millisecond count
+        {5000, 0.016, 0.016f}, {0xFFFFFFF0u, 0.032, 0.032f},  // across the wrap of the millisecond count
     };
     m_clock.hasCounter = false;
     for (const Case& c : cases) {

@@ -117,12 +117,8 @@ TEST_F(ChaseCameraTest, TheHeadingTurnsTowardTheTargetTheShortWayRound) {
         float after;
     };
     const Case cases[] = {
-        {1.0f, 2.0f, 0.02f, 1.1f},
-        {1.0f, 2.0f, 0.5f, 1.5f},
-        {2.0f, 1.0f, 0.02f, 1.9f},
-        {0.1f, 6.0831855f, 0.02f, 0.07f},
-        {6.1831855f, 0.2f, 0.1f, 0.05f},
-        {3.0f, 3.0f, 0.02f, 3.0f},
+        {1.0f, 2.0f, 0.02f, 1.1f},        {1.0f, 2.0f, 0.5f, 1.5f},        {2.0f, 1.0f, 0.02f, 1.9f},
+        {0.1f, 6.0831855f, 0.02f, 0.07f}, {6.1831855f, 0.2f, 0.1f, 0.05f}, {3.0f, 3.0f, 0.02f, 3.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading * 100.0f + c.target);

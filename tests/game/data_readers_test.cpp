@@ -17,8 +17,7 @@ namespace {
 
 const uint8_t* Bytes(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
 
-ItemList<CPWeaponInfo> ParseWeapons(const std::string& text, ItemMap<CPWeaponInfo>* map = nullptr)
-{
+ItemList<CPWeaponInfo> ParseWeapons(const std::string& text, ItemMap<CPWeaponInfo>* map = nullptr) {
     ItemMap<CPWeaponInfo> infos;
     ItemList<CPWeaponInfo> list;
     ParseItemTable(Bytes(text), text.size(), "w_info.dat", infos, list);
@@ -34,8 +33,7 @@ constexpr char kWeapons[] =
     "/* the second weapon\n   comes in mission 2 */\n"
     "rocket;\"n_rocket;big\";250;1;0;0;40;0.1;4;0.5;0;d_rocket;2\n";
 
-TEST(ItemTableReader, ReadsEveryFieldInOrderWithCommentsAndQuotes)
-{
+TEST(ItemTableReader, ReadsEveryFieldInOrderWithCommentsAndQuotes) {
     ItemMap<CPWeaponInfo> map;
     const ItemList<CPWeaponInfo> list = ParseWeapons(kWeapons, &map);
     ASSERT_EQ(list.size(), 2u);
@@ -56,8 +54,7 @@ TEST(ItemTableReader, ReadsEveryFieldInOrderWithCommentsAndQuotes)
     EXPECT_EQ(list[1].second.nameKey, "n_rocket;big");
 }
 
-TEST(ItemTableReader, CarriageReturnsAndLineFeedsReadAlike)
-{
+TEST(ItemTableReader, CarriageReturnsAndLineFeedsReadAlike) {
     std::string crlf;
     for (char c : std::string(kWeapons)) {
         if (c == '\n') crlf += '\r';
@@ -73,10 +70,10 @@ TEST(ItemTableReader, CarriageReturnsAndLineFeedsReadAlike)
     }
 }
 
-TEST(ItemTableReader, ARepeatedNameOverwritesTheRecordAndKeepsBothListEntries)
-{
+TEST(ItemTableReader, ARepeatedNameOverwritesTheRecordAndKeepsBothListEntries) {
     ItemMap<CPWeaponInfo> map;
-    const ItemList<CPWeaponInfo> list = ParseWeapons("gun;a;1;1;0;0;1;0;1;1;0;d;0\ngun;b;2;1;0;0;1;0;1;1;0;d;0\n", &map);
+    const ItemList<CPWeaponInfo> list =
+        ParseWeapons("gun;a;1;1;0;0;1;0;1;1;0;d;0\ngun;b;2;1;0;0;1;0;1;1;0;d;0\n", &map);
     EXPECT_EQ(map.size(), 1u);
     EXPECT_EQ(map.at("gun").price, 2);
     ASSERT_EQ(list.size(), 2u);
@@ -84,13 +81,13 @@ TEST(ItemTableReader, ARepeatedNameOverwritesTheRecordAndKeepsBothListEntries)
 }
 
 // Modders' tables hold short lines and loose numbers: each line gives what it holds.
-TEST(ItemTableReader, EveryLineIsReadAsTheCRuntimeReadsIt)
-{
-    const std::string text = "short;n_short;100\n"
-                             "long;n;1;1;0;0;1;0;1;1;0;d;0;extra;more\n"
-                             "loose;n;cheap;1;0;0;12.5x;0;1.9;1;0;d;2\n"
-                             "big;n;99999999999;1;0;0;1;0;1;1;0;d;0\n"
-                             ";nameless;5\n";
+TEST(ItemTableReader, EveryLineIsReadAsTheCRuntimeReadsIt) {
+    const std::string text =
+        "short;n_short;100\n"
+        "long;n;1;1;0;0;1;0;1;1;0;d;0;extra;more\n"
+        "loose;n;cheap;1;0;0;12.5x;0;1.9;1;0;d;2\n"
+        "big;n;99999999999;1;0;0;1;0;1;1;0;d;0\n"
+        ";nameless;5\n";
     ItemMap<CPWeaponInfo> map;
     std::string log = LogOf([&] { ParseWeapons(text, &map); });
     EXPECT_EQ(log, "") << "no line is refused";
@@ -111,15 +108,17 @@ TEST(ItemTableReader, EveryLineIsReadAsTheCRuntimeReadsIt)
     EXPECT_EQ(map.at("").price, 5);
 }
 
-TEST(ItemTableReader, OnlyALineTooLongOrWithANumberThatIsNotFiniteIsLeftOutAndTheLogNamesIt)
-{
-    const std::string text = "first;n;1;1;0;0;1;0;1;1;0;d;0\n"
-                             "// a comment line keeps the numbering\n"
-                             "infinite;n;1;1;0;0;inf;0;1;1;0;d;0\n"
-                             "huge;n;1;1;0;0;1;1e39;1;1;0;d;0\n"
-                             "nan;n;1;1;0;0;1;0;1;nan;0;d;0\n"
-                             "wide;" + std::string(kLongestTableLine, 'x') + "\n"
-                             "last;n;1;1;0;0;1;0;1;1;0;d;0\n";
+TEST(ItemTableReader, OnlyALineTooLongOrWithANumberThatIsNotFiniteIsLeftOutAndTheLogNamesIt) {
+    const std::string text =
+        "first;n;1;1;0;0;1;0;1;1;0;d;0\n"
+        "// a comment line keeps the numbering\n"
+        "infinite;n;1;1;0;0;inf;0;1;1;0;d;0\n"
+        "huge;n;1;1;0;0;1;1e39;1;1;0;d;0\n"
+        "nan;n;1;1;0;0;1;0;1;nan;0;d;0\n"
+        "wide;" +
+        std::string(kLongestTableLine, 'x') +
+        "\n"
+        "last;n;1;1;0;0;1;0;1;1;0;d;0\n";
     ItemList<CPWeaponInfo> list;
     const std::string log = LogOf([&] { list = ParseWeapons(text); });
     ASSERT_EQ(list.size(), 2u);
@@ -135,16 +134,14 @@ TEST(ItemTableReader, OnlyALineTooLongOrWithANumberThatIsNotFiniteIsLeftOutAndTh
 
 // The table of the one line in text.
 template <class Info>
-ItemList<Info> ParseOneLine(const std::string& text)
-{
+ItemList<Info> ParseOneLine(const std::string& text) {
     ItemMap<Info> infos;
     ItemList<Info> list;
     ParseItemTable(Bytes(text), text.size(), "table.dat", infos, list);
     return list;
 }
 
-TEST(ItemTableReader, EveryTableReadsItsOwnFields)
-{
+TEST(ItemTableReader, EveryTableReadsItsOwnFields) {
     const ItemList<CPMineInfo> mines = ParseOneLine<CPMineInfo>("mine;n;10;1;0;0;3;1;0;0;d;1");
     ASSERT_EQ(mines.size(), 1u);
     EXPECT_EQ(mines[0].second.capacity, 3);
@@ -163,8 +160,7 @@ TEST(ItemTableReader, EveryTableReadsItsOwnFields)
 }
 
 // Cutting a file anywhere keeps its first records; only the last can differ, cut short.
-TEST(ItemTableReader, AFileCutAtAnyByteGivesItsLeadingRecords)
-{
+TEST(ItemTableReader, AFileCutAtAnyByteGivesItsLeadingRecords) {
     const ItemList<CPWeaponInfo> full = ParseWeapons(kWeapons);
     const std::string text = kWeapons;
     for (size_t cut = 0; cut < text.size(); ++cut) {
@@ -177,15 +173,16 @@ TEST(ItemTableReader, AFileCutAtAnyByteGivesItsLeadingRecords)
     }
 }
 
-TEST(StringsReader, KeysTextsAndQuotesLineByLine)
-{
+TEST(StringsReader, KeysTextsAndQuotesLineByLine) {
     const std::string text =
         "df~Destroy the gate\r\n"
         "quoted~\"a ~ inside\"\r\n"
         "lonely\r\n"
         "two~first~second\r\n"
         "~no key\r\n"
-        "long~" + std::string(kLongestTableLine, 'x') + "\r\n"
+        "long~" +
+        std::string(kLongestTableLine, 'x') +
+        "\r\n"
         "df~Destroy the gates\r\n";
     std::unordered_map<std::string, std::string> strings;
     const std::string log = LogOf([&] { ParseStrings(Bytes(text), text.size(), "strings.txt", strings); });
@@ -198,9 +195,9 @@ TEST(StringsReader, KeysTextsAndQuotesLineByLine)
     EXPECT_NE(log.find("strings.txt, line 6 left out: longer than 4096 characters"), std::string::npos) << log;
 }
 
-TEST(ShopReader, NoneIsAnEmptySlotAndACountGivesTheSuperWeapon)
-{
-    const std::string text = "none;none;none;none;none;none;none;none;0;none\nhmgun;none;rocket;nitro;none;steel;v8;plate;3;spike\n";
+TEST(ShopReader, NoneIsAnEmptySlotAndACountGivesTheSuperWeapon) {
+    const std::string text =
+        "none;none;none;none;none;none;none;none;0;none\nhmgun;none;rocket;nitro;none;steel;v8;plate;3;spike\n";
     std::vector<SPCarSetup> presets;
     std::string error;
     ASSERT_TRUE(ParseShopPresets(Bytes(text), text.size(), presets, error)) << error;
@@ -216,8 +213,8 @@ TEST(ShopReader, NoneIsAnEmptySlotAndACountGivesTheSuperWeapon)
     EXPECT_EQ(full.superWeaponCount, 3);
     EXPECT_EQ(full.mine, "spike");
 
-    for (const std::string damaged : {"a;b;c;d;e;f;g;h;1\n", "a;b;c;d;e;f;g;h;1;i;j\n", "a;b;c;d;e;f;g;h;-1;i\n",
-                                      "a;b;c;d;e;f;g;h;many;i\n"}) {
+    for (const std::string damaged :
+         {"a;b;c;d;e;f;g;h;1\n", "a;b;c;d;e;f;g;h;1;i;j\n", "a;b;c;d;e;f;g;h;-1;i\n", "a;b;c;d;e;f;g;h;many;i\n"}) {
         std::vector<SPCarSetup> refused;
         EXPECT_FALSE(ParseShopPresets(Bytes(damaged), damaged.size(), refused, error)) << damaged;
     }
@@ -225,8 +222,7 @@ TEST(ShopReader, NoneIsAnEmptySlotAndACountGivesTheSuperWeapon)
 
 constexpr char kPlayer[] = "hmgun\nnone\nnone\nspike\nplate\nsteel\nv8\nsuper\n2\nnitro\nnone\n1\n0\n4\n";
 
-TEST(PlayerReader, FourteenLinesInTheirOrder)
-{
+TEST(PlayerReader, FourteenLinesInTheirOrder) {
     SPCarSetup setup;
     std::string error;
     ASSERT_TRUE(ParsePlayerSetup(Bytes(kPlayer), sizeof kPlayer - 1, setup, error)) << error;
@@ -241,14 +237,13 @@ TEST(PlayerReader, FourteenLinesInTheirOrder)
     EXPECT_EQ(setup.weaponLevels, (std::array<int32_t, 3>{1, 0, 4}));
 }
 
-TEST(PlayerReader, RefusesMissingLinesAndValuesOutOfRange)
-{
+TEST(PlayerReader, RefusesMissingLinesAndValuesOutOfRange) {
     const std::string valid = kPlayer;
     const std::string damaged[] = {
         valid.substr(0, valid.rfind("4\n")),  // 13 lines
         valid + "extra\n",
         std::string(valid).replace(valid.find("\n2\n") + 1, 1, "-2"),  // negative charges
-        std::string(valid).replace(valid.rfind("4\n"), 1, "5"),       // level above 4
+        std::string(valid).replace(valid.rfind("4\n"), 1, "5"),        // level above 4
         std::string(valid).replace(valid.rfind("4\n"), 1, "x"),
     };
     for (const std::string& text : damaged) {
@@ -258,8 +253,7 @@ TEST(PlayerReader, RefusesMissingLinesAndValuesOutOfRange)
     }
 }
 
-TEST(CoefficientsReader, FourNumbersOrNothing)
-{
+TEST(CoefficientsReader, FourNumbersOrNothing) {
     std::array<float, 4> read{};
     std::string error;
     const std::string valid = "1.5\r\n0.5 // player damage\r\n2\r\n1e1\r\n";
@@ -274,8 +268,7 @@ TEST(CoefficientsReader, FourNumbersOrNothing)
 }
 
 // Files with a fixed number of lines take nothing from a file cut short before its last line.
-TEST(FixedLineReaders, AFileCutBeforeItsLastLineIsRefused)
-{
+TEST(FixedLineReaders, AFileCutBeforeItsLastLineIsRefused) {
     const std::string player = kPlayer;
     for (size_t cut = 0; cut < player.rfind("4\n"); ++cut) {
         SPCarSetup setup;
@@ -290,8 +283,7 @@ TEST(FixedLineReaders, AFileCutBeforeItsLastLineIsRefused)
     }
 }
 
-TEST(EnemyReader, FieldsInFileOrderShortListsAndQuotedBlanks)
-{
+TEST(EnemyReader, FieldsInFileOrderShortListsAndQuotedBlanks) {
     const std::string text =
         "walker 2.5;walk;7;gun;loud\n"
         "tank \"10;heavy armour;3\"\n"
@@ -312,17 +304,17 @@ TEST(EnemyReader, FieldsInFileOrderShortListsAndQuotedBlanks)
     }
 }
 
-TEST(NumberFields, WholeTextOnlyWithADotWhateverTheLocale)
-{
+TEST(NumberFields, WholeTextOnlyWithADotWhateverTheLocale) {
     struct Case {
         const char* text;
         bool isInt;
         bool isFloat;
     };
     const Case kCases[] = {
-        {"12", true, true},  {"-3", true, true},  {"+4", true, true},   {"0.5", false, true}, {".5", false, true},
-        {"1e3", false, true}, {"", false, false}, {" 1", false, false}, {"1 ", false, false}, {"0x10", false, false},
-        {"1,5", false, false}, {"inf", false, false}, {"-", false, false}, {"2147483648", false, true},
+        {"12", true, true},   {"-3", true, true},          {"+4", true, true},    {"0.5", false, true},
+        {".5", false, true},  {"1e3", false, true},        {"", false, false},    {" 1", false, false},
+        {"1 ", false, false}, {"0x10", false, false},      {"1,5", false, false}, {"inf", false, false},
+        {"-", false, false},  {"2147483648", false, true},
     };
     for (const Case& c : kCases) {
         int32_t i = 7;
@@ -335,8 +327,7 @@ TEST(NumberFields, WholeTextOnlyWithADotWhateverTheLocale)
     }
 }
 
-TEST(NumberFields, ACommaLocaleChangesNothing)
-{
+TEST(NumberFields, ACommaLocaleChangesNothing) {
     testsupport::CommaLocale locale;
     if (!locale.Active()) GTEST_SKIP() << "no comma-decimal locale installed";
     const std::string text = "1.5\n0.25\n2\n1e1\n";

@@ -32,7 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ReadBytes;
 
-constexpr char kWeapons[] = "hmgun;n_hmgun;100;1;0.5;2;3.5;0.4;10;5;0;d_hmgun;1\ngauss;n_gauss;900;1;0;0;50;0.2;2;1;0;d_gauss;3\n";
+constexpr char kWeapons[] =
+    "hmgun;n_hmgun;100;1;0.5;2;3.5;0.4;10;5;0;d_hmgun;1\ngauss;n_gauss;900;1;0;0;50;0.2;2;1;0;d_gauss;3\n";
 constexpr char kSupers[] = "super;n_super;500;d_super;1\n";
 constexpr char kArmor[] = "plate;n_plate;50;100;d_plate;0\n";
 constexpr char kStrings[] = "lgu~Machine gun upgraded\nnu~Super weapon upgraded\nnoname~Nobody\n";
@@ -40,8 +41,7 @@ constexpr char kPlayer[] = "hmgun\ngauss\nnone\nnone\nplate\nnone\nnone\nsuper\n
 
 class GameDataTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_folder.Write("Data/w_info.dat", kWeapons);
         m_folder.Write("Data/sw_info.dat", kSupers);
         m_folder.Write("Data/a_info.dat", kArmor);
@@ -51,8 +51,7 @@ protected:
     void TearDown() override { g_difficulty = 0; }
 
     // Loads the game data with the log on, and returns what the log wrote.
-    static std::string LoadLogged(CPGameData& data)
-    {
+    static std::string LoadLogged(CPGameData& data) {
         return testsupport::LogOf([&] { data.LoadGameData(); });
     }
 
@@ -61,8 +60,7 @@ protected:
     testsupport::WorkingFolder m_folder;
 };
 
-TEST_F(GameDataTest, LoadsTheTablesTextsAndStartSetupWithoutAWord)
-{
+TEST_F(GameDataTest, LoadsTheTablesTextsAndStartSetupWithoutAWord) {
     CPGameData data;
     data.score = 12;
     EXPECT_EQ(LoadLogged(data), "");
@@ -80,8 +78,7 @@ TEST_F(GameDataTest, LoadsTheTablesTextsAndStartSetupWithoutAWord)
     EXPECT_EQ(data.levelTimeFactor, 1.0f);
 }
 
-TEST_F(GameDataTest, UnknownKeysAndItemsAreNotFoundAndNeverAdded)
-{
+TEST_F(GameDataTest, UnknownKeysAndItemsAreNotFoundAndNeverAdded) {
     CPGameData data;
     data.LoadGameData();
     const size_t texts = data.strings.size();
@@ -94,8 +91,7 @@ TEST_F(GameDataTest, UnknownKeysAndItemsAreNotFoundAndNeverAdded)
     EXPECT_EQ(data.weaponInfos.size(), 2u);
 }
 
-TEST_F(GameDataTest, ADamagedFileIsRefusedWholeWithALogLineAndTheOthersStillLoad)
-{
+TEST_F(GameDataTest, ADamagedFileIsRefusedWholeWithALogLineAndTheOthersStillLoad) {
     m_folder.Write("Data/player.dat", std::string(kPlayer) + "extra\n");
     CPGameData data;
     const std::string log = LoadLogged(data);
@@ -106,8 +102,7 @@ TEST_F(GameDataTest, ADamagedFileIsRefusedWholeWithALogLineAndTheOthersStillLoad
 }
 
 // One bad line in a modder's table costs that line at most, never the table.
-TEST_F(GameDataTest, AShortOrUnsafeLineNeverEmptiesATable)
-{
+TEST_F(GameDataTest, AShortOrUnsafeLineNeverEmptiesATable) {
     m_folder.Write("Data/w_info.dat", std::string(kWeapons) + "laser;n_laser\nbeam;n_beam;10;1;0;0;inf;0;1;1;0;d;0\n");
     m_folder.Write("Data/strings.txt", std::string(kStrings) + "odd~one~two\n");
     CPGameData data;
@@ -121,8 +116,7 @@ TEST_F(GameDataTest, AShortOrUnsafeLineNeverEmptiesATable)
     EXPECT_EQ(data.GetText("odd"), "one");
 }
 
-TEST_F(GameDataTest, CoefficientsComeFromTheFileUnlessHardModeIsOnInTheFullGame)
-{
+TEST_F(GameDataTest, CoefficientsComeFromTheFileUnlessHardModeIsOnInTheFullGame) {
     m_folder.Write("Data/coeff.dat", "1.5\n0.5\n2\n3\n");
     struct Case {
         int32_t difficulty;
@@ -154,8 +148,7 @@ TEST_F(GameDataTest, CoefficientsComeFromTheFileUnlessHardModeIsOnInTheFullGame)
     EXPECT_EQ(fresh.enemyHealthFactor, 1.0f) << "a file of three lines is refused whole";
 }
 
-TEST_F(GameDataTest, LoadoutValueCountsPricesChargesAndMissingItemsAsNothing)
-{
+TEST_F(GameDataTest, LoadoutValueCountsPricesChargesAndMissingItemsAsNothing) {
     CPGameData data;
     data.LoadGameData();
     SPCarSetup setup;
@@ -173,14 +166,12 @@ TEST_F(GameDataTest, LoadoutValueCountsPricesChargesAndMissingItemsAsNothing)
 // The upgrade pick-ups, with a running "gamemenu" script that receives the texts.
 class UpgradeTest : public GameDataTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GameDataTest::SetUp();
         ASSERT_TRUE(m_scripts.Start({"gamemenu t_interface"}));
         m_data.LoadGameData();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_scripts.Stop();
         CPLuaScript::SetGameTables(nullptr, nullptr);
         CollectGarbage();
@@ -188,8 +179,7 @@ protected:
     }
 
     // The texts the script received since the last call.
-    std::vector<std::string> Texts()
-    {
+    std::vector<std::string> Texts() {
         std::vector<std::string> texts;
         CPLuaScript& menu = m_scripts["gamemenu"];
         while (menu.NextCommand()) {
@@ -204,8 +194,7 @@ protected:
     CPGameData m_data;
 };
 
-TEST_F(UpgradeTest, EarningHoldsMoneyAndScoreInTheirRangesAndTellsTheMenu)
-{
+TEST_F(UpgradeTest, EarningHoldsMoneyAndScoreInTheirRangesAndTellsTheMenu) {
     constexpr float kMostMoney = std::numeric_limits<float>::max();
     const struct {
         float money;
@@ -238,8 +227,7 @@ TEST_F(UpgradeTest, EarningHoldsMoneyAndScoreInTheirRangesAndTellsTheMenu)
     }
 }
 
-TEST_F(UpgradeTest, SevenPickUpsRaiseTheSlotThenTheSuperWeapon)
-{
+TEST_F(UpgradeTest, SevenPickUpsRaiseTheSlotThenTheSuperWeapon) {
     struct Step {
         int32_t level;
         const char* weapon;
@@ -272,8 +260,7 @@ TEST_F(UpgradeTest, SevenPickUpsRaiseTheSlotThenTheSuperWeapon)
     EXPECT_EQ(m_data.editedSetup.weaponLevels[0], 0) << "only the committed set-up changes";
 }
 
-TEST_F(UpgradeTest, AWeaponWithoutUpgradeNamesCountsUpSilentlyAndNoSlotGoesToTheSuperWeapon)
-{
+TEST_F(UpgradeTest, AWeaponWithoutUpgradeNamesCountsUpSilentlyAndNoSlotGoesToTheSuperWeapon) {
     const bool remounts[] = {false, true, false, true};
     for (bool remount : remounts) EXPECT_EQ(m_data.UpgradeWeaponSlot(1), remount);
     EXPECT_EQ(m_data.committedSetup.weapons[1], "gauss");
@@ -289,8 +276,7 @@ TEST_F(UpgradeTest, AWeaponWithoutUpgradeNamesCountsUpSilentlyAndNoSlotGoesToThe
     EXPECT_EQ(Texts().size(), 3u);
 }
 
-TEST_F(GameDataTest, AddScoreRanksBelowEqualScoresAndMovesTheLowerLinesDown)
-{
+TEST_F(GameDataTest, AddScoreRanksBelowEqualScoresAndMovesTheLowerLinesDown) {
     struct Case {
         int32_t score;
         int32_t place;
@@ -306,8 +292,7 @@ TEST_F(GameDataTest, AddScoreRanksBelowEqualScoresAndMovesTheLowerLinesDown)
     }
 }
 
-TEST_F(GameDataTest, ScoresWrittenAreScrambledAndReadBackEqual)
-{
+TEST_F(GameDataTest, ScoresWrittenAreScrambledAndReadBackEqual) {
     CPGameData written;
     ASSERT_TRUE(written.SaveScores());
     const std::string bytes = ScoreFileBytes();
@@ -323,8 +308,7 @@ TEST_F(GameDataTest, ScoresWrittenAreScrambledAndReadBackEqual)
     EXPECT_EQ(read.GetScoreLine(3)->name, "Ann \"the\" driver");
 }
 
-TEST_F(GameDataTest, SetScoreLineRefusesLinesOutsideTheTableAndKeepsLongNamesWhole)
-{
+TEST_F(GameDataTest, SetScoreLineRefusesLinesOutsideTheTableAndKeepsLongNamesWhole) {
     CPGameData data;
     for (int32_t line : {-1, 12, 1 << 30}) {
         EXPECT_FALSE(data.SetScoreLine(line, "X", 1)) << line;
@@ -340,8 +324,7 @@ TEST_F(GameDataTest, SetScoreLineRefusesLinesOutsideTheTableAndKeepsLongNamesWho
     EXPECT_EQ(read.GetScoreLine(11)->name, std::string(1000, 'n'));
 }
 
-TEST_F(GameDataTest, ARefusedScoreFileIsKeptAsideAndNeverWrittenOver)
-{
+TEST_F(GameDataTest, ARefusedScoreFileIsKeptAsideAndNeverWrittenOver) {
     std::vector<uint8_t> damaged = ScoreTableBytes(DefaultScoreTable());
     damaged.push_back(7);
     Scramble(damaged);
@@ -364,8 +347,7 @@ TEST_F(GameDataTest, ARefusedScoreFileIsKeptAsideAndNeverWrittenOver)
 
 // A game killed after writing the new table beside the old file, before renaming it, leaves a
 // temporary file: the old table loads whole, and the next save goes through.
-TEST_F(GameDataTest, AKillBeforeTheRenameLeavesTheOldTableWhole)
-{
+TEST_F(GameDataTest, AKillBeforeTheRenameLeavesTheOldTableWhole) {
     CPGameData old;
     ASSERT_TRUE(old.SetScoreLine(0, "Old", 9000));
     const std::string oldBytes = ScoreFileBytes();
@@ -386,8 +368,7 @@ TEST_F(GameDataTest, AKillBeforeTheRenameLeavesTheOldTableWhole)
 
 // A game killed at any moment while it saves, again and again, leaves one of the tables whole.
 // Where the kills land varies from run to run; every place must pass.
-TEST_F(GameDataTest, AGameKilledWhileSavingLeavesOneWholeTable)
-{
+TEST_F(GameDataTest, AGameKilledWhileSavingLeavesOneWholeTable) {
     std::vector<SPScoreLine> tables[2] = {DefaultScoreTable(), DefaultScoreTable()};
     tables[1][0] = {"Other", 9999};
     CPGameData data;
@@ -413,8 +394,7 @@ TEST_F(GameDataTest, AGameKilledWhileSavingLeavesOneWholeTable)
     }
 }
 
-TEST_F(GameDataTest, AScoreFileThatCannotBeWrittenStaysAsItWas)
-{
+TEST_F(GameDataTest, AScoreFileThatCannotBeWrittenStaysAsItWas) {
     CPGameData data;
     ASSERT_TRUE(data.SaveScores());
     const std::string before = ScoreFileBytes();
@@ -424,8 +404,7 @@ TEST_F(GameDataTest, AScoreFileThatCannotBeWrittenStaysAsItWas)
     fs::permissions(m_folder.Path() / "Data" / "scores.dat", fs::perms::owner_all);
 }
 
-TEST_F(GameDataTest, AScoreFileCutAtAnyByteOrWithTrailingBytesLeavesTheTableAsItWas)
-{
+TEST_F(GameDataTest, AScoreFileCutAtAnyByteOrWithTrailingBytesLeavesTheTableAsItWas) {
     std::vector<SPScoreLine> table = DefaultScoreTable();
     table[4] = {"Zed", 2222};
     const std::vector<uint8_t> whole = ScoreTableBytes(table);
@@ -451,8 +430,7 @@ TEST_F(GameDataTest, AScoreFileCutAtAnyByteOrWithTrailingBytesLeavesTheTableAsIt
     GetLog()->SetEnabled(false);
 }
 
-TEST_F(GameDataTest, AScoreNameLengthPastTheEndIsRefusedWithoutReadingIt)
-{
+TEST_F(GameDataTest, AScoreNameLengthPastTheEndIsRefusedWithoutReadingIt) {
     std::vector<uint8_t> bytes = ScoreTableBytes(DefaultScoreTable());
     bytes[0] = 0xFF;  // the first name claims 0x000006FF bytes
     bytes[1] = 0x06;

@@ -10,8 +10,7 @@
 
 namespace {
 
-SPLevelFile SampleLevel()
-{
+SPLevelFile SampleLevel() {
     SPLevelFile level;
     level.halfWidth = 50.0f;
     level.halfDepth = 40.0f;
@@ -25,14 +24,12 @@ SPLevelFile SampleLevel()
 
 void PutInt(std::vector<uint8_t>& bytes, size_t offset, int32_t value) { std::memcpy(&bytes[offset], &value, 4); }
 
-bool Read(const std::vector<uint8_t>& bytes, std::string& error)
-{
+bool Read(const std::vector<uint8_t>& bytes, std::string& error) {
     SPLevelFile level;
     return ReadLevelFile(bytes.data(), bytes.size(), level, error);
 }
 
-TEST(LevelFileTest, ReadsWhatWasWrittenSkippingFurtherLights)
-{
+TEST(LevelFileTest, ReadsWhatWasWrittenSkippingFurtherLights) {
     const std::vector<uint8_t> bytes = WriteLevelFile(SampleLevel());
     EXPECT_EQ(bytes.size(), 16u + 4 + 52 + 2 * 28 + 4 + 2 * 44 + 6 + 6);
     SPLevelFile level;
@@ -46,8 +43,7 @@ TEST(LevelFileTest, ReadsWhatWasWrittenSkippingFurtherLights)
     EXPECT_EQ(level.records[1].rotation.z, 1.0f);
 }
 
-TEST(LevelFileTest, EveryTruncatedPrefixIsRefused)
-{
+TEST(LevelFileTest, EveryTruncatedPrefixIsRefused) {
     const std::vector<uint8_t> bytes = WriteLevelFile(SampleLevel());
     for (size_t size = 0; size < bytes.size(); ++size) {
         const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
@@ -57,17 +53,16 @@ TEST(LevelFileTest, EveryTruncatedPrefixIsRefused)
     }
 }
 
-TEST(LevelFileTest, CountsAndLengthsOutsideTheBytesAreRefused)
-{
+TEST(LevelFileTest, CountsAndLengthsOutsideTheBytesAreRefused) {
     const std::vector<uint8_t> good = WriteLevelFile(SampleLevel());
     constexpr size_t kLightCount = 16, kObjectCount = 16 + 4 + 52 + 56, kFirstName = kObjectCount + 4;
     const struct {
         size_t offset;
         int32_t value;
     } cases[] = {
-        {kLightCount, -1}, {kLightCount, 1000}, {kLightCount, std::numeric_limits<int32_t>::max()},
-        {kObjectCount, -1}, {kObjectCount, 3}, {kObjectCount, std::numeric_limits<int32_t>::max()},
-        {kFirstName, -1}, {kFirstName, 1000}, {kFirstName, std::numeric_limits<int32_t>::min()},
+        {kLightCount, -1},  {kLightCount, 1000}, {kLightCount, std::numeric_limits<int32_t>::max()},
+        {kObjectCount, -1}, {kObjectCount, 3},   {kObjectCount, std::numeric_limits<int32_t>::max()},
+        {kFirstName, -1},   {kFirstName, 1000},  {kFirstName, std::numeric_limits<int32_t>::min()},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = good;
@@ -77,8 +72,7 @@ TEST(LevelFileTest, CountsAndLengthsOutsideTheBytesAreRefused)
     }
 }
 
-TEST(LevelFileTest, SizesPositionsAndRotationsMustBeNumbersInRange)
-{
+TEST(LevelFileTest, SizesPositionsAndRotationsMustBeNumbersInRange) {
     constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const struct {
@@ -106,8 +100,7 @@ TEST(LevelFileTest, SizesPositionsAndRotationsMustBeNumbersInRange)
     EXPECT_TRUE(Read(WriteLevelFile(capped), error)) << error;
 }
 
-TEST(LevelRecordNameTest, NamesPickTheirKindModelAndList)
-{
+TEST(LevelRecordNameTest, NamesPickTheirKindModelAndList) {
     using K = LevelRecordKind;
     using L = LevelList;
     const struct {
@@ -145,15 +138,17 @@ TEST(LevelRecordNameTest, NamesPickTheirKindModelAndList)
     }
 }
 
-TEST(LevelRecordNameTest, BadPrefixNumbersPutTheObjectInNoList)
-{
+TEST(LevelRecordNameTest, BadPrefixNumbersPutTheObjectInNoList) {
     const struct {
         const char* name;
         const char* model;
     } cases[] = {
-        {"fw_0_gate", "gate"},   {"fw_21_gate", "gate"},     {"sfw_0_tower", "tower"}, {"cfw_21_glass", "glass"},
-        {"fw2_0_door", "door"},  {"csfw_20_wall", "wall"},   {"sfw2_20_tower", "tower"}, {"csfw_-1_wall", "wall"},
-        {"fw_x_gate", "gate"},   {"fw__gate", "gate"},       {"fw_1e1_gate", "gate"},  {"fw_gate", "fw_gate"},
+        {"fw_0_gate", "gate"},           {"fw_21_gate", "gate"},
+        {"sfw_0_tower", "tower"},        {"cfw_21_glass", "glass"},
+        {"fw2_0_door", "door"},          {"csfw_20_wall", "wall"},
+        {"sfw2_20_tower", "tower"},      {"csfw_-1_wall", "wall"},
+        {"fw_x_gate", "gate"},           {"fw__gate", "gate"},
+        {"fw_1e1_gate", "gate"},         {"fw_gate", "fw_gate"},
         {"fw_99999999999_gate", "gate"},
     };
     for (const auto& c : cases) {
@@ -165,16 +160,19 @@ TEST(LevelRecordNameTest, BadPrefixNumbersPutTheObjectInNoList)
     }
 }
 
-TEST(LevelRecordNameTest, CheckPointNumbers)
-{
+TEST(LevelRecordNameTest, CheckPointNumbers) {
     const struct {
         const char* name;
         const char* text;
         int32_t number;
         const char* model;
     } cases[] = {
-        {"chk12_flag", "12", 12, "flag"}, {"chk-_flag", "-", 0, "flag"}, {"chk-3_flag", "-3", -3, "flag"},
-        {"chk_flag", "", 0, "flag"},      {"chk3", "", 0, ""},             {"chk99999999999_f", "99999999999", 2147483647, "f"},
+        {"chk12_flag", "12", 12, "flag"},
+        {"chk-_flag", "-", 0, "flag"},
+        {"chk-3_flag", "-3", -3, "flag"},
+        {"chk_flag", "", 0, "flag"},
+        {"chk3", "", 0, ""},
+        {"chk99999999999_f", "99999999999", 2147483647, "f"},
     };
     for (const auto& c : cases) {
         const SPLevelRecordName record = ClassifyLevelRecord(c.name);

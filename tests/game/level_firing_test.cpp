@@ -81,10 +81,11 @@ protected:
 
 TEST_F(LevelFiringTest, TheSampleWeaponsFileMakesEveryPrototypeTheGameSpawns) {
     for (const char* name :
-         {"trasser11", "trasser12", "trasser13", "trasser14", "trasser15", "srocket1", "srocket1_1", "srocket1_2",
-          "rocket1", "plazma", "plazma_2", "plazma_3", "plazma_bolt", "plazma_bolt2", "plazma_bolt3", "plazma_shot2",
-          "plazma_shot3", "plazma_shot4", "sparks", "check_sparks", "player_death", "blood1", "oil1", "gib1", "gib2",
-          "rocket_exp1", "rocket_exp2", "rocket_exp3", "mine_exp1", "mine_exp2", "mine_exp3"}) {
+         {"trasser11",    "trasser12",    "trasser13",    "trasser14",    "trasser15",   "srocket1",     "srocket1_1",
+          "srocket1_2",   "rocket1",      "plazma",       "plazma_2",     "plazma_3",    "plazma_bolt",  "plazma_bolt2",
+          "plazma_bolt3", "plazma_shot2", "plazma_shot3", "plazma_shot4", "sparks",      "check_sparks", "player_death",
+          "blood1",       "oil1",         "gib1",         "gib2",         "rocket_exp1", "rocket_exp2",  "rocket_exp3",
+          "mine_exp1",    "mine_exp2",    "mine_exp3"}) {
         const auto* pool = m_weapons->GetPool(name);
         EXPECT_TRUE(pool && !pool->empty()) << name;
     }

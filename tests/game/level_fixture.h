@@ -19,8 +19,7 @@
 
 class LevelTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         namespace fs = std::filesystem;
         fs::create_directories(m_folder.Path() / "data");
         for (const char* folder : {"meshes", "levels"}) {
@@ -33,8 +32,7 @@ protected:
         m_ai = new AI_Task;
         m_level = std::make_unique<CPLevel>();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_level.reset();
         if (m_physics) m_physics->Stop();
         m_physics = nullptr;
@@ -43,18 +41,15 @@ protected:
     }
 
     // Writes Data\Levels\<name>.lvl.
-    void WriteLevel(const std::string& name, const SPLevelFile& level) const
-    {
+    void WriteLevel(const std::string& name, const SPLevelFile& level) const {
         const std::vector<uint8_t> bytes = WriteLevelFile(level);
         m_folder.Write("data/levels/" + name + ".lvl", std::string(bytes.begin(), bytes.end()));
     }
-    void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const
-    {
+    void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
         m_folder.Write("data/levels/" + name + ".lvl", std::string(bytes.begin(), bytes.end()));
     }
     // A level of the half sizes with the records, lit from above.
-    static SPLevelFile Level(float halfWidth, float halfDepth, std::vector<SPLevelRecord> records = {})
-    {
+    static SPLevelFile Level(float halfWidth, float halfDepth, std::vector<SPLevelRecord> records = {}) {
         SPLevelFile level;
         level.halfWidth = halfWidth;
         level.halfDepth = halfDepth;
@@ -63,13 +58,11 @@ protected:
         level.records = std::move(records);
         return level;
     }
-    static SPLevelRecord Record(const std::string& name, float x, float y, float z = 0.8f)
-    {
+    static SPLevelRecord Record(const std::string& name, float x, float y, float z = 0.8f) {
         return {name, {x, y, z}, {0.0f, 0.0f, 0.0f, 1.0f}, {}};
     }
     // Starts a fresh level object (the old one goes first).
-    CPLevel& NewLevel()
-    {
+    CPLevel& NewLevel() {
         m_level.reset();
         m_level = std::make_unique<CPLevel>();
         return *m_level;

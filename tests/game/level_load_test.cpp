@@ -15,22 +15,19 @@
 
 namespace {
 
-size_t ParkedCount(const CPLevel& level)
-{
+size_t ParkedCount(const CPLevel& level) {
     size_t count = 0;
     for (const CPLevel::ObjectList& cell : level.parkedCells) count += cell.size();
     return count;
 }
 
-size_t TreeObjectCount(const CPLevelBranch& node)
-{
+size_t TreeObjectCount(const CPLevelBranch& node) {
     if (node.IsLeaf()) return node.GetObjects().size();
     return TreeObjectCount(*node.GetFirst()) + TreeObjectCount(*node.GetSecond());
 }
 
 // A level with nothing of a file in it, as after a failed load.
-void ExpectNothingBuilt(const CPLevel& level, const CPPhysics& physics)
-{
+void ExpectNothingBuilt(const CPLevel& level, const CPPhysics& physics) {
     EXPECT_FALSE(level.playerCar);
     EXPECT_FALSE(level.tree);
     EXPECT_FALSE(level.camera);
@@ -43,8 +40,7 @@ void ExpectNothingBuilt(const CPLevel& level, const CPPhysics& physics)
     EXPECT_EQ(GetAITask()->GetGridColumns(), 5);
 }
 
-TEST_F(LevelTest, TheSampleLevelLoadsItsObjectsIntoTheirPlaces)
-{
+TEST_F(LevelTest, TheSampleLevelLoadsItsObjectsIntoTheirPlaces) {
     ASSERT_TRUE(m_level->Load("level1"));
     const CPLevel& level = *m_level;
     EXPECT_EQ(level.width, 120.0f);
@@ -80,8 +76,7 @@ TEST_F(LevelTest, TheSampleLevelLoadsItsObjectsIntoTheirPlaces)
     EXPECT_FLOAT_EQ(level.light.direction.z, -1.0f);
 }
 
-TEST_F(LevelTest, RecordNamesChooseTheirListsAndBadPrefixesNone)
-{
+TEST_F(LevelTest, RecordNamesChooseTheirListsAndBadPrefixesNone) {
     WriteLevel("names", Level(50.0f, 50.0f,
                               {Record("fw_3_box", 0, 0), Record("csfw_0_box", 5, 0), Record("csfw_2_box", 10, 0),
                                Record("sfw2_4_box", 15, 0), Record("cfw_1_box", 20, 0), Record("fw2_20_crate", 25, 0),
@@ -105,9 +100,9 @@ TEST_F(LevelTest, RecordNamesChooseTheirListsAndBadPrefixesNone)
     ASSERT_TRUE(gate.GetPhysicData());
     EXPECT_EQ(gate.GetPhysicData()->animatedCollisionClass, 3);
     size_t listed = 0;
-    for (const auto* lists : {&level.stageGateObjects, &level.stageTargetObjects, &level.checkPointGlassObjects,
-                              &level.checkPointBarrierObjects, &level.checkPointTargetObjects,
-                              &level.checkPointGateObjects}) {
+    for (const auto* lists :
+         {&level.stageGateObjects, &level.stageTargetObjects, &level.checkPointGlassObjects,
+          &level.checkPointBarrierObjects, &level.checkPointTargetObjects, &level.checkPointGateObjects}) {
         for (const CPLevel::ObjectList& list : *lists) listed += list.size();
     }
     EXPECT_EQ(listed, 6u) << "fw_0, csfw_20 and sfw_x are in no list";
@@ -115,8 +110,7 @@ TEST_F(LevelTest, RecordNamesChooseTheirListsAndBadPrefixesNone)
     EXPECT_EQ(level.playerCar->GetPosition().x, -20.0f);
 }
 
-TEST_F(LevelTest, EveryTruncatedSampleFileIsRefusedLeavingNothing)
-{
+TEST_F(LevelTest, EveryTruncatedSampleFileIsRefusedLeavingNothing) {
     const std::string bytes = testsupport::ReadBytes(m_folder.Path() / "data" / "levels" / "level1.lvl");
     ASSERT_GT(bytes.size(), 100u);
     for (size_t size = 0; size < bytes.size(); ++size) {
@@ -128,8 +122,7 @@ TEST_F(LevelTest, EveryTruncatedSampleFileIsRefusedLeavingNothing)
     }
 }
 
-TEST_F(LevelTest, BadSizesAndPositionsAreRefused)
-{
+TEST_F(LevelTest, BadSizesAndPositionsAreRefused) {
     constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         const char* what;
@@ -153,8 +146,7 @@ TEST_F(LevelTest, BadSizesAndPositionsAreRefused)
     EXPECT_EQ(ParkedCount(level), 1u) << "up to a cell beyond the low edge is the first cell";
 }
 
-TEST_F(LevelTest, LightsThatCannotCastAShadowGiveTheDefaultLight)
-{
+TEST_F(LevelTest, LightsThatCannotCastAShadowGiveTheDefaultLight) {
     constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         const char* what;
@@ -182,8 +174,7 @@ TEST_F(LevelTest, LightsThatCannotCastAShadowGiveTheDefaultLight)
     }
 }
 
-TEST_F(LevelTest, WithoutTheCarModelTheLevelLoadsWithoutACar)
-{
+TEST_F(LevelTest, WithoutTheCarModelTheLevelLoadsWithoutACar) {
     std::filesystem::remove(m_folder.Path() / "data" / "meshes" / "jeep.rdf");
     for (const char* model : {"fog.rdf", "fogu.rdf", "level1.rdf"}) {
         std::filesystem::remove(m_folder.Path() / "data" / "meshes" / model);
@@ -198,8 +189,7 @@ TEST_F(LevelTest, WithoutTheCarModelTheLevelLoadsWithoutACar)
     EXPECT_EQ(GetAITask()->GetGridRows(), 60);
 }
 
-TEST_F(LevelTest, ATileEqualsAFreshLoadOfTheTile)
-{
+TEST_F(LevelTest, ATileEqualsAFreshLoadOfTheTile) {
     ASSERT_TRUE(m_level->Load("level1"));
     const TPtr<CPGameObject> fresh = m_loader.LoadObject("land.rdf", 20);
     ASSERT_TRUE(fresh);

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST_F(LevelTest, TheSampleLevelBlocksTheCellsUnderItsBoxes)
-{
+TEST_F(LevelTest, TheSampleLevelBlocksTheCellsUnderItsBoxes) {
     ASSERT_TRUE(m_level->Load("level1"));
     const AI_Task& ai = *GetAITask();
     EXPECT_EQ(ai.GetGridRows(), 60);
@@ -21,8 +20,7 @@ TEST_F(LevelTest, TheSampleLevelBlocksTheCellsUnderItsBoxes)
 // The fog border's walls stand just outside the terrain's rim; this level's rim lies off the grid's
 // 2-unit steps, so the probes of the first and last rows (x -20 and 20, the rim at 21) and of the
 // first column (y -10, the rim at -10.5) reach them.
-TEST_F(LevelTest, BareGroundIsFreeButBesideTheBorderAndOutsideIsBlocked)
-{
+TEST_F(LevelTest, BareGroundIsFreeButBesideTheBorderAndOutsideIsBlocked) {
     WriteLevel("bare", Level(21.0f, 10.5f));
     ASSERT_TRUE(m_level->Load("bare"));
     const AI_Task& ai = *GetAITask();
@@ -42,8 +40,7 @@ TEST_F(LevelTest, BareGroundIsFreeButBesideTheBorderAndOutsideIsBlocked)
     EXPECT_FALSE(ai.IsCellFree(1e30f, 0.0f));
 }
 
-TEST_F(LevelTest, AFailedLoadGetsAFreeFiveByFiveGrid)
-{
+TEST_F(LevelTest, AFailedLoadGetsAFreeFiveByFiveGrid) {
     EXPECT_FALSE(m_level->Load("missing"));
     const AI_Task& ai = *GetAITask();
     EXPECT_EQ(ai.GetGridRows(), 5);
@@ -51,8 +48,7 @@ TEST_F(LevelTest, AFailedLoadGetsAFreeFiveByFiveGrid)
     EXPECT_TRUE(ai.IsCellFree(0.0f, 0.0f));
 }
 
-TEST_F(LevelTest, ANewGridReplacesTheOldOne)
-{
+TEST_F(LevelTest, ANewGridReplacesTheOldOne) {
     AI_Task& ai = *GetAITask();
     ai.CreateNavGrid(100, 100, 2.0f);
     ai.SetCell(50, 50, 1);

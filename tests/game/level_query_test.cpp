@@ -20,8 +20,7 @@ constexpr float kRange = 160.0f;
 
 // A random 600 x 600 level: static boxes in the tree, a car, active, parked and enemy boxes.
 struct RandomLevel {
-    explicit RandomLevel(unsigned seed) : random(seed)
-    {
+    explicit RandomLevel(unsigned seed) : random(seed) {
         level.width = level.depth = 600.0f;
         level.cellsX = level.cellsY = 60;
         level.parkedCells.resize(3600);
@@ -43,14 +42,12 @@ struct RandomLevel {
             parked.push_back(object);
         }
     }
-    ~RandomLevel()
-    {
+    ~RandomLevel() {
         level.tree = nullptr;
         CollectGarbage();
     }
 
-    bool NearCar(const SPRayQuery& q) const
-    {
+    bool NearCar(const SPRayQuery& q) const {
         const float h = q.distance / 2.0f;
         const PVector3 d = car->GetPosition() - (q.origin + q.direction * h);
         const PVector3& v = q.direction;
@@ -71,8 +68,7 @@ void Append(Objects& to, const Objects& from) { to.insert(to.end(), from.begin()
 
 int32_t WindowCell(float fromEdge) { return std::clamp(static_cast<int32_t>(fromEdge * 0.1f), 0, 59); }
 
-TEST(LevelQueryTest, SegmentTestsEqualTheScanUnderThePlayerRule)
-{
+TEST(LevelQueryTest, SegmentTestsEqualTheScanUnderThePlayerRule) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         RandomLevel world(seed);
         for (int i = 0; i < 400; ++i) {
@@ -95,14 +91,12 @@ TEST(LevelQueryTest, SegmentTestsEqualTheScanUnderThePlayerRule)
     }
 }
 
-bool WithinRangeOf(const PVector3& car, const TPtr<CPGameObject>& object)
-{
+bool WithinRangeOf(const PVector3& car, const TPtr<CPGameObject>& object) {
     const PVector3& at = object->GetPosition();
     return std::fabs(at.x - car.x) <= kRange && std::fabs(at.y - car.y) <= kRange;
 }
 
-TEST(LevelQueryTest, SphereQueriesEqualTheScanWithTheParkedObjectsInRange)
-{
+TEST(LevelQueryTest, SphereQueriesEqualTheScanWithTheParkedObjectsInRange) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         RandomLevel world(seed);
         const PVector3& car = world.car->GetPosition();
@@ -110,7 +104,8 @@ TEST(LevelQueryTest, SphereQueriesEqualTheScanWithTheParkedObjectsInRange)
         for (int32_t column = WindowCell(300.0f + car.x - kRange); column <= WindowCell(300.0f + car.x + kRange);
              ++column) {
             for (int32_t row = WindowCell(300.0f + car.y - kRange); row <= WindowCell(300.0f + car.y + kRange); ++row) {
-                for (const TPtr<CPGameObject>& object : world.level.parkedCells[static_cast<size_t>(column * 60 + row)]) {
+                for (const TPtr<CPGameObject>& object :
+                     world.level.parkedCells[static_cast<size_t>(column * 60 + row)]) {
                     if (WithinRangeOf(car, object)) windowed.push_back(object);
                 }
             }
@@ -137,14 +132,13 @@ TEST(LevelQueryTest, SphereQueriesEqualTheScanWithTheParkedObjectsInRange)
 
 // The cells of the car's window reach past kPlayerRange; a parked object there stays parked (the
 // streaming leaves it) and no query finds it.
-TEST(LevelQueryTest, ParkedObjectsCountWithinRangeOfTheCarOnly)
-{
+TEST(LevelQueryTest, ParkedObjectsCountWithinRangeOfTheCarOnly) {
     struct Case {
         PVector3 at;
         bool found;
     };
     const Case cases[] = {
-        {{159.0f, 4.0f, 1.0f}, true},    {{164.0f, -156.0f, 1.0f}, true}, {{169.0f, 4.0f, 1.0f}, false},
+        {{159.0f, 4.0f, 1.0f}, true},   {{164.0f, -156.0f, 1.0f}, true}, {{169.0f, 4.0f, 1.0f}, false},
         {{-1.0f, 165.0f, 1.0f}, false}, {{-158.0f, 4.0f, 1.0f}, false},
     };
     const PVector3 car{4.0f, 4.0f, 1.0f};
@@ -172,8 +166,7 @@ TEST(LevelQueryTest, ParkedObjectsCountWithinRangeOfTheCarOnly)
     CollectGarbage();
 }
 
-TEST(LevelQueryTest, WithoutTreeOrCarOnlyTheEnemiesCount)
-{
+TEST(LevelQueryTest, WithoutTreeOrCarOnlyTheEnemiesCount) {
     CPLevel level;
     const TPtr<CPGameObject> enemy = Box("enemy", {0, 0, 0}, {1, 1, 1});
     level.enemyObjects.push_back(enemy);
@@ -190,8 +183,7 @@ TEST(LevelQueryTest, WithoutTreeOrCarOnlyTheEnemiesCount)
     CollectGarbage();
 }
 
-TEST(LevelQueryTest, TheWedgeCollectsLivingEnemiesStrictlyBetweenItsLines)
-{
+TEST(LevelQueryTest, TheWedgeCollectsLivingEnemiesStrictlyBetweenItsLines) {
     CPLevel level;
     AI_Entity living, dead, onLine;
     dead.dead = true;

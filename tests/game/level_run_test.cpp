@@ -18,10 +18,10 @@
 namespace {
 
 // The command a reached check point sends: its number, where it stands and its index.
-std::string Reached(int32_t number, const PVector3& at, int index)
-{
+std::string Reached(int32_t number, const PVector3& at, int index) {
     char text[96];
-    std::snprintf(text, sizeof(text), "check_point(%d,%f,%f,%d)", number, static_cast<double>(at.x), static_cast<double>(at.y), index);
+    std::snprintf(text, sizeof(text), "check_point(%d,%f,%f,%d)", number, static_cast<double>(at.x),
+                  static_cast<double>(at.y), index);
     return text;
 }
 
@@ -33,8 +33,7 @@ struct TaskEntry {
     bool operator==(const TaskEntry&) const = default;
 };
 
-std::vector<TaskEntry> Tasks(const CPKernel& kernel)
-{
+std::vector<TaskEntry> Tasks(const CPKernel& kernel) {
     std::vector<TaskEntry> tasks;
     for (const TPtr<IPTask>& task : kernel.GetActiveTasks()) {
         tasks.push_back({task->GetClassName(), task->GetPriority(), task->IsKilled()});
@@ -42,18 +41,17 @@ std::vector<TaskEntry> Tasks(const CPKernel& kernel)
     return tasks;
 }
 
-void PrintTo(const TaskEntry& t, std::ostream* os) { *os << t.name << "@" << t.priority << (t.killed ? " killed" : ""); }
+void PrintTo(const TaskEntry& t, std::ostream* os) {
+    *os << t.name << "@" << t.priority << (t.killed ? " killed" : "");
+}
 
-TEST_F(LevelRunTest, StartPutsTheLevelIntoTheKernelOnceAndStopTakesItOut)
-{
+TEST_F(LevelRunTest, StartPutsTheLevelIntoTheKernelOnceAndStopTakesItOut) {
     ASSERT_TRUE(m_level->Load("level1"));
     g_frameDelta = 0.3f;
     ASSERT_TRUE(m_level->Start());
     EXPECT_EQ(g_frameDelta, 0.0f);
-    const std::vector<TaskEntry> running = {{"CPObjUpdater", 30, false},
-                                            {"AI_Task", 100, false},
-                                            {"CPPhysics", 400, false},
-                                            {"CPObjUpdater", 500, false}};
+    const std::vector<TaskEntry> running = {
+        {"CPObjUpdater", 30, false}, {"AI_Task", 100, false}, {"CPPhysics", 400, false}, {"CPObjUpdater", 500, false}};
     EXPECT_EQ(Tasks(m_kernel), running);
     EXPECT_TRUE(m_level->playerCar->IsActive());
     EXPECT_TRUE(m_level->levelObject->IsActive());
@@ -78,8 +76,7 @@ TEST_F(LevelRunTest, StartPutsTheLevelIntoTheKernelOnceAndStopTakesItOut)
     Frame();  // an update that was already queued this frame finds nothing to stream
 }
 
-TEST_F(LevelRunTest, EveryUpdateTakesTheFrameTimeOffTheLevelTimeBelowZeroToo)
-{
+TEST_F(LevelRunTest, EveryUpdateTakesTheFrameTimeOffTheLevelTimeBelowZeroToo) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
     m_level->levelTime = 0.05f;
@@ -87,8 +84,7 @@ TEST_F(LevelRunTest, EveryUpdateTakesTheFrameTimeOffTheLevelTimeBelowZeroToo)
     EXPECT_FLOAT_EQ(m_level->levelTime, -0.05f);
 }
 
-TEST_F(LevelRunTest, ACheckPointIsReachedWithinFourUnitsByXAndYAndReportedOnceWithItsIndex)
-{
+TEST_F(LevelRunTest, ACheckPointIsReachedWithinFourUnitsByXAndYAndReportedOnceWithItsIndex) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
     DropCommands();
@@ -129,8 +125,7 @@ TEST_F(LevelRunTest, ACheckPointIsReachedWithinFourUnitsByXAndYAndReportedOnceWi
     EXPECT_TRUE(Commands("lvl").empty());
 }
 
-TEST_F(LevelRunTest, TheDfTextIsSentOnceByTheNextUpdate)
-{
+TEST_F(LevelRunTest, TheDfTextIsSentOnceByTheNextUpdate) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
     DropCommands();
@@ -141,8 +136,7 @@ TEST_F(LevelRunTest, TheDfTextIsSentOnceByTheNextUpdate)
     EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text()"}) << "no game data: an empty text";
 }
 
-TEST_F(LevelRunTest, AShakeEndsAfterFourTenthsOfASecondWithNoStrengthLeft)
-{
+TEST_F(LevelRunTest, AShakeEndsAfterFourTenthsOfASecondWithNoStrengthLeft) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
     m_level->shakeTime = 0.0f;
@@ -157,8 +151,7 @@ TEST_F(LevelRunTest, AShakeEndsAfterFourTenthsOfASecondWithNoStrengthLeft)
 
 // A car that is not where numbers can say, or stands on its nose, leaves the level running: no
 // cell out of the grid, the heading kept.
-TEST_F(LevelRunTest, ACarOnItsNoseOrAtNoFinitePlaceKeepsTheLastHeading)
-{
+TEST_F(LevelRunTest, ACarOnItsNoseOrAtNoFinitePlaceKeepsTheLastHeading) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
     Frame();
@@ -177,8 +170,7 @@ TEST_F(LevelRunTest, ACarOnItsNoseOrAtNoFinitePlaceKeepsTheLastHeading)
 
 // The view culls a terrain tile by its whole square, not by its centre: a tile half in view is
 // drawn.
-TEST_F(LevelRunTest, ATerrainTileIsSeenByItsWholeSquare)
-{
+TEST_F(LevelRunTest, ATerrainTileIsSeenByItsWholeSquare) {
     ASSERT_TRUE(m_level->Load("level1"));
     const CPGameObject* corner = nullptr;
     for (const TPtr<CPGameObject>& object : m_level->tree->GetObjects()) {
@@ -195,21 +187,18 @@ TEST_F(LevelRunTest, ATerrainTileIsSeenByItsWholeSquare)
 // A level of 400 x 400 units with crates; the car starts at the origin.
 class StreamingTest : public LevelRunTest {
 protected:
-    void LoadCrates(std::vector<SPLevelRecord> crates)
-    {
+    void LoadCrates(std::vector<SPLevelRecord> crates) {
         crates.push_back(Record("player", 0.0f, 0.0f, 0.0f));
         WriteLevel("wide", Level(200.0f, 200.0f, crates));
         ASSERT_TRUE(m_level->Load("wide"));
         ASSERT_TRUE(m_level->Start());
     }
-    bool IsActive(const TPtr<CPGameObject>& object) const
-    {
+    bool IsActive(const TPtr<CPGameObject>& object) const {
         const auto& active = m_level->activeObjects;
         return std::find(active.begin(), active.end(), object) != active.end();
     }
     // The parked object nearest to (x, y).
-    TPtr<CPGameObject> Parked(float x, float y) const
-    {
+    TPtr<CPGameObject> Parked(float x, float y) const {
         for (const CPLevel::ObjectList& cell : m_level->parkedCells) {
             for (const TPtr<CPGameObject>& object : cell) {
                 if (Vec3Length(object->GetPosition() - PVector3{x, y, object->GetPosition().z}) < 0.5f) return object;
@@ -219,8 +208,7 @@ protected:
     }
 };
 
-TEST_F(StreamingTest, ObjectsComeIntoTheWorldWithin160UnitsAndLeaveItBeyond)
-{
+TEST_F(StreamingTest, ObjectsComeIntoTheWorldWithin160UnitsAndLeaveItBeyond) {
     LoadCrates({Record("crate1", 150.0f, 0.0f), Record("crate2", 0.0f, -159.0f)});
     const TPtr<CPGameObject> near = Parked(150.0f, 0.0f);
     const TPtr<CPGameObject> south = Parked(0.0f, -159.0f);
@@ -249,8 +237,7 @@ TEST_F(StreamingTest, ObjectsComeIntoTheWorldWithin160UnitsAndLeaveItBeyond)
 
 // An object in a border cell of the car's window but more than 160 units away stays parked: it
 // is not brought in and parked again in turn, which would make its body anew every other frame.
-TEST_F(StreamingTest, AnObjectOfTheWindowsBorderBeyondRangeStaysParked)
-{
+TEST_F(StreamingTest, AnObjectOfTheWindowsBorderBeyondRangeStaysParked) {
     LoadCrates({Record("crate1", 165.0f, 0.0f), Record("crate2", -5.0f, 168.0f)});
     const TPtr<CPGameObject> east = Parked(165.0f, 0.0f);
     const TPtr<CPGameObject> north = Parked(-5.0f, 168.0f);
@@ -266,8 +253,7 @@ TEST_F(StreamingTest, AnObjectOfTheWindowsBorderBeyondRangeStaysParked)
     }
 }
 
-TEST_F(StreamingTest, AnObjectTakenOutOfTheWorldIsNotStreamedBackIn)
-{
+TEST_F(StreamingTest, AnObjectTakenOutOfTheWorldIsNotStreamedBackIn) {
     LoadCrates({Record("crate1", 20.0f, 0.0f)});
     const TPtr<CPGameObject> crate = Parked(20.0f, 0.0f);
     ASSERT_TRUE(crate);

@@ -23,27 +23,23 @@ bool InWorld(const CPGameObject& object) { return object.HasCollision() && objec
 
 class LevelStagesTest : public LevelRunTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         LevelRunTest::SetUp();
         m_data.strings["ffd"] = "The way is open";
     }
     // Damages the object as a weapon would until it is destroyed.
-    static void Destroy(CPGameObject& target)
-    {
+    static void Destroy(CPGameObject& target) {
         target.SetDamageClass(CPGameObject::kDestructible);
         target.SetHealth(5.0f);
         target.Damage(target.GetPosition(), {1.0f, 0.0f, 0.0f}, 10.0f, false, true, false);
     }
-    void Reach(const CPGameObject& checkPoint)
-    {
+    void Reach(const CPGameObject& checkPoint) {
         PutCar(checkPoint.GetPosition());
         Frame();
     }
 };
 
-TEST_F(LevelStagesTest, DestroyingTheStageTargetTakesTheGateOutOfTheWorldOnce)
-{
+TEST_F(LevelStagesTest, DestroyingTheStageTargetTakesTheGateOutOfTheWorldOnce) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
     PutCar({0.0f, 0.0f, 2.5f});
@@ -72,8 +68,7 @@ TEST_F(LevelStagesTest, DestroyingTheStageTargetTakesTheGateOutOfTheWorldOnce)
 // turned pane), its glass wall (a pane) and its gate.
 class CheckPointObjectsTest : public LevelStagesTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         LevelStagesTest::SetUp();
         WriteLevel("gates", Level(60.0f, 60.0f,
                                   {Record("player", 0.0f, -40.0f, 0.0f), Record("chk1_box", 30.0f, 0.0f),
@@ -89,14 +84,12 @@ protected:
         target = m_level->checkPointTargetObjects[2].front();
         staticBarrier = m_level->checkPointBarrierObjects[2].back();
     }
-    static SPLevelRecord Turned(SPLevelRecord record, float angle)
-    {
+    static SPLevelRecord Turned(SPLevelRecord record, float angle) {
         record.rotation = {0.0f, 0.0f, std::sin(angle / 2.0f), std::cos(angle / 2.0f)};
         return record;
     }
     // Check point 1 shown and reached, check point 2 shown and reached: its glass walls stand.
-    void ReachTheSecondCheckPoint()
-    {
+    void ReachTheSecondCheckPoint() {
         m_level->ShowNextCheckPoint();
         Reach(*m_level->checkPoints.front().object);
         m_level->ShowNextCheckPoint();
@@ -106,8 +99,7 @@ protected:
 };
 
 // The object's body stands where the object is drawn, turned as it is, of the object's mass.
-void ExpectBodyWhereDrawn(const CPGameObject& object)
-{
+void ExpectBodyWhereDrawn(const CPGameObject& object) {
     const PhysicsRigidBody* body = object.GetPhysicData()->rigidBody;
     ASSERT_TRUE(body) << object.GetName();
     const PVector3 at = FromPhysics(body->GetPos());
@@ -119,8 +111,7 @@ void ExpectBodyWhereDrawn(const CPGameObject& object)
     EXPECT_EQ(body->GetMass(), object.GetPhysicData()->mass) << object.GetName();
 }
 
-TEST_F(CheckPointObjectsTest, TheSecondCheckPointsObjectsComeAndGoInTheirTurn)
-{
+TEST_F(CheckPointObjectsTest, TheSecondCheckPointsObjectsComeAndGoInTheirTurn) {
     EXPECT_FALSE(InWorld(*barrier)) << "hidden at load";
     EXPECT_FALSE(barrier->IsVisible());
     EXPECT_FALSE(InWorld(*glass));
@@ -158,8 +149,7 @@ TEST_F(CheckPointObjectsTest, TheSecondCheckPointsObjectsComeAndGoInTheirTurn)
 // A glass wall and the barriers (a static one turned, a crate) come into the world with their
 // bodies where they are drawn, turned as drawn and of their own mass; the static ones stay there
 // while the world runs.
-TEST_F(CheckPointObjectsTest, BroughtInBodiesStandWhereTheirObjectsAreDrawn)
-{
+TEST_F(CheckPointObjectsTest, BroughtInBodiesStandWhereTheirObjectsAreDrawn) {
     ASSERT_GT(barrier->GetPhysicData()->mass, 0.0f) << "the crate moves";
     ASSERT_EQ(staticBarrier->GetPhysicData()->mass, 0.0f);
     const auto run = [&] {
@@ -182,8 +172,7 @@ TEST_F(CheckPointObjectsTest, BroughtInBodiesStandWhereTheirObjectsAreDrawn)
 }
 
 // Indices past the twenty lists (a script or a long mission can drive them there) touch no list.
-TEST_F(CheckPointObjectsTest, IndicesOutsideTheListsTouchNothing)
-{
+TEST_F(CheckPointObjectsTest, IndicesOutsideTheListsTouchNothing) {
     for (int32_t index : {-1, 20, 21, 1000}) {
         m_level->checkPointIndex = index;
         m_level->stageIndex = index;
@@ -202,8 +191,7 @@ TEST_F(CheckPointObjectsTest, IndicesOutsideTheListsTouchNothing)
 // a wall of the check point in its way stops it, and once the wall is gone the car drives on.
 class SampleWallsTest : public LevelStagesTest {
 protected:
-    void Start(float dx, float dy)
-    {
+    void Start(float dx, float dy) {
         const std::string path = "data/levels/level1.lvl";
         const std::string bytes = testsupport::ReadBytes(m_folder.Path() / path);
         SPLevelFile file;
@@ -227,8 +215,7 @@ protected:
         ASSERT_EQ(m_level->checkPointIndex, 1) << "reached where it starts";
     }
     // The farthest the car got along its direction in five seconds at full throttle.
-    float Drive()
-    {
+    float Drive() {
         m_level->GetPlayerCar()->SetControls(1.0f, 0.0f);
         float farthest = -1e9f;
         for (int frame = 0; frame < 100; ++frame) {
@@ -239,8 +226,7 @@ protected:
         return farthest;
     }
     // Along the car's direction, how far the object's near face lies from the start.
-    float Distance(const CPGameObject& wall) const
-    {
+    float Distance(const CPGameObject& wall) const {
         constexpr float kHalfThickness = 0.25f;
         return Vec3Dot(wall.GetPosition() - m_start, m_direction) - kHalfThickness;
     }
@@ -251,8 +237,7 @@ protected:
 // The car's front lies this far ahead of its centre at most.
 constexpr float kCarReach = 3.5f;
 
-TEST_F(SampleWallsTest, TheGlassWallBehindCheckPointOneStopsTheCarUntilTheNextCheckPointIsShown)
-{
+TEST_F(SampleWallsTest, TheGlassWallBehindCheckPointOneStopsTheCarUntilTheNextCheckPointIsShown) {
     ASSERT_NO_FATAL_FAILURE(Start(0.0f, -1.0f));
     ASSERT_EQ(m_level->checkPointGlassObjects[0].size(), 1u);
     const TPtr<CPGameObject> wall = m_level->checkPointGlassObjects[0].front();
@@ -266,8 +251,7 @@ TEST_F(SampleWallsTest, TheGlassWallBehindCheckPointOneStopsTheCarUntilTheNextCh
     EXPECT_GT(Drive(), Distance(*wall) + 2.0f) << "through where it stood";
 }
 
-TEST_F(SampleWallsTest, TheBarrierWestOfCheckPointOneStopsTheCarUntilItsTowerFalls)
-{
+TEST_F(SampleWallsTest, TheBarrierWestOfCheckPointOneStopsTheCarUntilItsTowerFalls) {
     ASSERT_NO_FATAL_FAILURE(Start(-1.0f, 0.0f));
     ASSERT_EQ(m_level->checkPointBarrierObjects[1].size(), 1u);
     const TPtr<CPGameObject> barrier = m_level->checkPointBarrierObjects[1].front();

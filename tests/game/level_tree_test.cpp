@@ -11,22 +11,19 @@ namespace {
 
 using namespace levelobjects;
 
-TPtr<CPLevelBranch> Tree(const Objects& objects)
-{
+TPtr<CPLevelBranch> Tree(const Objects& objects) {
     TPtr<CPLevelBranch> root(new CPLevelBranch());
     root->SetObjects(objects);
     root->Build(0);
     return root;
 }
 
-int32_t Depth(const CPLevelBranch& node)
-{
+int32_t Depth(const CPLevelBranch& node) {
     if (node.IsLeaf()) return 0;
     return 1 + std::max(Depth(*node.GetFirst()), Depth(*node.GetSecond()));
 }
 
-size_t LeafObjectCount(const CPLevelBranch& node)
-{
+size_t LeafObjectCount(const CPLevelBranch& node) {
     if (node.IsLeaf()) return node.GetObjects().size();
     return LeafObjectCount(*node.GetFirst()) + LeafObjectCount(*node.GetSecond());
 }
@@ -38,8 +35,7 @@ protected:
     void TearDown() override { CollectGarbage(); }
 };
 
-TEST_F(LevelTreeTest, SegmentsAndSpheresFindWhatAScanFinds)
-{
+TEST_F(LevelTreeTest, SegmentsAndSpheresFindWhatAScanFinds) {
     for (unsigned seed = 1; seed <= 5; ++seed) {
         std::mt19937 random(seed);
         const Objects boxes = RandomBoxes(random, 300, 100.0f);
@@ -62,8 +58,7 @@ TEST_F(LevelTreeTest, SegmentsAndSpheresFindWhatAScanFinds)
     }
 }
 
-TEST_F(LevelTreeTest, SplitsAtTheMiddleOfTheCentresAndKeepsInseparableObjectsTogether)
-{
+TEST_F(LevelTreeTest, SplitsAtTheMiddleOfTheCentresAndKeepsInseparableObjectsTogether) {
     const TPtr<CPLevelBranch> single = Tree({Box("a", {0, 0, 0}, {1, 1, 1})});
     EXPECT_TRUE(single->IsLeaf());
 
@@ -82,8 +77,7 @@ TEST_F(LevelTreeTest, SplitsAtTheMiddleOfTheCentresAndKeepsInseparableObjectsTog
     EXPECT_EQ(tree->GetSecond()->GetObjects().size(), 2u);
 }
 
-TEST_F(LevelTreeTest, ItStopsSplittingAtItsDepthLimit)
-{
+TEST_F(LevelTreeTest, ItStopsSplittingAtItsDepthLimit) {
     // Centres at 2^-i: every split separates only the farthest, so the chain would be as deep as
     // there are objects.
     Objects chain;
@@ -98,8 +92,7 @@ TEST_F(LevelTreeTest, ItStopsSplittingAtItsDepthLimit)
     EXPECT_TRUE(tree->CrossRay(query));
 }
 
-TEST_F(LevelTreeTest, LandIsLeftOutOnlyWhenAsked)
-{
+TEST_F(LevelTreeTest, LandIsLeftOutOnlyWhenAsked) {
     const TPtr<CPGameObject> land = Box("land", {0, 0, 0}, {5, 5, 0.1f});
     const TPtr<CPGameObject> landmark = Box("landmark", {1, 0, 0}, {1, 1, 1});
     const TPtr<CPLevelBranch> tree = Tree({land, landmark});
@@ -111,8 +104,7 @@ TEST_F(LevelTreeTest, LandIsLeftOutOnlyWhenAsked)
     EXPECT_EQ(exceptLand[0], landmark);
 }
 
-TEST_F(LevelTreeTest, LeavesActivateOnceAndAgainAfterThePlayerReturns)
-{
+TEST_F(LevelTreeTest, LeavesActivateOnceAndAgainAfterThePlayerReturns) {
     const TPtr<CPGameObject> near = Box("near", {0, 0, 0}, {1, 1, 1});
     const TPtr<CPGameObject> far = Box("far", {500, 0, 0}, {1, 1, 1});
     const TPtr<CPGameObject> farther = Box("farther", {520, 0, 0}, {1, 1, 1});

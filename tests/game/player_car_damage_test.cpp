@@ -33,7 +33,8 @@ protected:
         std::vector<std::string> commands;
         for (const char* name : {"gamemenu", "main", "level"}) {
             CPLuaScript& script = m_scripts[name];
-            while (script.NextCommand()) commands.push_back(std::string(name) + ":" + script.GetCurrentCommand()->command);
+            while (script.NextCommand())
+                commands.push_back(std::string(name) + ":" + script.GetCurrentCommand()->command);
         }
         return commands;
     }
@@ -64,7 +65,11 @@ TEST_F(PlayerCarDamageTest, HitsWarnAtTwentyAndReportDeathOnce) {
         {20.0f, 0.0f, 1.0f, true, 20.0f, {"gamemenu:update_game_interface"}},
         {30.0f, 30.0f, 1.0f, true, 0.0f, {"gamemenu:update_game_interface", "main:say_critical"}},
         {30.0f, 1.0f, nan, true, 30.0f, {}},
-        {30.0f, std::numeric_limits<float>::infinity(), 1.0f, false, 0.0f,
+        {30.0f,
+         std::numeric_limits<float>::infinity(),
+         1.0f,
+         false,
+         0.0f,
          {"gamemenu:update_game_interface", "main:say_critical"}},  // dead already reported
     };
     for (size_t i = 0; i < steps.size(); ++i) {

@@ -76,8 +76,8 @@ TEST_F(PlayerCarLoadoutTest, EachEquipmentSetsItsEffectAndEquipmentWithoutARecor
         float CPPlayerCar::*member;  // null: the damage factor
     };
     const Case cases[] = {
-        {"repair", &CPPlayerCar::repairRate},         {"bullets", &CPPlayerCar::magazineFactor},
-        {"firerate", &CPPlayerCar::fireRateFactor},   {"damage", nullptr},
+        {"repair", &CPPlayerCar::repairRate},           {"bullets", &CPPlayerCar::magazineFactor},
+        {"firerate", &CPPlayerCar::fireRateFactor},     {"damage", nullptr},
         {"regeneration", &CPPlayerCar::rechargeFactor}, {"analyzer", &CPPlayerCar::incomeRate},
     };
     for (const Case& c : cases) {
@@ -88,10 +88,8 @@ TEST_F(PlayerCarLoadoutTest, EachEquipmentSetsItsEffectAndEquipmentWithoutARecor
 
         m_data.equipmentInfos.erase(c.equipment);
         m_car->ApplyLoadout();
-        EXPECT_EQ(c.member ? m_car.Get()->*c.member : g_damageMultiplier, c.member == &CPPlayerCar::repairRate ||
-                                                                                  c.member == &CPPlayerCar::incomeRate
-                                                                              ? 0.0f
-                                                                              : 1.0f)
+        EXPECT_EQ(c.member ? m_car.Get()->*c.member : g_damageMultiplier,
+                  c.member == &CPPlayerCar::repairRate || c.member == &CPPlayerCar::incomeRate ? 0.0f : 1.0f)
             << "without a record the effect keeps its reset value";
     }
     m_data.committedSetup.equipment = {"horn", "laser"};

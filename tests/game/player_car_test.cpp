@@ -61,14 +61,10 @@ TEST_F(PlayerCarTest, TheEngineHeatsWhileDrivenAndTellsTheInterfaceWhenItGetsHot
         std::vector<std::string> commands;
     };
     const Step steps[] = {
-        {6, 1.0f, 0.75f, 1.0f, {}},
-        {1, 1.0f, 0.875f, 1.0f, {"engine_temp(1)"}},
-        {1, 1.0f, 1.0f, 0.4f, {}},
-        {2, 1.0f, 1.0f, 0.4f, {}},
-        {3, 0.0f, 0.8125f, 0.0f, {}},
-        {1, 0.0f, 0.75f, 0.0f, {"engine_temp(0)"}},
-        {20, 0.0f, 0.0f, 0.0f, {}},
-        {2, -1.0f, 0.25f, -1.0f, {}},  // reversing heats it as well
+        {6, 1.0f, 0.75f, 1.0f, {}},   {1, 1.0f, 0.875f, 1.0f, {"engine_temp(1)"}},
+        {1, 1.0f, 1.0f, 0.4f, {}},    {2, 1.0f, 1.0f, 0.4f, {}},
+        {3, 0.0f, 0.8125f, 0.0f, {}}, {1, 0.0f, 0.75f, 0.0f, {"engine_temp(0)"}},
+        {20, 0.0f, 0.0f, 0.0f, {}},   {2, -1.0f, 0.25f, -1.0f, {}},  // reversing heats it as well
     };
     int frame = 0;
     for (const Step& step : steps) {
@@ -114,9 +110,9 @@ TEST_F(PlayerCarTest, TheWheelsTakeTheSteeringOverAFewTenthsAndLessOfItTheSlower
         float angle;     // the wheels' after them
     };
     const Step steps[] = {
-        {1.0f, 10.0f, 1, 0.15f},  {1.0f, 10.0f, 1, 0.3f},    {1.0f, 10.0f, 1, 0.45f},  {1.0f, 10.0f, 5, 0.45f},
-        {1.0f, 5.0f, 1, 0.45f},   {1.0f, 1.25f, 1, 0.225f},  {1.0f, 0.0f, 1, 0.0f},    {-1.0f, 10.0f, 1, 0.3f},
-        {-1.0f, 10.0f, 5, -0.45f}, {0.0f, 10.0f, 1, -0.3f},   {0.0f, 10.0f, 2, 0.0f},   {0.5f, 20.0f, 3, 0.225f},
+        {1.0f, 10.0f, 1, 0.15f},   {1.0f, 10.0f, 1, 0.3f},   {1.0f, 10.0f, 1, 0.45f}, {1.0f, 10.0f, 5, 0.45f},
+        {1.0f, 5.0f, 1, 0.45f},    {1.0f, 1.25f, 1, 0.225f}, {1.0f, 0.0f, 1, 0.0f},   {-1.0f, 10.0f, 1, 0.3f},
+        {-1.0f, 10.0f, 5, -0.45f}, {0.0f, 10.0f, 1, -0.3f},  {0.0f, 10.0f, 2, 0.0f},  {0.5f, 20.0f, 3, 0.225f},
     };
     m_car->SetControls(1.0f, 0.0f);
     for (const Step& step : steps) {
@@ -152,7 +148,7 @@ TEST_F(PlayerCarTest, TheEngineSoundFollowsTheThrottleBetweenZeroAndNonZero) {
         bool playing;  // after the next update
     };
     const Step steps[] = {
-        {0.0f, false, false}, {1.0f, true, true},  {0.5f, false, true},   {-1.0f, false, true},
+        {0.0f, false, false}, {1.0f, true, true},   {0.5f, false, true}, {-1.0f, false, true},
         {0.0f, false, false}, {0.0f, false, false}, {-0.2f, true, true}, {0.0f, false, false},
     };
     for (const Step& step : steps) {

@@ -27,12 +27,12 @@
 namespace {
 
 // Every model child the car carries for its weapons.
-const char* const kModels[] = {"lgun", "ssrlauncher", "firethrower", "lgun2x", "hmgun", "shotgun", "mgun",
-                               "mgun2x", "gauss", "rlauncher", "autoshotgun", "plasma"};
+const char* const kModels[] = {"lgun", "ssrlauncher", "firethrower", "lgun2x",    "hmgun",       "shotgun",
+                               "mgun", "mgun2x",      "gauss",       "rlauncher", "autoshotgun", "plasma"};
 // Every prototype a weapon fires, each a plain object that stays live and keeps its launch.
-const char* const kPrototypes[] = {"trasser11", "trasser12", "trasser13", "trasser14",  "trasser15",
-                                   "srocket1",  "srocket1_1", "srocket1_2", "rocket1", "plazma",
-                                   "plazma_2",  "plazma_3",  "gauss1"};
+const char* const kPrototypes[] = {"trasser11", "trasser12",  "trasser13",  "trasser14", "trasser15",
+                                   "srocket1",  "srocket1_1", "srocket1_2", "rocket1",   "plazma",
+                                   "plazma_2",  "plazma_3",   "gauss1"};
 
 // A car at the origin facing -y with every weapon model on its roof (mount at (0, 0.5, 1.5)), each
 // with its four flashes one unit ahead; the game data whose first slot holds the weapon under
@@ -153,7 +153,8 @@ TEST_F(PlayerCarWeaponsTest, EachWeaponShowsItsModelAndFiresItsShotsOnePullAtATi
         m_car->reloading = false;
         m_car->magazine = {1.0f, 1.0f, 1.0f};
         Mount(c.item, 6, 600);
-        for (const char* model : kModels) EXPECT_EQ(m_car->FindChild(model)->IsVisible(), c.model == std::string(model)) << model;
+        for (const char* model : kModels)
+            EXPECT_EQ(m_car->FindChild(model)->IsVisible(), c.model == std::string(model)) << model;
         EXPECT_EQ(m_car->weaponModel.Get(), m_car->FindChild(c.model).Get());
         m_car->SetFireTrigger(true);
         m_car->fireCooldown = -0.01f;
@@ -380,11 +381,8 @@ TEST_F(PlayerCarWeaponsTest, CyclingSkipsEmptySlotsAndWraps) {
         int32_t from;
         int32_t previous, next;
     } cases[] = {
-        {{"hmgun", "", "firethrower"}, 0, 2, 2},
-        {{"hmgun", "", ""}, 0, 0, 0},
-        {{"", "gauss", ""}, -1, 1, 1},
-        {{"lgun", "gauss", "shotgun"}, 1, 0, 2},
-        {{"", "", ""}, 1, -1, -1},
+        {{"hmgun", "", "firethrower"}, 0, 2, 2}, {{"hmgun", "", ""}, 0, 0, 0}, {{"", "gauss", ""}, -1, 1, 1},
+        {{"lgun", "gauss", "shotgun"}, 1, 0, 2}, {{"", "", ""}, 1, -1, -1},
     };
     for (const auto& c : cases) {
         m_data.committedSetup.weapons = c.weapons;

@@ -112,7 +112,9 @@ TEST(SamplePlayerCarTest, ItsDrawnCabinReachesAsHighAsItsCollisionBoxes) {
     const std::string bytes = testsupport::ReadBytes(fs::path(VX_SAMPLE_DATA) / "data/meshes/jeep.p3d");
     modelfile::SPMeshFile file;
     std::string error;
-    ASSERT_TRUE(modelfile::ReadMeshFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), true, file, error)) << error;
+    ASSERT_TRUE(
+        modelfile::ReadMeshFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), true, file, error))
+        << error;
     ASSERT_EQ(file.nodes.size(), 1u);
     const modelfile::SPMeshNode& car = file.nodes[0];
     // Heights in the car node's frame: a box's centre lies half its height above its position.
@@ -122,7 +124,8 @@ TEST(SamplePlayerCarTest, ItsDrawnCabinReachesAsHighAsItsCollisionBoxes) {
     for (const SPVertex& vertex : car.vertices) drawnTop = std::max(drawnTop, vertex.position.z);
     for (const modelfile::SPMeshNode& child : car.children) {
         if (child.name != "cage") continue;
-        for (const SPVertex& vertex : child.vertices) drawnTop = std::max(drawnTop, child.transform.position.z + vertex.position.z);
+        for (const SPVertex& vertex : child.vertices)
+            drawnTop = std::max(drawnTop, child.transform.position.z + vertex.position.z);
     }
     EXPECT_NEAR(drawnTop, boxTop, 0.05f);
 }

@@ -14,8 +14,7 @@ namespace {
 
 class SampleDataTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         testsupport::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path());
         m_log = testsupport::LogOf([&] {
             m_enemiesLoaded = m_enemies.Load("data\\enemies.dat");
@@ -24,8 +23,7 @@ protected:
     }
 
     // Every name of the set-up is "" or an item of its table.
-    void ExpectItemsExist(const SPCarSetup& setup) const
-    {
+    void ExpectItemsExist(const SPCarSetup& setup) const {
         for (const std::string& weapon : setup.weapons) {
             EXPECT_TRUE(weapon.empty() || m_data.FindWeaponInfo(weapon)) << weapon;
         }
@@ -40,8 +38,7 @@ protected:
     }
 
     template <class Info>
-    void ExpectTextsOf(const ItemList<Info>& list) const
-    {
+    void ExpectTextsOf(const ItemList<Info>& list) const {
         EXPECT_FALSE(list.empty());
         for (const auto& [name, info] : list) {
             EXPECT_TRUE(m_data.FindText(info.nameKey)) << name << " " << info.nameKey;
@@ -56,8 +53,7 @@ protected:
     std::string m_log;
 };
 
-TEST_F(SampleDataTest, EveryFileLoadsWithoutComplaint)
-{
+TEST_F(SampleDataTest, EveryFileLoadsWithoutComplaint) {
     EXPECT_EQ(m_log, "");
     EXPECT_TRUE(m_enemiesLoaded);
     EXPECT_GE(m_enemies.records.size(), 3u);
@@ -68,8 +64,7 @@ TEST_F(SampleDataTest, EveryFileLoadsWithoutComplaint)
     for (const SPScoreLine& line : m_data.scoreTable) EXPECT_EQ(line, (SPScoreLine{"", 0})) << "a fresh table";
 }
 
-TEST_F(SampleDataTest, EveryItemHasItsTextsAndEveryUpgradeItsRecord)
-{
+TEST_F(SampleDataTest, EveryItemHasItsTextsAndEveryUpgradeItsRecord) {
     ExpectTextsOf(m_data.weaponList);
     ExpectTextsOf(m_data.mineList);
     ExpectTextsOf(m_data.superWeaponList);
@@ -86,19 +81,16 @@ TEST_F(SampleDataTest, EveryItemHasItsTextsAndEveryUpgradeItsRecord)
     }
 }
 
-TEST_F(SampleDataTest, TheStartAndTheShopNameOnlyExistingItems)
-{
+TEST_F(SampleDataTest, TheStartAndTheShopNameOnlyExistingItems) {
     ExpectItemsExist(m_data.committedSetup);
     for (const SPCarSetup& preset : m_data.shopPresets) ExpectItemsExist(preset);
 }
 
-TEST_F(SampleDataTest, EveryTextTheGameAsksForIsThere)
-{
-    const char* const kKeys[] = {"df",      "ffd",      "lgu",     "pgu",    "rlu",     "nu",      "td",
-                                 "gp",      "ar",       "na",      "mission", "autosave", "noname", "moon",
-                                 "mars",    "jupiter",  "neptune", "saturn", "venus",   "gtpg",    "gtnl",
+TEST_F(SampleDataTest, EveryTextTheGameAsksForIsThere) {
+    const char* const kKeys[] = {"df", "ffd", "lgu", "pgu", "rlu", "nu", "td", "gp", "ar", "na", "mission", "autosave",
+                                 "noname", "moon", "mars", "jupiter", "neptune", "saturn", "venus", "gtpg", "gtnl",
                                  // the key screen's names of keys and buttons
-                                 "undefined", "space",  "enter",   "mwheel1", "mwheel2", "mlb",     "mrb"};
+                                 "undefined", "space", "enter", "mwheel1", "mwheel2", "mlb", "mrb"};
     for (const char* key : kKeys) {
         ASSERT_TRUE(m_data.FindText(key)) << key;
         EXPECT_NE(*m_data.FindText(key), "") << key;
@@ -106,10 +98,10 @@ TEST_F(SampleDataTest, EveryTextTheGameAsksForIsThere)
 }
 
 // The automatic purchase of mission n chooses among the presets 1 to 3n: three for every mission.
-TEST_F(SampleDataTest, TheShopHoldsThreePresetsForEveryMission)
-{
+TEST_F(SampleDataTest, TheShopHoldsThreePresetsForEveryMission) {
     size_t missions = 0;
-    while (std::filesystem::is_regular_file(m_folder.Path() / "data/levels" / ("mission" + std::to_string(missions + 1)))) {
+    while (std::filesystem::is_regular_file(m_folder.Path() / "data/levels" /
+                                            ("mission" + std::to_string(missions + 1)))) {
         ++missions;
     }
     EXPECT_GE(missions, 2u);

@@ -119,8 +119,8 @@ TEST_F(SaveGameTest, MoneyIsTruncatedTowardZeroAndKeptInTheIntRange) {
 
 TEST_F(SaveGameTest, TheDescriptionNamesTheMissionItsPlanetAndTheTime) {
     CPGameData data;
-    data.strings = {{"mission", "Mission"}, {"moon", "Moon"}, {"mars", "Mars"}, {"venus", "Venus"},
-                    {"autosave", "Autosave"}};
+    data.strings = {
+        {"mission", "Mission"}, {"moon", "Moon"}, {"mars", "Mars"}, {"venus", "Venus"}, {"autosave", "Autosave"}};
     std::tm time{};
     time.tm_hour = 14;
     time.tm_min = 5;
@@ -169,7 +169,12 @@ TEST_F(SaveGameTest, ADamagedSaveLeavesTheGameDataAsItWas) {
     const Case cases[] = {
         {"empty", {}},
         {"short", std::vector<uint8_t>(whole.begin(), whole.end() - 1)},
-        {"overlong", [&] { auto b = whole; b.push_back(0); return b; }()},
+        {"overlong",
+         [&] {
+             auto b = whole;
+             b.push_back(0);
+             return b;
+         }()},
         {"string count past the end", countPastTheEnd},
         {"weapon level 5", with([](SPSaveGame& s) { s.setup.weaponLevels[1] = 5; })},
         {"negative weapon level", with([](SPSaveGame& s) { s.setup.weaponLevels[2] = -1; })},

@@ -46,12 +46,12 @@ TEST_F(ShopPresetsTest, BuysTheFirstAffordablePresetFromTheLastOfTheMissionDown)
         float moneyAfter;
     };
     const Case cases[] = {
-        {2, 350.0f, "", "w300", 50.0f},        // presets 3 (400) and 2
+        {2, 350.0f, "", "w300", 50.0f},          // presets 3 (400) and 2
         {INT32_MAX, 350.0f, "", "w300", 50.0f},  // from the last preset there is
         {INT32_MAX, 1000.0f, "", "w400", 600.0f},
-        {1, 1000.0f, "", "w300", 700.0f},       // presets 2, 1 and 0 only
-        {2, 100.0f, "old", "w300", 50.0f},      // the edited set-up is traded in
-        {2, 99.5f, "", "", 99.5f},              // nothing affordable
+        {1, 1000.0f, "", "w300", 700.0f},   // presets 2, 1 and 0 only
+        {2, 100.0f, "old", "w300", 50.0f},  // the edited set-up is traded in
+        {2, 99.5f, "", "", 99.5f},          // nothing affordable
         {0, 1000.0f, "", "", 1000.0f},
         {INT32_MIN, 1000.0f, "", "", 1000.0f},
     };

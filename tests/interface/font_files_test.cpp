@@ -42,8 +42,11 @@ TEST(FontListTest, LayerOffsetsAreHeldWithinTheLimit) {
     const struct {
         const char* field;
         int32_t offset;
-    } cases[] = {{"99999999999", kLayerOffsetLimit}, {"-99999999999", -kLayerOffsetLimit}, {"2147483647", kLayerOffsetLimit},
-                 {"1000000", 1000000}, {"-7", -7}};
+    } cases[] = {{"99999999999", kLayerOffsetLimit},
+                 {"-99999999999", -kLayerOffsetLimit},
+                 {"2147483647", kLayerOffsetLimit},
+                 {"1000000", 1000000},
+                 {"-7", -7}};
     for (const auto& c : cases) {
         const auto fonts = List(std::string("f\t2.0\t") + c.field + "\n");
         ASSERT_EQ(fonts.size(), 1u) << c.field;

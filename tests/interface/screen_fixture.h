@@ -44,8 +44,7 @@ protected:
         // Give back what activation lent the screen's script, as the script's Release would.
         CPLuaScript& menu = m_scripts["menu"];
         for (const TPtr<CPInterface>& screen : m_screens) {
-            while (menu.DropReference(*screen)) {
-            }
+            while (menu.DropReference(*screen)) {}
         }
         m_screens.clear();
         m_scripts.Stop();

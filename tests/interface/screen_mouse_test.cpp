@@ -49,9 +49,8 @@ TEST_F(ScreenMouseTest, WindowsReportTheMouseAndEveryReleasedButton) {
     Commands("listener");
     InterfacesMouseMove(400.0f, 300.0f);
     InterfacesMouseMove(401.0f, 300.0f);
-    EXPECT_EQ(Commands("listener"),
-              (List{"mouse_move(0.500000,0.500000)", "mouse_window_over(back)", "mouse_move(0.501250,0.500000)",
-                        "mouse_window_over(back)"}));
+    EXPECT_EQ(Commands("listener"), (List{"mouse_move(0.500000,0.500000)", "mouse_window_over(back)",
+                                          "mouse_move(0.501250,0.500000)", "mouse_window_over(back)"}));
     Click(1, 401.0f, 300.0f);
     Click(2, 401.0f, 300.0f);
     EXPECT_EQ(Commands("menu"), (List{"window(back,401.000000,300.000000)", "window(back,401.000000,300.000000)"}));
@@ -62,7 +61,7 @@ TEST_F(ScreenMouseTest, WindowsReportTheMouseAndEveryReleasedButton) {
     InterfacesMouseMove(900.0f, 700.0f);  // off the window: 1024 × 768 at (0, 0) ends at 1024
     InterfacesMouseMove(1030.0f, 700.0f);
     EXPECT_EQ(Commands("listener"), (List{"mouse_move(1.125000,1.166667)", "mouse_window_over(back)",
-                                              "mouse_move(1.287500,1.166667)", "mouse_window_out(back)"}));
+                                          "mouse_move(1.287500,1.166667)", "mouse_window_out(back)"}));
 }
 
 TEST_F(ScreenMouseTest, InactiveScreensTakeNoClicks) {

@@ -19,8 +19,7 @@ struct RotationCase {
 
 }  // namespace
 
-TEST(Matrix, QuarterTurnsMoveAxesAsRowVectors)
-{
+TEST(Matrix, QuarterTurnsMoveAxesAsRowVectors) {
     const float q = Degrees(90.0f);
     const RotationCase cases[] = {
         {"Z: x to y", MatrixRotationZ(q), kX, kY},
@@ -43,8 +42,7 @@ TEST(Matrix, QuarterTurnsMoveAxesAsRowVectors)
     }
 }
 
-TEST(Matrix, RotationAxisAgreesWithTheSingleAxisRotations)
-{
+TEST(Matrix, RotationAxisAgreesWithTheSingleAxisRotations) {
     for (float angle : {0.3f, -1.2f, 2.9f}) {
         EXPECT_TRUE(Near(MatrixRotationAxis(kX, angle), MatrixRotationX(angle)));
         EXPECT_TRUE(Near(MatrixRotationAxis(kY, angle), MatrixRotationY(angle)));
@@ -52,8 +50,7 @@ TEST(Matrix, RotationAxisAgreesWithTheSingleAxisRotations)
     }
 }
 
-TEST(Matrix, RotationAxisWithZeroAxisStillTurnsADirectionToItsOpposite)
-{
+TEST(Matrix, RotationAxisWithZeroAxisStillTurnsADirectionToItsOpposite) {
     // Callers turn a unit vector u onto d with axis u × d and angle acos(u · d); for d = ±u the
     // axis vanishes and the result must still carry u to d.
     EXPECT_TRUE(Near(MatrixRotationAxis({0.0f, 0.0f, 0.0f}, 0.0f), MatrixIdentity()));
@@ -62,8 +59,7 @@ TEST(Matrix, RotationAxisWithZeroAxisStillTurnsADirectionToItsOpposite)
     EXPECT_TRUE(Near(Vec3TransformNormal(kY, half), -kY));
 }
 
-TEST(Matrix, YawPitchRollAppliesRollThenPitchThenYaw)
-{
+TEST(Matrix, YawPitchRollAppliesRollThenPitchThenYaw) {
     const float q = Degrees(90.0f);
     // Hand values: each would come out differently in any other order.
     EXPECT_TRUE(Near(Vec3TransformNormal(kY, MatrixRotationYawPitchRoll(q, q, 0.0f)), kX));
@@ -78,8 +74,7 @@ TEST(Matrix, YawPitchRollAppliesRollThenPitchThenYaw)
     }
 }
 
-TEST(Matrix, TranslationMovesPointsButNotDirections)
-{
+TEST(Matrix, TranslationMovesPointsButNotDirections) {
     const PMatrix t = MatrixTranslation(1.0f, -2.0f, 3.0f);
     EXPECT_EQ(t.m[3][0], 1.0f);
     EXPECT_EQ(t.m[3][1], -2.0f);
@@ -91,8 +86,7 @@ TEST(Matrix, TranslationMovesPointsButNotDirections)
     EXPECT_EQ(Vec3TransformCoord({1.0f, 2.0f, 3.0f}, MatrixScaling(2.0f, 3.0f, -1.0f)), (PVector3{2.0f, 6.0f, -3.0f}));
 }
 
-TEST(Matrix, ProductAppliesTheLeftTransformFirst)
-{
+TEST(Matrix, ProductAppliesTheLeftTransformFirst) {
     const PMatrix rotate = MatrixRotationZ(Degrees(90.0f));
     const PMatrix move = MatrixTranslation(1.0f, 0.0f, 0.0f);
     EXPECT_TRUE(Near(Vec3TransformCoord(kX, rotate * move), {1.0f, 1.0f, 0.0f}));
@@ -105,8 +99,7 @@ TEST(Matrix, ProductAppliesTheLeftTransformFirst)
     EXPECT_EQ(MatrixIdentity() * m, m);
 }
 
-TEST(Matrix, TransformCoordDividesByW)
-{
+TEST(Matrix, TransformCoordDividesByW) {
     PMatrix m = MatrixScaling(2.0f, 2.0f, 2.0f);
     m.m[3][3] = 4.0f;
     EXPECT_EQ(Vec3TransformCoord({1.0f, 2.0f, 3.0f}, m), (PVector3{0.5f, 1.0f, 1.5f}));
@@ -117,8 +110,7 @@ TEST(Matrix, TransformCoordDividesByW)
     EXPECT_EQ(Vec3TransformCoord({1.0f, 2.0f, 3.0f}, toInfinity), (PVector3{0.0f, 0.0f, 0.0f}));
 }
 
-TEST(Matrix, TransposeSwapsRowsAndColumns)
-{
+TEST(Matrix, TransposeSwapsRowsAndColumns) {
     PMatrix m;
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
@@ -131,9 +123,9 @@ TEST(Matrix, TransposeSwapsRowsAndColumns)
     EXPECT_EQ(MatrixTranspose(t), m);
 }
 
-TEST(Matrix, InverseUndoesTheTransform)
-{
-    const PMatrix general{{{2.0f, 1.0f, 0.5f, 0.0f}, {-1.0f, 3.0f, 0.0f, 0.25f}, {0.0f, 1.0f, 4.0f, 1.0f}, {5.0f, -2.0f, 1.0f, 2.0f}}};
+TEST(Matrix, InverseUndoesTheTransform) {
+    const PMatrix general{
+        {{2.0f, 1.0f, 0.5f, 0.0f}, {-1.0f, 3.0f, 0.0f, 0.25f}, {0.0f, 1.0f, 4.0f, 1.0f}, {5.0f, -2.0f, 1.0f, 2.0f}}};
     const PMatrix matrices[] = {
         MatrixIdentity(),
         MatrixRotationYawPitchRoll(0.3f, -1.1f, 2.0f) * MatrixTranslation(10.0f, -4.0f, 7.5f),
@@ -152,8 +144,7 @@ TEST(Matrix, InverseUndoesTheTransform)
     }
 }
 
-TEST(Matrix, DeterminantOfKnownMatrices)
-{
+TEST(Matrix, DeterminantOfKnownMatrices) {
     EXPECT_FLOAT_EQ(MatrixDeterminant(MatrixIdentity()), 1.0f);
     EXPECT_FLOAT_EQ(MatrixDeterminant(MatrixScaling(2.0f, 3.0f, 4.0f)), 24.0f);
     EXPECT_FLOAT_EQ(MatrixDeterminant(MatrixScaling(2.0f, 3.0f, 4.0f) * MatrixTranslation(9.0f, 8.0f, 7.0f)), 24.0f);
@@ -164,8 +155,7 @@ TEST(Matrix, DeterminantOfKnownMatrices)
     EXPECT_FLOAT_EQ(MatrixDeterminant(swapped), -24.0f);
 }
 
-TEST(Matrix, SingularMatrixInvertsToIdentityAndReportsZeroDeterminant)
-{
+TEST(Matrix, SingularMatrixInvertsToIdentityAndReportsZeroDeterminant) {
     PMatrix flat = MatrixScaling(1.0f, 1.0f, 0.0f);
     float det = 1.0f;
     EXPECT_EQ(MatrixInverse(flat, &det), MatrixIdentity());
@@ -180,8 +170,7 @@ TEST(Matrix, SingularMatrixInvertsToIdentityAndReportsZeroDeterminant)
     EXPECT_GT(std::fabs(det), 0.0f);
 }
 
-TEST(Matrix, LookAtPutsTheEyeAtTheOriginLookingAlongZ)
-{
+TEST(Matrix, LookAtPutsTheEyeAtTheOriginLookingAlongZ) {
     const PMatrix straight = MatrixLookAtLH({0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}, kY);
     EXPECT_TRUE(Near(Vec3TransformCoord({0.0f, 0.0f, 0.0f}, straight), {0.0f, 0.0f, 10.0f}));
     EXPECT_TRUE(Near(Vec3TransformCoord({1.0f, 2.0f, 0.0f}, straight), {1.0f, 2.0f, 10.0f}));
@@ -201,17 +190,16 @@ TEST(Matrix, LookAtPutsTheEyeAtTheOriginLookingAlongZ)
     EXPECT_TRUE(Near(Vec3TransformCoord({0.0f, 0.0f, 5.0f}, zUp), {0.0f, 5.0f * h, 15.0f * h}, 1e-4f));
 }
 
-TEST(Matrix, PerspectiveMapsTheFrustumToClipSpace)
-{
+TEST(Matrix, PerspectiveMapsTheFrustumToClipSpace) {
     const PMatrix proj = MatrixPerspectiveFovLH(Degrees(90.0f), 2.0f, 1.0f, 100.0f);
     struct {
         PVector3 view;
         PVector3 ndc;
     } const cases[] = {
-        {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},          // centre of the near plane: depth 0
-        {{0.0f, 0.0f, 100.0f}, {0.0f, 0.0f, 1.0f}},        // centre of the far plane: depth 1
-        {{2.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 0.0f}},          // top right corner of the near plane
-        {{-200.0f, -100.0f, 100.0f}, {-1.0f, -1.0f, 1.0f}}, // bottom left corner of the far plane
+        {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},            // centre of the near plane: depth 0
+        {{0.0f, 0.0f, 100.0f}, {0.0f, 0.0f, 1.0f}},          // centre of the far plane: depth 1
+        {{2.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 0.0f}},            // top right corner of the near plane
+        {{-200.0f, -100.0f, 100.0f}, {-1.0f, -1.0f, 1.0f}},  // bottom left corner of the far plane
         {{0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 100.0f / 99.0f * 0.9f}},
     };
     for (const auto& c : cases) {
@@ -221,8 +209,7 @@ TEST(Matrix, PerspectiveMapsTheFrustumToClipSpace)
     EXPECT_FLOAT_EQ(Vec3Transform({3.0f, 4.0f, 7.0f}, proj).w, 7.0f);
 }
 
-TEST(Matrix, LookAtThenPerspectiveMapsWorldPointsToClipCoordinates)
-{
+TEST(Matrix, LookAtThenPerspectiveMapsWorldPointsToClipCoordinates) {
     const PMatrix view = MatrixLookAtLH({0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}, kY);
     const PMatrix proj = MatrixPerspectiveFovLH(Degrees(90.0f), 1.0f, 1.0f, 21.0f);
     const PMatrix viewProj = view * proj;
@@ -236,8 +223,7 @@ TEST(Matrix, LookAtThenPerspectiveMapsWorldPointsToClipCoordinates)
     EXPECT_TRUE(Near(Vec3TransformCoord(clip, MatrixInverse(viewProj)), world, 1e-4f));
 }
 
-TEST(Matrix, OrthographicProjectionsMapTheBoxToClipSpace)
-{
+TEST(Matrix, OrthographicProjectionsMapTheBoxToClipSpace) {
     const PMatrix ortho = MatrixOrthoLH(20.0f, 10.0f, 1.0f, 11.0f);
     EXPECT_TRUE(Near(Vec3TransformCoord({10.0f, 5.0f, 1.0f}, ortho), {1.0f, 1.0f, 0.0f}));
     EXPECT_TRUE(Near(Vec3TransformCoord({-10.0f, -5.0f, 11.0f}, ortho), {-1.0f, -1.0f, 1.0f}));
@@ -253,8 +239,7 @@ TEST(Matrix, OrthographicProjectionsMapTheBoxToClipSpace)
     EXPECT_TRUE(Near(offCentre, ortho));
 }
 
-TEST(Matrix, ShadowFlattensPointsOntoThePlaneAlongTheLight)
-{
+TEST(Matrix, ShadowFlattensPointsOntoThePlaneAlongTheLight) {
     struct {
         const char* name;
         PVector4 light;
@@ -262,12 +247,32 @@ TEST(Matrix, ShadowFlattensPointsOntoThePlaneAlongTheLight)
         PVector3 point;
         PVector3 shadow;
     } const cases[] = {
-        {"directional, ground z = 0", {1.0f, 0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 10.0f}, {10.0f, 0.0f, 0.0f}},
-        {"directional, downward normal", {0.0f, 1.0f, -2.0f, 0.0f}, {0.0f, 0.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 4.0f}, {1.0f, 3.0f, 0.0f}},
-        {"directional, unnormalised tilted plane", {0.0f, 0.0f, -1.0f, 0.0f}, {2.0f, 2.0f, 2.0f, -6.0f}, {1.0f, 1.0f, 5.0f}, {1.0f, 1.0f, 1.0f}},
+        {"directional, ground z = 0",
+         {1.0f, 0.0f, -1.0f, 0.0f},
+         {0.0f, 0.0f, 1.0f, 0.0f},
+         {0.0f, 0.0f, 10.0f},
+         {10.0f, 0.0f, 0.0f}},
+        {"directional, downward normal",
+         {0.0f, 1.0f, -2.0f, 0.0f},
+         {0.0f, 0.0f, -1.0f, 0.0f},
+         {1.0f, 1.0f, 4.0f},
+         {1.0f, 3.0f, 0.0f}},
+        {"directional, unnormalised tilted plane",
+         {0.0f, 0.0f, -1.0f, 0.0f},
+         {2.0f, 2.0f, 2.0f, -6.0f},
+         {1.0f, 1.0f, 5.0f},
+         {1.0f, 1.0f, 1.0f}},
         {"point light", {0.0f, 0.0f, 10.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 5.0f}, {2.0f, 0.0f, 0.0f}},
-        {"point light, raised ground", {4.0f, 4.0f, 9.0f, 1.0f}, {0.0f, 0.0f, 3.0f, -3.0f}, {4.0f, 6.0f, 5.0f}, {4.0f, 8.0f, 1.0f}},
-        {"point on the plane stays", {1.0f, 2.0f, -3.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {7.0f, -2.0f, 0.0f}, {7.0f, -2.0f, 0.0f}},
+        {"point light, raised ground",
+         {4.0f, 4.0f, 9.0f, 1.0f},
+         {0.0f, 0.0f, 3.0f, -3.0f},
+         {4.0f, 6.0f, 5.0f},
+         {4.0f, 8.0f, 1.0f}},
+        {"point on the plane stays",
+         {1.0f, 2.0f, -3.0f, 0.0f},
+         {0.0f, 0.0f, 1.0f, 0.0f},
+         {7.0f, -2.0f, 0.0f},
+         {7.0f, -2.0f, 0.0f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,8 +283,7 @@ TEST(Matrix, ShadowFlattensPointsOntoThePlaneAlongTheLight)
     }
 }
 
-TEST(Matrix, ShadowNormalisesThePlaneAndKeepsWPositiveForALightShiningDown)
-{
+TEST(Matrix, ShadowNormalisesThePlaneAndKeepsWPositiveForALightShiningDown) {
     // The game's ground plane (0, 0, -1, 0) with a light whose direction points down: the
     // homogeneous w of a shadow point must be positive or the projection clips it away.
     const PVector4 down{0.3f, -0.2f, -1.0f, 0.0f};

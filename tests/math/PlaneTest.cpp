@@ -4,8 +4,7 @@
 
 #include "MathExpect.h"
 
-TEST(Plane, FromPointsNormalFacesTheViewerOfAClockwiseTriangle)
-{
+TEST(Plane, FromPointsNormalFacesTheViewerOfAClockwiseTriangle) {
     // Seen from z = -10 looking along +z (x right, y up), origin -> up -> right is clockwise:
     // normal = normalise((p2 - p1) × (p3 - p1)) points back at the viewer.
     const PPlane clockwise = PlaneFromPoints({0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
@@ -29,8 +28,7 @@ TEST(Plane, FromPointsNormalFacesTheViewerOfAClockwiseTriangle)
     EXPECT_EQ(line, (PPlane{0.0f, 0.0f, 0.0f, 0.0f}));
 }
 
-TEST(Plane, PointNormalAndDotProducts)
-{
+TEST(Plane, PointNormalAndDotProducts) {
     const PPlane p = PlaneFromPointNormal({0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 2.0f});
     EXPECT_EQ(p, (PPlane{0.0f, 0.0f, 2.0f, -4.0f}));
     EXPECT_FLOAT_EQ(PlaneDotCoord(p, {5.0f, 5.0f, 3.0f}), 2.0f);
@@ -38,8 +36,7 @@ TEST(Plane, PointNormalAndDotProducts)
     EXPECT_FLOAT_EQ(PlaneDot(p, {5.0f, 5.0f, 3.0f, 0.5f}), 4.0f);
 }
 
-TEST(Plane, NormalizeScalesTheWholeEquation)
-{
+TEST(Plane, NormalizeScalesTheWholeEquation) {
     const PPlane p = PlaneNormalize({0.0f, 3.0f, 4.0f, -10.0f});
     EXPECT_FLOAT_EQ(p.b, 0.6f);
     EXPECT_FLOAT_EQ(p.c, 0.8f);
@@ -51,8 +48,7 @@ TEST(Plane, NormalizeScalesTheWholeEquation)
     EXPECT_EQ(PlaneNormalize(degenerate), degenerate);
 }
 
-TEST(Plane, IntersectLineFindsTheCrossingOfTheWholeLine)
-{
+TEST(Plane, IntersectLineFindsTheCrossingOfTheWholeLine) {
     const PPlane ground{0.0f, 0.0f, 1.0f, -1.0f};  // z = 1
     const auto hit = PlaneIntersectLine(ground, {2.0f, 3.0f, 5.0f}, {2.0f, 5.0f, 3.0f});
     ASSERT_TRUE(hit.has_value());

@@ -14,22 +14,15 @@ struct AxisAngle {
 // Rotations that reach every branch of the matrix-to-quaternion conversion: positive trace,
 // and half turns whose largest diagonal element is x, y or z.
 const AxisAngle kRotations[] = {
-    {{0.0f, 0.0f, 1.0f}, 0.0f},
-    {{0.0f, 0.0f, 1.0f}, 1.5707964f},
-    {{1.0f, 2.0f, 3.0f}, 0.7f},
-    {{-2.0f, 0.5f, 1.0f}, 2.5f},
-    {{1.0f, 0.0f, 0.0f}, 3.1415927f},
-    {{0.0f, 1.0f, 0.0f}, 3.1415927f},
-    {{0.0f, 0.0f, 1.0f}, 3.1415927f},
-    {{1.0f, 1.0f, 0.0f}, 3.1415927f},
-    {{0.2f, -1.0f, 0.1f}, -3.0f},
+    {{0.0f, 0.0f, 1.0f}, 0.0f},       {{0.0f, 0.0f, 1.0f}, 1.5707964f}, {{1.0f, 2.0f, 3.0f}, 0.7f},
+    {{-2.0f, 0.5f, 1.0f}, 2.5f},      {{1.0f, 0.0f, 0.0f}, 3.1415927f}, {{0.0f, 1.0f, 0.0f}, 3.1415927f},
+    {{0.0f, 0.0f, 1.0f}, 3.1415927f}, {{1.0f, 1.0f, 0.0f}, 3.1415927f}, {{0.2f, -1.0f, 0.1f}, -3.0f},
     {{0.0f, 0.3f, -1.0f}, 3.0f},
 };
 
 }  // namespace
 
-TEST(Quaternion, AxisAngleMatchesTheMatrixRotation)
-{
+TEST(Quaternion, AxisAngleMatchesTheMatrixRotation) {
     for (const AxisAngle& r : kRotations) {
         const PQuaternion q = QuaternionRotationAxis(r.axis, r.angle);
         EXPECT_NEAR(QuaternionLengthSq(q), 1.0f, 1e-6f);
@@ -41,8 +34,7 @@ TEST(Quaternion, AxisAngleMatchesTheMatrixRotation)
     EXPECT_EQ(MatrixRotationQuaternion(QuaternionIdentity()), MatrixIdentity());
 }
 
-TEST(Quaternion, MatrixRoundTripKeepsTheRotation)
-{
+TEST(Quaternion, MatrixRoundTripKeepsTheRotation) {
     for (const AxisAngle& r : kRotations) {
         const PQuaternion q = QuaternionRotationAxis(r.axis, r.angle);
         const PQuaternion back = QuaternionRotationMatrix(MatrixRotationQuaternion(q));
@@ -53,15 +45,13 @@ TEST(Quaternion, MatrixRoundTripKeepsTheRotation)
     EXPECT_TRUE(Near(MatrixRotationQuaternion(QuaternionRotationMatrix(m)), m));
 }
 
-TEST(Quaternion, RotationMatrixIgnoresTranslation)
-{
+TEST(Quaternion, RotationMatrixIgnoresTranslation) {
     const PQuaternion q = QuaternionRotationAxis({0.0f, 1.0f, 1.0f}, 1.0f);
     const PMatrix placed = MatrixRotationQuaternion(q) * MatrixTranslation(4.0f, 5.0f, 6.0f);
     EXPECT_TRUE(SameRotation(QuaternionRotationMatrix(placed), q));
 }
 
-TEST(Quaternion, MultiplyAppliesTheFirstRotationFirst)
-{
+TEST(Quaternion, MultiplyAppliesTheFirstRotationFirst) {
     const PQuaternion a = QuaternionRotationAxis({1.0f, 0.0f, 0.0f}, Degrees(90.0f));
     const PQuaternion b = QuaternionRotationAxis({0.0f, 0.0f, 1.0f}, Degrees(90.0f));
     // y turns to z about x, then z stays about z.
@@ -77,19 +67,18 @@ TEST(Quaternion, MultiplyAppliesTheFirstRotationFirst)
     }
 }
 
-TEST(Quaternion, YawPitchRollMatchesTheMatrix)
-{
+TEST(Quaternion, YawPitchRollMatchesTheMatrix) {
     const float angles[][3] = {{0.0f, 0.0f, 1.3f}, {0.4f, -0.7f, 1.9f}, {3.0f, 0.2f, -2.5f}, {-1.1f, 1.4f, 0.05f}};
     for (const auto& a : angles) {
         const PQuaternion q = QuaternionRotationYawPitchRoll(a[0], a[1], a[2]);
         EXPECT_TRUE(Near(MatrixRotationQuaternion(q), MatrixRotationYawPitchRoll(a[0], a[1], a[2])));
     }
     // Roll alone is a turn about z.
-    EXPECT_TRUE(Near(QuaternionRotationYawPitchRoll(0.0f, 0.0f, 0.6f), QuaternionRotationAxis({0.0f, 0.0f, 1.0f}, 0.6f)));
+    EXPECT_TRUE(
+        Near(QuaternionRotationYawPitchRoll(0.0f, 0.0f, 0.6f), QuaternionRotationAxis({0.0f, 0.0f, 1.0f}, 0.6f)));
 }
 
-TEST(Quaternion, NormalizeConjugateAndInverse)
-{
+TEST(Quaternion, NormalizeConjugateAndInverse) {
     const PQuaternion q{1.0f, 2.0f, 2.0f, 4.0f};
     EXPECT_TRUE(Near(QuaternionNormalize(q), {0.2f, 0.4f, 0.4f, 0.8f}));
     EXPECT_EQ(QuaternionConjugate(q), (PQuaternion{-1.0f, -2.0f, -2.0f, 4.0f}));
@@ -104,8 +93,7 @@ TEST(Quaternion, NormalizeConjugateAndInverse)
     EXPECT_EQ(QuaternionInverse(zero), zero);
 }
 
-TEST(Quaternion, SlerpEndpointsAndMidpoint)
-{
+TEST(Quaternion, SlerpEndpointsAndMidpoint) {
     const PQuaternion from = QuaternionIdentity();
     const PQuaternion to = QuaternionRotationAxis({0.0f, 0.0f, 1.0f}, Degrees(90.0f));
     EXPECT_TRUE(Near(QuaternionSlerp(from, to, 0.0f), from));

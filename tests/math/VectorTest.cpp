@@ -6,8 +6,7 @@
 
 #include "MathExpect.h"
 
-TEST(Vector, NormalizeGivesUnitLengthAndKeepsZeroVectorsZero)
-{
+TEST(Vector, NormalizeGivesUnitLengthAndKeepsZeroVectorsZero) {
     EXPECT_TRUE(Near(Vec3Normalize({3.0f, 0.0f, -4.0f}), {0.6f, 0.0f, -0.8f}));
     EXPECT_FLOAT_EQ(Vec3Length(Vec3Normalize({1e-20f, 2e-20f, 0.0f})), 1.0f);
 
@@ -22,8 +21,7 @@ TEST(Vector, NormalizeGivesUnitLengthAndKeepsZeroVectorsZero)
     EXPECT_TRUE(Near(Vec4Normalize({0.0f, 2.0f, 0.0f, 2.0f}), {0.0f, 0.70710678f, 0.0f, 0.70710678f}));
 }
 
-TEST(Vector, LengthsAndDotProducts)
-{
+TEST(Vector, LengthsAndDotProducts) {
     EXPECT_FLOAT_EQ(Vec3Length({2.0f, 3.0f, 6.0f}), 7.0f);
     EXPECT_FLOAT_EQ(Vec3LengthSq({2.0f, 3.0f, 6.0f}), 49.0f);
     EXPECT_FLOAT_EQ(Vec2Length({3.0f, 4.0f}), 5.0f);
@@ -33,8 +31,7 @@ TEST(Vector, LengthsAndDotProducts)
     EXPECT_FLOAT_EQ(Vec4Dot({1.0f, 2.0f, 3.0f, 4.0f}, {1.0f, 1.0f, 1.0f, -1.0f}), 2.0f);
 }
 
-TEST(Vector, CrossFollowsTheAxisCycle)
-{
+TEST(Vector, CrossFollowsTheAxisCycle) {
     const PVector3 x{1.0f, 0.0f, 0.0f}, y{0.0f, 1.0f, 0.0f}, z{0.0f, 0.0f, 1.0f};
     EXPECT_EQ(Vec3Cross(x, y), z);
     EXPECT_EQ(Vec3Cross(y, z), x);
@@ -43,8 +40,7 @@ TEST(Vector, CrossFollowsTheAxisCycle)
     EXPECT_EQ(Vec3Cross({1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}), (PVector3{-3.0f, 6.0f, -3.0f}));
 }
 
-TEST(Vector, OperatorsWorkPerComponent)
-{
+TEST(Vector, OperatorsWorkPerComponent) {
     PVector3 a{1.0f, 2.0f, 3.0f};
     const PVector3 b{4.0f, 6.0f, 8.0f};
     EXPECT_EQ(a + b, (PVector3{5.0f, 8.0f, 11.0f}));
@@ -65,19 +61,18 @@ TEST(Vector, OperatorsWorkPerComponent)
               (PVector4{-0.5f, -1.0f, -1.5f, 2.0f}));
 }
 
-TEST(Vector, LerpHitsEndpointsAndExtrapolates)
-{
+TEST(Vector, LerpHitsEndpointsAndExtrapolates) {
     const PVector3 a{1.0f, 2.0f, 3.0f}, b{3.0f, -2.0f, 7.0f};
     EXPECT_EQ(Vec3Lerp(a, b, 0.0f), a);
     EXPECT_EQ(Vec3Lerp(a, b, 1.0f), b);
     EXPECT_EQ(Vec3Lerp(a, b, 0.5f), (PVector3{2.0f, 0.0f, 5.0f}));
     EXPECT_EQ(Vec3Lerp(a, b, 2.0f), (PVector3{5.0f, -6.0f, 11.0f}));
     EXPECT_EQ(Vec2Lerp({0.0f, 0.0f}, {4.0f, 8.0f}, 0.25f), (PVector2{1.0f, 2.0f}));
-    EXPECT_EQ(Vec4Lerp({0.0f, 0.0f, 0.0f, 0.0f}, {4.0f, 8.0f, 12.0f, 16.0f}, 0.75f), (PVector4{3.0f, 6.0f, 9.0f, 12.0f}));
+    EXPECT_EQ(Vec4Lerp({0.0f, 0.0f, 0.0f, 0.0f}, {4.0f, 8.0f, 12.0f, 16.0f}, 0.75f),
+              (PVector4{3.0f, 6.0f, 9.0f, 12.0f}));
 }
 
-TEST(Vector, LayoutsMatchPackedFloats)
-{
+TEST(Vector, LayoutsMatchPackedFloats) {
     // Vertex data and files hold these types as consecutive floats.
     const float raw[4] = {1.0f, 2.0f, 3.0f, 4.0f};
     PVector3 v;

@@ -11,8 +11,7 @@ namespace {
 
 using Pair = std::pair<int32_t, int32_t>;
 
-std::vector<Pair> ReportedPairs(PhysicsSimulator& sim)
-{
+std::vector<Pair> ReportedPairs(PhysicsSimulator& sim) {
     std::vector<Pair> pairs;
     for (const PhysicsOverlapPair* p = sim.Region().Overlaps().head; p; p = p->next)
         pairs.emplace_back(std::min(p->bodyA->index, p->bodyB->index), std::max(p->bodyA->index, p->bodyB->index));
@@ -20,21 +19,18 @@ std::vector<Pair> ReportedPairs(PhysicsSimulator& sim)
     return pairs;
 }
 
-bool BoxesOverlap(const PhysicsBody& a, const PhysicsBody& b)
-{
+bool BoxesOverlap(const PhysicsBody& a, const PhysicsBody& b) {
     for (int i = 0; i < 3; ++i)
         if (!(At(a.worldMin, i) < At(b.worldMax, i) && At(a.worldMax, i) > At(b.worldMin, i))) return false;
     return true;
 }
 
-bool IsParticle(const PhysicsBody& body)
-{
+bool IsParticle(const PhysicsBody& body) {
     return body.IsRigid() && static_cast<const PhysicsRigidBody&>(body).IsParticle();
 }
 
 // Every pair of bodies in the broad phase whose world boxes overlap, two particles excepted.
-std::vector<Pair> BruteForcePairs(const std::vector<PhysicsBody*>& bodies)
-{
+std::vector<Pair> BruteForcePairs(const std::vector<PhysicsBody*>& bodies) {
     std::vector<Pair> pairs;
     for (std::size_t i = 0; i < bodies.size(); ++i)
         for (std::size_t j = i + 1; j < bodies.size(); ++j) {
@@ -47,14 +43,12 @@ std::vector<Pair> BruteForcePairs(const std::vector<PhysicsBody*>& bodies)
     return pairs;
 }
 
-PhysicsVector RandomPoint(std::mt19937& random, float extent)
-{
+PhysicsVector RandomPoint(std::mt19937& random, float extent) {
     std::uniform_real_distribution<float> coordinate(-extent, extent);
     return {coordinate(random), coordinate(random), coordinate(random), 0};
 }
 
-TEST(PhysicsRegion, PairsOfRandomMovingBoxesMatchABruteForceCheckEveryStep)
-{
+TEST(PhysicsRegion, PairsOfRandomMovingBoxesMatchABruteForceCheckEveryStep) {
     PhysicsSizeInfo sizes;
     sizes.rigidBodiesCount = 30;
     sizes.animatedBodyCount = 25;
@@ -100,7 +94,8 @@ TEST(PhysicsRegion, PairsOfRandomMovingBoxesMatchABruteForceCheckEveryStep)
             // Turn back at the walls so that the crowd stays together.
             PhysicsVector v = body->GetVelocity();
             for (int i = 0; i < 3; ++i)
-                if (std::fabs(At(body->GetPos(), i)) > extent && At(body->GetPos(), i) * At(v, i) > 0) At(v, i) = -At(v, i);
+                if (std::fabs(At(body->GetPos(), i)) > extent && At(body->GetPos(), i) * At(v, i) > 0)
+                    At(v, i) = -At(v, i);
             body->SetVelocity(v);
         }
         for (PhysicsAnimatedBody* body : animated) {
@@ -129,15 +124,18 @@ TEST(PhysicsRegion, PairsOfRandomMovingBoxesMatchABruteForceCheckEveryStep)
     }
 }
 
-TEST(PhysicsRegion, ASceneAtRestCostsOneWalkPerAxisWithoutSwaps)
-{
+TEST(PhysicsRegion, ASceneAtRestCostsOneWalkPerAxisWithoutSwaps) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     // Boxes in a loose grid: none touches another, so nothing pushes anything.
     std::mt19937 random(99);
     for (int i = 0; i < 50; ++i) {
-        const PhysicsVector cell{static_cast<float>(i % 5) * 2, static_cast<float>(i / 5 % 5) * 2, static_cast<float>(i / 25) * 2, 0};
+        const PhysicsVector cell{static_cast<float>(i % 5) * 2, static_cast<float>(i / 5 % 5) * 2,
+                                 static_cast<float>(i / 25) * 2, 0};
         const PhysicsVector position = cell + RandomPoint(random, 0.4f);
-        if (i < 30) AddBox(*sim, position); else AddAnimatedBox(*sim, position);
+        if (i < 30)
+            AddBox(*sim, position);
+        else
+            AddAnimatedBox(*sim, position);
     }
     sim->Simulate(kStep, 1, nullptr);
     const int endpointsPerAxis = 2 * 50;
@@ -149,8 +147,7 @@ TEST(PhysicsRegion, ASceneAtRestCostsOneWalkPerAxisWithoutSwaps)
     }
 }
 
-TEST(PhysicsRegion, TouchingBoxesDoNotOverlap)
-{
+TEST(PhysicsRegion, TouchingBoxesDoNotOverlap) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     PhysicsAnimatedBody* a = AddAnimatedBox(*sim, {0, 0, 0, 0});
     PhysicsAnimatedBody* b = AddAnimatedBox(*sim, {1, 0.5f, 0, 0});  // a's maximum x = b's minimum x
@@ -168,8 +165,7 @@ TEST(PhysicsRegion, TouchingBoxesDoNotOverlap)
     EXPECT_TRUE(ReportedPairs(*sim).empty());
 }
 
-TEST(PhysicsRegion, PassThroughClassesMeetOnlyWhenAddedOverlapping)
-{
+TEST(PhysicsRegion, PassThroughClassesMeetOnlyWhenAddedOverlapping) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     sim->GetCollisionTable().Set(1, 3, 0);
     PhysicsRigidBody* mover = AddBox(*sim, {-5, 0, 0, 0});
@@ -188,8 +184,7 @@ TEST(PhysicsRegion, PassThroughClassesMeetOnlyWhenAddedOverlapping)
     EXPECT_EQ(sim->Region().Overlaps().head->bodyA, added);  // the animated body comes second
 }
 
-TEST(PhysicsRegion, ABodyRemovedInTheStepItWasAddedLeavesNoPair)
-{
+TEST(PhysicsRegion, ABodyRemovedInTheStepItWasAddedLeavesNoPair) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     AddBox(*sim, {0, 0, 0, 0});
     sim->Simulate(kStep, 1, nullptr);
@@ -204,8 +199,7 @@ TEST(PhysicsRegion, ABodyRemovedInTheStepItWasAddedLeavesNoPair)
     EXPECT_EQ(ReportedPairs(*sim).size(), 1u);
 }
 
-TEST(PhysicsRegion, ParticlesPairOnlyWithBodiesAndComeSecond)
-{
+TEST(PhysicsRegion, ParticlesPairOnlyWithBodiesAndComeSecond) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     PhysicsRigidBody* p1 = sim->CreateRigidParticle();
     p1->AddGeometry();
@@ -224,8 +218,7 @@ TEST(PhysicsRegion, ParticlesPairOnlyWithBodiesAndComeSecond)
     for (const PhysicsOverlapPair* p = sim->Region().Overlaps().head; p; p = p->next) EXPECT_EQ(p->bodyA, body);
 }
 
-TEST(PhysicsRegion, AFullPairBufferDropsNewPairsWithAMessage)
-{
+TEST(PhysicsRegion, AFullPairBufferDropsNewPairsWithAMessage) {
     PhysicsSizeInfo sizes;
     sizes.pairBufferCount = 1;
     SimulatorPtr sim = MakeSimulator(sizes, {0, 0, 0, 0});

@@ -42,7 +42,8 @@ protected:
         for (PhysicsSensor* s = body->sensors.head; s; s = s->next) {
             s->depth = depth;
             s->normal = {0.0f, 0.0f, 1.0f, 0.0f};
-            s->contactPoint = TransformPoint(body->GetTransform(), s->GetStart()) + PhysicsVector{0.0f, 0.0f, -depth, 0.0f};
+            s->contactPoint =
+                TransformPoint(body->GetTransform(), s->GetStart()) + PhysicsVector{0.0f, 0.0f, -depth, 0.0f};
         }
     }
     // One controller step; the force and torque it gives.
@@ -85,10 +86,10 @@ TEST_F(CarTest, TheDriveFactorFollowsTheSpeedCurveExceptAtFullThrottle) {
     };
     const Case cases[] = {
         {1.0f, 0.0f, -4 * 45.0f},
-        {1.0f, 40.0f, -4 * 45.0f},             // beyond the limit: full throttle still pulls with 1
-        {0.4f, 0.0f, -4 * 0.4f * 45.0f},       // factor 1 at rest
+        {1.0f, 40.0f, -4 * 45.0f},                // beyond the limit: full throttle still pulls with 1
+        {0.4f, 0.0f, -4 * 0.4f * 45.0f},          // factor 1 at rest
         {0.4f, 14.5f, -4 * 0.1f * 0.4f * 45.0f},  // the curve gives 1/30, raised to the floor of 0.1
-        {-1.0f, -15.0f, 4 * 0.5f * 45.0f},     // backwards: the curve of 30
+        {-1.0f, -15.0f, 4 * 0.5f * 45.0f},        // backwards: the curve of 30
     };
     for (const Case& c : cases) {
         Ground(0.5f);

@@ -7,16 +7,14 @@
 
 namespace {
 
-std::vector<PhysicsCollisionInfo>& Reported()
-{
+std::vector<PhysicsCollisionInfo>& Reported() {
     static std::vector<PhysicsCollisionInfo> infos;
     return infos;
 }
 
 void Record(PhysicsCollisionInfo* info) { Reported().push_back(*info); }
 
-TEST(PhysicsContacts, TheCallbackHearsOfPairsWhoseResponseAsksForIt)
-{
+TEST(PhysicsContacts, TheCallbackHearsOfPairsWhoseResponseAsksForIt) {
     for (int32_t response : {1, 2, 3}) {
         SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
         sim->GetCollisionTable().Set(1, 2, response);
@@ -42,8 +40,7 @@ TEST(PhysicsContacts, TheCallbackHearsOfPairsWhoseResponseAsksForIt)
     }
 }
 
-TEST(PhysicsContacts, ARigidBodyPressedFromAboveByAnAnimatedBodyIsMovedOutAtOnce)
-{
+TEST(PhysicsContacts, ARigidBodyPressedFromAboveByAnAnimatedBodyIsMovedOutAtOnce) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, -25.8f, 0});
     PhysicsRigidBody* box = AddBox(*sim, {0, 0, 0, 0});
     box->SetMass(2.0f);
@@ -55,8 +52,7 @@ TEST(PhysicsContacts, ARigidBodyPressedFromAboveByAnAnimatedBodyIsMovedOutAtOnce
     EXPECT_EQ(box->pushedLastStep, 1);
 }
 
-TEST(PhysicsContacts, AParticleStruckByABodyIsMovedBackByTheWholeDepth)
-{
+TEST(PhysicsContacts, AParticleStruckByABodyIsMovedBackByTheWholeDepth) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     PhysicsRigidBody* body = AddBox(*sim, {0, 0, 0, 0});
     body->SetMass(1000.0f);
@@ -69,8 +65,7 @@ TEST(PhysicsContacts, AParticleStruckByABodyIsMovedBackByTheWholeDepth)
     EXPECT_NEAR(body->GetPos().z, 0.0f, 1e-6f);
 }
 
-TEST(PhysicsContacts, BodiesWithMoreShapesThanTheCandidateListsHoldAreTestedWhole)
-{
+TEST(PhysicsContacts, BodiesWithMoreShapesThanTheCandidateListsHoldAreTestedWhole) {
     PhysicsSizeInfo sizes;
     sizes.geometriesCount = 400;
     SimulatorPtr sim = MakeSimulator(sizes, {0, 0, 0, 0});
@@ -99,8 +94,7 @@ TEST(PhysicsContacts, BodiesWithMoreShapesThanTheCandidateListsHoldAreTestedWhol
     EXPECT_NEAR(contact.normal.z, 1.0f, 1e-5f);
 }
 
-TEST(PhysicsContacts, ABodyWithOneShapeIsTestedWithThatShapeNotItsCollisionBox)
-{
+TEST(PhysicsContacts, ABodyWithOneShapeIsTestedWithThatShapeNotItsCollisionBox) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     // A thin capsule lying diagonally in the x-y plane: its collision box is a square around it.
     PhysicsRigidBody* rod = sim->CreateRigidBody();
@@ -114,10 +108,9 @@ TEST(PhysicsContacts, ABodyWithOneShapeIsTestedWithThatShapeNotItsCollisionBox)
     // The box sits in a corner of the rod's collision box, far from the rod itself.
     PhysicsTestResult boxes;
     int32_t material = 0;
-    ASSERT_TRUE(PhysicsCollideGeometries(boxes, material, rod->collisionBox,
-                                         Compose(rod->GetTransform(), rod->collisionBox.localTransform),
-                                         *box->geometries.head,
-                                         Compose(box->GetTransform(), box->geometries.head->localTransform)));
+    ASSERT_TRUE(PhysicsCollideGeometries(
+        boxes, material, rod->collisionBox, Compose(rod->GetTransform(), rod->collisionBox.localTransform),
+        *box->geometries.head, Compose(box->GetTransform(), box->geometries.head->localTransform)));
     PhysicsCollisionResult contact;
     PhysicsCollideBodies(contact, *rod, *box);
     EXPECT_FALSE(contact.valid);

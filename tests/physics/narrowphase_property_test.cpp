@@ -19,14 +19,12 @@ namespace {
 
 constexpr int kPoses = 100000;
 
-PhysicsQuaternion RandomRotation(std::mt19937& random)
-{
+PhysicsQuaternion RandomRotation(std::mt19937& random) {
     std::normal_distribution<float> gauss;
     return Normalized(PhysicsQuaternion{gauss(random), gauss(random), gauss(random), gauss(random)});
 }
 
-PhysicsVector RandomOffset(std::mt19937& random, float extent)
-{
+PhysicsVector RandomOffset(std::mt19937& random, float extent) {
     std::uniform_real_distribution<float> coordinate(-extent, extent);
     return {coordinate(random), coordinate(random), coordinate(random), 0};
 }
@@ -47,26 +45,23 @@ struct Polytope {
     Points<16> normals;
     Points<24> edges;
 
-    float Max(const PhysicsVector& u) const
-    {
+    float Max(const PhysicsVector& u) const {
         float m = -1e30f;
         for (const PhysicsVector& v : vertices) m = std::max(m, Dot(v, u));
         return m;
     }
-    float Min(const PhysicsVector& u) const
-    {
+    float Min(const PhysicsVector& u) const {
         float m = 1e30f;
         for (const PhysicsVector& v : vertices) m = std::min(m, Dot(v, u));
         return m;
     }
 };
 
-Polytope BoxPolytope(const PhysicsGeometry& box, const PhysicsTransform& t)
-{
+Polytope BoxPolytope(const PhysicsGeometry& box, const PhysicsTransform& t) {
     Polytope p;
     for (int k = 0; k < 8; ++k)
-        p.vertices.Add(TransformPoint(
-            t, {(k & 4) ? box.shape.x : -box.shape.x, (k & 2) ? box.shape.y : -box.shape.y, (k & 1) ? box.shape.z : -box.shape.z, 0}));
+        p.vertices.Add(TransformPoint(t, {(k & 4) ? box.shape.x : -box.shape.x, (k & 2) ? box.shape.y : -box.shape.y,
+                                          (k & 1) ? box.shape.z : -box.shape.z, 0}));
     for (int i = 0; i < 3; ++i) {
         p.normals.Add(t.axes.row[i]);
         p.edges.Add(t.axes.row[i]);
@@ -74,8 +69,7 @@ Polytope BoxPolytope(const PhysicsGeometry& box, const PhysicsTransform& t)
     return p;
 }
 
-Polytope HullPolytope(const HullTables& hull, const PhysicsTransform& t)
-{
+Polytope HullPolytope(const HullTables& hull, const PhysicsTransform& t) {
     Polytope p;
     // Each direction once: axes along the same line test the same thing.
     auto addOnce = [](auto& list, const PhysicsVector& v) {
@@ -93,8 +87,7 @@ Polytope HullPolytope(const HullTables& hull, const PhysicsTransform& t)
     return p;
 }
 
-Polytope TrianglePolytope(const PhysicsTriangleInfo& triangle)
-{
+Polytope TrianglePolytope(const PhysicsTriangleInfo& triangle) {
     Polytope p;
     for (int k = 0; k < 3; ++k) {
         p.vertices.Add(triangle.p[k]);
@@ -112,8 +105,7 @@ struct WayOut {
     PhysicsVector normal;
 };
 
-void ConsiderAxis(WayOut& out, const Polytope& a, const Polytope& b, PhysicsVector u)
-{
+void ConsiderAxis(WayOut& out, const Polytope& a, const Polytope& b, PhysicsVector u) {
     const float lengthSq = LengthSq(u);
     if (lengthSq < 1e-8f) return;
     u = u * (1.0f / std::sqrt(lengthSq));
@@ -130,8 +122,7 @@ void ConsiderAxis(WayOut& out, const Polytope& a, const Polytope& b, PhysicsVect
     }
 }
 
-WayOut PolytopeWayOut(const Polytope& a, const Polytope& b)
-{
+WayOut PolytopeWayOut(const Polytope& a, const Polytope& b) {
     WayOut out;
     for (const PhysicsVector& n : a.normals) ConsiderAxis(out, a, b, n);
     for (const PhysicsVector& n : b.normals) ConsiderAxis(out, a, b, n);
@@ -140,16 +131,14 @@ WayOut PolytopeWayOut(const Polytope& a, const Polytope& b)
     return out;
 }
 
-PhysicsVector NearestInBox(const PhysicsVector& p, const PhysicsGeometry& box, const PhysicsTransform& t)
-{
+PhysicsVector NearestInBox(const PhysicsVector& p, const PhysicsGeometry& box, const PhysicsTransform& t) {
     PhysicsVector local = ToLocal(t.axes, p - t.position);
     for (int i = 0; i < 3; ++i) At(local, i) = std::clamp(At(local, i), -At(box.shape, i), At(box.shape, i));
     return TransformPoint(t, local);
 }
 
 // The way out of two round shapes whose cores' nearest points are onA and onB.
-WayOut RoundWayOut(const PhysicsVector& onA, const PhysicsVector& onB, float radii)
-{
+WayOut RoundWayOut(const PhysicsVector& onA, const PhysicsVector& onB, float radii) {
     WayOut out;
     const float gap = std::sqrt(LengthSq(onA - onB));
     out.depth = radii - gap;
@@ -162,17 +151,16 @@ struct Segment {
     float radius;
 };
 
-Segment CapsuleSegment(const PhysicsGeometry& capsule, const PhysicsTransform& t)
-{
-    return {t.position + t.axes.row[1] * capsule.shape.z, t.position - t.axes.row[1] * capsule.shape.z, capsule.shape.x};
+Segment CapsuleSegment(const PhysicsGeometry& capsule, const PhysicsTransform& t) {
+    return {t.position + t.axes.row[1] * capsule.shape.z, t.position - t.axes.row[1] * capsule.shape.z,
+            capsule.shape.x};
 }
 
 // Tallies of one pair type.
 struct Tally {
     int contacts = 0, misses = 0, wrongDepth = 0, wrongNormal = 0, badNormal = 0, wrongPoints = 0;
 
-    void Expect(const std::string& pair) const
-    {
+    void Expect(const std::string& pair) const {
         EXPECT_GT(contacts, kPoses / 10) << pair;
         EXPECT_EQ(misses, 0) << pair;
         EXPECT_EQ(wrongDepth, 0) << pair;
@@ -183,8 +171,7 @@ struct Tally {
 };
 
 // Compares one engine answer with the reference way out (A leaves along +normal).
-void Compare(Tally& tally, bool touches, const PhysicsTestResult& result, const WayOut& reference, float tolerance)
-{
+void Compare(Tally& tally, bool touches, const PhysicsTestResult& result, const WayOut& reference, float tolerance) {
     if (std::fabs(reference.depth) < 1e-3f) return;  // too close to touching to call
     if (touches != (reference.depth > 0)) {
         ++tally.misses;
@@ -194,11 +181,11 @@ void Compare(Tally& tally, bool touches, const PhysicsTestResult& result, const 
     ++tally.contacts;
     if (!IsFinite(result.normal) || std::fabs(Length(result.normal) - 1.0f) > 1e-4f) ++tally.badNormal;
     if (std::fabs(result.depth - reference.depth) > tolerance) ++tally.wrongDepth;
-    if (reference.runnerUp - reference.depth > 0.01f && Dot(result.normal, reference.normal) < 0.99f) ++tally.wrongNormal;
+    if (reference.runnerUp - reference.depth > 0.01f && Dot(result.normal, reference.normal) < 0.99f)
+        ++tally.wrongNormal;
 }
 
-TEST(PhysicsNarrowPhaseProperty, BoxBox)
-{
+TEST(PhysicsNarrowPhaseProperty, BoxBox) {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> size(0.2f, 2.0f);
     Tally tally;
@@ -214,15 +201,15 @@ TEST(PhysicsNarrowPhaseProperty, BoxBox)
     tally.Expect("box-box");
 }
 
-TEST(PhysicsNarrowPhaseProperty, BoxTriangle)
-{
+TEST(PhysicsNarrowPhaseProperty, BoxTriangle) {
     std::mt19937 random(12);
     std::uniform_real_distribution<float> size(0.2f, 2.0f);
     Tally tally;
     for (int i = 0; i < kPoses; ++i) {
         const PhysicsGeometry box = Box(size(random), size(random), size(random));
         const PhysicsTransform t = Place(RandomOffset(random, 0.8f), RandomRotation(random));
-        const PhysicsTriangleInfo triangle(RandomOffset(random, 1.5f), RandomOffset(random, 1.5f), RandomOffset(random, 1.5f));
+        const PhysicsTriangleInfo triangle(RandomOffset(random, 1.5f), RandomOffset(random, 1.5f),
+                                           RandomOffset(random, 1.5f));
         if (LengthSq(Cross(triangle.e[0], triangle.e[1])) < 0.01f) continue;
         PhysicsTestResult result;
         const bool touches = PhysicsOrientedBox(box, t).CollideTriangle(result, triangle);
@@ -239,8 +226,7 @@ TEST(PhysicsNarrowPhaseProperty, BoxTriangle)
     tally.Expect("box-triangle");
 }
 
-TEST(PhysicsNarrowPhaseProperty, CapsuleCapsule)
-{
+TEST(PhysicsNarrowPhaseProperty, CapsuleCapsule) {
     std::mt19937 random(13);
     std::uniform_real_distribution<float> radius(0.1f, 0.8f), length(0.0f, 2.0f);
     Tally tally;
@@ -251,13 +237,16 @@ TEST(PhysicsNarrowPhaseProperty, CapsuleCapsule)
         const PhysicsTransform tb = Place({0, 0, 0, 0}, RandomRotation(random));
         const Segment sa = CapsuleSegment(a, ta), sb = CapsuleSegment(b, tb);
         auto onA = [&](float u) { return sa.top + (sa.bottom - sa.top) * u; };
-        const float u = ArgMinimumOnUnit([&](float v) { return LengthSq(onA(v) - NearestOnSegment(onA(v), sb.top, sb.bottom)); });
-        const WayOut reference = RoundWayOut(onA(u), NearestOnSegment(onA(u), sb.top, sb.bottom), sa.radius + sb.radius);
+        const float u =
+            ArgMinimumOnUnit([&](float v) { return LengthSq(onA(v) - NearestOnSegment(onA(v), sb.top, sb.bottom)); });
+        const WayOut reference =
+            RoundWayOut(onA(u), NearestOnSegment(onA(u), sb.top, sb.bottom), sa.radius + sb.radius);
         const float gap = sa.radius + sb.radius - reference.depth;
         PhysicsTestResult result;
         const bool touches = PhysicsCollideCylinderCylinder(result, a, ta, b, tb);
         if (gap < 1e-3f) {  // axes that meet: any unit normal will do
-            if (touches && (!IsFinite(result.normal) || std::fabs(Length(result.normal) - 1.0f) > 1e-4f)) ++tally.badNormal;
+            if (touches && (!IsFinite(result.normal) || std::fabs(Length(result.normal) - 1.0f) > 1e-4f))
+                ++tally.badNormal;
             continue;
         }
         Compare(tally, touches, result, reference, 2e-3f);
@@ -265,8 +254,7 @@ TEST(PhysicsNarrowPhaseProperty, CapsuleCapsule)
     tally.Expect("capsule-capsule");
 }
 
-TEST(PhysicsNarrowPhaseProperty, BoxCapsule)
-{
+TEST(PhysicsNarrowPhaseProperty, BoxCapsule) {
     std::mt19937 random(14);
     std::uniform_real_distribution<float> size(0.2f, 2.0f), radius(0.1f, 0.8f), length(0.0f, 2.0f);
     Tally tally;
@@ -277,14 +265,17 @@ TEST(PhysicsNarrowPhaseProperty, BoxCapsule)
         const PhysicsTransform ta = Place({0, 0, 0, 0}, RandomRotation(random));
         const Segment s = CapsuleSegment(capsule, tb);
         auto onAxis = [&](float u) { return s.top + (s.bottom - s.top) * u; };
-        const float u = ArgMinimumOnUnit([&](float v) { return LengthSq(onAxis(v) - NearestInBox(onAxis(v), box, ta)); });
+        const float u =
+            ArgMinimumOnUnit([&](float v) { return LengthSq(onAxis(v) - NearestInBox(onAxis(v), box, ta)); });
         const WayOut reference = RoundWayOut(NearestInBox(onAxis(u), box, ta), onAxis(u), s.radius);
         const float gap = s.radius - reference.depth;
         PhysicsTestResult result;
         const bool touches = PhysicsCollideBoxCylinder(result, box, ta, capsule, tb);
         if (gap < 1e-3f) {  // the axis reaches into the box
-            if (!touches) ++tally.misses;
-            else if (!IsFinite(result.normal) || std::fabs(Length(result.normal) - 1.0f) > 1e-4f) ++tally.badNormal;
+            if (!touches)
+                ++tally.misses;
+            else if (!IsFinite(result.normal) || std::fabs(Length(result.normal) - 1.0f) > 1e-4f)
+                ++tally.badNormal;
             continue;
         }
         Compare(tally, touches, result, reference, 2e-3f);
@@ -297,15 +288,16 @@ TEST(PhysicsNarrowPhaseProperty, BoxCapsule)
 // the axis pierces the triangle (then the depth is the way out along the normal), the second point
 // lies on the triangle and the first the radius below the axis along the normal, so the depth is
 // the overlap of the two features found: never more than the reference's.
-TEST(PhysicsNarrowPhaseProperty, CapsuleTriangle)
-{
+TEST(PhysicsNarrowPhaseProperty, CapsuleTriangle) {
     std::mt19937 random(16);
-    std::uniform_real_distribution<float> radius(0.1f, 0.8f), length(0.0f, 2.0f), along(-8.0f, 9.0f), tilt(-0.05f, 0.05f);
+    std::uniform_real_distribution<float> radius(0.1f, 0.8f), length(0.0f, 2.0f), along(-8.0f, 9.0f),
+        tilt(-0.05f, 0.05f);
     Tally tally;
     int terrainDiffers = 0;
     for (int i = 0; i < kPoses; ++i) {
         const PhysicsGeometry capsule = Capsule(radius(random), length(random));
-        const PhysicsTriangleInfo triangle(RandomOffset(random, 1.5f), RandomOffset(random, 1.5f), RandomOffset(random, 1.5f));
+        const PhysicsTriangleInfo triangle(RandomOffset(random, 1.5f), RandomOffset(random, 1.5f),
+                                           RandomOffset(random, 1.5f));
         if (LengthSq(Cross(triangle.e[0], triangle.e[1])) < 0.01f) continue;
         PhysicsTransform place;
         if (i % 2 == 0) {
@@ -313,7 +305,8 @@ TEST(PhysicsNarrowPhaseProperty, CapsuleTriangle)
         } else {
             const PhysicsVector& edge = triangle.e[i / 2 % 3];
             const PhysicsVector centre = triangle.p[i / 2 % 3] + edge * along(random) + RandomOffset(random, 0.5f);
-            place = Place(centre, TurnYToward(edge + RandomOffset(random, 1.0f) * (std::sqrt(LengthSq(edge)) * tilt(random))));
+            place = Place(centre,
+                          TurnYToward(edge + RandomOffset(random, 1.0f) * (std::sqrt(LengthSq(edge)) * tilt(random))));
         }
         PhysicsTestResult result;
         const bool touches = PhysicsCollideCapsuleTriangle(result, capsule, place, triangle);
@@ -327,8 +320,9 @@ TEST(PhysicsNarrowPhaseProperty, CapsuleTriangle)
         PhysicsTestResult viaTerrain;
         int32_t material = 0;
         if (PhysicsCollideCylinderTerrain(viaTerrain, material, capsule, place, terrain) != touches ||
-            (touches && (viaTerrain.depth != result.depth || LengthSq(viaTerrain.normal - result.normal) != 0 ||
-                         LengthSq(viaTerrain.first - result.first) != 0 || LengthSq(viaTerrain.second - result.second) != 0)))
+            (touches &&
+             (viaTerrain.depth != result.depth || LengthSq(viaTerrain.normal - result.normal) != 0 ||
+              LengthSq(viaTerrain.first - result.first) != 0 || LengthSq(viaTerrain.second - result.second) != 0)))
             ++terrainDiffers;
 
         const Segment s = CapsuleSegment(capsule, place);
@@ -342,7 +336,8 @@ TEST(PhysicsNarrowPhaseProperty, CapsuleTriangle)
             continue;
         }
         if (result.depth <= 0) ++tally.wrongDepth;
-        if (std::sqrt(LengthSq(result.second - (result.first + result.normal * result.depth))) > 2e-3f) ++tally.wrongPoints;
+        if (std::sqrt(LengthSq(result.second - (result.first + result.normal * result.depth))) > 2e-3f)
+            ++tally.wrongPoints;
         if (nearest.gap < 1e-3f) continue;  // the axis pierces the triangle: any way out will do
         const PhysicsVector onAxis = result.first + result.normal * s.radius;
         const float offAxis = std::sqrt(LengthSq(onAxis - NearestOnSegment(onAxis, s.top, s.bottom)));
@@ -359,8 +354,7 @@ TEST(PhysicsNarrowPhaseProperty, CapsuleTriangle)
 // a separating plane off that line can be missed. What holds: overlapping hulls always touch, the
 // depth is the overlap along the reported normal and never shorter than the shortest way out, and
 // contacts between separated hulls stay rare.
-TEST(PhysicsNarrowPhaseProperty, HullHull)
-{
+TEST(PhysicsNarrowPhaseProperty, HullHull) {
     std::mt19937 random(15);
     const auto octahedron = OctahedronHull(0.7f);
     const auto cube = BoxHull(0.4f, 0.5f, 0.6f);

@@ -25,8 +25,7 @@ struct PairCase {
     float depth;
 };
 
-void ExpectContact(const PairCase& c)
-{
+void ExpectContact(const PairCase& c) {
     PhysicsTestResult result;
     int32_t material = 0;
     const bool touches = PhysicsCollideGeometries(result, material, c.a, c.ta, c.b, c.tb);
@@ -41,11 +40,11 @@ void ExpectContact(const PairCase& c)
     EXPECT_LT(Length(step), 1e-4f) << c.name << " first " << result.first << " second " << result.second;
 }
 
-TEST(PhysicsNarrowPhase, BoxPairs)
-{
+TEST(PhysicsNarrowPhase, BoxPairs) {
     const PhysicsGeometry unit = Box(1, 1, 1);
     const float cornerDown = std::acos(1 / std::sqrt(3.0f));  // turns the (1, 1, 1) corner onto -z
     const PhysicsQuaternion corner = AxisAngle({1, -1, 0, 0}, -cornerDown);
+    // clang-format off
     const std::vector<PairCase> cases = {
         {"face on face", unit, Place({0, 0, 0.99f, 0}), unit, Place({0, 0, 0, 0}), true, {0, 0, 1, 0}, 0.01f},
         {"upper turned about x", unit, Place({0, 0, 0.99f, 0}, AxisAngle({1, 0, 0, 0}, kHalfPi)), unit,
@@ -64,14 +63,15 @@ TEST(PhysicsNarrowPhase, BoxPairs)
         {"corner on a face", unit, Place({0, 0, 0.5f + std::sqrt(3.0f) / 2 - 0.02f, 0}, corner), Box(4, 4, 1),
          Place({0, 0, 0, 0}), true, {0, 0, 1, 0}, 0.02f},
     };
+    // clang-format on
     for (const PairCase& c : cases) ExpectContact(c);
 }
 
-TEST(PhysicsNarrowPhase, CrossedEdgesMeetAtTheirClosestPoints)
-{
+TEST(PhysicsNarrowPhase, CrossedEdgesMeetAtTheirClosestPoints) {
     const PhysicsGeometry unit = Box(1, 1, 1);
     PhysicsTestResult result;
-    ASSERT_TRUE(PhysicsCollideBoxBox(result, unit, Place({0, 0, std::sqrt(2.0f) - 0.05f, 0}, AxisAngle({1, 0, 0, 0}, kHalfPi / 2)),
+    ASSERT_TRUE(PhysicsCollideBoxBox(result, unit,
+                                     Place({0, 0, std::sqrt(2.0f) - 0.05f, 0}, AxisAngle({1, 0, 0, 0}, kHalfPi / 2)),
                                      unit, Place({0, 0, 0, 0}, AxisAngle({0, 1, 0, 0}, kHalfPi / 2))));
     EXPECT_TRUE(result.edgeContact);
     EXPECT_NEAR(result.first.z, std::sqrt(2.0f) / 2 - 0.05f, 1e-4f);
@@ -80,13 +80,13 @@ TEST(PhysicsNarrowPhase, CrossedEdgesMeetAtTheirClosestPoints)
     EXPECT_NEAR(result.first.y, 0.0f, 1e-4f);
 }
 
-TEST(PhysicsNarrowPhase, RoundShapePairs)
-{
+TEST(PhysicsNarrowPhase, RoundShapePairs) {
     const PhysicsQuaternion alongX = AxisAngle({0, 0, 1, 0}, kHalfPi);
     const PhysicsQuaternion upright = AxisAngle({1, 0, 0, 0}, kHalfPi);
     const PhysicsGeometry capsule = Capsule(0.5f, 1.0f);  // ends 0.5 from its centre
     const PhysicsGeometry ball = Sphere(0.5f);
     const PhysicsGeometry unit = Box(1, 1, 1);
+    // clang-format off
     const std::vector<PairCase> cases = {
         {"spheres", Sphere(1), Place({0, 0, 1.5f, 0}), Sphere(1), Place({0, 0, 0, 0}), true, {0, 0, 1, 0}, 0.5f},
         {"concentric spheres", Sphere(1), Place({1, 2, 3, 0}), Sphere(2), Place({1, 2, 3, 0}), false, {}, 0},
@@ -113,11 +113,11 @@ TEST(PhysicsNarrowPhase, RoundShapePairs)
         {"sphere on a capsule end", capsule, Place({0, 0, 0, 0}), ball, Place({0, 1.4f, 0, 0}), true, {0, -1, 0, 0},
          0.1f},
     };
+    // clang-format on
     for (const PairCase& c : cases) ExpectContact(c);
 }
 
-TEST(PhysicsNarrowPhase, CoincidentFeaturesGiveAFiniteUnitNormal)
-{
+TEST(PhysicsNarrowPhase, CoincidentFeaturesGiveAFiniteUnitNormal) {
     const PhysicsGeometry capsule = Capsule(0.5f, 1.0f);
     const PhysicsGeometry unit = Box(1, 1, 1);
     struct Case {
@@ -130,7 +130,8 @@ TEST(PhysicsNarrowPhase, CoincidentFeaturesGiveAFiniteUnitNormal)
     const std::vector<Case> cases = {
         {"capsule axes crossing", capsule, Place({0, 0, 0, 0}, AxisAngle({0, 0, 1, 0}, kHalfPi)), capsule,
          Place({0, 0, 0, 0})},
-        {"capsule ends together", capsule, Place({0, 1, 0, 0}), capsule, Place({0, 0, 0, 0}, AxisAngle({0, 0, 1, 0}, 3.14159265f))},
+        {"capsule ends together", capsule, Place({0, 1, 0, 0}), capsule,
+         Place({0, 0, 0, 0}, AxisAngle({0, 0, 1, 0}, 3.14159265f))},
         {"same capsule twice", capsule, Place({0, 0, 0, 0}), capsule, Place({0, 0, 0, 0})},
         {"capsule through a box", unit, Place({0, 0, 0, 0}), capsule, Place({0.1f, 0.2f, 0, 0})},
         {"box around a capsule", capsule, Place({0.1f, 0.2f, 0, 0}), unit, Place({0, 0, 0, 0})},
@@ -150,13 +151,11 @@ TEST(PhysicsNarrowPhase, CoincidentFeaturesGiveAFiniteUnitNormal)
 }
 
 // A triangle lying flat at height z (normal +z), large around the origin.
-PhysicsTriangleInfo FlatTriangle(float z = 0)
-{
+PhysicsTriangleInfo FlatTriangle(float z = 0) {
     return PhysicsTriangleInfo({-10, -10, z, 0}, {10, -10, z, 0}, {0, 10, z, 0});
 }
 
-TEST(PhysicsNarrowPhase, ShapesOnATriangle)
-{
+TEST(PhysicsNarrowPhase, ShapesOnATriangle) {
     PhysicsTestResult result;
     // A box corner 0.05 below the surface: the triangle's normal decides.
     ASSERT_TRUE(PhysicsOrientedBox(Box(1, 1, 1), Place({0, 0, 0.45f, 0})).CollideTriangle(result, FlatTriangle()));
@@ -192,8 +191,7 @@ TEST(PhysicsNarrowPhase, ShapesOnATriangle)
 // A capsule against one triangle, each pose also measured by the slow reference: a contact
 // exactly when the capsule's axis comes nearer to the triangle than its radius, with the second
 // point on the triangle and the first point the radius below the axis along the normal.
-TEST(PhysicsNarrowPhase, CapsuleAgainstATriangle)
-{
+TEST(PhysicsNarrowPhase, CapsuleAgainstATriangle) {
     const PhysicsGeometry capsule = Capsule(0.5f, 1.0f);  // ends 0.5 from the centre
     const PhysicsQuaternion upright = AxisAngle({1, 0, 0, 0}, kHalfPi);
     const PhysicsQuaternion alongX = AxisAngle({0, 0, 1, 0}, kHalfPi);
@@ -216,22 +214,58 @@ TEST(PhysicsNarrowPhase, CapsuleAgainstATriangle)
     const float slant = std::sqrt(0.1f);
     const std::vector<Case> cases = {
         {"far triangle in line with a lying capsule", capsule, Place({0, 0, 0.2f, 0}, alongX), farAlongX, false, {}, 0},
-        {"far triangle in line with a standing capsule", capsule, Place({0, 0, 0.9f, 0}, upright), farAboveZ, false, {}, 0},
+        {"far triangle in line with a standing capsule",
+         capsule,
+         Place({0, 0, 0.9f, 0}, upright),
+         farAboveZ,
+         false,
+         {},
+         0},
         {"just out of reach of an edge", capsule, Place({-0.55f, 0, 0.6f, 0}, upright), wide, false, {}, 0},
         {"standing on the face", capsule, Place({2, 0, 0.9f, 0}, upright), wide, true, {0, 0, 1, 0}, 0.1f},
-        {"lying almost flat on the face", capsule, Place({2, 0, 0.46f, 0}, TurnYToward({std::cos(0.02f), 0, std::sin(0.02f), 0})),
-         wide, true, {0, 0, 1, 0}, 0.05f},
+        {"lying almost flat on the face",
+         capsule,
+         Place({2, 0, 0.46f, 0}, TurnYToward({std::cos(0.02f), 0, std::sin(0.02f), 0})),
+         wide,
+         true,
+         {0, 0, 1, 0},
+         0.05f},
         {"piercing the face", capsule, Place({2, 0, 0.2f, 0}, upright), wide, true, {0, 0, 1, 0}, 0.8f},
-        {"slanting across an edge outside the face", capsule, Place({-0.3f, 0, 0, 0}, TurnYToward({0, 1, 1, 0})), wide,
-         true, {-1, 0, 0, 0}, 0.2f},
-        {"lying along an edge outside the face", capsule, Place({-0.3f, 0, 0.1f, 0}, alongY), wide, true,
-         {-0.3f / slant, 0, 0.1f / slant, 0}, 0.5f - slant},
-        {"standing beside an edge", capsule, Place({-0.3f, 0, 0.6f, 0}, upright), wide, true,
-         {-0.3f / slant, 0, 0.1f / slant, 0}, 0.5f - slant},
-        {"standing beside a vertex", capsule, Place({10.3f, 0, 0.8f, 0}, upright), wide, true,
-         {std::sqrt(0.5f), 0, std::sqrt(0.5f), 0}, 0.5f - std::sqrt(0.18f)},
-        {"a capsule of no length at a vertex", Capsule(0.5f, 0), Place({10.3f, 0, 0.3f, 0}), wide, true,
-         {std::sqrt(0.5f), 0, std::sqrt(0.5f), 0}, 0.5f - std::sqrt(0.18f)},
+        {"slanting across an edge outside the face",
+         capsule,
+         Place({-0.3f, 0, 0, 0}, TurnYToward({0, 1, 1, 0})),
+         wide,
+         true,
+         {-1, 0, 0, 0},
+         0.2f},
+        {"lying along an edge outside the face",
+         capsule,
+         Place({-0.3f, 0, 0.1f, 0}, alongY),
+         wide,
+         true,
+         {-0.3f / slant, 0, 0.1f / slant, 0},
+         0.5f - slant},
+        {"standing beside an edge",
+         capsule,
+         Place({-0.3f, 0, 0.6f, 0}, upright),
+         wide,
+         true,
+         {-0.3f / slant, 0, 0.1f / slant, 0},
+         0.5f - slant},
+        {"standing beside a vertex",
+         capsule,
+         Place({10.3f, 0, 0.8f, 0}, upright),
+         wide,
+         true,
+         {std::sqrt(0.5f), 0, std::sqrt(0.5f), 0},
+         0.5f - std::sqrt(0.18f)},
+        {"a capsule of no length at a vertex",
+         Capsule(0.5f, 0),
+         Place({10.3f, 0, 0.3f, 0}),
+         wide,
+         true,
+         {std::sqrt(0.5f), 0, std::sqrt(0.5f), 0},
+         0.5f - std::sqrt(0.18f)},
     };
     for (const Case& c : cases) {
         const float r = c.capsule.shape.x;
@@ -259,10 +293,9 @@ TEST(PhysicsNarrowPhase, CapsuleAgainstATriangle)
     }
 }
 
-TEST(PhysicsNarrowPhase, TerrainTestsKeepTheDeepestTriangleAndHonourTheModes)
-{
+TEST(PhysicsNarrowPhase, TerrainTestsKeepTheDeepestTriangleAndHonourTheModes) {
     // Two flat triangles under the origin, the second higher (deeper into the shapes).
-    std::vector<PhysicsVector> vertices = {{-10, -10, 0, 0}, {10, -10, 0, 0}, {0, 10, 0, 0},
+    std::vector<PhysicsVector> vertices = {{-10, -10, 0, 0},     {10, -10, 0, 0},     {0, 10, 0, 0},
                                            {-10, -10, 0.05f, 0}, {10, -10, 0.05f, 0}, {0, 10, 0.05f, 0}};
     std::vector<PhysicsMeshTriangle> triangles(2);
     for (int t = 0; t < 2; ++t) {
@@ -300,11 +333,11 @@ TEST(PhysicsNarrowPhase, TerrainTestsKeepTheDeepestTriangleAndHonourTheModes)
     EXPECT_FALSE(PhysicsCollideGeometries(result, material, box, boxPlace, terrain, PhysicsTransform{}));
 }
 
-TEST(PhysicsNarrowPhase, HullsCollideLikeTheShapesTheyDescribe)
-{
+TEST(PhysicsNarrowPhase, HullsCollideLikeTheShapesTheyDescribe) {
     const auto cube = BoxHull(0.5f, 0.5f, 0.5f);
     const PhysicsGeometry unit = Box(1, 1, 1);
     const auto octahedron = OctahedronHull(1.0f);
+    // clang-format off
     const std::vector<PairCase> cases = {
         {"hull on a box", cube->geometry, Place({0, 0, 0.99f, 0}), unit, Place({0, 0, 0, 0}), true, {0, 0, 1, 0}, 0.01f},
         {"box on a hull", unit, Place({0, 0, 0.99f, 0}), cube->geometry, Place({0, 0, 0, 0}), true, {0, 0, 1, 0}, 0.01f},
@@ -318,6 +351,7 @@ TEST(PhysicsNarrowPhase, HullsCollideLikeTheShapesTheyDescribe)
          Place({0, 0, 0, 0}, AxisAngle({0, 1, 0, 0}, kHalfPi / 2)), true, {0, 0, 1, 0}, 0.05f},
         {"same centre", cube->geometry, Place({0, 0, 0, 0}), cube->geometry, Place({0, 0, 0, 0}), true, {}, 1.0f},
     };
+    // clang-format on
     for (const PairCase& c : cases) {
         if (c.name == "same centre") {
             PhysicsTestResult result;

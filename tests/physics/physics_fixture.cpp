@@ -1,7 +1,6 @@
 #include "physics/physics_fixture.h"
 
-std::vector<std::string>& LoggedMessages()
-{
+std::vector<std::string>& LoggedMessages() {
     static std::vector<std::string> messages;
     return messages;
 }
@@ -12,16 +11,14 @@ void Collect(const char* message) { LoggedMessages().emplace_back(message); }
 
 }  // namespace
 
-SimulatorPtr MakeSimulator(const PhysicsSizeInfo& sizes, PhysicsVector gravity)
-{
+SimulatorPtr MakeSimulator(const PhysicsSizeInfo& sizes, PhysicsVector gravity) {
     LoggedMessages().clear();
     SimulatorPtr simulator(PhysicsSimulator::Create(&sizes, nullptr, &gravity));
     simulator->SetLogCallback(Collect, 1);
     return simulator;
 }
 
-PhysicsRigidBody* AddBox(PhysicsSimulator& simulator, PhysicsVector position, PhysicsVector size)
-{
+PhysicsRigidBody* AddBox(PhysicsSimulator& simulator, PhysicsVector position, PhysicsVector size) {
     PhysicsRigidBody* body = simulator.CreateRigidBody();
     if (!body) return nullptr;
     if (PhysicsGeometry* box = body->AddGeometry()) box->SetBoxVector(size);
@@ -30,8 +27,7 @@ PhysicsRigidBody* AddBox(PhysicsSimulator& simulator, PhysicsVector position, Ph
     return body;
 }
 
-PhysicsAnimatedBody* AddAnimatedBox(PhysicsSimulator& simulator, PhysicsVector position, PhysicsVector size)
-{
+PhysicsAnimatedBody* AddAnimatedBox(PhysicsSimulator& simulator, PhysicsVector position, PhysicsVector size) {
     PhysicsAnimatedBody* body = simulator.CreateAnimatedBody();
     if (!body) return nullptr;
     if (PhysicsGeometry* box = body->AddGeometry()) box->SetBoxVector(size);

@@ -27,7 +27,6 @@ PhysicsRigidBody* AddBox(PhysicsSimulator& simulator, PhysicsVector position, Ph
 PhysicsAnimatedBody* AddAnimatedBox(PhysicsSimulator& simulator, PhysicsVector position,
                                     PhysicsVector size = {1, 1, 1, 0});
 
-inline std::ostream& operator<<(std::ostream& out, const PhysicsVector& v)
-{
+inline std::ostream& operator<<(std::ostream& out, const PhysicsVector& v) {
     return out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
 }

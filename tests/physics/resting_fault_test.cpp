@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(PhysicsSensors, ALineStartingInsideABoxReportsNoMoreThanItsLength)
-{
+TEST(PhysicsSensors, ALineStartingInsideABoxReportsNoMoreThanItsLength) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     PhysicsRigidBody* probe = AddBox(*sim, {0, 0, 0, 0}, {0.1f, 0.1f, 0.1f, 0});
     PhysicsAnimatedBody* block = AddAnimatedBox(*sim, {0, 0, 0, 0}, {2, 2, 2, 0});
@@ -20,9 +19,9 @@ TEST(PhysicsSensors, ALineStartingInsideABoxReportsNoMoreThanItsLength)
         float contactZ;
     };
     const LineCase cases[] = {
-        {{0, 0, 3, 0}, {0, 0, -2.5f, 0}, 0.5f, 1.0f},   // enters through the top face
+        {{0, 0, 3, 0}, {0, 0, -2.5f, 0}, 0.5f, 1.0f},     // enters through the top face
         {{0, 0, 0.5f, 0}, {0, 0, -0.3f, 0}, 0.3f, 0.5f},  // starts inside: the whole line, from its start
-        {{0, 0, 3, 0}, {0, 0, -1.5f, 0}, 0.0f, 0.0f},   // ends short of the box
+        {{0, 0, 3, 0}, {0, 0, -1.5f, 0}, 0.0f, 0.0f},     // ends short of the box
     };
     for (const LineCase& c : cases) {
         sensor->SetLine(c.start, c.line);
@@ -38,8 +37,7 @@ TEST(PhysicsSensors, ALineStartingInsideABoxReportsNoMoreThanItsLength)
     }
 }
 
-TEST(PhysicsSensors, ALineAcrossTheTerrainReportsTheRestOfTheLineBelowIt)
-{
+TEST(PhysicsSensors, ALineAcrossTheTerrainReportsTheRestOfTheLineBelowIt) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     // Two layers at heights 0 and 0.5: the later triangle in the list wins, even when shallower.
     const PhysicsVector vertices[6] = {{-5, -5, 0.5f, 0}, {5, -5, 0.5f, 0}, {0, 5, 0.5f, 0},
@@ -68,8 +66,7 @@ TEST(PhysicsSensors, ALineAcrossTheTerrainReportsTheRestOfTheLineBelowIt)
     EXPECT_EQ(sensor->GetDepth(), 0.0f);
 }
 
-TEST(PhysicsResting, ALandingNearAnEarlierSupportPointTakesItsSlot)
-{
+TEST(PhysicsResting, ALandingNearAnEarlierSupportPointTakesItsSlot) {
     SimulatorPtr sim = MakeSimulator();
     PhysicsRigidBody* box = AddBox(*sim, {0, 0, 0.5f, 0});
     PhysicsRestContactDescription d;
@@ -98,8 +95,7 @@ TEST(PhysicsResting, ALandingNearAnEarlierSupportPointTakesItsSlot)
     EXPECT_EQ(box->stackingRecord->group, &sim->LoneList());
 }
 
-std::vector<PhysicsBody*>& Heard()
-{
+std::vector<PhysicsBody*>& Heard() {
     static std::vector<PhysicsBody*> heard;
     return heard;
 }
@@ -107,15 +103,13 @@ std::vector<PhysicsBody*>& Heard()
 PhysicsSimulator* g_simulator = nullptr;
 
 // Frees every body it hears of, as a game script removing a destroyed object would.
-void FreeOnContact(PhysicsCollisionInfo* info)
-{
+void FreeOnContact(PhysicsCollisionInfo* info) {
     Heard().push_back(info->bodyA);
     g_simulator->FreeBody(info->bodyA);
     if (info->bodyB) g_simulator->FreeBody(info->bodyB);
 }
 
-TEST(PhysicsContacts, ACallbackThatFreesBodiesIsHeardAfterThePairWalk)
-{
+TEST(PhysicsContacts, ACallbackThatFreesBodiesIsHeardAfterThePairWalk) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     g_simulator = sim.get();
     sim->GetCollisionTable().Set(0, 0, 3);
@@ -134,8 +128,7 @@ TEST(PhysicsContacts, ACallbackThatFreesBodiesIsHeardAfterThePairWalk)
     g_simulator = nullptr;
 }
 
-TEST(PhysicsStackingGroups, ABodyTakenOffAStackLeavesItsGroup)
-{
+TEST(PhysicsStackingGroups, ABodyTakenOffAStackLeavesItsGroup) {
     SimulatorPtr sim = MakeSimulator();
     AddAnimatedBox(*sim, {0, 0, -0.5f, 0}, {40, 40, 1, 0});
     PhysicsRigidBody* lower = AddBox(*sim, {0, 0, 0.5f, 0});
@@ -157,8 +150,7 @@ TEST(PhysicsStackingGroups, ABodyTakenOffAStackLeavesItsGroup)
     EXPECT_NEAR(lower->GetPos().z, 0.5f, 0.1f);
 }
 
-TEST(PhysicsStackingGroups, WithNoGroupLeftABodyIsSolvedAloneOnItsSupport)
-{
+TEST(PhysicsStackingGroups, WithNoGroupLeftABodyIsSolvedAloneOnItsSupport) {
     SimulatorPtr sim = MakeSimulator();
     std::vector<PhysicsStackingGroup*> taken;
     while (PhysicsStackingGroup* group = sim->StackingGroupPool().Take()) taken.push_back(group);

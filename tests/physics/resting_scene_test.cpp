@@ -17,8 +17,7 @@ struct Ground {
     std::vector<PhysicsVector> vertices;
     std::vector<PhysicsMeshTriangle> triangles;
 
-    explicit Ground(float slopeRadians = 0.0f, float half = 40.0f)
-    {
+    explicit Ground(float slopeRadians = 0.0f, float half = 40.0f) {
         const float rise = std::tan(slopeRadians) * half;
         vertices = {{-half, -half, rise, 0}, {half, -half, -rise, 0}, {half, half, -rise, 0}, {-half, half, rise, 0}};
         for (auto corners : {std::array<int32_t, 3>{0, 1, 2}, std::array<int32_t, 3>{0, 2, 3}}) {
@@ -27,22 +26,19 @@ struct Ground {
             triangles.push_back(t);
         }
     }
-    bool Install(PhysicsSimulator& sim) const
-    {
+    bool Install(PhysicsSimulator& sim) const {
         return sim.SetTerrainMesh({vertices.data(), static_cast<int32_t>(vertices.size()), triangles.data(),
                                    static_cast<int32_t>(triangles.size())});
     }
 };
 
-float Energy(const PhysicsRigidBody& body)
-{
+float Energy(const PhysicsRigidBody& body) {
     return 0.5f * body.GetMass() * LengthSq(body.GetVelocity()) +
            0.5f * Dot(body.GetAngularMomentum(), body.GetAngularVelocity()) +
            body.GetMass() * kGravity * body.GetPos().z;
 }
 
-TEST(PhysicsScenes, ABoxDroppedOnTheTerrainComesToRestAndSleeps)
-{
+TEST(PhysicsScenes, ABoxDroppedOnTheTerrainComesToRestAndSleeps) {
     SimulatorPtr sim = MakeSimulator();
     const Ground ground;
     ASSERT_TRUE(ground.Install(*sim));
@@ -63,8 +59,7 @@ TEST(PhysicsScenes, ABoxDroppedOnTheTerrainComesToRestAndSleeps)
     EXPECT_NEAR(box->GetPos().z, 0.5f, 0.06f);
 }
 
-TEST(PhysicsScenes, ABoxOnASlopeSlidesWithoutFrictionAndSticksWithIt)
-{
+TEST(PhysicsScenes, ABoxOnASlopeSlidesWithoutFrictionAndSticksWithIt) {
     const float slope = 0.35f;  // about 20 degrees: tan < 1
     for (float friction : {0.0f, 1.0f}) {
         SimulatorPtr sim = MakeSimulator();
@@ -88,8 +83,7 @@ TEST(PhysicsScenes, ABoxOnASlopeSlidesWithoutFrictionAndSticksWithIt)
     }
 }
 
-TEST(PhysicsScenes, NoBodyGainsEnergyInAClosedScene)
-{
+TEST(PhysicsScenes, NoBodyGainsEnergyInAClosedScene) {
     SimulatorPtr sim = MakeSimulator();
     sim->SetMaterial(0, 0.0f, 1.0f);
     const Ground ground;
@@ -109,8 +103,7 @@ TEST(PhysicsScenes, NoBodyGainsEnergyInAClosedScene)
     }
 }
 
-TEST(PhysicsScenes, NothingTunnelsThroughTheTerrainUpTo60UnitsPerSecond)
-{
+TEST(PhysicsScenes, NothingTunnelsThroughTheTerrainUpTo60UnitsPerSecond) {
     for (float speed : {10.0f, 30.0f, 60.0f}) {
         SimulatorPtr sim = MakeSimulator();
         const Ground ground;
@@ -129,22 +122,19 @@ TEST(PhysicsScenes, NothingTunnelsThroughTheTerrainUpTo60UnitsPerSecond)
 }
 
 // Columns of boxes: the bottom ones on the terrain, each next one on top.
-std::vector<PhysicsRigidBody*> Pile(PhysicsSimulator& sim, const std::vector<PhysicsVector>& places)
-{
+std::vector<PhysicsRigidBody*> Pile(PhysicsSimulator& sim, const std::vector<PhysicsVector>& places) {
     std::vector<PhysicsRigidBody*> boxes;
     for (const PhysicsVector& place : places) boxes.push_back(AddBox(sim, place));
     return boxes;
 }
 
-float LargestDrift(const std::vector<PhysicsRigidBody*>& boxes, const std::vector<PhysicsVector>& places)
-{
+float LargestDrift(const std::vector<PhysicsRigidBody*>& boxes, const std::vector<PhysicsVector>& places) {
     float drift = 0.0f;
     for (size_t i = 0; i < boxes.size(); ++i) drift = std::fmax(drift, Length(boxes[i]->GetPos() - places[i]));
     return drift;
 }
 
-TEST(PhysicsScenes, AStackOfTenBoxesStandsForThirtySeconds)
-{
+TEST(PhysicsScenes, AStackOfTenBoxesStandsForThirtySeconds) {
     SimulatorPtr sim = MakeSimulator();
     const Ground ground;
     ASSERT_TRUE(ground.Install(*sim));
@@ -157,8 +147,7 @@ TEST(PhysicsScenes, AStackOfTenBoxesStandsForThirtySeconds)
     for (const PhysicsRigidBody* box : boxes) EXPECT_TRUE(box->IsAtRest());
 }
 
-TEST(PhysicsScenes, APyramidOfTwentyBoxesStands)
-{
+TEST(PhysicsScenes, APyramidOfTwentyBoxesStands) {
     SimulatorPtr sim = MakeSimulator();
     const Ground ground;
     ASSERT_TRUE(ground.Install(*sim));

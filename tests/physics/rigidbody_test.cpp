@@ -14,8 +14,7 @@ struct FreeFallCase {
 
 // The integrator: v(n) = v0 + n·h·g and p(n) = n·h·v0 + h²·g·n(n + 2)/2 (velocity first, then
 // the position with half the acceleration of the step).
-TEST(PhysicsRigidBody, FreeFallFollowsTheIntegratorsClosedForm)
-{
+TEST(PhysicsRigidBody, FreeFallFollowsTheIntegratorsClosedForm) {
     const float g = -25.8f;
     for (const FreeFallCase& c : {FreeFallCase{1.0f, 0.0f, 150}, FreeFallCase{5.0f, 0.0f, 150},
                                   FreeFallCase{0.25f, 12.0f, 150}, FreeFallCase{1.0f, 0.0f, 1}}) {
@@ -34,8 +33,7 @@ TEST(PhysicsRigidBody, FreeFallFollowsTheIntegratorsClosedForm)
     }
 }
 
-TEST(PhysicsRigidBody, DampingTakesItsShareEveryStep)
-{
+TEST(PhysicsRigidBody, DampingTakesItsShareEveryStep) {
     struct Case {
         float linear;
         float angular;
@@ -58,8 +56,7 @@ TEST(PhysicsRigidBody, DampingTakesItsShareEveryStep)
     }
 }
 
-TEST(PhysicsRigidBody, TorqueFreeSpinKeepsItsAngularMomentumAndEnergy)
-{
+TEST(PhysicsRigidBody, TorqueFreeSpinKeepsItsAngularMomentumAndEnergy) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     PhysicsRigidBody* body = AddBox(*sim, {0, 0, 0, 0}, {1, 2, 3, 0});
     body->SetInertiaTensor({1.0f, 2.0f, 3.0f, 0});
@@ -76,8 +73,7 @@ TEST(PhysicsRigidBody, TorqueFreeSpinKeepsItsAngularMomentumAndEnergy)
     EXPECT_LT(body->GetRotation().w, 0.99f);
 }
 
-TEST(PhysicsRigidBody, MidpointStepKeepsTheQuaternionNormalised)
-{
+TEST(PhysicsRigidBody, MidpointStepKeepsTheQuaternionNormalised) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     PhysicsRigidBody* body = sim->CreateRigidBody();  // no shape: nothing but the integration runs
     body->SetInertiaTensor({0.5f, 1.0f, 2.0f, 0});
@@ -94,8 +90,7 @@ TEST(PhysicsRigidBody, MidpointStepKeepsTheQuaternionNormalised)
     EXPECT_EQ(t.position.w, 1.0f);
 }
 
-TEST(PhysicsRigidBody, MassZeroMakesAnImmovableBody)
-{
+TEST(PhysicsRigidBody, MassZeroMakesAnImmovableBody) {
     for (float mass : {0.0f, -0.0f, -3.0f, INFINITY, NAN}) {
         SimulatorPtr sim = MakeSimulator();
         PhysicsRigidBody* body = AddBox(*sim, {1, 2, 3, 0});
@@ -115,8 +110,7 @@ TEST(PhysicsRigidBody, MassZeroMakesAnImmovableBody)
     }
 }
 
-TEST(PhysicsRigidBody, ImpulsesThroughTheCentreOnlyPushAndOffCentreOnesTurn)
-{
+TEST(PhysicsRigidBody, ImpulsesThroughTheCentreOnlyPushAndOffCentreOnesTurn) {
     SimulatorPtr sim = MakeSimulator();
     PhysicsRigidBody* body = AddBox(*sim, {1, 1, 1, 0});
     body->SetMass(2.0f);
@@ -130,8 +124,7 @@ TEST(PhysicsRigidBody, ImpulsesThroughTheCentreOnlyPushAndOffCentreOnesTurn)
     EXPECT_FLOAT_EQ(v.x, 2.0f - 1.0f);
 }
 
-TEST(PhysicsRigidBody, SingularInertiaKeepsTheEarlierInverse)
-{
+TEST(PhysicsRigidBody, SingularInertiaKeepsTheEarlierInverse) {
     SimulatorPtr sim = MakeSimulator();
     PhysicsRigidBody* body = sim->CreateRigidBody();
     body->SetInertiaTensor({2, 4, 8, 0});
@@ -143,8 +136,7 @@ TEST(PhysicsRigidBody, SingularInertiaKeepsTheEarlierInverse)
 // Counts its calls and pushes upward with a force.
 class CountingController : public PhysicsControllerCallback {
 public:
-    void ControllerStep(PhysicsController& controller, float stepLength) override
-    {
+    void ControllerStep(PhysicsController& controller, float stepLength) override {
         ++calls;
         lastStepLength = stepLength;
         controller.SetForce({0, 0, 25.8f, 0});
@@ -153,8 +145,7 @@ public:
     float lastStepLength = 0;
 };
 
-TEST(PhysicsRigidBody, ControllersRunEveryPeriodPlusOneStepsAndTheirForceHoldsTheBody)
-{
+TEST(PhysicsRigidBody, ControllersRunEveryPeriodPlusOneStepsAndTheirForceHoldsTheBody) {
     SimulatorPtr sim = MakeSimulator();
     PhysicsRigidBody* body = AddBox(*sim, {0, 0, 0, 0});
     CountingController everyStep, everySecond;
@@ -171,8 +162,7 @@ TEST(PhysicsRigidBody, ControllersRunEveryPeriodPlusOneStepsAndTheirForceHoldsTh
     EXPECT_GT(body->GetVelocity().z, 0.0f);
 }
 
-TEST(PhysicsRigidBody, ABodyAtRestFeelsNoGravityUntilItWakes)
-{
+TEST(PhysicsRigidBody, ABodyAtRestFeelsNoGravityUntilItWakes) {
     SimulatorPtr sim = MakeSimulator();
     PhysicsRigidBody* body = AddBox(*sim, {0, 0, 4, 0});
     body->SetVelocity({3, 0, 0, 0});
@@ -187,8 +177,7 @@ TEST(PhysicsRigidBody, ABodyAtRestFeelsNoGravityUntilItWakes)
     EXPECT_LT(body->GetPos().z, 4.0f);
 }
 
-TEST(PhysicsRigidBody, SensorsAreWalkedInOrderAndAZeroLineHasNoDirection)
-{
+TEST(PhysicsRigidBody, SensorsAreWalkedInOrderAndAZeroLineHasNoDirection) {
     SimulatorPtr sim = MakeSimulator();
     PhysicsRigidBody* body = sim->CreateRigidBody();
     PhysicsSensor* first = body->AddSensor();
@@ -207,8 +196,7 @@ TEST(PhysicsRigidBody, SensorsAreWalkedInOrderAndAZeroLineHasNoDirection)
     EXPECT_EQ(second->length, 0.0f);
 }
 
-TEST(PhysicsRigidBody, BoundingInfoCoversShapesAndSensorLines)
-{
+TEST(PhysicsRigidBody, BoundingInfoCoversShapesAndSensorLines) {
     SimulatorPtr sim = MakeSimulator();
     PhysicsRigidBody* body = sim->CreateRigidBody();
     PhysicsGeometry* box = body->AddGeometry();

@@ -182,7 +182,8 @@ private:
         m_land = m_loader->LoadObject("sample_ground.rdf", kLayerBase);
         if (!m_land) return;
         m_land->UpdateTransform();
-        if (auto* mesh = m_land->GetAttachment().Get<CPRenderObject>()) m_physics->AddTerrainObject(TPtr<CPRenderObject>(mesh));
+        if (auto* mesh = m_land->GetAttachment().Get<CPRenderObject>())
+            m_physics->AddTerrainObject(TPtr<CPRenderObject>(mesh));
         m_physics->Init();
     }
 

@@ -9,8 +9,7 @@
 
 // Where a convex function on [0, 1] is smallest, by golden-section search.
 template <typename F>
-float ArgMinimumOnUnit(F f)
-{
+float ArgMinimumOnUnit(F f) {
     float lo = 0, hi = 1;
     const float g = 0.618034f;
     // Each round keeps one inner point and its value, so it measures only one new point.
@@ -37,8 +36,7 @@ float ArgMinimumOnUnit(F f)
     return best;
 }
 
-inline PhysicsVector NearestOnSegment(const PhysicsVector& p, const PhysicsVector& a, const PhysicsVector& b)
-{
+inline PhysicsVector NearestOnSegment(const PhysicsVector& p, const PhysicsVector& a, const PhysicsVector& b) {
     const PhysicsVector d = b - a;
     const float lengthSq = LengthSq(d);
     if (lengthSq == 0.0f) return a;
@@ -47,8 +45,7 @@ inline PhysicsVector NearestOnSegment(const PhysicsVector& p, const PhysicsVecto
 
 // The point of a triangle (with area) nearest to p: its foot on the plane when that lies inside,
 // else the nearest point of the three edges.
-inline PhysicsVector NearestInTriangle(const PhysicsVector& p, const PhysicsTriangleInfo& triangle)
-{
+inline PhysicsVector NearestInTriangle(const PhysicsVector& p, const PhysicsTriangleInfo& triangle) {
     const PhysicsVector foot = p - triangle.normal * (Dot(triangle.normal, p) - triangle.offset);
     bool inside = true;
     for (int k = 0; k < 3; ++k)
@@ -70,8 +67,7 @@ struct SegmentTriangleGap {
 };
 
 inline SegmentTriangleGap NearestSegmentTrianglePoints(const PhysicsVector& start, const PhysicsVector& end,
-                                                       const PhysicsTriangleInfo& triangle)
-{
+                                                       const PhysicsTriangleInfo& triangle) {
     auto at = [&](float u) { return start + (end - start) * u; };
     auto gapAt = [&](float u) { return std::sqrt(LengthSq(at(u) - NearestInTriangle(at(u), triangle))); };
     const float u = ArgMinimumOnUnit(gapAt);

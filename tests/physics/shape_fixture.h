@@ -10,16 +10,14 @@
 
 // Shapes and placements for the pair tests.
 
-inline PhysicsQuaternion AxisAngle(PhysicsVector axis, float angle)
-{
+inline PhysicsQuaternion AxisAngle(PhysicsVector axis, float angle) {
     axis = Normalized(axis);
     const float s = std::sin(angle / 2);
     return {axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2)};
 }
 
 // The rotation that turns the local Y axis (a capsule's axis) onto the direction.
-inline PhysicsQuaternion TurnYToward(PhysicsVector direction)
-{
+inline PhysicsQuaternion TurnYToward(PhysicsVector direction) {
     direction = Normalized(direction);
     const PhysicsVector y{0, 1, 0, 0};
     const PhysicsVector turn = Cross(y, direction);
@@ -30,16 +28,14 @@ inline PhysicsQuaternion TurnYToward(PhysicsVector direction)
     return {axis.x, axis.y, axis.z, std::cos(angle / 2)};
 }
 
-inline PhysicsTransform Place(PhysicsVector position, PhysicsQuaternion rotation = {})
-{
+inline PhysicsTransform Place(PhysicsVector position, PhysicsQuaternion rotation = {}) {
     PhysicsTransform t;
     t.axes = AxesFromQuaternion(Normalized(rotation));
     t.position = {position.x, position.y, position.z, 1};
     return t;
 }
 
-inline PhysicsGeometry Box(float x, float y, float z)
-{
+inline PhysicsGeometry Box(float x, float y, float z) {
     PhysicsGeometry g;
     g.Init();
     g.SetBox(x, y, z);
@@ -47,16 +43,14 @@ inline PhysicsGeometry Box(float x, float y, float z)
 }
 
 // A capsule along its local Y axis.
-inline PhysicsGeometry Capsule(float radius, float length)
-{
+inline PhysicsGeometry Capsule(float radius, float length) {
     PhysicsGeometry g;
     g.Init();
     g.SetCylinder(2 * radius, length);
     return g;
 }
 
-inline PhysicsGeometry Sphere(float radius)
-{
+inline PhysicsGeometry Sphere(float radius) {
     PhysicsGeometry g;
     g.Init();
     g.SetSphere(radius);
@@ -75,8 +69,7 @@ struct HullTables {
     PhysicsGeometry geometry;
 
     HullTables(std::vector<PhysicsVector> points, const std::vector<std::array<int, 3>>& triangles)
-        : vertices(std::move(points))
-    {
+        : vertices(std::move(points)) {
         for (std::size_t f = 0; f < triangles.size(); ++f) {
             const auto& t = triangles[f];
             const PhysicsVector n = Normalized(Cross(vertices[t[1]] - vertices[t[0]], vertices[t[2]] - vertices[t[0]]));
@@ -128,8 +121,7 @@ struct HullTables {
 };
 
 // A box of the given half extents as a hull of twelve triangles.
-inline std::unique_ptr<HullTables> BoxHull(float hx, float hy, float hz)
-{
+inline std::unique_ptr<HullTables> BoxHull(float hx, float hy, float hz) {
     std::vector<PhysicsVector> corners;
     for (int k = 0; k < 8; ++k) corners.push_back({(k & 4) ? hx : -hx, (k & 2) ? hy : -hy, (k & 1) ? hz : -hz, 0});
     // Faces as quads (outward, counter-clockwise), each split into two triangles.
@@ -143,10 +135,10 @@ inline std::unique_ptr<HullTables> BoxHull(float hx, float hy, float hz)
 }
 
 // An octahedron of the given radius.
-inline std::unique_ptr<HullTables> OctahedronHull(float r)
-{
-    std::vector<PhysicsVector> points = {{r, 0, 0, 0}, {-r, 0, 0, 0}, {0, r, 0, 0}, {0, -r, 0, 0}, {0, 0, r, 0}, {0, 0, -r, 0}};
+inline std::unique_ptr<HullTables> OctahedronHull(float r) {
+    std::vector<PhysicsVector> points = {{r, 0, 0, 0},  {-r, 0, 0, 0}, {0, r, 0, 0},
+                                         {0, -r, 0, 0}, {0, 0, r, 0},  {0, 0, -r, 0}};
     std::vector<std::array<int, 3>> triangles = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
-                                                  {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+                                                 {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
     return std::make_unique<HullTables>(points, triangles);
 }

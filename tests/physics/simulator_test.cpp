@@ -7,8 +7,7 @@
 
 namespace {
 
-PhysicsSizeInfo SmallSizes()
-{
+PhysicsSizeInfo SmallSizes() {
     PhysicsSizeInfo sizes;
     sizes.rigidBodiesCount = 2;
     sizes.animatedBodyCount = 2;
@@ -19,8 +18,7 @@ PhysicsSizeInfo SmallSizes()
     return sizes;
 }
 
-bool Logged(const std::string& message)
-{
+bool Logged(const std::string& message) {
     for (const std::string& logged : LoggedMessages())
         if (logged == message) return true;
     return false;
@@ -28,8 +26,7 @@ bool Logged(const std::string& message)
 
 }  // namespace
 
-TEST(PhysicsSimulator, BodiesGetIndicesByKindAndJoinTheirActiveLists)
-{
+TEST(PhysicsSimulator, BodiesGetIndicesByKindAndJoinTheirActiveLists) {
     PhysicsSizeInfo sizes;
     sizes.rigidBodiesCount = 3;
     sizes.animatedBodyCount = 4;
@@ -42,8 +39,8 @@ TEST(PhysicsSimulator, BodiesGetIndicesByKindAndJoinTheirActiveLists)
 
     EXPECT_EQ(rigid->index, 0);
     EXPECT_EQ(rigid2->index, 1);
-    EXPECT_EQ(animated->index, 3);   // after the rigid bodies
-    EXPECT_EQ(particle->index, 7);   // after the rigid and animated bodies
+    EXPECT_EQ(animated->index, 3);  // after the rigid bodies
+    EXPECT_EQ(particle->index, 7);  // after the rigid and animated bodies
     EXPECT_TRUE(particle->IsParticle());
     EXPECT_FALSE(rigid->IsParticle());
     EXPECT_EQ(sim->ActiveList(PhysicsSimulator::kRigidList).count, 2);
@@ -61,8 +58,7 @@ TEST(PhysicsSimulator, BodiesGetIndicesByKindAndJoinTheirActiveLists)
     EXPECT_EQ(sim->ActiveList(PhysicsSimulator::kRigidList).tail, rigid);
 }
 
-TEST(PhysicsSimulator, ExhaustedPoolsFailCreationAndLeaveTheWorldAlone)
-{
+TEST(PhysicsSimulator, ExhaustedPoolsFailCreationAndLeaveTheWorldAlone) {
     SimulatorPtr sim = MakeSimulator(SmallSizes());
     PhysicsRigidBody* a = AddBox(*sim, {0, 0, 10, 0});
     PhysicsRigidBody* b = AddBox(*sim, {5, 0, 10, 0});
@@ -101,8 +97,7 @@ TEST(PhysicsSimulator, ExhaustedPoolsFailCreationAndLeaveTheWorldAlone)
     EXPECT_NE(sim->CreateRigidBody(), nullptr);
 }
 
-TEST(PhysicsSimulator, FreeingReturnsShapesAndAFreedBodyIsRefusedTheSecondTime)
-{
+TEST(PhysicsSimulator, FreeingReturnsShapesAndAFreedBodyIsRefusedTheSecondTime) {
     SimulatorPtr sim = MakeSimulator(SmallSizes());
     PhysicsRigidBody* rigid = AddBox(*sim, {0, 0, 0, 0});
     rigid->AddSensor();
@@ -128,8 +123,7 @@ TEST(PhysicsSimulator, FreeingReturnsShapesAndAFreedBodyIsRefusedTheSecondTime)
     EXPECT_EQ(sim->ParticlePool().FreeCount(), 2);
 }
 
-TEST(PhysicsSimulator, CollisionTableAndClassesStayWithinTheirRange)
-{
+TEST(PhysicsSimulator, CollisionTableAndClassesStayWithinTheirRange) {
     PhysicsCollisionTable table;
     EXPECT_EQ(table.Get(0, 63), 1);
     EXPECT_EQ(table.Get(5, -1), 1);
@@ -154,8 +148,7 @@ TEST(PhysicsSimulator, CollisionTableAndClassesStayWithinTheirRange)
     EXPECT_EQ(body->GetCollisionClass(), 63);
 }
 
-TEST(PhysicsSimulator, MaterialsStartWithTheDefaultsAndRefuseOtherIndices)
-{
+TEST(PhysicsSimulator, MaterialsStartWithTheDefaultsAndRefuseOtherIndices) {
     SimulatorPtr sim = MakeSimulator();
     float friction = 0, restitution = 0, density = 0;
     ASSERT_TRUE(sim->GetMaterial(255, friction, restitution, density));
@@ -172,8 +165,7 @@ TEST(PhysicsSimulator, MaterialsStartWithTheDefaultsAndRefuseOtherIndices)
     EXPECT_FALSE(sim->GetMaterial(256, friction, restitution, density));
 }
 
-TEST(PhysicsSimulator, GravityGivesItsDirectionAndMagnitude)
-{
+TEST(PhysicsSimulator, GravityGivesItsDirectionAndMagnitude) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, -25.8f, 0});
     EXPECT_FLOAT_EQ(sim->GetGravityMagnitude(), 25.8f);
     EXPECT_FLOAT_EQ(sim->GetGravityDirection().z, -1.0f);
@@ -182,8 +174,7 @@ TEST(PhysicsSimulator, GravityGivesItsDirectionAndMagnitude)
     EXPECT_EQ(LengthSq(weightless->GetGravityDirection()), 0.0f);
 }
 
-TEST(PhysicsSimulator, EachCallAdvancesTheCounterOnceWhateverItsStepCount)
-{
+TEST(PhysicsSimulator, EachCallAdvancesTheCounterOnceWhateverItsStepCount) {
     SimulatorPtr sim = MakeSimulator();
     PhysicsRigidBody* body = AddBox(*sim, {0, 0, 0, 0});
     EXPECT_EQ(sim->Simulate(kStep, 1, nullptr), 1);
@@ -195,8 +186,7 @@ TEST(PhysicsSimulator, EachCallAdvancesTheCounterOnceWhateverItsStepCount)
     EXPECT_EQ(sim->Simulate(kStep, 0, nullptr), 2);
 }
 
-TEST(PhysicsSimulator, AnimatedBodiesAreChangedOnlyUntilTheEndOfTheNextCall)
-{
+TEST(PhysicsSimulator, AnimatedBodiesAreChangedOnlyUntilTheEndOfTheNextCall) {
     SimulatorPtr sim = MakeSimulator();
     PhysicsAnimatedBody* body = AddAnimatedBox(*sim, {0, 0, 0, 0});
     EXPECT_EQ(body->changed, 1);
@@ -207,8 +197,7 @@ TEST(PhysicsSimulator, AnimatedBodiesAreChangedOnlyUntilTheEndOfTheNextCall)
     EXPECT_NEAR(body->GetTransform().axes.row[0].y, 1.0f, 1e-6f);
 }
 
-TEST(PhysicsSimulator, ReportGivesTheStepTimeInModeOneAndARunningAverageOtherwise)
-{
+TEST(PhysicsSimulator, ReportGivesTheStepTimeInModeOneAndARunningAverageOtherwise) {
     SimulatorPtr sim = MakeSimulator();
     AddBox(*sim, {0, 0, 0, 0});
     PhysicsPerfReport report;
@@ -227,11 +216,11 @@ TEST(PhysicsSimulator, ReportGivesTheStepTimeInModeOneAndARunningAverageOtherwis
     EXPECT_FLOAT_EQ(average.values[0], average.runningSum / 2);
 }
 
-TEST(PhysicsSimulator, StepsAllocateNothing)
-{
+TEST(PhysicsSimulator, StepsAllocateNothing) {
     SimulatorPtr sim = MakeSimulator();
     for (int i = 0; i < 40; ++i) {
-        PhysicsRigidBody* body = AddBox(*sim, {static_cast<float>(i % 7) * 0.8f, static_cast<float>(i / 7) * 0.8f, 5, 0});
+        PhysicsRigidBody* body =
+            AddBox(*sim, {static_cast<float>(i % 7) * 0.8f, static_cast<float>(i / 7) * 0.8f, 5, 0});
         body->SetVelocity({static_cast<float>(i % 3) - 1.0f, static_cast<float>(i % 5) - 2.0f, 0, 0});
     }
     for (int i = 0; i < 20; ++i) AddAnimatedBox(*sim, {static_cast<float>(i), 0, 0, 0});
@@ -251,8 +240,7 @@ namespace {
 class RationedAllocator : public PhysicsAllocator {
 public:
     explicit RationedAllocator(int budget) : m_budget(budget) {}
-    void* Alloc(std::size_t size, std::size_t alignment) override
-    {
+    void* Alloc(std::size_t size, std::size_t alignment) override {
         if (m_budget-- <= 0) return nullptr;
         return m_heap.Alloc(size, alignment);
     }
@@ -265,8 +253,7 @@ private:
 
 }  // namespace
 
-TEST(PhysicsSimulator, WithoutMemoryForItsPoolsItRefusesBodiesAndStillSteps)
-{
+TEST(PhysicsSimulator, WithoutMemoryForItsPoolsItRefusesBodiesAndStillSteps) {
     for (int budget : {0, 1, 2, 3, 6, 12}) {
         RationedAllocator allocator(budget);
         LoggedMessages().clear();

@@ -14,8 +14,7 @@ struct ImpactCase {
 };
 
 // A unit box (mass 1) hitting the terrain at its centre, so that K is diagonal.
-PhysicsRigidBody* ImpactOnTerrain(PhysicsSimulator& sim, const ImpactCase& c)
-{
+PhysicsRigidBody* ImpactOnTerrain(PhysicsSimulator& sim, const ImpactCase& c) {
     sim.SetMaterial(0, c.friction, c.restitution);
     PhysicsRigidBody* body = AddBox(sim, {0, 0, 0, 0});
     body->SetVelocity(c.velocity);
@@ -27,8 +26,7 @@ PhysicsRigidBody* ImpactOnTerrain(PhysicsSimulator& sim, const ImpactCase& c)
     return body;
 }
 
-TEST(PhysicsSolver, ImpactImpulsesFollowTheFrictionConeAndRestitution)
-{
+TEST(PhysicsSolver, ImpactImpulsesFollowTheFrictionConeAndRestitution) {
     const ImpactCase cases[] = {
         // Friction 0, restitution 1: the normal velocity is exactly reversed.
         {0.0f, 1.0f, {0, 0, -5, 0}, {0, 0, 5, 0}},
@@ -52,8 +50,7 @@ TEST(PhysicsSolver, ImpactImpulsesFollowTheFrictionConeAndRestitution)
     }
 }
 
-TEST(PhysicsSolver, TheSmallerFrictionAndRestitutionOfTheTwoMaterialsApply)
-{
+TEST(PhysicsSolver, TheSmallerFrictionAndRestitutionOfTheTwoMaterialsApply) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     sim->SetMaterial(2, 0.0f, 1.0f);
     PhysicsRigidBody* body = AddBox(*sim, {0, 0, 0, 0});
@@ -68,8 +65,7 @@ TEST(PhysicsSolver, TheSmallerFrictionAndRestitutionOfTheTwoMaterialsApply)
     EXPECT_NEAR(body->GetVelocity().z, 2.0f, 1e-5f);
 }
 
-TEST(PhysicsSolver, AnEffectiveMassThatCannotBeInvertedGivesNoImpulse)
-{
+TEST(PhysicsSolver, AnEffectiveMassThatCannotBeInvertedGivesNoImpulse) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, 0, 0});
     PhysicsRigidBody* body = AddBox(*sim, {0, 0, 0, 0});
     body->SetMass(0.0f);  // immovable: K is zero
@@ -90,8 +86,7 @@ TEST(PhysicsSolver, AnEffectiveMassThatCannotBeInvertedGivesNoImpulse)
     }
 }
 
-TEST(PhysicsSolver, ContactRowsGetATangentBasisAndKInContactAxes)
-{
+TEST(PhysicsSolver, ContactRowsGetATangentBasisAndKInContactAxes) {
     struct BasisCase {
         PhysicsVector normal;
         PhysicsVector tangent1;
@@ -135,11 +130,10 @@ TEST(PhysicsSolver, ContactRowsGetATangentBasisAndKInContactAxes)
         }
 }
 
-TEST(PhysicsSolver, RestingRowsPushOutOfPenetrationByAClampedDepth)
-{
+TEST(PhysicsSolver, RestingRowsPushOutOfPenetrationByAClampedDepth) {
     SimulatorPtr sim = MakeSimulator(PhysicsSizeInfo{}, {0, 0, -25.8f, 0});
     sim->Simulate(kStep, 1, nullptr);  // sets the step length
-    sim->ConstrainPass();               // stack pass on
+    sim->ConstrainPass();              // stack pass on
     struct PushCase {
         float depth;
         float expectedSpeed;

@@ -23,13 +23,11 @@ namespace {
 struct Hash {
     uint64_t value = 1469598103934665603ull;
     template <typename T>
-    void Add(const T& item)
-    {
+    void Add(const T& item) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(&item);
         for (std::size_t i = 0; i < sizeof(T); ++i) value = (value ^ bytes[i]) * 1099511628211ull;
     }
-    void Add(const PhysicsVector& v)
-    {
+    void Add(const PhysicsVector& v) {
         for (const float f : {v.x, v.y, v.z}) Add(f);
     }
 };
@@ -44,8 +42,7 @@ struct ContactLog {
     PhysicsCollisionCallback forward = nullptr;
     PhysicsCollisionTable forwarded;
 
-    int32_t IndexOf(const PhysicsBody* body) const
-    {
+    int32_t IndexOf(const PhysicsBody* body) const {
         for (std::size_t i = 0; i < bodies->size(); ++i)
             if ((*bodies)[i] == body) return static_cast<int32_t>(i);
         return -1;  // the terrain
@@ -53,8 +50,7 @@ struct ContactLog {
 };
 ContactLog* g_log = nullptr;
 
-void HashContact(PhysicsCollisionInfo* info)
-{
+void HashContact(PhysicsCollisionInfo* info) {
     ++g_log->contacts;
     g_log->hash.Add(g_log->IndexOf(info->bodyA));
     g_log->hash.Add(g_log->IndexOf(info->bodyB));
@@ -63,13 +59,13 @@ void HashContact(PhysicsCollisionInfo* info)
                                    info->relativeVelocity, info->normal})
         g_log->hash.Add(v);
     const int32_t classB = info->bodyB ? info->bodyB->collisionClass : PhysicsCollisionTable::kTerrainClass;
-    const bool reported = g_log->forwarded.Get(info->bodyA->collisionClass, classB) & PhysicsCollisionTable::kCallbackResponse;
+    const bool reported =
+        g_log->forwarded.Get(info->bodyA->collisionClass, classB) & PhysicsCollisionTable::kCallbackResponse;
     if (g_log->forward && reported) g_log->forward(info);
 }
 
 // Every pair that makes a contact also reports it.
-void ReportEveryContact(PhysicsCollisionTable& table)
-{
+void ReportEveryContact(PhysicsCollisionTable& table) {
     constexpr int32_t kTerrain = PhysicsCollisionTable::kTerrainClass;
     for (int32_t a = 0; a < PhysicsCollisionTable::kClassCount; ++a)
         for (int32_t b = kTerrain; b < PhysicsCollisionTable::kClassCount; ++b) {
@@ -79,8 +75,7 @@ void ReportEveryContact(PhysicsCollisionTable& table)
         }
 }
 
-void HashBodies(Hash& state, const std::vector<PhysicsRigidBody*>& bodies)
-{
+void HashBodies(Hash& state, const std::vector<PhysicsRigidBody*>& bodies) {
     for (PhysicsRigidBody* body : bodies) {
         state.Add(body->GetPos());
         const PhysicsQuaternion& q = body->GetRotation();
@@ -103,15 +98,16 @@ struct Heightfield {
     static constexpr int kCells = 128;
     std::vector<PhysicsVector> vertices;
     std::vector<PhysicsMeshTriangle> triangles;
-    Heightfield()
-    {
+    Heightfield() {
         for (int j = 0; j <= kCells; ++j)
             for (int i = 0; i <= kCells; ++i)
-                vertices.push_back({-kCells / 2.0f + i, -kCells / 2.0f + j, 0.6f * std::sin(i * 0.21f) * std::cos(j * 0.17f), 0});
+                vertices.push_back(
+                    {-kCells / 2.0f + i, -kCells / 2.0f + j, 0.6f * std::sin(i * 0.21f) * std::cos(j * 0.17f), 0});
         for (int j = 0; j < kCells; ++j)
             for (int i = 0; i < kCells; ++i) {
                 const int32_t v = j * (kCells + 1) + i;
-                for (auto t : {std::array<int32_t, 3>{v, v + 1, v + kCells + 2}, std::array<int32_t, 3>{v, v + kCells + 2, v + kCells + 1}}) {
+                for (auto t : {std::array<int32_t, 3>{v, v + 1, v + kCells + 2},
+                               std::array<int32_t, 3>{v, v + kCells + 2, v + kCells + 1}}) {
                     PhysicsMeshTriangle triangle;
                     for (int k = 0; k < 3; ++k) triangle.vertex[k] = t[k];
                     triangles.push_back(triangle);
@@ -123,8 +119,7 @@ struct Heightfield {
 // The scenes benchmark's S3: 300 unit boxes and 200 capsules (radius 0.4, length 0.8) dropped in two
 // layers on the heightfield, stepped until all have landed; kept awake, as the benchmark keeps them
 // with sleeping off, the landed bodies go on being tested against the terrain.
-RunResult RunHeightfieldScene(bool plainWalk, int steps = 130, bool keptAwake = false)
-{
+RunResult RunHeightfieldScene(bool plainWalk, int steps = 130, bool keptAwake = false) {
     const Heightfield ground;
     const std::vector<PhysicsVector>& vertices = ground.vertices;
     const std::vector<PhysicsMeshTriangle>& triangles = ground.triangles;
@@ -180,8 +175,7 @@ RunResult RunHeightfieldScene(bool plainWalk, int steps = 130, bool keptAwake = 
 
 // The physics world benchmark's scene: the boxes dropped on the sample land three times, the car
 // driving round its circle meanwhile.
-RunResult RunSampleWorld(bool plainWalk)
-{
+RunResult RunSampleWorld(bool plainWalk) {
     using namespace sampleworld;
     SampleScene scene(VX_SAMPLE_DATA);
     EXPECT_TRUE(scene.Ready());
@@ -214,8 +208,7 @@ RunResult RunSampleWorld(bool plainWalk)
 
 }  // namespace
 
-TEST(PhysicsTerrainGathering, NearTrianglesFindWhatThePlainWalkFinds)
-{
+TEST(PhysicsTerrainGathering, NearTrianglesFindWhatThePlainWalkFinds) {
     // Kept awake, the landed bodies take their candidates from the lists kept for them.
     for (const bool keptAwake : {false, true}) {
         SCOPED_TRACE(keptAwake ? "kept awake" : "put to rest");
@@ -233,8 +226,7 @@ TEST(PhysicsTerrainGathering, NearTrianglesFindWhatThePlainWalkFinds)
 // What the tree walk and the leaves' y indexes give a box: the triangles of the leaves it meets
 // whose y range the index takes for the box's y reach, in the leaves' order, each once.
 std::vector<int32_t> WalkedCandidates(const PhysicsTerrainTree& tree, const PhysicsVector& boxMin,
-                                      const PhysicsVector& boxMax)
-{
+                                      const PhysicsVector& boxMax) {
     std::vector<const PhysicsTerrainNode*> leaves;
     tree.Query(leaves, boxMin, boxMax);
     float lowY, highY;
@@ -243,17 +235,18 @@ std::vector<int32_t> WalkedCandidates(const PhysicsTerrainTree& tree, const Phys
     for (const PhysicsTerrainNode* leaf : leaves) {
         std::vector<const PhysicsTerrainSpan*> near;
         const PhysicsTerrainYIndex& index = leaf->alongY;
-        for (const PhysicsTerrainSpan* span = index.FirstReaching(lowY); span != index.End() && span->minimumY <= highY; ++span)
+        for (const PhysicsTerrainSpan* span = index.FirstReaching(lowY); span != index.End() && span->minimumY <= highY;
+             ++span)
             if (span->maximumY >= lowY) near.push_back(span);
         std::sort(near.begin(), near.end(), [](auto* a, auto* b) { return a->position < b->position; });
         for (const PhysicsTerrainSpan* span : near)
-            if (std::find(result.begin(), result.end(), span->triangle) == result.end()) result.push_back(span->triangle);
+            if (std::find(result.begin(), result.end(), span->triangle) == result.end())
+                result.push_back(span->triangle);
     }
     return result;
 }
 
-TEST(PhysicsTerrainGathering, KeptCandidatesAreWhatTheWalkGivesAsTheBoxCreeps)
-{
+TEST(PhysicsTerrainGathering, KeptCandidatesAreWhatTheWalkGivesAsTheBoxCreeps) {
     const Heightfield ground;
     PhysicsTerrainTree tree;
     ASSERT_TRUE(tree.BuildTree(ground.vertices.data(), static_cast<int32_t>(ground.vertices.size()),
@@ -277,7 +270,8 @@ TEST(PhysicsTerrainGathering, KeptCandidatesAreWhatTheWalkGivesAsTheBoxCreeps)
     int reused = 0, walkedAgain = 0;
     for (uint32_t call = 1; call <= 6000; ++call) {
         const float step = (random() < 0.5f ? 0.001f : 0.03f) * (random() < 0.1f ? 3.0f : 1.0f);
-        centre = centre + PhysicsVector{(random() - 0.5f) * step, (random() - 0.45f) * step, (random() - 0.5f) * step, 0};
+        centre =
+            centre + PhysicsVector{(random() - 0.5f) * step, (random() - 0.45f) * step, (random() - 0.5f) * step, 0};
         if (random() < 0.02f) half = PhysicsVector{0.5f, 0.5f, 0.5f, 0} * (1.0f + 0.7f * random());
         if (random() < 0.002f) centre = {(random() - 0.5f) * 100.0f, (random() - 0.5f) * 100.0f, 0.5f, 0};
         const PhysicsVector boxMin = centre - half, boxMax = centre + half;
@@ -295,8 +289,7 @@ TEST(PhysicsTerrainGathering, KeptCandidatesAreWhatTheWalkGivesAsTheBoxCreeps)
     EXPECT_GT(walkedAgain, 300);
 }
 
-TEST(PhysicsTerrainGathering, TheSampleWorldFindsWhatThePlainWalkFinds)
-{
+TEST(PhysicsTerrainGathering, TheSampleWorldFindsWhatThePlainWalkFinds) {
     const RunResult near = RunSampleWorld(false);
     const RunResult plain = RunSampleWorld(true);
     EXPECT_TRUE(near.carOnLand);  // the scene is the benchmark's: the car still drives on the land
@@ -307,23 +300,21 @@ TEST(PhysicsTerrainGathering, TheSampleWorldFindsWhatThePlainWalkFinds)
 }
 
 // Run on its own by the test below, in a process of its own; prints the run's hashes.
-TEST(PhysicsDeterminism, DISABLED_PrintHeightfieldSceneHashes)
-{
+TEST(PhysicsDeterminism, DISABLED_PrintHeightfieldSceneHashes) {
     const RunResult run = RunHeightfieldScene(false);
     std::printf("hashes %016llx %016llx\n", static_cast<unsigned long long>(run.contactHash),
                 static_cast<unsigned long long>(run.stateHash));
 }
 
-TEST(PhysicsDeterminism, HeightfieldSceneEndsTheSameInOneProcessAndInTwo)
-{
+TEST(PhysicsDeterminism, HeightfieldSceneEndsTheSameInOneProcessAndInTwo) {
     const RunResult first = RunHeightfieldScene(false);
     const RunResult second = RunHeightfieldScene(false);
     EXPECT_EQ(first.contactHash, second.contactHash);
     EXPECT_EQ(first.stateHash, second.stateHash);
 
     char expected[64];
-    std::snprintf(expected, sizeof expected, "hashes %016llx %016llx", static_cast<unsigned long long>(first.contactHash),
-                  static_cast<unsigned long long>(first.stateHash));
+    std::snprintf(expected, sizeof expected, "hashes %016llx %016llx",
+                  static_cast<unsigned long long>(first.contactHash), static_cast<unsigned long long>(first.stateHash));
     const std::string command = "'" + std::filesystem::read_symlink("/proc/self/exe").string() +
                                 "' --gtest_also_run_disabled_tests "
                                 "--gtest_filter=PhysicsDeterminism.DISABLED_PrintHeightfieldSceneHashes 2>&1";

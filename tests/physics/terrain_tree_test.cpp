@@ -15,8 +15,7 @@ struct Mesh {
     std::vector<PhysicsVector> vertices;
     std::vector<PhysicsMeshTriangle> triangles;
 
-    void Add(int32_t a, int32_t b, int32_t c)
-    {
+    void Add(int32_t a, int32_t b, int32_t c) {
         PhysicsMeshTriangle t;
         t.vertex[0] = a;
         t.vertex[1] = b;
@@ -24,8 +23,7 @@ struct Mesh {
         t.material = 2;
         triangles.push_back(t);
     }
-    bool Build(PhysicsTerrainTree& tree) const
-    {
+    bool Build(PhysicsTerrainTree& tree) const {
         return tree.BuildTree(vertices.data(), static_cast<int32_t>(vertices.size()), triangles.data(),
                               static_cast<int32_t>(triangles.size()), nullptr);
     }
@@ -33,12 +31,10 @@ struct Mesh {
 
 // A grid of cells × cells squares of the given size, two triangles each, with z from height(x, y).
 template <typename Height>
-Mesh Grid(int cells, float size, Height height)
-{
+Mesh Grid(int cells, float size, Height height) {
     Mesh mesh;
     for (int j = 0; j <= cells; ++j)
-        for (int i = 0; i <= cells; ++i)
-            mesh.vertices.push_back({i * size, j * size, height(i, j), 0});
+        for (int i = 0; i <= cells; ++i) mesh.vertices.push_back({i * size, j * size, height(i, j), 0});
     for (int j = 0; j < cells; ++j)
         for (int i = 0; i < cells; ++i) {
             const int32_t v = j * (cells + 1) + i;
@@ -48,22 +44,21 @@ Mesh Grid(int cells, float size, Height height)
     return mesh;
 }
 
-std::set<int32_t> QueriedTriangles(const PhysicsTerrainTree& tree, const PhysicsVector& low, const PhysicsVector& high)
-{
+std::set<int32_t> QueriedTriangles(const PhysicsTerrainTree& tree, const PhysicsVector& low,
+                                   const PhysicsVector& high) {
     std::vector<const PhysicsTerrainNode*> leaves;
     tree.Query(leaves, low, high);
     std::set<int32_t> triangles;
-    for (const PhysicsTerrainNode* leaf : leaves) triangles.insert(leaf->triangles, leaf->triangles + leaf->triangleCount);
+    for (const PhysicsTerrainNode* leaf : leaves)
+        triangles.insert(leaf->triangles, leaf->triangles + leaf->triangleCount);
     return triangles;
 }
 
-std::set<int32_t> AllLeafTriangles(const PhysicsTerrainTree& tree)
-{
+std::set<int32_t> AllLeafTriangles(const PhysicsTerrainTree& tree) {
     return QueriedTriangles(tree, {-1e9f, -1e9f, -1e9f, 0}, {1e9f, 1e9f, 1e9f, 0});
 }
 
-bool BoundsMeet(const Mesh& mesh, const PhysicsMeshTriangle& t, const PhysicsVector& low, const PhysicsVector& high)
-{
+bool BoundsMeet(const Mesh& mesh, const PhysicsMeshTriangle& t, const PhysicsVector& low, const PhysicsVector& high) {
     for (int i = 0; i < 3; ++i) {
         float lowest = 1e30f, highest = -1e30f;
         for (int32_t k : t.vertex) {
@@ -76,8 +71,7 @@ bool BoundsMeet(const Mesh& mesh, const PhysicsMeshTriangle& t, const PhysicsVec
 }
 
 // Whether a point of the triangle, sampled on a barycentric grid, lies in the box.
-bool SampledTouch(const Mesh& mesh, const PhysicsMeshTriangle& t, const PhysicsVector& low, const PhysicsVector& high)
-{
+bool SampledTouch(const Mesh& mesh, const PhysicsMeshTriangle& t, const PhysicsVector& low, const PhysicsVector& high) {
     const PhysicsVector& a = mesh.vertices[t.vertex[0]];
     const PhysicsVector& b = mesh.vertices[t.vertex[1]];
     const PhysicsVector& c = mesh.vertices[t.vertex[2]];
@@ -92,8 +86,7 @@ bool SampledTouch(const Mesh& mesh, const PhysicsMeshTriangle& t, const PhysicsV
     return false;
 }
 
-TEST(PhysicsTerrainTree, NineTrianglesMakeOneLeaf)
-{
+TEST(PhysicsTerrainTree, NineTrianglesMakeOneLeaf) {
     Mesh mesh = Grid(3, 1.0f, [](int i, int j) { return static_cast<float>(i * j) * 0.1f; });
     mesh.triangles.resize(9);
     PhysicsTerrainTree tree;
@@ -105,8 +98,7 @@ TEST(PhysicsTerrainTree, NineTrianglesMakeOneLeaf)
     EXPECT_EQ(root->parent, -2);
 }
 
-TEST(PhysicsTerrainTree, BoxQueriesReachEveryTriangleTheBoxTouches)
-{
+TEST(PhysicsTerrainTree, BoxQueriesReachEveryTriangleTheBoxTouches) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> height(-2.0f, 6.0f);
     std::vector<float> heights;
@@ -142,17 +134,16 @@ TEST(PhysicsTerrainTree, BoxQueriesReachEveryTriangleTheBoxTouches)
     EXPECT_GT(touched, 400);
 }
 
-TEST(PhysicsTerrainTree, UnusableTrianglesAreLeftOut)
-{
+TEST(PhysicsTerrainTree, UnusableTrianglesAreLeftOut) {
     Mesh mesh = Grid(4, 1.0f, [](int, int) { return 0.0f; });
     const int32_t good = static_cast<int32_t>(mesh.triangles.size());
     mesh.vertices.push_back({NAN, 0, 0, 0});
     const int32_t nan = static_cast<int32_t>(mesh.vertices.size()) - 1;
-    mesh.Add(0, 1, 99);          // index past the last vertex
-    mesh.Add(-1, 1, 2);          // negative index
-    mesh.Add(0, 1, nan);         // a corner that is not a number
-    mesh.Add(0, 1, 2);           // three corners on one line
-    mesh.Add(3, 3, 3);           // one point
+    mesh.Add(0, 1, 99);   // index past the last vertex
+    mesh.Add(-1, 1, 2);   // negative index
+    mesh.Add(0, 1, nan);  // a corner that is not a number
+    mesh.Add(0, 1, 2);    // three corners on one line
+    mesh.Add(3, 3, 3);    // one point
     PhysicsTerrainTree tree;
     ASSERT_TRUE(mesh.Build(tree));
     const std::set<int32_t> listed = AllLeafTriangles(tree);
@@ -170,8 +161,7 @@ TEST(PhysicsTerrainTree, UnusableTrianglesAreLeftOut)
     EXPECT_FALSE(tree.BuildTree(nullptr, 0, nullptr, 0, nullptr));
 }
 
-TEST(PhysicsTerrainTree, AFlatGroundGivesTheSameTrianglesToBothHalvesOfTheHeightSplit)
-{
+TEST(PhysicsTerrainTree, AFlatGroundGivesTheSameTrianglesToBothHalvesOfTheHeightSplit) {
     const Mesh mesh = Grid(8, 1.0f, [](int, int) { return 2.0f; });
     PhysicsTerrainTree tree;
     ASSERT_TRUE(mesh.Build(tree));
@@ -198,8 +188,7 @@ TEST(PhysicsTerrainTree, AFlatGroundGivesTheSameTrianglesToBothHalvesOfTheHeight
     EXPECT_EQ(lowerList, upperList);
 }
 
-TEST(PhysicsTerrainTree, AQueryBoxTouchingALeafOnOneFaceReachesIt)
-{
+TEST(PhysicsTerrainTree, AQueryBoxTouchingALeafOnOneFaceReachesIt) {
     const Mesh mesh = Grid(2, 1.0f, [](int i, int) { return static_cast<float>(i); });
     PhysicsTerrainTree tree;
     ASSERT_TRUE(mesh.Build(tree));
@@ -209,8 +198,7 @@ TEST(PhysicsTerrainTree, AQueryBoxTouchingALeafOnOneFaceReachesIt)
     EXPECT_TRUE(QueriedTriangles(tree, {2.001f, 0, 0, 0}, {3, 1, 1, 0}).empty());
 }
 
-TEST(PhysicsTerrainTree, TheStepOverTerrainAllocatesNothing)
-{
+TEST(PhysicsTerrainTree, TheStepOverTerrainAllocatesNothing) {
     const Mesh mesh = Grid(16, 2.0f, [](int i, int j) { return std::sin(i * 0.7f) + std::cos(j * 0.4f); });
     SimulatorPtr sim = MakeSimulator();
     PhysicsTriangleMesh terrain{mesh.vertices.data(), static_cast<int32_t>(mesh.vertices.size()), mesh.triangles.data(),

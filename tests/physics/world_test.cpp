@@ -145,8 +145,7 @@ TEST_F(PhysicsWorldTest, WhileTheTimerIsStoppedNothingRunsOrIsMade) {
 }
 
 TEST_F(PhysicsWorldTest, AnEmptyPoolLeavesTheObjectWithoutABody) {
-    while (Simulator().CreateRigidBody()) {
-    }
+    while (Simulator().CreateRigidBody()) {}
     const int32_t used = Simulator().RigidPool().UsedCount();
     const TPtr<CPGameObject> box = ShapeObject({0.0f, 0.0f, 5.0f}, 1.0f);
     box->GetPhysicData()->AddToWorld();

@@ -45,8 +45,8 @@ TEST(ChildProgram, TheOpenerGetsOnlyTheStandardDescriptorsAndNoneOfTheGamesVaria
     // The opener notes its environment and then, as its last act, the descriptors it was given
     // (ls adds the one it reads them through).
     const fs::path opener = folder / "opener.sh";
-    std::ofstream(opener) << "#!/bin/sh\nenv > '" << (folder / "environment.txt").string() << "'\nexec ls /proc/self/fd > '"
-                          << (folder / "descriptors.part").string() << "'\n";
+    std::ofstream(opener) << "#!/bin/sh\nenv > '" << (folder / "environment.txt").string()
+                          << "'\nexec ls /proc/self/fd > '" << (folder / "descriptors.part").string() << "'\n";
     fs::permissions(opener, fs::perms::owner_all);
 
     // What the sound library does: it opens its log file, the game's pipe, without close-on-exec.

@@ -12,6 +12,7 @@ struct ConversionCase {
     std::string expected;
 };
 
+// clang-format off
 const ConversionCase kCases[] = {
     {"ASCII unchanged", "Az09 ~!", "Az09 ~!"},
     {"Cyrillic capitals", "\xD0\x90\xD0\x96\xD0\xAF", "\xC0\xC6\xDF"},   // А Ж Я
@@ -27,6 +28,7 @@ const ConversionCase kCases[] = {
     {"surrogate", "\xED\xA0\x80" "a", "a"},
     {"beyond Unicode", "\xF4\x90\x80\x80" "a", "a"},
 };
+// clang-format on
 
 TEST(CodePage, Utf8TextBecomesGameBytes) {
     for (const ConversionCase& c : kCases) {

@@ -107,7 +107,7 @@ TEST_F(EventPump, ClosingTheWindowPostsOneClose) {
 
 TEST_F(EventPump, TextArrivesInTheGameCodePage) {
     testsupport::PushText("\xD0\x96\xD1\x91z");  // Жёz
-    testsupport::PushText("\xC3\xA9");            // é has no byte: dropped
+    testsupport::PushText("\xC3\xA9");           // é has no byte: dropped
     platform::PumpEvents();
     EXPECT_EQ(TakeChars(), (std::vector<int>{0xC6, 0xB8, 'z'}));
 }

@@ -67,7 +67,7 @@ constexpr size_t kPassCountAt = 16;
 constexpr size_t kFrameCountAt = 20;
 constexpr size_t kFirstFrameAt = 24;
 constexpr size_t kEventCountAt = kFirstFrameAt + 4 * 4;
-constexpr size_t kFirstEventAt = kEventCountAt + 4;   // a size message: pass, kind, type, 3 × i32
+constexpr size_t kFirstEventAt = kEventCountAt + 4;     // a size message: pass, kind, type, 3 × i32
 constexpr size_t kKeyEventAt = kFirstEventAt + 2 * 18;  // pass 1, kind 0, code, down
 
 void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
@@ -95,22 +95,27 @@ TEST(InputRecording, ADamagedFileIsRefusedWithItsReason) {
         {"another version", [](auto& b) { Put32(b, kVersionAt, 3); }, "version"},
         {"cut in the header", [](auto& b) { b.resize(kSeedAt + 2); }, "header"},
         {"more frames than bytes", [](auto& b) { Put32(b, kFrameCountAt, 0xFFFFFFFFu); }, "frame times"},
-        {"a frame of NaN seconds",
-         [](auto& b) { Put32(b, kFirstFrameAt, std::bit_cast<uint32_t>(std::nanf(""))); }, "frame time"},
+        {"a frame of NaN seconds", [](auto& b) { Put32(b, kFirstFrameAt, std::bit_cast<uint32_t>(std::nanf(""))); },
+         "frame time"},
         {"a negative frame", [](auto& b) { Put32(b, kFirstFrameAt, std::bit_cast<uint32_t>(-0.5f)); }, "frame time"},
         {"an endless frame",
          [](auto& b) { Put32(b, kFirstFrameAt, std::bit_cast<uint32_t>(std::numeric_limits<float>::infinity())); },
          "frame time"},
         {"more events than bytes", [](auto& b) { Put32(b, kEventCountAt, 0x40000000u); }, "events"},
         {"an event past the last pass", [](auto& b) { Put32(b, kPassCountAt, 8); }, "pass 8"},
-        {"events out of pass order", [](auto& b) { Put32(b, kKeyEventAt, 0); Put32(b, kFirstEventAt, 1); }, "order"},
+        {"events out of pass order",
+         [](auto& b) {
+             Put32(b, kKeyEventAt, 0);
+             Put32(b, kFirstEventAt, 1);
+         },
+         "order"},
         {"an unknown kind", [](auto& b) { b[kKeyEventAt + 4] = 6; }, "kind 6"},
         {"a key neither down nor up", [](auto& b) { b[kKeyEventAt + 6] = 2; }, "range"},
         {"a message the devices never send", [](auto& b) { b[kFirstEventAt + 5] = 0; }, "range"},
         {"a size of no kind", [](auto& b) { b[kFirstEventAt + 6] = 3; }, "range"},
         {"a negative width", [](auto& b) { Put32(b, kFirstEventAt + 10, 0xFFFFFFFFu); }, "range"},
-        {"a block shorter than its fields",
-         [](auto& b) { Put32(b, kBlockLengthAt, Get32(b, kBlockLengthAt) - 3); }, "range"},
+        {"a block shorter than its fields", [](auto& b) { Put32(b, kBlockLengthAt, Get32(b, kBlockLengthAt) - 3); },
+         "range"},
         {"a block longer than its fields",
          [](auto& b) {
              Put32(b, kBlockLengthAt, Get32(b, kBlockLengthAt) + 1);
@@ -157,7 +162,8 @@ TEST(InputRecording, AFileCutShortReadsUpToItsLastWholeBlock) {
         ASSERT_TRUE(platform::DecodeInputRecording(bytes.data(), size, read, error)) << size << ": " << error;
         uint32_t passes = 0;
         size_t events = 0;
-        for (size_t block = 0; block < blockEnds.size() && blockEnds[block] <= size; ++block) passes = blockPasses[block];
+        for (size_t block = 0; block < blockEnds.size() && blockEnds[block] <= size; ++block)
+            passes = blockPasses[block];
         for (const platform::RecordedEvent& event : whole.events) events += event.pass < passes ? 1 : 0;
         EXPECT_EQ(read.seed, whole.seed);
         EXPECT_EQ(read.passCount, passes) << size;
@@ -173,10 +179,10 @@ TEST(InputRecording, AFileCutShortReadsUpToItsLastWholeBlock) {
 // The first version's files, made before recordings were written as the run goes, still play.
 TEST(InputRecording, AFileOfTheFirstVersionStillReads) {
     const std::vector<uint8_t> first = {
-        'V', 'X', 'I', 'N', 1, 0, 0, 0, 7, 0, 0, 0,  // version 1, seed 7
-        2, 0, 0, 0,                                  // two passes
-        1, 0, 0, 0, 0xCD, 0xCC, 0x4C, 0x3D,          // one frame of 0.05 s
-        1, 0, 0, 0, 1, 0, 0, 0, 0, 0x1C, 1,          // one event: pass 1, key 0x1C down
+        'V', 'X', 'I', 'N', 1,    0,    0,    0,    7, 0,    0, 0,  // version 1, seed 7
+        2,   0,   0,   0,                                           // two passes
+        1,   0,   0,   0,   0xCD, 0xCC, 0x4C, 0x3D,                 // one frame of 0.05 s
+        1,   0,   0,   0,   1,    0,    0,    0,    0, 0x1C, 1,     // one event: pass 1, key 0x1C down
     };
     platform::InputRecording read;
     std::string error;

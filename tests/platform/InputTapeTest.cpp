@@ -35,7 +35,8 @@ struct Seen {
             return false;
         }
         for (size_t i = 0; i < messages.size(); ++i) {
-            if (messages[i].type != other.messages[i].type || messages[i].param != other.messages[i].param) return false;
+            if (messages[i].type != other.messages[i].type || messages[i].param != other.messages[i].param)
+                return false;
         }
         return true;
     }

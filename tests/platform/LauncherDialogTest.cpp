@@ -125,7 +125,8 @@ TEST(LauncherDialog, ShowsTheFourButtonsAndEndsWithTheOneThatStarts) {
     ASSERT_TRUE(platform::StartDialogs(error)) << error;
     // Nothing listens there: the frame stays empty, as without a network.
     const LauncherButton ended = platform::RunLauncherDialog("http://127.0.0.1:9/start", handler);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Start in fullscreen mode", "Start in windowed mode", "Options", "Exit"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Start in fullscreen mode", "Start in windowed mode", "Options", "Exit"}));
     EXPECT_EQ(handler.clicked, (std::vector<LauncherButton>{LauncherButton::Options, LauncherButton::StartWindowed}));
     EXPECT_EQ(ended, LauncherButton::StartWindowed);
     EXPECT_EQ(page, "http://127.0.0.1:9/start");

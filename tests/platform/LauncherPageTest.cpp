@@ -95,10 +95,13 @@ private:
         std::string headers = "Content-Type: text/html\r\n";
         std::string body = path == "/start" ? kStartPage : "<html><body>" + path + "</body></html>";
         if (path == "/download") {
-            headers = "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"payload.sh\"\r\n";
+            headers =
+                "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; "
+                "filename=\"payload.sh\"\r\n";
             body = "#!/bin/sh\necho planted\n";
         }
-        const std::string response = "HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
+        const std::string response = "HTTP/1.1 200 OK\r\n" + headers +
+                                     "Content-Length: " + std::to_string(body.size()) +
                                      "\r\nConnection: close\r\n\r\n" + body;
         send(client, response.data(), response.size(), MSG_NOSIGNAL);
     }

@@ -42,9 +42,21 @@ TEST_F(LocaleGuard, NumbersUseAPointAfterTheGuard) {
 
 TEST_F(LocaleGuard, LibraryStartUpsLeaveNumbersAlone) {
     const std::pair<const char*, std::function<void()>> startUps[] = {
-        {"media", [] { std::string error; EXPECT_TRUE(platform::InitMedia(error)) << error; }},
-        {"audio", [] { std::string error; EXPECT_NE(platform::AudioDevice::Open(0, error), nullptr) << error; }},
-        {"window", [] { std::string error; EXPECT_NE(platform::Window::Create({}, error), nullptr) << error; }},
+        {"media",
+         [] {
+             std::string error;
+             EXPECT_TRUE(platform::InitMedia(error)) << error;
+         }},
+        {"audio",
+         [] {
+             std::string error;
+             EXPECT_NE(platform::AudioDevice::Open(0, error), nullptr) << error;
+         }},
+        {"window",
+         [] {
+             std::string error;
+             EXPECT_NE(platform::Window::Create({}, error), nullptr) << error;
+         }},
     };
     for (const auto& [name, startUp] : startUps) {
         std::setlocale(LC_ALL, commaLocale_.Name().c_str());

@@ -15,6 +15,7 @@ using platform::ScanCodeFromSdl;
 
 TEST(KeyNames, TableHasTheDesignedEntries) {
     ASSERT_EQ(KeyNames.size(), 212u);
+    // clang-format off
     const std::map<int, std::string> spots = {
         {0x00, "undefined"}, {0x01, "Esc"},        {0x0E, "Backspace"},    {0x1C, "Enter"},
         {0x29, "`"},         {0x2B, "\\"},         {0x37, "*"},            {0x39, "Space"},
@@ -24,6 +25,7 @@ TEST(KeyNames, TableHasTheDesignedEntries) {
         {0xB7, "SysRq"},     {0xB8, "RAlt"},       {0xC5, "Pause"},        {0xCA, "undefined"},
         {0xD3, "Del"},
     };
+    // clang-format on
     for (const auto& [code, name] : spots) EXPECT_EQ(KeyNames[code], name) << std::hex << code;
 }
 
@@ -35,12 +37,14 @@ TEST(KeyNames, EveryRealNameAppearsOnce) {
 }
 
 TEST(KeyNames, LookupIsExactAndSkipsCodeZero) {
+    // clang-format off
     const std::map<std::string, int> cases = {
         {"undefined", 0x54},  // its first occurrence after 0x00
         {"Esc", 0x01},       {"Del", 0xD3},   {"NumPad Enter", 0x9C}, {"Numpad /", 0xB5},
         {"esc", 0},          {"ESC", 0},      {"NumPad /", 0},        {"Numpad Enter", 0},
         {"mlb", 0},          {"mwheel1", 0},  {"", 0},                {"Esc ", 0},
     };
+    // clang-format on
     for (const auto& [name, code] : cases) EXPECT_EQ(FindKeyCode(name), code) << '"' << name << '"';
 }
 
@@ -52,6 +56,7 @@ TEST(KeyNames, NamesPastTheTableAreUndefined) {
 }
 
 TEST(ScanCodes, SdlKeysMapToThePcCodesWhoseNamesTheyBear) {
+    // clang-format off
     const std::map<SDL_Scancode, std::string> named = {
         {SDL_SCANCODE_ESCAPE, "Esc"},       {SDL_SCANCODE_MINUS, "-"},          {SDL_SCANCODE_EQUALS, "="},
         {SDL_SCANCODE_BACKSPACE, "Backspace"}, {SDL_SCANCODE_TAB, "Tab"},       {SDL_SCANCODE_LEFTBRACKET, "["},
@@ -74,6 +79,7 @@ TEST(ScanCodes, SdlKeysMapToThePcCodesWhoseNamesTheyBear) {
         {SDL_SCANCODE_INTERNATIONAL3, "Yen"}, {SDL_SCANCODE_INTERNATIONAL4, "Convert"},
         {SDL_SCANCODE_INTERNATIONAL5, "NoConvert"}, {SDL_SCANCODE_STOP, "Stop"},
     };
+    // clang-format on
     for (const auto& [sdl, name] : named) EXPECT_EQ(KeyName(ScanCodeFromSdl(sdl)), name) << int(sdl);
 
     for (int i = 0; i < 26; ++i) {

@@ -124,8 +124,8 @@ TEST_F(WindowSmoke, ReadPixelsOutsideTheWindowGivesZero) {
     ClearTo(0, 1, 0);
     const auto corner = platform::ReadPixels(-2, -2, 4, 4);
     ASSERT_EQ(corner.size(), 16u);
-    EXPECT_EQ(corner[0], 0u);             // (-2, -2)
-    EXPECT_EQ(corner[2 * 4 + 1], 0u);     // (-1, 0)
+    EXPECT_EQ(corner[0], 0u);              // (-2, -2)
+    EXPECT_EQ(corner[2 * 4 + 1], 0u);      // (-1, 0)
     EXPECT_EQ(corner[2 * 4 + 2], kGreen);  // (0, 0)
     EXPECT_EQ(corner[3 * 4 + 3], kGreen);  // (1, 1)
     EXPECT_EQ(platform::ReadPixels(kWidth, 0, 2, 2), std::vector<uint32_t>(4, 0));

@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 // A folder tree in a temporary folder; paths are given relative to it.
 class PathResolverTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "vxpathXXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
@@ -29,14 +28,12 @@ protected:
         platform::InvalidateListings();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         fs::remove_all(m_root);
         platform::InvalidateListings();
     }
 
-    void MakeFile(const std::string& relative)
-    {
+    void MakeFile(const std::string& relative) {
         fs::create_directories((m_root / relative).parent_path());
         std::ofstream(m_root / relative) << relative;
     }
@@ -53,22 +50,21 @@ struct ReadCase {
     const char* expected;  // relative disk path, or null when nothing is found
 };
 
-TEST_F(PathResolverTest, ReadingCaseTable)
-{
+TEST_F(PathResolverTest, ReadingCaseTable) {
     const ReadCase cases[] = {
         {"Data\\Levels\\Map.lvl", "Data/Levels/Map.lvl"},
         {"data\\levels\\map.lvl", "Data/Levels/Map.lvl"},
         {"DATA/LEVELS/MAP.LVL", "Data/Levels/Map.lvl"},
         {"data//levels\\\\map.lvl", "Data/Levels/Map.lvl"},
         {"Data\\SAVES\\Slot.Sav", "Data/saves/slot.sav"},
-        {"dup\\abc.TXT", "dup/abc.TXT"},   // the exact name wins
+        {"dup\\abc.TXT", "dup/abc.TXT"},  // the exact name wins
         {"dup\\Abc.txt", "dup/Abc.txt"},
-        {"dup\\abc.txt", "dup/ABC.txt"},   // else the byte-wise smallest match
+        {"dup\\abc.txt", "dup/ABC.txt"},  // else the byte-wise smallest match
         {"DUP\\ABC.TXT", "dup/ABC.txt"},
-        {"mixed\\NAME", nullptr},          // only a folder and a file of other kinds match
+        {"mixed\\NAME", nullptr},  // only a folder and a file of other kinds match
         {"mixed\\name\\inner.txt", "mixed/Name/inner.txt"},
         {"MIXED\\NAME.TXT", "mixed/name.txt"},
-        {"Data\\folder.txt", nullptr},     // a folder is not a file
+        {"Data\\folder.txt", nullptr},  // a folder is not a file
         {"Data\\Levels", nullptr},
         {"Data\\Levels\\missing.lvl", nullptr},
         {"Nowhere\\Map.lvl", nullptr},
@@ -86,8 +82,7 @@ TEST_F(PathResolverTest, ReadingCaseTable)
     }
 }
 
-TEST_F(PathResolverTest, FoldersResolveWithoutRegardToCase)
-{
+TEST_F(PathResolverTest, FoldersResolveWithoutRegardToCase) {
     std::string resolved;
     ASSERT_TRUE(platform::ResolveDirectory(GamePath("DATA\\levels"), resolved));
     EXPECT_EQ(fs::path(resolved), fs::path(DiskPath("Data/Levels")));
@@ -95,8 +90,7 @@ TEST_F(PathResolverTest, FoldersResolveWithoutRegardToCase)
     EXPECT_FALSE(platform::ResolveDirectory(GamePath("Data\\Nothing"), resolved));
 }
 
-TEST_F(PathResolverTest, RelativePathsStartAtTheWorkingFolder)
-{
+TEST_F(PathResolverTest, RelativePathsStartAtTheWorkingFolder) {
     const fs::path previous = fs::current_path();
     fs::current_path(m_root);
     std::string resolved;
@@ -107,8 +101,7 @@ TEST_F(PathResolverTest, RelativePathsStartAtTheWorkingFolder)
 }
 
 // A game path never leaves the game's folder (the working folder), however many ".." it holds.
-TEST_F(PathResolverTest, DotDotNeverClimbsOutOfTheGamesFolder)
-{
+TEST_F(PathResolverTest, DotDotNeverClimbsOutOfTheGamesFolder) {
     const fs::path previous = fs::current_path();
     fs::current_path(m_root / "Data");
     std::string resolved;
@@ -133,8 +126,7 @@ TEST_F(PathResolverTest, DotDotNeverClimbsOutOfTheGamesFolder)
 
 // With both "data" and "Data" present, a path is found in whichever of them holds it, and
 // listings show both.
-TEST_F(PathResolverTest, CaseVariantFoldersAreAllSearched)
-{
+TEST_F(PathResolverTest, CaseVariantFoldersAreAllSearched) {
     MakeFile("data/sounds/bang.wav");
     MakeFile("data/game5.dat");
     MakeFile("DATA/Levels/Other.lvl");
@@ -152,12 +144,12 @@ TEST_F(PathResolverTest, CaseVariantFoldersAreAllSearched)
     EXPECT_EQ(fs::path(resolved), fs::path(DiskPath("data/game5.dat"))) << "the existing file is replaced";
 
     std::vector<std::string> names;
-    for (const platform::DirectoryEntry& entry : platform::ListGameFolder(GamePath("Data"))) names.push_back(entry.name);
+    for (const platform::DirectoryEntry& entry : platform::ListGameFolder(GamePath("Data")))
+        names.push_back(entry.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Levels", "folder.txt", "game5.dat", "saves", "sounds"}));
 }
 
-TEST_F(PathResolverTest, WritingReusesExistingNamesWhateverTheirCase)
-{
+TEST_F(PathResolverTest, WritingReusesExistingNamesWhateverTheirCase) {
     std::string resolved;
     ASSERT_TRUE(platform::ResolveForWriting(GamePath("DATA\\LEVELS\\MAP.LVL"), resolved));
     EXPECT_EQ(fs::path(resolved), fs::path(DiskPath("Data/Levels/Map.lvl")));
@@ -167,8 +159,7 @@ TEST_F(PathResolverTest, WritingReusesExistingNamesWhateverTheirCase)
     EXPECT_FALSE(fs::exists(m_root / "data")) << "no second Data folder";
 }
 
-TEST_F(PathResolverTest, WritingCreatesMissingFoldersAsWritten)
-{
+TEST_F(PathResolverTest, WritingCreatesMissingFoldersAsWritten) {
     std::string resolved;
     ASSERT_TRUE(platform::ResolveForWriting(GamePath("Data\\Saves2\\Deep\\save1.sav"), resolved));
     EXPECT_EQ(fs::path(resolved), fs::path(DiskPath("Data/Saves2/Deep/save1.sav")));
@@ -181,8 +172,7 @@ TEST_F(PathResolverTest, WritingCreatesMissingFoldersAsWritten)
     EXPECT_EQ(found, resolved);
 }
 
-TEST_F(PathResolverTest, WritingRefusesFolderTargetsAndFileFolders)
-{
+TEST_F(PathResolverTest, WritingRefusesFolderTargetsAndFileFolders) {
     std::string resolved;
     EXPECT_FALSE(platform::ResolveForWriting(GamePath("Data\\folder.txt"), resolved));
     EXPECT_FALSE(platform::ResolveForWriting(GamePath("DATA\\FOLDER.TXT"), resolved));
@@ -190,8 +180,7 @@ TEST_F(PathResolverTest, WritingRefusesFolderTargetsAndFileFolders)
     EXPECT_FALSE(platform::ResolveForWriting(GamePath("Data\\.."), resolved));
 }
 
-TEST_F(PathResolverTest, ListingsFollowChangesMadeByOthers)
-{
+TEST_F(PathResolverTest, ListingsFollowChangesMadeByOthers) {
     std::string resolved;
     EXPECT_FALSE(platform::ResolveFile(GamePath("dup\\LATER.txt"), resolved));
     MakeFile("dup/Later.txt");
@@ -207,8 +196,7 @@ TEST_F(PathResolverTest, ListingsFollowChangesMadeByOthers)
     EXPECT_FALSE(platform::ResolveFile(GamePath("dup\\LATER.txt"), resolved));
 }
 
-TEST_F(PathResolverTest, SettledListingsAreReadAgainWhenTheFolderChanges)
-{
+TEST_F(PathResolverTest, SettledListingsAreReadAgainWhenTheFolderChanges) {
     const fs::path folder = m_root / "dup";
     fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
     std::string resolved;
@@ -218,8 +206,7 @@ TEST_F(PathResolverTest, SettledListingsAreReadAgainWhenTheFolderChanges)
     EXPECT_TRUE(platform::ResolveFile(GamePath("DUP\\new.txt"), resolved));
 }
 
-TEST_F(PathResolverTest, ListingHoldsFoldersAndFilesSortedByName)
-{
+TEST_F(PathResolverTest, ListingHoldsFoldersAndFilesSortedByName) {
     const auto entries = platform::ListDirectory(DiskPath("dup"));
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].name, "ABC.txt");

@@ -92,12 +92,8 @@ TEST_F(CommandTest, ParameterStringsAreSplitAtCommas) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"", {}},
-        {"a, b", {"a", "b"}},
-        {"\"x,y\",z", {"x,y", "z"}},
-        {"a,", {"a"}},
-        {"a,,b", {"a", "", "b"}},
-        {"1.500000,-2.000000,3.250000", {"1.500000", "-2.000000", "3.250000"}},
+        {"", {}},      {"a, b", {"a", "b"}},     {"\"x,y\",z", {"x,y", "z"}},
+        {"a,", {"a"}}, {"a,,b", {"a", "", "b"}}, {"1.500000,-2.000000,3.250000", {"1.500000", "-2.000000", "3.250000"}},
     };
     m_target->Start();
     for (const Case& c : cases) {

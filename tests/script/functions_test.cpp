@@ -56,13 +56,34 @@ protected:
 };
 
 TEST_F(EngineFunctionTest, TableHoldsTheEngineFunctionsInOrder) {
-    const char* expected[] = {"GetDeltaTime",      "AddRef",           "DumpObjects",         "Release",
-                              "SendCommandByName", "SendCommandByObject", "SendCommandByCategory",
-                              "SetNextCommand",    "GetCurrentCommand", "GetCurrentParams",   "PointerToString",
-                              "StringToPointer",   "SetPTransformation", "CheckString",       "GetChildObject",
-                              "SetVisible",        "SetCollision",      "SplitString",         "LoadRenderObject",    "DrawDynamicObject",
-                              "SetAnimation",      "GetParentObject",   "ActivateObject",      "DeactivateObject",
-                              "SetFade",           "LockButton",        "UnlockButton",      "KillAllTasks",
+    const char* expected[] = {"GetDeltaTime",
+                              "AddRef",
+                              "DumpObjects",
+                              "Release",
+                              "SendCommandByName",
+                              "SendCommandByObject",
+                              "SendCommandByCategory",
+                              "SetNextCommand",
+                              "GetCurrentCommand",
+                              "GetCurrentParams",
+                              "PointerToString",
+                              "StringToPointer",
+                              "SetPTransformation",
+                              "CheckString",
+                              "GetChildObject",
+                              "SetVisible",
+                              "SetCollision",
+                              "SplitString",
+                              "LoadRenderObject",
+                              "DrawDynamicObject",
+                              "SetAnimation",
+                              "GetParentObject",
+                              "ActivateObject",
+                              "DeactivateObject",
+                              "SetFade",
+                              "LockButton",
+                              "UnlockButton",
+                              "KillAllTasks",
                               "ToInt",
                               "PlayMusic"};
     const luaL_Reg* entry = GetEngineFunctions();
@@ -155,8 +176,9 @@ TEST_F(EngineFunctionTest, ForgedOrStaleHandlesReadAsNull) {
     SetHandle(*m_script, "thing", thing);
     const std::string thingText = HandleToString(thing);
     const std::string near = std::to_string(reinterpret_cast<intptr_t>(thing) + 8);
-    ASSERT_EQ(Call("forged = StringToPointer('" + near + "') zero = StringToPointer('12345') junk = StringToPointer('x')"),
-              "");
+    ASSERT_EQ(
+        Call("forged = StringToPointer('" + near + "') zero = StringToPointer('12345') junk = StringToPointer('x')"),
+        "");
     for (const char* name : {"forged", "zero", "junk"}) {
         lua_getglobal(m_script->GetState(), name);
         EXPECT_EQ(lua_type(m_script->GetState(), -1), LUA_TLIGHTUSERDATA) << name;
@@ -223,9 +245,16 @@ TEST_F(EngineFunctionTest, ToIntTruncatesTowardZeroWithinInt32) {
         double expected;
     };
     const Case cases[] = {
-        {"-2.7", -2},       {"2.7", 2},          {"0", 0},           {"'12.9'", 12},
-        {"'abc'", 0},       {"nil", 0},          {"1e12", 2147483647}, {"-1e12", -2147483648.0},
-        {"0/0", 0},         {"1/0", 2147483647},
+        {"-2.7", -2},
+        {"2.7", 2},
+        {"0", 0},
+        {"'12.9'", 12},
+        {"'abc'", 0},
+        {"nil", 0},
+        {"1e12", 2147483647},
+        {"-1e12", -2147483648.0},
+        {"0/0", 0},
+        {"1/0", 2147483647},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Call(std::string("r = ToInt(") + c.argument + ")"), "") << c.argument;
@@ -306,11 +335,11 @@ protected:
     void SetUp() override {
         EngineFunctionTest::SetUp();
         static const luaL_Reg game[] = {{"StopGlobalTimer", ScriptStopGlobalTimer},
-                                 {"StartGlobalTimer", ScriptStartGlobalTimer},
-                                 {"ClearTimer", ScriptClearTimer},
-                                 {"IsTimerStopped", ScriptIsTimerStopped},
-                                 {"GetInt", ScriptToInt},
-                                 {nullptr, nullptr}};
+                                        {"StartGlobalTimer", ScriptStartGlobalTimer},
+                                        {"ClearTimer", ScriptClearTimer},
+                                        {"IsTimerStopped", ScriptIsTimerStopped},
+                                        {"GetInt", ScriptToInt},
+                                        {nullptr, nullptr}};
         CPLuaScript::SetGameTables(game, nullptr);
         m_script = StartScript("timed", "while true do Update() end");
     }

@@ -15,8 +15,7 @@ protected:
     static void Listen(const TPtr<CPLuaScript>& script) {
         ASSERT_TRUE(script);
         script->Start();
-        while (script->NextCommand()) {
-        }
+        while (script->NextCommand()) {}
     }
 
     // The names of the commands a script has queued, oldest first.
@@ -41,8 +40,8 @@ TEST_F(ScriptListTest, TypesFollowTheExactKeywords) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"sys", "t_system", 3},   {"lvl", "t_level", 1},     {"ifc", "t_interface", 2},
-        {"caps", "T_SYSTEM", 0},  {"other", "t_game", 0},    {"none", "", 0},
+        {"sys", "t_system", 3},  {"lvl", "t_level", 1},  {"ifc", "t_interface", 2},
+        {"caps", "T_SYSTEM", 0}, {"other", "t_game", 0}, {"none", "", 0},
     };
     std::string list;
     for (const Case& c : cases) {

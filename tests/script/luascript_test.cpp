@@ -179,7 +179,8 @@ TEST_F(LuaScriptTest, StateOpensTheDesignedLibraries) {
 
 TEST_F(LuaScriptTest, MathRandomDrawsFromTheGamesGenerator) {
     TPtr<CPLuaScript> script = LoadScript("dice", "Update()");
-    ASSERT_EQ(Run(*script, "math.randomseed(1234) r0 = math.random() r1 = math.random(6) r2 = math.random(10, 20)"), "");
+    ASSERT_EQ(Run(*script, "math.randomseed(1234) r0 = math.random() r1 = math.random(6) r2 = math.random(10, 20)"),
+              "");
 
     platform::Srand(1234);
     const double r0 = static_cast<double>(platform::Rand() % platform::kRandMax) / platform::kRandMax;

@@ -191,12 +191,9 @@ TEST_F(SceneTreeTest, GetChildObjectFindsTheFirstExactNameInPreOrder) {
     };
     const Case cases[] = {
         {"found = GetChildObject(root, 'x')", m_deepX.Get()},  // before root's own child "x"
-        {"found = GetChildObject(root, 'root')", m_root.Get()},
-        {"found = GetChildObject(a, 'x')", m_deepX.Get()},
-        {"found = GetChildObject(root, 'X')", nullptr},
-        {"found = GetChildObject(root, 'x\\0')", nullptr},
-        {"found = GetChildObject(root, '')", nullptr},
-        {"found = GetChildObject(deepX, 'a')", nullptr},
+        {"found = GetChildObject(root, 'root')", m_root.Get()}, {"found = GetChildObject(a, 'x')", m_deepX.Get()},
+        {"found = GetChildObject(root, 'X')", nullptr},         {"found = GetChildObject(root, 'x\\0')", nullptr},
+        {"found = GetChildObject(root, '')", nullptr},          {"found = GetChildObject(deepX, 'a')", nullptr},
         {"found = GetChildObject(nil, 'x')", nullptr},
     };
     const int32_t references = m_deepX->GetRefCount();
@@ -276,9 +273,14 @@ TEST_F(SceneTreeTest, HandlesThatNameNoSceneObjectDoNothing) {
     lua_pushlightuserdata(state, reinterpret_cast<char*>(m_a.Get()) + 1);
     lua_setglobal(state, "inside");
     const char* handles[] = {"nil", "StringToPointer('0')", "stale", "inside", "globalObject", "12345", "'a'"};
-    const char* calls[] = {"GetChildObject(%s, 'x')", "GetParentObject(%s)", "SetVisible(%s, false)",
-                           "SetCollision(%s, false)", "ActivateObject(%s, 3)", "DeactivateObject(%s)",
-                           "SetAnimation(%s, 'run', 1, 1, 1, nil)", "SetPTransformation(%s, 1, 2, 3, 0, 0, 0)"};
+    const char* calls[] = {"GetChildObject(%s, 'x')",
+                           "GetParentObject(%s)",
+                           "SetVisible(%s, false)",
+                           "SetCollision(%s, false)",
+                           "ActivateObject(%s, 3)",
+                           "DeactivateObject(%s)",
+                           "SetAnimation(%s, 'run', 1, 1, 1, nil)",
+                           "SetPTransformation(%s, 1, 2, 3, 0, 0, 0)"};
     m_root->Activate(0);
     for (const char* handle : handles) {
         for (const char* call : calls) {

@@ -13,8 +13,8 @@
 #include "scriptapi/EngineFunctions.h"
 #include "support/TempDir.h"
 
-// Runs a test with the engine table installed inside a fresh working folder, so that "Data\Scripts\..." lands there, and collects
-// the engine objects the test released.
+// Runs a test with the engine table installed inside a fresh working folder, so that "Data\Scripts\..." lands there,
+// and collects the engine objects the test released.
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {

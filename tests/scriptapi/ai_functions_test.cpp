@@ -10,8 +10,7 @@ namespace {
 
 class AIFunctionsTest : public RegisteredGameTablesTest {};
 
-TEST_F(AIFunctionsTest, WithoutALevelEveryFunctionGivesItsEmptyResults)
-{
+TEST_F(AIFunctionsTest, WithoutALevelEveryFunctionGivesItsEmptyResults) {
     CPGameData data;
     data.checkPoints.resize(2);
     TPtr<CPLuaScript> script = LoadScript("ai", "");
@@ -38,8 +37,7 @@ TEST_F(AIFunctionsTest, WithoutALevelEveryFunctionGivesItsEmptyResults)
     EXPECT_EQ(data.checkPoints.size(), 2u) << "the mission tables stay as they were";
 }
 
-TEST_F(AIFunctionsTest, EnemyDataOfAnUnknownNameIsAnEmptyRecordThatIsAdded)
-{
+TEST_F(AIFunctionsTest, EnemyDataOfAnUnknownNameIsAnEmptyRecordThatIsAdded) {
     CPEnemyDatabase database;
     database.records["scav"] = {3.0f, 7.0f, "machine", "gun", "loud"};
     TPtr<CPLuaScript> script = LoadScript("data", "");

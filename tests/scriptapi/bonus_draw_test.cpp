@@ -39,12 +39,11 @@ TEST(BonusDrawTest, TheChanceIsThePercentageTimesTheFactorAndADrawEqualToItStill
         int fewest;  // drops of 10000
         int most;
     } cases[] = {
-        {0, 1.0f, 50, 150},        // only a draw of 0: one in a hundred
-        {25, 1.0f, 2400, 2800},    // draws 0 to 25
-        {25, 2.0f, 4900, 5300},    // 50
-        {25, 0.5f, 1150, 1450},    // 12.5 truncated to 12
-        {-1, 1.0f, 0, 0},
-        {50, 1e30f, 10000, 10000},  // any factor stays within the draw's reach
+        {0, 1.0f, 50, 150},                                 // only a draw of 0: one in a hundred
+        {25, 1.0f, 2400, 2800},                             // draws 0 to 25
+        {25, 2.0f, 4900, 5300},                             // 50
+        {25, 0.5f, 1150, 1450},                             // 12.5 truncated to 12
+        {-1, 1.0f, 0, 0},       {50, 1e30f, 10000, 10000},  // any factor stays within the draw's reach
         {50, -1e30f, 0, 0},
     };
     for (const auto& c : cases) {

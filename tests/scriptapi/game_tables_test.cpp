@@ -57,6 +57,7 @@ TEST_F(GameTablesTest, ScriptsStopStartAndClearTheFrameTimer) {
 }
 
 // The full game table, in registration order.
+// clang-format off
 const char* const kGameTable[] = {
         "SetKills", "GetChar", "GetAICount", "InitPlayer", "Shot", "GetEnemyData", "StopScript",
         "CrossPlayerRay", "ClearTimer", "SetActions", "PlaySpecialSound3D", "PlaySpecialSound",
@@ -89,6 +90,7 @@ const char* const kInterfaceTable[] = {
         "StartGlobalTimer", "ClearGlobalTimer", "SetDifficult", "GetDifficulty", "GetPlayerDirection",
         "GetMoveDirection", "GetRotateDirection", "UpdateScore2", "GetTextPosition",
 };
+// clang-format on
 
 // Walks a registered table against the full one: every registered name must be in the full
 // table, after the one registered before it. Returns the names of the full table that are not
@@ -268,11 +270,9 @@ TEST_F(GameTablesTest, GetRotateDirectionTurnsTowardTheScreenDirection) {
     };
     const double quarter = 1.5707963;
     const Case cases[] = {
-        {0, 5, 0.0, true},          // straight along the heading
-        {0, 0.9, quarter, false},   // truncates to the zero vector
-        {3, 0, quarter, false},
-        {-3, 0, -quarter, false},
-        {1, 10, 0.0996687, true},
+        {0, 5, 0.0, true},         // straight along the heading
+        {0, 0.9, quarter, false},  // truncates to the zero vector
+        {3, 0, quarter, false},   {-3, 0, -quarter, false}, {1, 10, 0.0996687, true},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Run(*script, "t, a = GetRotateDirection(nil, nil, " + std::to_string(c.dx) + ", " +
@@ -332,8 +332,9 @@ TEST_F(GameTablesTest, TheWeaponFunctionsDriveThePlayersCar) {
 
     car->reloading = false;
     car->currentWeapon = 0;
-    EXPECT_EQ(Run(*script, "SetShot(nil, true) SetMineShot(globalObject, true) SetNextWeapon(0) "
-                           "SetPrevWeapon('car') SetCurrentWeapon(nil, 'hmgun')"),
+    EXPECT_EQ(Run(*script,
+                  "SetShot(nil, true) SetMineShot(globalObject, true) SetNextWeapon(0) "
+                  "SetPrevWeapon('car') SetCurrentWeapon(nil, 'hmgun')"),
               "");
     EXPECT_FALSE(car->fireTrigger);
     EXPECT_EQ(car->currentWeapon, 0);

@@ -29,12 +29,14 @@ namespace {
 // Lua expressions of the hostile values; "car", "object", "stale" and "forged" are globals the
 // test sets. The last value is what the functions leave behind for the next ones (a setter's huge
 // money or mission meets the getters and AutoSetting), so it is the largest finite float.
+// clang-format off
 const char* const kValues[] = {
     "nil", "true", "false", "{}", "function() end", "'text'", "''", "'12'", "0/0", "1/0", "-1/0", "1e39", "-1e39",
     "1e308", "2^53", "2^31", "-2^31 - 1", "-1", "0", "0.5", "3", "13", "string.rep('x', 70000)",
     "'..\\\\..\\\\Actions.cfg'", "'../../config.cfg'", "'save13.sav'", "'a;b\"c'", "car", "object", "stale",
     "forged", "globalObject", "-3.4e38", "3.4e38",
 };
+// clang-format on
 
 class HostileArgumentsTest : public RegisteredGameTablesTest {
 protected:
@@ -85,12 +87,10 @@ protected:
             for (const char* value : kValues) {
                 const std::string v = std::string("(") + value + ")";
                 const std::string name = table->name;
-                const std::string chunk = "local v = " + v + "\n" +
-                                          "pcall(" + name + ", v, v, v, v, v, v, v, v, v, v, v, v)\n" +
-                                          "pcall(" + name + ", car, v, v, v, v)\n" +
-                                          "pcall(" + name + ", object, v, 'child', v)\n" +
-                                          "pcall(" + name + ", 'hmgun', v, v, v, v, v, v, v, v, v, v)\n" +
-                                          "pcall(" + name + ", v)\n";
+                const std::string chunk =
+                    "local v = " + v + "\n" + "pcall(" + name + ", v, v, v, v, v, v, v, v, v, v, v, v)\n" + "pcall(" +
+                    name + ", car, v, v, v, v)\n" + "pcall(" + name + ", object, v, 'child', v)\n" + "pcall(" + name +
+                    ", 'hmgun', v, v, v, v, v, v, v, v, v, v)\n" + "pcall(" + name + ", v)\n";
                 const std::string error = Run(*m_script, chunk);
                 if (!error.empty()) failures += name + " with " + value + ": " + error + "\n";
             }

@@ -94,8 +94,7 @@ protected:
     // The digits (and ':' and '-') a text shows, read back from its quads' widths.
     std::string Digits(const std::string& text) {
         std::string digits;
-        const auto& vertices =
-            Hud().FindText(text)->object->GetAttachment().Get<CPRenderObject>()->GetVertices();
+        const auto& vertices = Hud().FindText(text)->object->GetAttachment().Get<CPRenderObject>()->GetVertices();
         for (size_t i = 0; i + 1 < vertices.size(); i += 4) {
             digits += kGlyphs[static_cast<int>(vertices[i + 1].position.x - vertices[i].position.x) - 3];
         }
@@ -110,8 +109,10 @@ protected:
 TEST_F(InterfaceFunctionsTest, CharactersAndTexts) {
     CPGameData data;
     data.strings["hello"] = "Hello";
-    EXPECT_EQ(Run(*m_script, "a = GetChar(65) b = GetChar(321) c = GetChar(0) d = GetString('hello') "
-                             "e = GetString('nokey') SaveLog('x')"), "");
+    EXPECT_EQ(Run(*m_script,
+                  "a = GetChar(65) b = GetChar(321) c = GetChar(0) d = GetString('hello') "
+                  "e = GetString('nokey') SaveLog('x')"),
+              "");
     EXPECT_EQ(GlobalText(*m_script, "a"), "A");
     EXPECT_EQ(GlobalText(*m_script, "b"), "A");
     EXPECT_EQ(GlobalText(*m_script, "c"), "");
@@ -130,10 +131,12 @@ TEST_F(InterfaceFunctionsTest, CharactersAndTexts) {
 }
 
 TEST_F(InterfaceFunctionsTest, WindowsMoveResizeAndHideByName) {
-    EXPECT_EQ(Run(*m_script, "SetWindowPositionShop(hud, 'slot2', 100, 50) x1, y1 = GetWindowPosition(hud, 'slot2') "
-                             "SetWindowPosition(hud, 'slot2', 100, 50) x2, y2 = GetWindowPosition(hud, 'slot2') "
-                             "SetWindowSize(hud, 'slot2', 10, 5) SetWindowVisible(hud, 'ssrlauncher', true) "
-                             "UpdateInterfaceBuffers(hud)"), "");
+    EXPECT_EQ(Run(*m_script,
+                  "SetWindowPositionShop(hud, 'slot2', 100, 50) x1, y1 = GetWindowPosition(hud, 'slot2') "
+                  "SetWindowPosition(hud, 'slot2', 100, 50) x2, y2 = GetWindowPosition(hud, 'slot2') "
+                  "SetWindowSize(hud, 'slot2', 10, 5) SetWindowVisible(hud, 'ssrlauncher', true) "
+                  "UpdateInterfaceBuffers(hud)"),
+              "");
     EXPECT_EQ(GlobalNumber(*m_script, "x1"), 99.5);
     EXPECT_EQ(GlobalNumber(*m_script, "y1"), 49.5);
     EXPECT_EQ(GlobalNumber(*m_script, "x2"), 100.0);
@@ -157,11 +160,19 @@ TEST_F(InterfaceFunctionsTest, HandlesThatAreNoLiveScreenDoNothing) {
     lua_setglobal(m_script->GetState(), "plain");
     for (const char* handle : {"nil", "stale", "plain", "StringToPointer('4096')"}) {
         const std::string h = handle;
-        EXPECT_EQ(Run(*m_script, "SetWindowPosition(" + h + ", 'slot2', 1, 1) ActivateInterface(" + h + ") "
-                                 "UpdateInterface(" + h + ") UpdateInterfaceBuffers(" + h + ") "
-                                 "SetText(" + h + ", 'life', '1') SetCursor(" + h + ", 'x') "
-                                 "UpdateGameInterface(" + h + ") EngineState(" + h + ", true) "
-                                 "x, y = GetWindowPosition(" + h + ", 'slot2') c = GetCursor(" + h + ")"),
+        EXPECT_EQ(Run(*m_script, "SetWindowPosition(" + h + ", 'slot2', 1, 1) ActivateInterface(" + h +
+                                     ") "
+                                     "UpdateInterface(" +
+                                     h + ") UpdateInterfaceBuffers(" + h +
+                                     ") "
+                                     "SetText(" +
+                                     h + ", 'life', '1') SetCursor(" + h +
+                                     ", 'x') "
+                                     "UpdateGameInterface(" +
+                                     h + ") EngineState(" + h +
+                                     ", true) "
+                                     "x, y = GetWindowPosition(" +
+                                     h + ", 'slot2') c = GetCursor(" + h + ")"),
                   "")
             << handle;
         EXPECT_EQ(GlobalNumber(*m_script, "x"), 0.0) << handle;
@@ -179,8 +190,12 @@ TEST_F(InterfaceFunctionsTest, FilesAreLookedForInsideTheGameFolderOnly) {
         bool exists;
     };
     const Case cases[] = {
-        {"Data\\PRESENT.txt", true},      {"data/missing.txt", false},     {"..\\outside.txt", false},
-        {"/etc/hostname", false},         {"data", false},                 {"Data\\picture.tga", true},
+        {"Data\\PRESENT.txt", true},
+        {"data/missing.txt", false},
+        {"..\\outside.txt", false},
+        {"/etc/hostname", false},
+        {"data", false},
+        {"Data\\picture.tga", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(*m_script, std::string("e = IsFileExists([[") + c.path + "]])"), "") << c.path;
@@ -188,8 +203,10 @@ TEST_F(InterfaceFunctionsTest, FilesAreLookedForInsideTheGameFolderOnly) {
     }
     EXPECT_NE(Run(*m_script, "IsFileExists(nil)"), "");
 
-    EXPECT_EQ(Run(*m_script, "w, h = GetTextureSize('Data\\\\picture.tga') w2, h2 = GetTextureSize('data/present.txt') "
-                             "w3 = GetTextureSize('/nothing.tga')"), "");
+    EXPECT_EQ(Run(*m_script,
+                  "w, h = GetTextureSize('Data\\\\picture.tga') w2, h2 = GetTextureSize('data/present.txt') "
+                  "w3 = GetTextureSize('/nothing.tga')"),
+              "");
     EXPECT_EQ(GlobalNumber(*m_script, "w"), 3.0);
     EXPECT_EQ(GlobalNumber(*m_script, "h"), 2.0);
     EXPECT_EQ(GlobalNumber(*m_script, "w2"), 0.0);
@@ -205,7 +222,8 @@ TEST_F(InterfaceFunctionsTest, GoURLHandsOnlyAShortcutsWebAddressToTheOpener) {
     WriteText("links/site.url", "[InternetShortcut]\r\nURL=https://example.org/page\r\n");
     WriteText("links/local.url", "[InternetShortcut]\r\nURL=file:///etc/passwd\r\n");
     WriteText(m_folder / "outside.url", "URL=https://example.org/outside\n");
-    for (const char* path : {"links\\local.url", "..\\outside.url", "/bin/sh", "links\\missing.url", "links\\site.url"}) {
+    for (const char* path :
+         {"links\\local.url", "..\\outside.url", "/bin/sh", "links\\missing.url", "links\\site.url"}) {
         EXPECT_EQ(Run(*m_script, std::string("GoURL([[") + path + "]])"), "") << path;
     }
     EXPECT_NE(Run(*m_script, "GoURL(nil)"), "");

@@ -41,8 +41,7 @@ end
 
 class LevelFunctionsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         testsupport::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path());
         m_folder.Write("data/scripts/caller.lua", "Update()");
         platform::InvalidateListings();
@@ -53,8 +52,7 @@ protected:
         ASSERT_EQ(m_script->Load("caller"), 0);
         ASSERT_EQ(Run(kShow), "");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Run("DeleteLevel()");
         m_script = nullptr;
         m_kernel.reset();
@@ -66,8 +64,7 @@ protected:
     }
 
     // Runs a chunk in the script; the error, or "".
-    std::string Run(const std::string& chunk)
-    {
+    std::string Run(const std::string& chunk) {
         lua_State* state = m_script->GetState();
         if (luaL_dostring(state, chunk.c_str()) == 0) return "";
         std::string message = lua_tostring(state, -1);
@@ -75,8 +72,7 @@ protected:
         return message;
     }
     // show() of the results of an expression.
-    std::string Show(const std::string& expression)
-    {
+    std::string Show(const std::string& expression) {
         const std::string error = Run("shown = show(" + expression + ")");
         if (!error.empty()) return error;
         lua_getglobal(m_script->GetState(), "shown");
@@ -85,8 +81,7 @@ protected:
         return text;
     }
     // One frame of the running level's update.
-    static void Frame()
-    {
+    static void Frame() {
         g_frameDelta = 0.05f;
         if (CPLevel* level = GetLevel(); level && level->updateTask) level->Update();
     }
@@ -101,8 +96,7 @@ protected:
 
 // Each row: the calls, then what an expression shows after them. Every call must be safe; the
 // rows run in turn on whatever the rows before left.
-TEST_F(LevelFunctionsTest, TheLifeCycleIsSafeInEveryOrder)
-{
+TEST_F(LevelFunctionsTest, TheLifeCycleIsSafeInEveryOrder) {
     const int32_t before = IPMMObject::CountLiveObjects();
     const struct {
         const char* calls;
@@ -170,8 +164,7 @@ TEST_F(LevelFunctionsTest, TheLifeCycleIsSafeInEveryOrder)
 
 // The view ray through the middle of the screen meets the ground on the camera's line of sight;
 // one that runs level with the ground still gives a finite place, and the hit of the same ray.
-TEST_F(LevelFunctionsTest, TheViewRayMeetsTheGroundOrStaysFinite)
-{
+TEST_F(LevelFunctionsTest, TheViewRayMeetsTheGroundOrStaysFinite) {
     ASSERT_EQ(Run("InitLevel('level1') StartLevel()"), "");
     Frame();
     CPLevel& level = *GetLevel();

@@ -59,8 +59,8 @@ TEST_F(PlayerCarFunctionsTest, MoveDirectionIsTheHeadingOfTheTruncatedDirection)
         const char* arguments;
         double heading;
     } cases[] = {
-        {"0, -5", 0.0},          {"3, 0", kTurn / 4},       {"-3, 0", 3 * kTurn / 4}, {"0.9, 0", kTurn / 4},
-        {"0, 5", kTurn / 2},     {"1e39, 0", kTurn / 4},    {"0/0, 1", kTurn / 2},    {"-1, -1", 7 * kTurn / 8},
+        {"0, -5", 0.0},      {"3, 0", kTurn / 4},    {"-3, 0", 3 * kTurn / 4}, {"0.9, 0", kTurn / 4},
+        {"0, 5", kTurn / 2}, {"1e39, 0", kTurn / 4}, {"0/0, 1", kTurn / 2},    {"-1, -1", 7 * kTurn / 8},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(Number("GetMoveDirection(" + std::string(c.arguments) + ")"), c.heading, 1e-6) << c.arguments;
@@ -74,8 +74,13 @@ TEST_F(PlayerCarFunctionsTest, PlayerDirectionIsTheHeadingWithinAFullTurn) {
         float heading;
         double direction;
     } cases[] = {
-        {-0.5f, kTurn - 0.5}, {1.0f, 1.0}, {static_cast<float>(kTurn), kTurn}, {-7.0f, 2 * kTurn - 7.0},
-        {INFINITY, 0.0}, {-INFINITY, 0.0}, {NAN, 0.0},
+        {-0.5f, kTurn - 0.5},
+        {1.0f, 1.0},
+        {static_cast<float>(kTurn), kTurn},
+        {-7.0f, 2 * kTurn - 7.0},
+        {INFINITY, 0.0},
+        {-INFINITY, 0.0},
+        {NAN, 0.0},
     };
     for (const auto& c : cases) {
         level.playerHeading = c.heading;

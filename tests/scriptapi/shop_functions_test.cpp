@@ -24,7 +24,8 @@ protected:
         gun.firstMission = 16;
         AddItem(m_data.weaponInfos, m_data.weaponList, "nuke", gun);
         AddItem(m_data.mineInfos, m_data.mineList, "mine1", CPMineInfo{"n_mine", 50, 1, 2, 3, 4, 5, 6, 7, "d_mine", 0});
-        AddItem(m_data.superWeaponInfos, m_data.superWeaponList, "super", SPSuperWeaponInfo{"n_super", 500, "d_super", 1});
+        AddItem(m_data.superWeaponInfos, m_data.superWeaponList, "super",
+                SPSuperWeaponInfo{"n_super", 500, "d_super", 1});
         AddItem(m_data.bumperInfos, m_data.bumperList, "spikes", SPBumperInfo{"n_spikes", 30, 1.5f, "d_spikes", 0});
         AddItem(m_data.equipmentInfos, m_data.equipmentList, "radar", SPEquipmentInfo{"n_radar", 40, 2, "d_radar", 0});
         AddItem(m_data.equipmentInfos, m_data.equipmentList, "turbo", SPEquipmentInfo{"n_turbo", 45, 3, "d_turbo", 2});

@@ -104,20 +104,16 @@ TEST_F(WeaponFunctionsTest, SetBonusDropsFromTheCheckPointsTableOnlyForACheckPoi
         bool fullyUpgraded;
         const char* dropped;  // null for nothing
     } cases[] = {
-        {"SetBonus(3, -4, 0)", false, "m"},
-        {"SetBonus(3, -4, 0.9)", false, "m"},  // the index is truncated
-        {"SetBonus(3, -4, 1)", false, "laser_u"},
-        {"SetBonus(3, -4, 1)", true, nullptr},  // nothing left to upgrade
-        {"SetBonus(3, -4, 0)", true, "m"},
-        {"SetBonus(3, -4, -1)", false, nullptr},
-        {"SetBonus(3, -4, 2)", false, nullptr},
-        {"SetBonus(3, -4, 2^40)", false, nullptr},
+        {"SetBonus(3, -4, 0)", false, "m"},       {"SetBonus(3, -4, 0.9)", false, "m"},   // the index is truncated
+        {"SetBonus(3, -4, 1)", false, "laser_u"}, {"SetBonus(3, -4, 1)", true, nullptr},  // nothing left to upgrade
+        {"SetBonus(3, -4, 0)", true, "m"},        {"SetBonus(3, -4, -1)", false, nullptr},
+        {"SetBonus(3, -4, 2)", false, nullptr},   {"SetBonus(3, -4, 2^40)", false, nullptr},
         {"SetBonus(3, -4, 0/0)", false, "m"},  // NaN reads as check point 0
         {"SetBonus(3, -4)", false, "m"},
     };
     for (const auto& c : cases) {
-        data.committedSetup.weaponLevels = c.fullyUpgraded ? std::array<int32_t, 3>{4, 4, 4}
-                                                           : std::array<int32_t, 3>{0, 4, 4};
+        data.committedSetup.weaponLevels =
+            c.fullyUpgraded ? std::array<int32_t, 3>{4, 4, 4} : std::array<int32_t, 3>{0, 4, 4};
         data.committedSetup.superWeapon = c.fullyUpgraded ? "super3" : "super";
         EXPECT_EQ(Run(*m_script, c.call), "");
         EXPECT_EQ(Live().size(), c.dropped ? 1u : 0u) << c.call;

@@ -27,7 +27,7 @@ int CountedAllocations() { return g_allocations.load(); }
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime's allocator interface.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                        void (*free_hook)(const volatile void*));
+                                                         void (*free_hook)(const volatile void*));
 
 namespace {
 

@@ -6,8 +6,8 @@
 namespace testsupport {
 namespace {
 
-constexpr const char* kCandidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
-                                       "ru_RU.UTF-8", "ru_RU.utf8", "de_DE", "fr_FR", "ru_RU"};
+constexpr const char* kCandidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8",
+                                       "ru_RU.utf8",  "de_DE",      "fr_FR",       "ru_RU"};
 
 bool UsesDecimalComma() {
     const std::lconv* conventions = std::localeconv();

@@ -28,8 +28,7 @@ void CopyGameFolder(const std::filesystem::path& from, const std::filesystem::pa
     namespace fs = std::filesystem;
     fs::create_directories(to);
     for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
-        if (entry.path().filename() == "config.cfg")
-            continue;
+        if (entry.path().filename() == "config.cfg") continue;
         fs::copy(entry.path(), to / entry.path().filename(), fs::copy_options::recursive);
     }
     platform::InvalidateListings();

@@ -86,7 +86,8 @@ TEST(VxfontTest, AFontWhoseMetricsMakeNoPageIsRefusedAndNothingIsWritten) {
         EXPECT_EQ(run.exitCode, 1) << c.name << ": " << run.errors;
         EXPECT_NE(run.errors.find(c.reason), std::string::npos) << c.name << ": " << run.errors;
         size_t files = 0;
-        for (const auto& entry : fs::directory_iterator(folder.Path())) files += entry.path().filename() != "hostile.bdf";
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            files += entry.path().filename() != "hostile.bdf";
         EXPECT_EQ(files, 0u) << c.name << ": a failed run leaves files";
     }
 }

@@ -18,8 +18,7 @@ constexpr char kLevel[] =
     "object fw_1_gate 0 5 0 0 0 0 1\n"
     "object chk1_flag -30 40 0 0 0 1 0\n";
 
-TEST(LevelToolTest, BuiltLevelDumpsBackToItsText)
-{
+TEST(LevelToolTest, BuiltLevelDumpsBackToItsText) {
     SPLevelFile level;
     std::string error;
     ASSERT_TRUE(vxlevel::ParseLevelText(kLevel, level, error)) << error;
@@ -34,8 +33,7 @@ TEST(LevelToolTest, BuiltLevelDumpsBackToItsText)
     EXPECT_EQ(read.records[2].rotation.z, 1.0f);
 }
 
-TEST(LevelToolTest, CommentsAndBlankLinesAreSkippedAndNoLightMeansNone)
-{
+TEST(LevelToolTest, CommentsAndBlankLinesAreSkippedAndNoLightMeansNone) {
     SPLevelFile level;
     std::string error;
     ASSERT_TRUE(vxlevel::ParseLevelText("// a bare level\n\nsize 5 5   // half sizes\n", level, error)) << error;
@@ -43,8 +41,7 @@ TEST(LevelToolTest, CommentsAndBlankLinesAreSkippedAndNoLightMeansNone)
     EXPECT_EQ(vxlevel::FormatLevelText(level), "size 5 5\n");
 }
 
-TEST(LevelToolTest, RefusesWhatItCannotReadWithTheLine)
-{
+TEST(LevelToolTest, RefusesWhatItCannotReadWithTheLine) {
     const struct {
         const char* text;
         const char* error;
@@ -65,8 +62,7 @@ TEST(LevelToolTest, RefusesWhatItCannotReadWithTheLine)
     }
 }
 
-TEST(LevelToolTest, RefusesALevelTheGameWouldRefuse)
-{
+TEST(LevelToolTest, RefusesALevelTheGameWouldRefuse) {
     SPLevelFile level;
     std::string error;
     EXPECT_FALSE(vxlevel::ParseLevelText("size 0 5\n", level, error));
@@ -75,8 +71,7 @@ TEST(LevelToolTest, RefusesALevelTheGameWouldRefuse)
 }
 
 // Dumps a level and builds the text again: the same file, byte for byte.
-void ExpectDumpThenBuildGivesTheSameBytes(const SPLevelFile& level, const std::string& what)
-{
+void ExpectDumpThenBuildGivesTheSameBytes(const SPLevelFile& level, const std::string& what) {
     const std::string text = vxlevel::FormatLevelText(level);
     SPLevelFile built;
     std::string error;
@@ -85,12 +80,24 @@ void ExpectDumpThenBuildGivesTheSameBytes(const SPLevelFile& level, const std::s
 }
 
 // Names hold whatever bytes a level file may hold: each dumps to text that builds it again.
-TEST(LevelToolTest, EveryNameDumpsToTextThatBuildsTheSameLevel)
-{
+TEST(LevelToolTest, EveryNameDumpsToTextThatBuildsTheSameLevel) {
     const std::string names[] = {
-        "",          "two words", "a//b",      "//",       "line\nbreak", "tab\there", "\"quoted\"",
-        "back\\slash", "a\"b",      "\\x41",     "trail\r",  std::string("nul\0byte", 8),
-        "\xff\xfe\x80", "\x7f",      "\xd0\x96",  "plain_name",
+        "",
+        "two words",
+        "a//b",
+        "//",
+        "line\nbreak",
+        "tab\there",
+        "\"quoted\"",
+        "back\\slash",
+        "a\"b",
+        "\\x41",
+        "trail\r",
+        std::string("nul\0byte", 8),
+        "\xff\xfe\x80",
+        "\x7f",
+        "\xd0\x96",
+        "plain_name",
     };
     SPLevelFile level;
     level.halfWidth = 50.0f;
@@ -108,8 +115,7 @@ TEST(LevelToolTest, EveryNameDumpsToTextThatBuildsTheSameLevel)
 }
 
 // Every level file the game reads among the fuzz seeds: the dump builds back to it.
-TEST(LevelToolTest, EverySeedLevelDumpsToTextThatBuildsItAgain)
-{
+TEST(LevelToolTest, EverySeedLevelDumpsToTextThatBuildsItAgain) {
     int levels = 0;
     for (const auto& entry : std::filesystem::directory_iterator(VX_FUZZ_SEEDS "/level")) {
         std::ifstream in(entry.path(), std::ios::binary);
@@ -123,12 +129,11 @@ TEST(LevelToolTest, EverySeedLevelDumpsToTextThatBuildsItAgain)
     EXPECT_GT(levels, 0);
 }
 
-TEST(LevelToolTest, QuotedNamesAreReadWithTheirEscapes)
-{
+TEST(LevelToolTest, QuotedNamesAreReadWithTheirEscapes) {
     SPLevelFile level;
     std::string error;
-    ASSERT_TRUE(vxlevel::ParseLevelText("size 5 5\nobject \"a b // c\\\"\\\\\\x41\" 0 0 0 0 0 0 1 // comment\n", level,
-                                        error))
+    ASSERT_TRUE(
+        vxlevel::ParseLevelText("size 5 5\nobject \"a b // c\\\"\\\\\\x41\" 0 0 0 0 0 0 1 // comment\n", level, error))
         << error;
     ASSERT_EQ(level.records.size(), 1u);
     EXPECT_EQ(level.records[0].name, "a b // c\"\\A");

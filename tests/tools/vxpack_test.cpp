@@ -15,15 +15,13 @@
 
 namespace {
 
-std::string Loaded(const char* path)
-{
+std::string Loaded(const char* path) {
     CPFile file(path, false);
     if (file.Load() != 0) return "(not found)";
     return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
 }
 
-TEST(VxpackTest, TheReadmePackExampleWorksAsWritten)
-{
+TEST(VxpackTest, TheReadmePackExampleWorksAsWritten) {
     {
         testsupport::WorkingFolder folder;
         folder.Write("data/scripts/list.dat", "main t_system\n");
@@ -40,14 +38,12 @@ TEST(VxpackTest, TheReadmePackExampleWorksAsWritten)
 
 namespace fs = std::filesystem;
 
-void AppendU32(std::vector<uint8_t>& bytes, uint32_t value)
-{
+void AppendU32(std::vector<uint8_t>& bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 // A pack of the given number of files that all point at its one body of size bytes.
-std::vector<uint8_t> SharedBodyPack(int files, uint32_t size)
-{
+std::vector<uint8_t> SharedBodyPack(int files, uint32_t size) {
     std::vector<uint8_t> index;
     const auto name = [&index](const std::string& text) {
         AppendU32(index, static_cast<uint32_t>(text.size()));
@@ -72,20 +68,18 @@ std::vector<uint8_t> SharedBodyPack(int files, uint32_t size)
     return pack;
 }
 
-std::string Command(const std::string& arguments, const fs::path& output)
-{
+std::string Command(const std::string& arguments, const fs::path& output) {
     return std::string(VX_PACK_BINARY) + " " + arguments + " > '" + output.string() + "' 2>&1";
 }
 
 // Entries that share one body would make a small pack write far more than it holds.
-TEST(VxpackTest, ExtractRefusesAPackWhoseFilesAddUpToMoreThanItHolds)
-{
+TEST(VxpackTest, ExtractRefusesAPackWhoseFilesAddUpToMoreThanItHolds) {
     testsupport::TempDir folder;
     const std::vector<uint8_t> pack = SharedBodyPack(200, 64 * 1024);
-    std::ofstream(folder / "game7.dat", std::ios::binary).write(reinterpret_cast<const char*>(pack.data()),
-                                                               static_cast<std::streamsize>(pack.size()));
-    const std::string command =
-        Command("extract '" + (folder / "game7.dat").string() + "' '" + (folder / "out").string() + "'", folder / "said.txt");
+    std::ofstream(folder / "game7.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
+    const std::string command = Command(
+        "extract '" + (folder / "game7.dat").string() + "' '" + (folder / "out").string() + "'", folder / "said.txt");
     EXPECT_NE(std::system(command.c_str()), 0);
     const std::string said = testsupport::ReadBytes(folder / "said.txt");
     EXPECT_NE(said.find("add up to 13107200 bytes, more than the pack's own"), std::string::npos) << said;
@@ -93,14 +87,13 @@ TEST(VxpackTest, ExtractRefusesAPackWhoseFilesAddUpToMoreThanItHolds)
 }
 
 // A name may hold any byte but '\\' and '/': printed, it must not reach the terminal raw.
-TEST(VxpackTest, ListShowsControlBytesInNamesEscaped)
-{
+TEST(VxpackTest, ListShowsControlBytesInNamesEscaped) {
     testsupport::TempDir folder;
     fs::create_directories(folder / "Data");
     std::ofstream(folder / "Data" / "red\x1b[31m\x07.txt") << "x";
     std::ofstream(folder / "Data" / "plain.txt") << "y";
-    const std::string build =
-        Command("build '" + (folder / "Data").string() + "' '" + (folder / "game1.dat").string() + "'", folder / "built.txt");
+    const std::string build = Command(
+        "build '" + (folder / "Data").string() + "' '" + (folder / "game1.dat").string() + "'", folder / "built.txt");
     ASSERT_EQ(std::system(build.c_str()), 0) << testsupport::ReadBytes(folder / "built.txt");
     const std::string list = Command("list '" + (folder / "game1.dat").string() + "'", folder / "listed.txt");
     ASSERT_EQ(std::system(list.c_str()), 0);

@@ -10,17 +10,17 @@
 
 namespace {
 
-TEST(VxscoresTest, ListShowsControlBytesInNamesEscaped)
-{
+TEST(VxscoresTest, ListShowsControlBytesInNamesEscaped) {
     testsupport::TempDir folder;
     {
         std::ofstream table(folder / "table.txt", std::ios::binary);
-        table << "\x1b[2Jwiped;900\n" << "bell\x07;800\n";
+        table << "\x1b[2Jwiped;900\n"
+              << "bell\x07;800\n";
         for (int line = 2; line < 12; ++line) table << "player" << line << ";" << 700 - line << "\n";
     }
     const std::string tool = VX_SCORES_BINARY;
-    const std::string build = tool + " build '" + (folder / "table.txt").string() + "' '" +
-                              (folder / "scores.dat").string() + "'";
+    const std::string build =
+        tool + " build '" + (folder / "table.txt").string() + "' '" + (folder / "scores.dat").string() + "'";
     ASSERT_EQ(std::system(build.c_str()), 0) << build;
     const std::string list =
         tool + " list '" + (folder / "scores.dat").string() + "' > '" + (folder / "listed.txt").string() + "'";

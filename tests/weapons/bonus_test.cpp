@@ -64,6 +64,7 @@ void WithMineLayer(CPPlayerCar& car, int32_t capacity, float fill, float magazin
     car.magazineFactor = magazineFactor;
 }
 
+// clang-format off
 const KindCase kKindCases[] = {
     {"time while none runs", "time", [](CPPlayerCar&, CPGameData&) {}, true, {"mission_text2(slower)"}, {},
      [](const CPPlayerCar&, const CPGameData&) {
@@ -114,6 +115,7 @@ const KindCase kKindCases[] = {
      },
      false, {}, {}, [](const CPPlayerCar&, const CPGameData& data) { EXPECT_EQ(data.committedSetup.weaponLevels[0], 4); }},
 };
+// clang-format on
 
 TEST_F(BonusTest, EachKindIsTakenOnlyWhenOfUseAndGivesItsEffectOnce) {
     for (const KindCase& c : kKindCases) {
@@ -135,12 +137,16 @@ TEST_F(BonusTest, EachKindIsTakenOnlyWhenOfUseAndGivesItsEffectOnce) {
         EXPECT_EQ(bonus->IsWaiting(), !c.taken);
         EXPECT_EQ(bonus->IsVisible(), !c.taken);
         EXPECT_EQ(LiveCount("got"), c.taken ? 1u : 0u);
-        if (c.taken) { EXPECT_EQ(m_weapons->GetLiveObjects().back()->GetLaunchDirection().z, 5.0f); }
+        if (c.taken) {
+            EXPECT_EQ(m_weapons->GetLiveObjects().back()->GetLaunchDirection().z, 5.0f);
+        }
 
         for (int i = 0; i < 3; ++i) Frame(0.01f * g_timeScale);
         EXPECT_EQ(Commands(), c.effectCommands);
         c.check(car, *m_data);
-        if (std::string(c.kind) != "time") { EXPECT_EQ(FindBonus() == nullptr, c.taken); }
+        if (std::string(c.kind) != "time") {
+            EXPECT_EQ(FindBonus() == nullptr, c.taken);
+        }
         EXPECT_EQ(LiveCount("got"), c.taken ? 1u : 0u);
 
         m_weapons->Clear();
@@ -152,7 +158,9 @@ TEST_F(BonusTest, TheCarTakesItFromCloserThanFourUnitsOverTheGround) {
     const struct {
         PVector3 car;
         bool taken;
-    } cases[] = {{{3.9f, 0.0f, 0.0f}, true}, {{4.0f, 0.0f, 0.0f}, false}, {{0.0f, -3.9f, 50.0f}, true},
+    } cases[] = {{{3.9f, 0.0f, 0.0f}, true},
+                 {{4.0f, 0.0f, 0.0f}, false},
+                 {{0.0f, -3.9f, 50.0f}, true},
                  {{2.9f, 2.9f, 0.0f}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.car.x + c.car.y);
@@ -188,8 +196,8 @@ TEST_F(BonusTest, SlowMotionFallsToHalfHoldsAndComesBackWithTheSounds) {
         float at;
         float scale;
         float tolerance;
-    } samples[] = {{1.0f, 0.75f, 0.01f}, {2.05f, 0.5f, 0.0f}, {5.0f, 0.5f, 0.0f}, {7.95f, 0.5f, 0.0f},
-                   {9.0f, 0.75f, 0.01f}};
+    } samples[] = {
+        {1.0f, 0.75f, 0.01f}, {2.05f, 0.5f, 0.0f}, {5.0f, 0.5f, 0.0f}, {7.95f, 0.5f, 0.0f}, {9.0f, 0.75f, 0.01f}};
     float now = 0.0f;
     for (const auto& sample : samples) {
         while (now < sample.at) {

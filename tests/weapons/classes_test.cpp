@@ -106,8 +106,9 @@ TEST_F(WeaponsTest, SplashesAndSparksFinishOnTheirFirstUpdateEvenWithTinySteps) 
 
 TEST_F(WeaponsTest, ALobbedRocketPeaksWhenGravityStopsItsClimbAndBurstsAtHeightZero) {
     // Elevation 0.5 rad at speed 20: vertical speed 9.59; peak after v / 9.8 clock seconds.
-    Load("lob rocket m;player;20;7;boom;s;1;1;0.1;0;none\n"
-         "boom s_explosion f;;g;1;2;3;4;2;16;4;0;0.5;1;1,1,1;b;0;c;0;m;none\n");
+    Load(
+        "lob rocket m;player;20;7;boom;s;1;1;0.1;0;none\n"
+        "boom s_explosion f;;g;1;2;3;4;2;16;4;0;0.5;1;1,1,1;b;0;c;0;m;none\n");
     Spawn("lob", kOrigin, {1.0f, 0.0f, 0.5f});
     const CPRocket* rocket = Live<CPRocket>(*m_weapons);
     const float vertical = 20.0f * std::sin(0.5f);
@@ -266,8 +267,9 @@ TEST_F(WeaponsTest, TinyTimesAndHugeRatesRunWithoutOverflowingAFrameNumber) {
     // A charge whose frames last 1e-45 s, charging without a follow-up, and an explosion at a
     // frame rate of 3e38 that first runs a frame of no time (as at level start or with the timer
     // stopped): it shows its first frame, then has played them all.
-    Load("charge plazma 0.5;2;3;0;t;e;0.3;2;2;1e-45;;none\n"
-         "boom s_explosion f;;g;1;0;0;4;2;3e38;4;2;0.5;1;1,1,1;b;0;c;0;m;none\n");
+    Load(
+        "charge plazma 0.5;2;3;0;t;e;0.3;2;2;1e-45;;none\n"
+        "boom s_explosion f;;g;1;0;0;4;2;3e38;4;2;0.5;1;1,1,1;b;0;c;0;m;none\n");
     TPtr<CPGameObject> gun(new CPGameObject("gun"));
     m_weapons->Spawn("charge", kOrigin, kAlongX, -1.0f, gun, nullptr, false);
     Spawn("boom", kOrigin, kAlongX);

@@ -16,12 +16,12 @@ TEST_F(WeaponsTest, AnEmpDamagesByDistanceFromItsCentreOnceAndThroughWalls) {
         PVector3 at;
         float damage;  // (radius - distance) × strength
     } cases[] = {
-        {{0.0f, 0.0f, 0.0f}, 20.0f},   // at the centre: radius × strength
-        {{4.0f, 3.0f, 0.0f}, 10.0f},   // 5 away
-        {{0.0f, 0.0f, 8.0f}, 4.0f},    // above counts too
-        {{10.0f, 0.0f, 0.0f}, 0.0f},   // at the rim (its box reaches in): nothing
-        {{10.5f, 0.0f, 0.0f}, 0.0f},   // beyond, its box still inside
-        {{20.0f, 0.0f, 0.0f}, 0.0f},   // out of reach
+        {{0.0f, 0.0f, 0.0f}, 20.0f},  // at the centre: radius × strength
+        {{4.0f, 3.0f, 0.0f}, 10.0f},  // 5 away
+        {{0.0f, 0.0f, 8.0f}, 4.0f},   // above counts too
+        {{10.0f, 0.0f, 0.0f}, 0.0f},  // at the rim (its box reaches in): nothing
+        {{10.5f, 0.0f, 0.0f}, 0.0f},  // beyond, its box still inside
+        {{20.0f, 0.0f, 0.0f}, 0.0f},  // out of reach
     };
     std::vector<TPtr<CPGameObject>> targets;
     for (const auto& c : cases) targets.push_back(Target(c.at));

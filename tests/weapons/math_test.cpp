@@ -17,8 +17,7 @@ TEST(WeaponMathTest, TurnsCarryOneVectorOntoAnotherAndStayUnitForDegenerateOnes)
         {{0, -1, 0}, {0, -1, 0}, {0, -1, 0}},  // parallel: identity
         {{0, -1, 0}, {0, 1, 0}, {0, 1, 0}},    // opposite: a half turn
         {{0, -1, 0}, {0, 0, 0}, {0, -1, 0}},   // zero: identity
-        {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
-        {{0, 0, 1}, {0, 0, -1}, {0, 0, -1}},
+        {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}},    {{0, 0, 1}, {0, 0, -1}, {0, 0, -1}},
     };
     for (const auto& turn : kCases) {
         const PQuaternion q = TurnOnto(turn.from, turn.to);

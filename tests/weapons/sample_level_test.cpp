@@ -37,8 +37,8 @@ TEST_F(SampleLevelTest, TheCarTakesAnArmourBonusByDrivingOverIt) {
     Frame(0.02f);
     EXPECT_EQ(car.health, 600.0f);
     EXPECT_EQ(LiveCount("armor_bonus"), 0u);
-    EXPECT_EQ(Commands(), (std::vector<std::string>{"mission_text2(" + m_data->GetText("ar") + ")",
-                                                     "update_game_interface()"}));
+    EXPECT_EQ(Commands(),
+              (std::vector<std::string>{"mission_text2(" + m_data->GetText("ar") + ")", "update_game_interface()"}));
 }
 
 TEST_F(SampleLevelTest, AMineGoesOffUnderAnEnemyButNotUnderTheCar) {

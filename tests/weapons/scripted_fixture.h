@@ -35,9 +35,7 @@ protected:
     }
 
     // The commands the script received since the last call, as "command(params)".
-    std::vector<std::string> Commands(const char* script = "gamemenu") {
-        return m_scripts.Commands(script);
-    }
+    std::vector<std::string> Commands(const char* script = "gamemenu") { return m_scripts.Commands(script); }
 
     // How many live objects of the prototype there are.
     size_t LiveCount(const std::string& name) const {

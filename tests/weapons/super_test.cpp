@@ -51,8 +51,8 @@ TEST_F(SuperTest, EachLevelFiresItsVolleysFromTheCarWithTheSuperFlagAndEndsByTwo
         const char* shot;
         size_t fewest;
         size_t most;
-        int32_t ring;        // shots of one volley
-        float degrees;       // between consecutive shots
+        int32_t ring;         // shots of one volley
+        float degrees;        // between consecutive shots
         float firstVolleyAt;  // seconds
     } cases[] = {
         {"s0", "trasser14_1", 36, 36, 18, 20.0f, 0.15f},

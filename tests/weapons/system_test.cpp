@@ -72,25 +72,25 @@ TEST_F(WeaponsTest, ValuesAClassCannotRunWithAreRefused) {
         const char* fields;
         const char* why;
     } kRefused[] = {
-        {"s_explosion", "f;;g;1;2;3;4;2;16;0;2;0.5;1;1,1,1;b;2;c;2;m;none", explosionGrid},     // size 0
-        {"s_explosion", "f;;g;1;2;3;4;2;0;4;2;0.5;1;1,1,1;b;2;c;2;m;none", explosionGrid},      // frame rate 0
-        {"s_explosion", "f;;g;1;2;3;0;2;16;4;2;0.5;1;1,1,1;b;2;c;2;m;none", explosionGrid},     // no columns
-        {"s_explosion", "f;;g;1;2;3;4;-1;16;4;2;0.5;1;1,1,1;b;2;c;2;m;none", explosionGrid},    // rows below 1
-        {"s_explosion", "f;;g;1;2;3;4;2;16;4;-1;0.5;1;1,1,1;b;2;c;2;m;none", explosionGrid},    // sprites below 0
+        {"s_explosion", "f;;g;1;2;3;4;2;16;0;2;0.5;1;1,1,1;b;2;c;2;m;none", explosionGrid},          // size 0
+        {"s_explosion", "f;;g;1;2;3;4;2;0;4;2;0.5;1;1,1,1;b;2;c;2;m;none", explosionGrid},           // frame rate 0
+        {"s_explosion", "f;;g;1;2;3;0;2;16;4;2;0.5;1;1,1,1;b;2;c;2;m;none", explosionGrid},          // no columns
+        {"s_explosion", "f;;g;1;2;3;4;-1;16;4;2;0.5;1;1,1,1;b;2;c;2;m;none", explosionGrid},         // rows below 1
+        {"s_explosion", "f;;g;1;2;3;4;2;16;4;-1;0.5;1;1,1,1;b;2;c;2;m;none", explosionGrid},         // sprites below 0
         {"s_explosion", "f;;g;1;2;3;99999;99999;16;4;2;0.5;1;1,1,1;b;2;c;2;m;none", explosionGrid},  // frames
-        {"rocket", "m;player;0;7;x;s;1;1;0.1;0.5;none", speed},                           // speed 0
-        {"s_rocket", "m;player;-3;7;x;s;1;1;0.1;0.5;none", speed},                        // speed < 0
-        {"trasser", "player;0;5;0.1;t;e;22;x;10;-1;none", speedAndWidth},                 // speed 0
-        {"trasser", "player;100;5;0;t;e;22;x;10;-1;none", speedAndWidth},                 // half width 0
-        {"plazma", "0;2;3;0;t;e;0.3;2;2;0.1;x;none", chargeGrid},                         // charge time 0
-        {"plazma", "0.5;2;3;0;t;e;0.3;2;2;0;x;none", chargeGrid},                         // frame time 0
-        {"plazma", "0.5;2;3;0;t;e;0.3;0;2;0.1;x;none", chargeGrid},                       // no columns
-        {"plazma", "0.5;2;3;0;t;e;0.3;2;0;0.1;x;none", chargeGrid},                       // no rows
-        {"s_plazma", "player;0;4;0.5;t;e;22;0;0;0;0;0;x;none", speed},                    // speed 0
-        {"gib1", "m;0;p;1;1;0.1;0;3", "needs at least one puff variant"},                 // no variants
-        {"gauss", "player;0;5;0.1;t;e;22;x;none", speed},                                 // speed 0
-        {"gauss", "player;-100;5;0.1;t;e;22;x;none", speed},                              // speed < 0
-        {"bonus", "m;a;b;c;30;Time;none", "unknown bonus kind \"Time\""},                 // unknown kind
+        {"rocket", "m;player;0;7;x;s;1;1;0.1;0.5;none", speed},                                      // speed 0
+        {"s_rocket", "m;player;-3;7;x;s;1;1;0.1;0.5;none", speed},                                   // speed < 0
+        {"trasser", "player;0;5;0.1;t;e;22;x;10;-1;none", speedAndWidth},                            // speed 0
+        {"trasser", "player;100;5;0;t;e;22;x;10;-1;none", speedAndWidth},                            // half width 0
+        {"plazma", "0;2;3;0;t;e;0.3;2;2;0.1;x;none", chargeGrid},                                    // charge time 0
+        {"plazma", "0.5;2;3;0;t;e;0.3;2;2;0;x;none", chargeGrid},                                    // frame time 0
+        {"plazma", "0.5;2;3;0;t;e;0.3;0;2;0.1;x;none", chargeGrid},                                  // no columns
+        {"plazma", "0.5;2;3;0;t;e;0.3;2;0;0.1;x;none", chargeGrid},                                  // no rows
+        {"s_plazma", "player;0;4;0.5;t;e;22;0;0;0;0;0;x;none", speed},                               // speed 0
+        {"gib1", "m;0;p;1;1;0.1;0;3", "needs at least one puff variant"},                            // no variants
+        {"gauss", "player;0;5;0.1;t;e;22;x;none", speed},                                            // speed 0
+        {"gauss", "player;-100;5;0.1;t;e;22;x;none", speed},                                         // speed < 0
+        {"bonus", "m;a;b;c;30;Time;none", "unknown bonus kind \"Time\""},                            // unknown kind
         {"sparks", "s;257;0.1;5;30;1;0.5;none", "the count must be 0 to 256"},
         {"sparks", "s;-1;0.1;5;30;1;0.5;none", "the count must be 0 to 256"},
         {"blood", "spot;x;17;0.2;0.4;30", "the streaks must be 0 to 16"},
@@ -248,8 +248,8 @@ TEST_F(WeaponsTest, HeavyExplosionsShakeTheCameraByDistanceWithinItsLimits) {
         float distance;
         float before;
         float after;
-    } kCases[] = {{0.0f, 0.0f, 1.0f}, {90.0f, 1.0f, 1.0f},   {180.0f, 1.5f, 0.5f},
-                  {1000.0f, 0.5f, 0.0f}, {0.0f, 2.5f, 3.0f}, {45.0f, 0.0f, 0.5f}};
+    } kCases[] = {{0.0f, 0.0f, 1.0f},    {90.0f, 1.0f, 1.0f}, {180.0f, 1.5f, 0.5f},
+                  {1000.0f, 0.5f, 0.0f}, {0.0f, 2.5f, 3.0f},  {45.0f, 0.0f, 0.5f}};
     for (const auto& shake : kCases) {
         SCOPED_TRACE(shake.distance);
         m_level->shakeStrength = shake.before;

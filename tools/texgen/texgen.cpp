@@ -61,7 +61,8 @@ Picture Checker() {
 Picture Squares(int size, int square, uint32_t first, uint32_t second) {
     Picture picture{size, size, {}};
     for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) picture.pixels.push_back(((x / square) + (y / square)) % 2 == 0 ? first : second);
+        for (int x = 0; x < size; ++x)
+            picture.pixels.push_back(((x / square) + (y / square)) % 2 == 0 ? first : second);
     }
     return picture;
 }
@@ -69,7 +70,8 @@ Picture Squares(int size, int square, uint32_t first, uint32_t second) {
 // Rows of two colours, the first colour in the top half.
 Picture Stripes(int width, int height, uint32_t top, uint32_t bottom) {
     Picture picture{width, height, {}};
-    for (int y = 0; y < height; ++y) picture.pixels.insert(picture.pixels.end(), static_cast<size_t>(width), y < height / 2 ? top : bottom);
+    for (int y = 0; y < height; ++y)
+        picture.pixels.insert(picture.pixels.end(), static_cast<size_t>(width), y < height / 2 ? top : bottom);
     return picture;
 }
 
@@ -107,8 +109,8 @@ Picture Puff(int side, uint32_t rgb, float power) {
     const float centre = (static_cast<float>(side) - 1.0f) * 0.5f;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
-            const float distance =
-                std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre) / (static_cast<float>(side) * 0.5f);
+            const float distance = std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre) /
+                                   (static_cast<float>(side) * 0.5f);
             const float strength = std::pow(std::clamp(1.0f - distance, 0.0f, 1.0f), power);
             picture.pixels.push_back(static_cast<uint32_t>(std::lround(255.0f * strength)) << 24 | rgb);
         }
@@ -121,7 +123,8 @@ Picture Puff(int side, uint32_t rgb, float power) {
 template <class Frame>
 Picture Frames(int columns, int rows, Frame frame) {
     const int side = 32;
-    Picture picture{columns * side, rows * side, std::vector<uint32_t>(static_cast<size_t>(columns * rows * side * side))};
+    Picture picture{columns * side, rows * side,
+                    std::vector<uint32_t>(static_cast<size_t>(columns * rows * side * side))};
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const int k = (y / side) * columns + x / side;
@@ -134,7 +137,9 @@ Picture Frames(int columns, int rows, Frame frame) {
 }
 
 uint32_t Argb(float alpha, float r, float g, float b) {
-    const auto channel = [](float value) { return static_cast<uint32_t>(std::lround(255.0f * std::clamp(value, 0.0f, 1.0f))); };
+    const auto channel = [](float value) {
+        return static_cast<uint32_t>(std::lround(255.0f * std::clamp(value, 0.0f, 1.0f)));
+    };
     return channel(alpha) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
@@ -144,7 +149,8 @@ Picture Flame() {
         const float sway = 0.25f * std::sin(static_cast<float>(k) * 0.785f) * (1.0f - v) * 0.5f;
         const float width = 0.2f + 0.5f * (v + 1.0f) * 0.5f;
         const float across = std::fabs(u - sway) / width;
-        const float strength = std::clamp(1.0f - across, 0.0f, 1.0f) * std::clamp(1.2f - std::fabs(v) * 0.9f, 0.0f, 1.0f);
+        const float strength =
+            std::clamp(1.0f - across, 0.0f, 1.0f) * std::clamp(1.2f - std::fabs(v) * 0.9f, 0.0f, 1.0f);
         return Argb(strength, 1.0f, 0.4f + 0.6f * strength, 0.1f + 0.5f * strength * strength);
     });
 }
@@ -169,7 +175,9 @@ void Box(Picture& picture, int left, int top, int width, int height, uint32_t fi
     }
 }
 
-Picture Blank(int width, int height) { return Picture{width, height, std::vector<uint32_t>(static_cast<size_t>(width * height), 0)}; }
+Picture Blank(int width, int height) {
+    return Picture{width, height, std::vector<uint32_t>(static_cast<size_t>(width * height), 0)};
+}
 
 // The sample menu's elements: a button's normal, hover and pressed looks, the frame that marks
 // the button chosen by keyboard, a half-transparent panel, a white block for the cursor and the
@@ -223,7 +231,8 @@ void Label(Picture& picture, int left, int top, int width, int height, const cha
             if (letter.letter != *character) continue;
             for (int row = 0; row < 7; ++row) {
                 for (int column = 0; column < 5; ++column) {
-                    if (letter.rows[row][column] == '#') Box(picture, x + column * scale, y + row * scale, scale, scale, colour, colour, 0);
+                    if (letter.rows[row][column] == '#')
+                        Box(picture, x + column * scale, y + row * scale, scale, scale, colour, colour, 0);
                 }
             }
         }
@@ -255,8 +264,10 @@ Picture Hud() {
         int left, top;
         uint32_t fill;
         const char* name;
-    } plates[] = {{0, 128, 0xFF3860B0u, "LIGHT GUN"}, {128, 128, 0xFFC03030u, "HEAVY MG"},
-                  {0, 160, 0xFF30A040u, "ROCKETS"},    {128, 160, 0xFFE08020u, "PLASMA"},
+    } plates[] = {{0, 128, 0xFF3860B0u, "LIGHT GUN"},
+                  {128, 128, 0xFFC03030u, "HEAVY MG"},
+                  {0, 160, 0xFF30A040u, "ROCKETS"},
+                  {128, 160, 0xFFE08020u, "PLASMA"},
                   {0, 192, 0xFFC03030u, "ENGINE HOT"}};
     for (const auto& plate : plates) {
         Box(picture, plate.left, plate.top, 128, 32, plate.fill, 0xFFFFFFFFu, 2);
@@ -290,9 +301,37 @@ bool WriteDds(const std::string& path, const Picture& picture) {
         for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
     };
     put32(0x20534444u);  // "DDS "
-    const uint32_t header[31] = {124, 0x100Fu, static_cast<uint32_t>(picture.height), static_cast<uint32_t>(picture.width),
-                                 static_cast<uint32_t>(picture.width * 4), 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 32, 0x41u, 0, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u, 0x1000u, 0, 0, 0, 0};
+    const uint32_t header[31] = {124,
+                                 0x100Fu,
+                                 static_cast<uint32_t>(picture.height),
+                                 static_cast<uint32_t>(picture.width),
+                                 static_cast<uint32_t>(picture.width * 4),
+                                 0,
+                                 1,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 32,
+                                 0x41u,
+                                 0,
+                                 32,
+                                 0x00FF0000u,
+                                 0x0000FF00u,
+                                 0x000000FFu,
+                                 0xFF000000u,
+                                 0x1000u,
+                                 0,
+                                 0,
+                                 0,
+                                 0};
     for (uint32_t value : header) put32(value);
     for (uint32_t pixel : picture.pixels) put32(pixel);
     std::ofstream file(path, std::ios::binary);
@@ -305,7 +344,8 @@ Picture Grain(int side, int cell, float level) {
     Picture picture{side, side, {}};
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
-            const uint32_t hash = (static_cast<uint32_t>(x / cell) * 73856093u ^ static_cast<uint32_t>(y / cell) * 19349663u) % 97u;
+            const uint32_t hash =
+                (static_cast<uint32_t>(x / cell) * 73856093u ^ static_cast<uint32_t>(y / cell) * 19349663u) % 97u;
             const float grey = level + 0.2f * (static_cast<float>(hash) / 96.0f - 0.5f);
             picture.pixels.push_back(Argb(1.0f, grey, grey, grey));
         }
@@ -347,7 +387,8 @@ float DistanceToSegment(GroundPoint p, GroundPoint a, GroundPoint b) {
 
 float DistanceToCourse(GroundPoint p, const std::vector<GroundPoint>& course) {
     float nearest = course.size() == 1 ? std::hypot(p.x - course[0].x, p.y - course[0].y) : 1e9f;
-    for (size_t i = 1; i < course.size(); ++i) nearest = std::min(nearest, DistanceToSegment(p, course[i - 1], course[i]));
+    for (size_t i = 1; i < course.size(); ++i)
+        nearest = std::min(nearest, DistanceToSegment(p, course[i - 1], course[i]));
     return nearest;
 }
 
@@ -368,7 +409,8 @@ Picture LevelColour(const SPLevelFile& level, Colour ground, Colour road) {
             const float onRoad = std::clamp(1.0f - beyond / kRim, 0.0f, 1.0f);
             const float shade = 0.05f * static_cast<float>(((x / 32) + (y / 32)) % 2);
             const auto mix = [onRoad](float from, float to) { return from + (to - from) * onRoad; };
-            picture.pixels.push_back(Argb(1.0f, mix(ground.r + shade, road.r), mix(ground.g + shade, road.g), mix(ground.b, road.b)));
+            picture.pixels.push_back(
+                Argb(1.0f, mix(ground.r + shade, road.r), mix(ground.g + shade, road.g), mix(ground.b, road.b)));
         }
     }
     return picture;
@@ -438,7 +480,8 @@ int main(int argc, char** argv) {
         const Picture colour = LevelColour(course, look.ground, look.road);
         written = WriteTga(level + "/map.tga", colour) && written;
         written = WriteDds(level + "/color.dds", colour) && written;
-        for (const auto& texture : levelTextures) written = WriteDds(level + "/" + texture.name, texture.picture) && written;
+        for (const auto& texture : levelTextures)
+            written = WriteDds(level + "/" + texture.name, texture.picture) && written;
     }
     if (!written) {
         std::fprintf(stderr, "texgen: cannot write into %s\n", folder.c_str());

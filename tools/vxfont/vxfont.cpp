@@ -78,7 +78,8 @@ bool Coverage(FT_Library library, const FT_Bitmap& rendered, FT_Bitmap& coverage
     if (FT_Bitmap_Convert(library, &rendered, &coverage, 1) != 0) return false;
     const unsigned levels = coverage.num_grays > 1 ? static_cast<unsigned>(coverage.num_grays) - 1 : 1;
     const size_t size = static_cast<size_t>(coverage.rows) * static_cast<size_t>(coverage.pitch);
-    for (size_t i = 0; i < size; ++i) coverage.buffer[i] = static_cast<uint8_t>(std::min(255u, coverage.buffer[i] * 255u / levels));
+    for (size_t i = 0; i < size; ++i)
+        coverage.buffer[i] = static_cast<uint8_t>(std::min(255u, coverage.buffer[i] * 255u / levels));
     return true;
 }
 
@@ -162,8 +163,9 @@ bool CellSize(const FT_Face face, int pixelSize, int widest, int& cellWidth, int
     cellHeight = static_cast<int>(ascent + descent);
     ascender = static_cast<int>(ascent);
     if (cellWidth * kColumns > kLargestPage || cellHeight * kRows > kLargestPage) {
-        error = "the page would be " + std::to_string(cellWidth * kColumns) + " x " + std::to_string(cellHeight * kRows) +
-                " pixels, more than " + std::to_string(kLargestPage) + " on a side";
+        error = "the page would be " + std::to_string(cellWidth * kColumns) + " x " +
+                std::to_string(cellHeight * kRows) + " pixels, more than " + std::to_string(kLargestPage) +
+                " on a side";
         return false;
     }
     return true;

@@ -19,9 +19,18 @@ struct RandomKey {
 
 // Up, Down, Left, Right, Space, LCtrl, LShift, then Tab, Enter, A, 1 and F1.
 constexpr std::array<RandomKey, 12> kKeys = {{
-    {0xC8, 3.0f, 0.7f}, {0xD0, 0.6f, 4.0f}, {0xCB, 0.5f, 1.5f}, {0xCD, 0.5f, 1.5f},
-    {0x39, 0.8f, 1.0f}, {0x1D, 0.2f, 4.0f}, {0x2A, 0.2f, 8.0f},
-    {0x0F, 0.1f, 20.0f}, {0x1C, 0.1f, 15.0f}, {0x1E, 0.1f, 10.0f}, {0x02, 0.1f, 10.0f}, {0x3B, 0.1f, 30.0f},
+    {0xC8, 3.0f, 0.7f},
+    {0xD0, 0.6f, 4.0f},
+    {0xCB, 0.5f, 1.5f},
+    {0xCD, 0.5f, 1.5f},
+    {0x39, 0.8f, 1.0f},
+    {0x1D, 0.2f, 4.0f},
+    {0x2A, 0.2f, 8.0f},
+    {0x0F, 0.1f, 20.0f},
+    {0x1C, 0.1f, 15.0f},
+    {0x1E, 0.1f, 10.0f},
+    {0x02, 0.1f, 10.0f},
+    {0x3B, 0.1f, 30.0f},
 }};
 
 // True with the chance that something lasting meanSeconds on average ends within the frame.

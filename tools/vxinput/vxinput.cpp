@@ -38,7 +38,8 @@ int Random(const char* seedText, const char* secondsText, const char* frameText,
     }
     if (!ReadNumber(secondsText, 0.0, 86400.0, seconds)) return Fail("the seconds are a number from 0 to 86400");
     if (!ReadNumber(frameText, 0.001, 0.999, frameTime)) return Fail("the frame time is from 0.001 to 0.999 seconds");
-    const SPRandomInputPlan plan{static_cast<uint32_t>(seed), static_cast<float>(seconds), static_cast<float>(frameTime)};
+    const SPRandomInputPlan plan{static_cast<uint32_t>(seed), static_cast<float>(seconds),
+                                 static_cast<float>(frameTime)};
     const std::vector<uint8_t> bytes = platform::EncodeInputRecording(MakeRandomInput(plan));
     CPFileWriter writer(out);
     writer.Write(bytes.data(), static_cast<int32_t>(bytes.size()));

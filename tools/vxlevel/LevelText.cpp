@@ -10,13 +10,9 @@
 namespace vxlevel {
 namespace {
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-int HexDigit(char c)
-{
+int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -25,8 +21,7 @@ int HexDigit(char c)
 
 // Reads a quoted word from line at i (just past its opening quote) up to its closing quote,
 // turning the escapes \", \\ and \xHH into their bytes; i ends past the closing quote.
-bool ReadQuoted(const std::string& line, size_t& i, std::string& word, std::string& error)
-{
+bool ReadQuoted(const std::string& line, size_t& i, std::string& word, std::string& error) {
     while (i < line.size() && line[i] != '"') {
         if (line[i] != '\\') {
             word += line[i++];
@@ -50,8 +45,7 @@ bool ReadQuoted(const std::string& line, size_t& i, std::string& word, std::stri
 
 // The words of a line: runs of characters between blanks, or quoted; "//" outside quotes starts
 // a comment that runs to the end of the line.
-bool Words(const std::string& line, std::vector<std::string>& words, std::string& error)
-{
+bool Words(const std::string& line, std::vector<std::string>& words, std::string& error) {
     size_t i = 0;
     while (i < line.size()) {
         if (IsBlank(line[i])) {
@@ -74,8 +68,7 @@ bool Words(const std::string& line, std::vector<std::string>& words, std::string
 
 // A name as a word: as it is when it reads back so (not empty, printable ASCII without blanks,
 // "//" or a leading quote), otherwise in quotes with escapes.
-std::string NameWord(const std::string& name)
-{
+std::string NameWord(const std::string& name) {
     bool plain = !name.empty() && name[0] != '"' && name.find("//") == std::string::npos;
     for (const char c : name) plain = plain && c > ' ' && c < 0x7F;
     if (plain) return name;
@@ -96,8 +89,7 @@ std::string NameWord(const std::string& name)
 }
 
 // Reads count floats from words starting at first into out.
-bool ReadFloats(const std::vector<std::string>& words, size_t first, size_t count, float* out)
-{
+bool ReadFloats(const std::vector<std::string>& words, size_t first, size_t count, float* out) {
     if (words.size() != first + count) return false;
     for (size_t i = 0; i < count; ++i) {
         if (!ReadFloatField(words[first + i], out[i])) return false;
@@ -105,15 +97,13 @@ bool ReadFloats(const std::vector<std::string>& words, size_t first, size_t coun
     return true;
 }
 
-bool ReadColour(const std::string& text, uint32_t& colour)
-{
+bool ReadColour(const std::string& text, uint32_t& colour) {
     if (text.empty() || text.size() > 8) return false;
     const auto [end, result] = std::from_chars(text.data(), text.data() + text.size(), colour, 16);
     return result == std::errc() && end == text.data() + text.size();
 }
 
-bool ParseLine(const std::vector<std::string>& words, SPLevelFile& level, bool& sized, std::string& error)
-{
+bool ParseLine(const std::vector<std::string>& words, SPLevelFile& level, bool& sized, std::string& error) {
     const std::string& item = words[0];
     if (item == "size") {
         if (sized) return (error = "a second size line", false);
@@ -150,8 +140,7 @@ bool ParseLine(const std::vector<std::string>& words, SPLevelFile& level, bool& 
 }
 
 // The shortest text that reads back as the same float.
-std::string FloatText(float value)
-{
+std::string FloatText(float value) {
     char text[32];
     const auto [end, result] = std::to_chars(text, text + sizeof text, value);
     return std::string(text, end);
@@ -159,8 +148,7 @@ std::string FloatText(float value)
 
 }  // namespace
 
-bool ParseLevelText(const std::string& text, SPLevelFile& level, std::string& error)
-{
+bool ParseLevelText(const std::string& text, SPLevelFile& level, std::string& error) {
     SPLevelFile parsed;
     bool sized = false;
     int lineNumber = 0;
@@ -183,8 +171,7 @@ bool ParseLevelText(const std::string& text, SPLevelFile& level, std::string& er
     return true;
 }
 
-std::string FormatLevelText(const SPLevelFile& level)
-{
+std::string FormatLevelText(const SPLevelFile& level) {
     std::string text = "size " + FloatText(level.halfWidth) + " " + FloatText(level.halfDepth) + "\n";
     if (level.lightCount > 0) {
         char colour[16];

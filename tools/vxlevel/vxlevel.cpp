@@ -15,22 +15,19 @@ constexpr const char* kUsage =
     "usage: vxlevel build <level.txt> <out.lvl>   a level file from its text form\n"
     "       vxlevel dump <level.lvl>              prints a level file as text (the form build reads)\n";
 
-int Fail(const std::string& message)
-{
+int Fail(const std::string& message) {
     std::fprintf(stderr, "vxlevel: %s\n", message.c_str());
     return 1;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
-{
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
-int Build(const std::string& textPath, const std::string& levelPath)
-{
+int Build(const std::string& textPath, const std::string& levelPath) {
     std::string text;
     if (!ReadWholeFile(textPath, text)) return Fail("cannot read " + textPath);
     SPLevelFile level;
@@ -43,8 +40,7 @@ int Build(const std::string& textPath, const std::string& levelPath)
     return 0;
 }
 
-int Dump(const std::string& levelPath)
-{
+int Dump(const std::string& levelPath) {
     std::string bytes;
     if (!ReadWholeFile(levelPath, bytes)) return Fail("cannot read " + levelPath);
     SPLevelFile level;
@@ -58,8 +54,7 @@ int Dump(const std::string& levelPath)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
     if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);

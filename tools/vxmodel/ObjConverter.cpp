@@ -252,16 +252,18 @@ void DumpNode(std::ostringstream& out, const SPMeshNode& node, bool physics, int
         << " triangles";
     if (physics) {
         const PVector3& p = node.transform.position;
-        out << ", position " << p.x << "," << p.y << "," << p.z << ", mass " << node.body.mass / kMassScale
-            << ", body " << node.body.sizeX << "," << node.body.height << "," << node.body.sizeY;
+        out << ", position " << p.x << "," << p.y << "," << p.z << ", mass " << node.body.mass / kMassScale << ", body "
+            << node.body.sizeX << "," << node.body.height << "," << node.body.sizeY;
     }
     out << "\n";
     for (const modelfile::SPBoxRecord& box : node.boxes) {
-        out << indent << "  - box centre " << box.centre.x << "," << box.centre.y << "," << box.centre.z
-            << " half " << box.halfSize.x << "," << box.halfSize.y << "," << box.halfSize.z << "\n";
+        out << indent << "  - box centre " << box.centre.x << "," << box.centre.y << "," << box.centre.z << " half "
+            << box.halfSize.x << "," << box.halfSize.y << "," << box.halfSize.z << "\n";
     }
     for (const modelfile::SPShapeRecord& shape : node.shapes) {
-        const char* kind = shape.type == modelfile::kShapeBox ? "box" : shape.type == modelfile::kShapeCylinder ? "cylinder" : "skipped";
+        const char* kind = shape.type == modelfile::kShapeBox        ? "box"
+                           : shape.type == modelfile::kShapeCylinder ? "cylinder"
+                                                                     : "skipped";
         out << indent << "  - " << kind << " size " << shape.sizeX << "," << shape.height << "," << shape.sizeY
             << " diameter " << shape.diameter << " at " << shape.position.x << "," << shape.position.y << ","
             << shape.position.z << " mass " << shape.mass / kMassScale << "\n";

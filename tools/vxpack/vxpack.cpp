@@ -31,16 +31,14 @@ constexpr const char* kUsage =
     "       vxpack scramble <in> <out>        scramble a file as the game stores saves and scores\n"
     "       vxpack unscramble <in> <out>      undo scramble\n";
 
-bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes)
-{
+bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
-bool WriteWholeFile(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
+bool WriteWholeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
@@ -50,21 +48,18 @@ bool WriteWholeFile(const fs::path& path, const std::vector<uint8_t>& bytes)
 // Writes a pack the way the game writes its files: the folders of the path are found without
 // regard to case ("Data/game5.dat" lands in an existing "data" folder, where the game mounts it)
 // and the file is replaced through a temporary file.
-bool WritePack(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
+bool WritePack(const fs::path& path, const std::vector<uint8_t>& bytes) {
     CPFileWriter writer(fs::absolute(path).lexically_normal().string());
     writer.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     return writer.Save() == S_OK;
 }
 
-int Fail(const std::string& message)
-{
+int Fail(const std::string& message) {
     std::fprintf(stderr, "vxpack: %s\n", message.c_str());
     return 1;
 }
 
-int Build(const fs::path& folder, const fs::path& packPath)
-{
+int Build(const fs::path& folder, const fs::path& packPath) {
     const fs::path root = folder.lexically_normal();
     const std::string rootName = (root.has_filename() ? root : root.parent_path()).filename().string();
     if (!fs::is_directory(root) || rootName.empty() || rootName == "." || rootName == "..") {
@@ -87,22 +82,19 @@ int Build(const fs::path& folder, const fs::path& packPath)
     return 0;
 }
 
-bool ReadIndex(const fs::path& packPath, CPPack& pack)
-{
+bool ReadIndex(const fs::path& packPath, CPPack& pack) {
     if (LoadPackIndex(packPath.string(), pack)) return true;
     Fail("not a valid pack: " + packPath.string());
     return false;
 }
 
-std::vector<std::pair<std::string, SPPackEntry>> SortedEntries(const CPPack& pack)
-{
+std::vector<std::pair<std::string, SPPackEntry>> SortedEntries(const CPPack& pack) {
     std::vector<std::pair<std::string, SPPackEntry>> entries(pack.entries.begin(), pack.entries.end());
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return entries;
 }
 
-int List(const fs::path& packPath)
-{
+int List(const fs::path& packPath) {
     CPPack pack;
     if (!ReadIndex(packPath, pack)) return 1;
     for (const auto& [path, entry] : SortedEntries(pack)) {
@@ -113,8 +105,7 @@ int List(const fs::path& packPath)
 
 // The entry's path as a relative file-system path; empty when a name on it could leave the
 // target folder.
-fs::path SafeRelativePath(const std::string& packPath)
-{
+fs::path SafeRelativePath(const std::string& packPath) {
     fs::path relative;
     size_t start = 0;
     while (start <= packPath.size()) {
@@ -133,8 +124,7 @@ fs::path SafeRelativePath(const std::string& packPath)
 
 // A pack stores every file's bytes once, so what it holds adds up to no more than its own size;
 // a pack whose entries share bodies could make an extract write far more than it holds.
-bool FitsInPack(const fs::path& packPath, const CPPack& pack, uint64_t& total, uint64_t& packSize)
-{
+bool FitsInPack(const fs::path& packPath, const CPPack& pack, uint64_t& total, uint64_t& packSize) {
     std::error_code error;
     packSize = fs::file_size(packPath, error);
     total = 0;
@@ -142,8 +132,7 @@ bool FitsInPack(const fs::path& packPath, const CPPack& pack, uint64_t& total, u
     return !error && total <= packSize;
 }
 
-int Extract(const fs::path& packPath, const fs::path& folder)
-{
+int Extract(const fs::path& packPath, const fs::path& folder) {
     CPPack pack;
     if (!ReadIndex(packPath, pack)) return 1;
     uint64_t total = 0, packSize = 0;
@@ -172,8 +161,7 @@ int Extract(const fs::path& packPath, const fs::path& folder)
     return result;
 }
 
-int Transform(const fs::path& in, const fs::path& out, bool scramble)
-{
+int Transform(const fs::path& in, const fs::path& out, bool scramble) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(in, bytes)) return Fail("cannot read " + in.string());
     if (scramble) {
@@ -187,8 +175,7 @@ int Transform(const fs::path& in, const fs::path& out, bool scramble)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
     if (args.size() == 2 && args[0] == "list") return List(args[1]);

@@ -20,22 +20,19 @@ constexpr const char* kUsage =
     "usage: vxscores build <table.txt> <scores.dat>   twelve lines \"name;score\", best first\n"
     "       vxscores list <scores.dat>                print the twelve lines of a score file\n";
 
-int Fail(const std::string& message)
-{
+int Fail(const std::string& message) {
     std::fprintf(stderr, "vxscores: %s\n", message.c_str());
     return 1;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
-bool ParseTable(const std::vector<uint8_t>& text, std::vector<SPScoreLine>& table, std::string& error)
-{
+bool ParseTable(const std::vector<uint8_t>& text, std::vector<SPScoreLine>& table, std::string& error) {
     for (const std::string& line : SplitLines(text.data(), text.size())) {
         const std::vector<std::string> fields = SplitFields(line, ";", 2);
         SPScoreLine score;
@@ -51,8 +48,7 @@ bool ParseTable(const std::vector<uint8_t>& text, std::vector<SPScoreLine>& tabl
     return false;
 }
 
-int Build(const std::string& textPath, const std::string& scoresPath)
-{
+int Build(const std::string& textPath, const std::string& scoresPath) {
     std::vector<uint8_t> text;
     if (!ReadWholeFile(textPath, text)) return Fail("cannot read " + textPath);
     std::vector<SPScoreLine> table;
@@ -65,8 +61,7 @@ int Build(const std::string& textPath, const std::string& scoresPath)
     return 0;
 }
 
-int List(const std::string& scoresPath)
-{
+int List(const std::string& scoresPath) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(scoresPath, bytes)) return Fail("cannot read " + scoresPath);
     Unscramble(bytes);
@@ -79,8 +74,7 @@ int List(const std::string& scoresPath)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
     if (args.size() == 2 && args[0] == "list") return List(args[1]);

@@ -11,8 +11,7 @@
 
 namespace {
 
-bool ReadNumber(const char* text, unsigned long maximum, int base, unsigned long& value)
-{
+bool ReadNumber(const char* text, unsigned long maximum, int base, unsigned long& value) {
     char* end = nullptr;
     value = std::strtoul(text, &end, base);
     return end != text && *end == '\0' && value > 0 && value <= maximum;
@@ -20,8 +19,7 @@ bool ReadNumber(const char* text, unsigned long maximum, int base, unsigned long
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 6) {
         std::fprintf(stderr, "usage: vxvideo <out.ogg> <width> <height> <pictures per second> <RRGGBB>...\n");
         return 2;

@@ -4,8 +4,7 @@
 
 #include "physics/engine/PhysicsSimulator.h"
 
-void PhysicsBody::InitCommon(PhysicsSimulator* simulator, int32_t bodyKind, int32_t bodyIndex)
-{
+void PhysicsBody::InitCommon(PhysicsSimulator* simulator, int32_t bodyKind, int32_t bodyIndex) {
     owner = simulator;
     kind = bodyKind;
     index = bodyIndex;
@@ -30,8 +29,7 @@ void PhysicsBody::InitCommon(PhysicsSimulator* simulator, int32_t bodyKind, int3
     joints = nullptr;
 }
 
-PhysicsGeometry* PhysicsBody::AddGeometry()
-{
+PhysicsGeometry* PhysicsBody::AddGeometry() {
     PhysicsGeometry* geometry = owner->GeometryPool().Take();
     if (!geometry) {
         owner->Message("Run out of Geometries. Increase 'geometriesCount'.\n");
@@ -45,8 +43,7 @@ PhysicsGeometry* PhysicsBody::AddGeometry()
     return geometry;
 }
 
-PhysicsSensor* PhysicsBody::AddSensor()
-{
+PhysicsSensor* PhysicsBody::AddSensor() {
     PhysicsSensor* sensor = owner->SensorPool().Take();
     if (!sensor) {
         owner->Message("Run out of Sensors. Increase 'sensorsCount'.\n");
@@ -58,22 +55,19 @@ PhysicsSensor* PhysicsBody::AddSensor()
     return sensor;
 }
 
-PhysicsSensor* PhysicsBody::NextSensor()
-{
+PhysicsSensor* PhysicsBody::NextSensor() {
     PhysicsSensor* sensor = sensorCursor;
     if (sensor) sensorCursor = sensor->next;
     return sensor;
 }
 
-bool PhysicsBody::SetCollisionClass(int32_t value)
-{
+bool PhysicsBody::SetCollisionClass(int32_t value) {
     if (!PhysicsCollisionTable::IsValidClass(value)) return false;
     collisionClass = value;
     return true;
 }
 
-void PhysicsBody::SetActive(bool activate, PhysicsBody* hint)
-{
+void PhysicsBody::SetActive(bool activate, PhysicsBody* hint) {
     if ((active != 0) == activate) return;
     const int32_t listKind = PhysicsSimulator::ListKindOf(*this);
     if (!activate) {
@@ -89,8 +83,7 @@ void PhysicsBody::SetActive(bool activate, PhysicsBody* hint)
     active = 1;
 }
 
-void PhysicsBody::FitCollisionBox()
-{
+void PhysicsBody::FitCollisionBox() {
     if (geometries.count == 0) return;
     if (geometries.count == 1 && geometries.head->type == PhysicsGeometry::kBox) {
         const PhysicsGeometry& box = *geometries.head;
@@ -120,8 +113,7 @@ void PhysicsBody::FitCollisionBox()
     collisionBox.localTransform.position.w = 1.0f;
 }
 
-void PhysicsBody::UpdateBoundingInfo()
-{
+void PhysicsBody::UpdateBoundingInfo() {
     FitCollisionBox();
     PhysicsVector minimum, maximum;
     collisionBox.GetLocalBounds(minimum, maximum);
@@ -141,15 +133,15 @@ void PhysicsBody::UpdateBoundingInfo()
     collisionBox.boundingRadius = Length(half);
 }
 
-void PhysicsBody::UpdateWorldBox()
-{
+void PhysicsBody::UpdateWorldBox() {
     if (geometries.count == 0) return;
     const PhysicsTransform box = Compose(transform, collisionBox.localTransform);
     halfAxes[0] = box.axes.row[0] * collisionBox.shape.x;
     halfAxes[1] = box.axes.row[1] * collisionBox.shape.y;
     halfAxes[2] = box.axes.row[2] * collisionBox.shape.z;
     for (int i = 0; i < 3; ++i) {
-        const float extent = std::fabs(At(halfAxes[0], i)) + std::fabs(At(halfAxes[1], i)) + std::fabs(At(halfAxes[2], i));
+        const float extent =
+            std::fabs(At(halfAxes[0], i)) + std::fabs(At(halfAxes[1], i)) + std::fabs(At(halfAxes[2], i));
         At(worldMin, i) = At(box.position, i) - extent;
         At(worldMax, i) = At(box.position, i) + extent;
         if (endpoints[i][0]) {
@@ -159,13 +151,11 @@ void PhysicsBody::UpdateWorldBox()
     }
 }
 
-void PhysicsBody::ResetSensors()
-{
+void PhysicsBody::ResetSensors() {
     for (PhysicsSensor* sensor = sensors.head; sensor; sensor = sensor->next) sensor->ResetResult();
 }
 
-void PhysicsBody::ReleaseAll()
-{
+void PhysicsBody::ReleaseAll() {
     while (PhysicsSensor* sensor = sensors.head) {
         sensors.Unlink(sensor);
         owner->SensorPool().Return(sensor);

@@ -11,8 +11,7 @@ struct Capsule {
     float radius, halfHeight;
 
     Capsule(const PhysicsGeometry& g, const PhysicsTransform& t)
-        : centre(t.position), axis(t.axes.row[1]), radius(g.shape.x), halfHeight(g.shape.z)
-    {
+        : centre(t.position), axis(t.axes.row[1]), radius(g.shape.x), halfHeight(g.shape.z) {
         top = centre + axis * halfHeight;
         bottom = centre - axis * halfHeight;
     }
@@ -20,8 +19,7 @@ struct Capsule {
 
 // The contact of a point P of A and a point Q of B whose surfaces lie rA and rB around them.
 bool RoundContact(PhysicsTestResult& result, const PhysicsVector& p, float rA, const PhysicsVector& q, float rB,
-                  const PhysicsVector& normal)
-{
+                  const PhysicsVector& normal) {
     result.normal = normal;
     result.first = p - normal * rA;
     result.second = q + normal * rB;
@@ -30,8 +28,7 @@ bool RoundContact(PhysicsTestResult& result, const PhysicsVector& p, float rA, c
 }
 
 // The foot of a point on the line through two points.
-PhysicsVector Foot(const PhysicsVector& point, const PhysicsVector& lineStart, const PhysicsVector& lineEnd)
-{
+PhysicsVector Foot(const PhysicsVector& point, const PhysicsVector& lineStart, const PhysicsVector& lineEnd) {
     const PhysicsVector d = lineEnd - lineStart;
     const float lengthSq = LengthSq(d);
     if (lengthSq == 0.0f) return lineStart;
@@ -41,8 +38,7 @@ PhysicsVector Foot(const PhysicsVector& point, const PhysicsVector& lineStart, c
 }  // namespace
 
 void PhysicsClosestSegmentBoxPoints(const PhysicsVector& h, const PhysicsVector& p0, const PhysicsVector& p1,
-                                    PhysicsVector& segmentPoint, PhysicsVector& boxPoint)
-{
+                                    PhysicsVector& segmentPoint, PhysicsVector& boxPoint) {
     float start[3], d[3], sign[3], breakpoint[3];
     int state[3];
     for (int i = 0; i < 3; ++i) {
@@ -110,8 +106,7 @@ void PhysicsClosestSegmentBoxPoints(const PhysicsVector& h, const PhysicsVector&
 }
 
 bool PhysicsCollideBoxCylinder(PhysicsTestResult& result, const PhysicsGeometry& boxShape, const PhysicsTransform& a,
-                               const PhysicsGeometry& capsuleShape, const PhysicsTransform& b)
-{
+                               const PhysicsGeometry& capsuleShape, const PhysicsTransform& b) {
     result = PhysicsTestResult{};
     const PhysicsOrientedBox box(boxShape, a);
     const Capsule capsule(capsuleShape, b);
@@ -150,9 +145,9 @@ bool PhysicsCollideBoxCylinder(PhysicsTestResult& result, const PhysicsGeometry&
     return true;
 }
 
-bool PhysicsCollideCylinderCylinder(PhysicsTestResult& result, const PhysicsGeometry& shapeA, const PhysicsTransform& ta,
-                                    const PhysicsGeometry& shapeB, const PhysicsTransform& tb)
-{
+bool PhysicsCollideCylinderCylinder(PhysicsTestResult& result, const PhysicsGeometry& shapeA,
+                                    const PhysicsTransform& ta, const PhysicsGeometry& shapeB,
+                                    const PhysicsTransform& tb) {
     result = PhysicsTestResult{};
     const Capsule a(shapeA, ta), b(shapeB, tb);
     const float reach = a.radius + b.radius;
@@ -189,22 +184,27 @@ bool PhysicsCollideCylinderCylinder(PhysicsTestResult& result, const PhysicsGeom
     };
     for (const PhysicsVector& end : {a.top, a.bottom}) {
         const float s = Dot(end - b.bottom, b.axis);
-        if (s < 0.0f) consider(end, b.bottom);
-        else if (s > 2.0f * b.halfHeight) consider(end, b.top);
-        else consider(end, Foot(end, b.bottom, b.top));
+        if (s < 0.0f)
+            consider(end, b.bottom);
+        else if (s > 2.0f * b.halfHeight)
+            consider(end, b.top);
+        else
+            consider(end, Foot(end, b.bottom, b.top));
     }
     for (const PhysicsVector& end : {b.top, b.bottom}) {
         const float s = Dot(end - a.bottom, a.axis);
-        if (s < 0.0f) consider(a.bottom, end);
-        else if (s > 2.0f * a.halfHeight) consider(a.top, end);
-        else consider(Foot(end, a.bottom, a.top), end);
+        if (s < 0.0f)
+            consider(a.bottom, end);
+        else if (s > 2.0f * a.halfHeight)
+            consider(a.top, end);
+        else
+            consider(Foot(end, a.bottom, a.top), end);
     }
     return result.valid != 0;
 }
 
 bool PhysicsCollideCylinderSphere(PhysicsTestResult& result, const PhysicsGeometry& capsuleShape,
-                                  const PhysicsTransform& a, const PhysicsGeometry& sphere, const PhysicsTransform& b)
-{
+                                  const PhysicsTransform& a, const PhysicsGeometry& sphere, const PhysicsTransform& b) {
     result = PhysicsTestResult{};
     const Capsule capsule(capsuleShape, a);
     const PhysicsVector& c = b.position;
@@ -212,8 +212,8 @@ bool PhysicsCollideCylinderSphere(PhysicsTestResult& result, const PhysicsGeomet
     const float s = Dot(c - capsule.bottom, capsule.axis);
     if (s >= reach + 2.0f * capsule.halfHeight || s <= -reach) return false;
     const PhysicsVector k = s > 2.0f * capsule.halfHeight ? capsule.top
-                            : s >= 0.0f                    ? capsule.bottom + capsule.axis * s
-                                                           : capsule.bottom;
+                            : s >= 0.0f                   ? capsule.bottom + capsule.axis * s
+                                                          : capsule.bottom;
     const float dist = Length(k - c);
     if (dist >= reach) return false;
     result.depth = reach - dist;
@@ -222,8 +222,7 @@ bool PhysicsCollideCylinderSphere(PhysicsTestResult& result, const PhysicsGeomet
 }
 
 bool PhysicsCollideSphereSphere(PhysicsTestResult& result, const PhysicsGeometry& sphereA, const PhysicsTransform& a,
-                                const PhysicsGeometry& sphereB, const PhysicsTransform& b)
-{
+                                const PhysicsGeometry& sphereB, const PhysicsTransform& b) {
     result = PhysicsTestResult{};
     const float reach = sphereA.shape.x + sphereB.shape.x;
     const float dsq = LengthSq(a.position - b.position);
@@ -235,8 +234,7 @@ bool PhysicsCollideSphereSphere(PhysicsTestResult& result, const PhysicsGeometry
 }
 
 bool PhysicsCollideBoxSphere(PhysicsTestResult& result, const PhysicsGeometry& boxShape, const PhysicsTransform& a,
-                             const PhysicsGeometry& sphere, const PhysicsTransform& b)
-{
+                             const PhysicsGeometry& sphere, const PhysicsTransform& b) {
     result = PhysicsTestResult{};
     const PhysicsOrientedBox box(boxShape, a);
     const float r = sphere.shape.x;
@@ -260,7 +258,8 @@ bool PhysicsCollideBoxSphere(PhysicsTestResult& result, const PhysicsGeometry& b
     };
     if (outside == 0) {
         // The centre is inside: out through the nearest face.
-        const float room[3] = {At(box.halfExtents, 0) - q[0], At(box.halfExtents, 1) - q[1], At(box.halfExtents, 2) - q[2]};
+        const float room[3] = {At(box.halfExtents, 0) - q[0], At(box.halfExtents, 1) - q[1],
+                               At(box.halfExtents, 2) - q[2]};
         int k = room[1] <= room[0] ? 1 : 0;
         if (room[2] <= room[k]) k = 2;
         return faceContact(k, r + room[k]);

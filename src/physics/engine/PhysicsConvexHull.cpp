@@ -11,13 +11,14 @@ constexpr int kMaxStackedPairs = 200;
 constexpr uint8_t kEndOfList = 255;
 
 // Box tables: faces +Y, -Y, +X, -X, +Z, -Z; vertex k has the signs of bits 2 (x), 1 (y), 0 (z).
-const PhysicsVector kBoxPlanes[6] = {{0, 1, 0, 0}, {0, -1, 0, 0}, {1, 0, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, -1, 0}};
+const PhysicsVector kBoxPlanes[6] = {{0, 1, 0, 0},  {0, -1, 0, 0}, {1, 0, 0, 0},
+                                     {-1, 0, 0, 0}, {0, 0, 1, 0},  {0, 0, -1, 0}};
 const uint8_t kBoxNeighbours[24] = {2, 3, 4, 5, 2, 3, 4, 5, 0, 1, 4, 5, 0, 1, 4, 5, 0, 1, 2, 3, 0, 1, 2, 3};
 const uint8_t kBoxFaceVertices[24] = {2, 3, 6, 7, 0, 1, 4, 5, 4, 5, 6, 7, 0, 1, 2, 3, 1, 3, 5, 7, 0, 2, 4, 6};
 const uint8_t kBoxFaceEdges[24] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 4, 8, 9, 1, 5, 10, 11, 2, 8, 6, 10, 3, 7, 9, 11};
 const uint8_t kBoxVertexEdgeLists[8][4] = {{5, 7, 11, kEndOfList}, {5, 6, 10, kEndOfList}, {1, 3, 11, kEndOfList},
-                                           {1, 2, 10, kEndOfList},  {4, 7, 9, kEndOfList},  {4, 6, 8, kEndOfList},
-                                           {0, 3, 9, kEndOfList},   {0, 2, 8, kEndOfList}};
+                                           {1, 2, 10, kEndOfList}, {4, 7, 9, kEndOfList},  {4, 6, 8, kEndOfList},
+                                           {0, 3, 9, kEndOfList},  {0, 2, 8, kEndOfList}};
 const uint8_t* const kBoxVertexEdges[8] = {kBoxVertexEdgeLists[0], kBoxVertexEdgeLists[1], kBoxVertexEdgeLists[2],
                                            kBoxVertexEdgeLists[3], kBoxVertexEdgeLists[4], kBoxVertexEdgeLists[5],
                                            kBoxVertexEdgeLists[6], kBoxVertexEdgeLists[7]};
@@ -52,8 +53,7 @@ struct Hull {
     int FaceFirstVertex(int f) const { return data.faceVertices[f * data.edgesPerFace]; }
 };
 
-bool InitHull(Hull& hull, const PhysicsGeometry& geometry, const PhysicsTransform& transform)
-{
+bool InitHull(Hull& hull, const PhysicsGeometry& geometry, const PhysicsTransform& transform) {
     hull.transform = transform;
     if (geometry.type == PhysicsGeometry::kBox) {
         hull.isBox = true;
@@ -61,8 +61,17 @@ bool InitHull(Hull& hull, const PhysicsGeometry& geometry, const PhysicsTransfor
             hull.boxVertices[k] = {(k & 4) ? geometry.shape.x : -geometry.shape.x,
                                    (k & 2) ? geometry.shape.y : -geometry.shape.y,
                                    (k & 1) ? geometry.shape.z : -geometry.shape.z, 0};
-        hull.data = PhysicsHullData{6, 8, 12, 4, kBoxPlanes, hull.boxVertices, kBoxNeighbours, kBoxFaceVertices,
-                                    kBoxFaceEdges, kBoxVertexEdges, kBoxEdges};
+        hull.data = PhysicsHullData{6,
+                                    8,
+                                    12,
+                                    4,
+                                    kBoxPlanes,
+                                    hull.boxVertices,
+                                    kBoxNeighbours,
+                                    kBoxFaceVertices,
+                                    kBoxFaceEdges,
+                                    kBoxVertexEdges,
+                                    kBoxEdges};
         return true;
     }
     if (geometry.type != PhysicsGeometry::kConvexHull || !geometry.hullData) return false;
@@ -70,16 +79,24 @@ bool InitHull(Hull& hull, const PhysicsGeometry& geometry, const PhysicsTransfor
     return hull.data.faceCount > 0 && hull.data.faceCount <= kMaxFaces && hull.data.vertexCount > 0;
 }
 
-void InitTriangleHull(Hull& hull, const PhysicsTriangleInfo& triangle)
-{
+void InitTriangleHull(Hull& hull, const PhysicsTriangleInfo& triangle) {
     hull.isTriangle = true;
     hull.transform = PhysicsTransform{};
     for (int v = 0; v < 3; ++v) hull.triangleVertices[v] = triangle.p[v];
     hull.trianglePlanes[0] = {triangle.normal.x, triangle.normal.y, triangle.normal.z, triangle.offset};
     hull.trianglePlanes[1] = {-triangle.normal.x, -triangle.normal.y, -triangle.normal.z, -triangle.offset};
     for (int e = 0; e < 3; ++e) hull.sideNormals[e] = Normalized(Cross(triangle.normal, triangle.e[e]));
-    hull.data = PhysicsHullData{2, 3, 3, 3, hull.trianglePlanes, hull.triangleVertices, kTriangleNeighbours,
-                                kTriangleFaceVertices, kTriangleFaceEdges, kTriangleVertexEdges, kTriangleEdges};
+    hull.data = PhysicsHullData{2,
+                                3,
+                                3,
+                                3,
+                                hull.trianglePlanes,
+                                hull.triangleVertices,
+                                kTriangleNeighbours,
+                                kTriangleFaceVertices,
+                                kTriangleFaceEdges,
+                                kTriangleVertexEdges,
+                                kTriangleEdges};
 }
 
 // The best plane of the Minkowski difference found so far.
@@ -87,7 +104,7 @@ struct Best {
     float measure = -1000000.0f;
     PhysicsVector normal;
     float offset = 0.0f;
-    int kind = 0;     // 1 a face of P against a vertex of Q, 2 an edge of each
+    int kind = 0;      // 1 a face of P against a vertex of Q, 2 an edge of each
     bool pIsA = true;  // for kind 1: whether P was A
     int featureP = -1;
     int featureQ = -1;
@@ -98,15 +115,13 @@ struct Search {
     float lengthD = 0.0f;
     bool visited[kMaxFaces] = {};
 
-    void SetOffset(const PhysicsVector& d)
-    {
+    void SetOffset(const PhysicsVector& d) {
         offsetD = d;
         lengthD = Length(d);
     }
 
     // Below 0 the plane explains a penetration (closer to 0 is better); 0 or more separates.
-    float Measure(PhysicsVector n, float w) const
-    {
+    float Measure(PhysicsVector n, float w) const {
         float x = w;
         if (x < 0.0f) {
             x = -x;
@@ -119,8 +134,7 @@ struct Search {
 };
 
 // Q's vertex deepest against the world normal n.
-int SupportVertex(const Hull& q, const PhysicsVector& n)
-{
+int SupportVertex(const Hull& q, const PhysicsVector& n) {
     const PhysicsVector m = -ToLocal(q.transform.axes, n);
     if (q.isBox) return 4 * (m.x >= 0.0f) + 2 * (m.y >= 0.0f) + (m.z >= 0.0f);
     int current = 0;
@@ -144,8 +158,8 @@ int SupportVertex(const Hull& q, const PhysicsVector& n)
 }
 
 // Tests one face of P; false when its plane separates the shapes.
-bool TestFace(Search& search, Best& best, const Hull& p, const Hull& q, int face, bool pIsA, float* measured = nullptr)
-{
+bool TestFace(Search& search, Best& best, const Hull& p, const Hull& q, int face, bool pIsA,
+              float* measured = nullptr) {
     const PhysicsVector n = p.WorldNormal(face);
     const float w = Dot(n, p.WorldVertex(p.FaceFirstVertex(face)));
     const int s = SupportVertex(q, n);
@@ -162,8 +176,7 @@ bool TestFace(Search& search, Best& best, const Hull& p, const Hull& q, int face
 // Walks P's faces from the start face toward better planes; false when one separates the shapes.
 // Neighbours that are as good as the best are walked too, so that coplanar faces (a flat side
 // split into triangles) do not stop the walk on a plateau.
-bool WalkFaces(Search& search, Best& best, const Hull& p, const Hull& q, int start, bool pIsA)
-{
+bool WalkFaces(Search& search, Best& best, const Hull& p, const Hull& q, int start, bool pIsA) {
     for (int f = 0; f < p.data.faceCount; ++f) search.visited[f] = false;
     search.visited[start] = true;
     if (!TestFace(search, best, p, q, start, pIsA)) return false;
@@ -194,8 +207,7 @@ struct EdgeStack {
     EdgePair pairs[kMaxStackedPairs];
     int count = 0;
 
-    void Push(int e, int f)
-    {
+    void Push(int e, int f) {
         for (int i = 0; i < count; ++i)
             if (pairs[i].e == e && pairs[i].f == f) return;
         if (count < kMaxStackedPairs) pairs[count++] = {static_cast<uint8_t>(e), static_cast<uint8_t>(f)};
@@ -205,8 +217,7 @@ struct EdgeStack {
 float Triple(const PhysicsVector& x, const PhysicsVector& y, const PhysicsVector& z) { return Dot(x, Cross(y, z)); }
 
 // The negated world normals of Q's two faces at edge f (for a triangle leaned toward its inside).
-void ArcOfQ(const Hull& q, int f, PhysicsVector& c, PhysicsVector& d)
-{
+void ArcOfQ(const Hull& q, int f, PhysicsVector& c, PhysicsVector& d) {
     c = -q.WorldNormal(q.data.edges[f][0]);
     d = -q.WorldNormal(q.data.edges[f][1]);
     if (q.isTriangle) {
@@ -216,8 +227,7 @@ void ArcOfQ(const Hull& q, int f, PhysicsVector& c, PhysicsVector& d)
 }
 
 // Walks edge pairs of A and B from the seed; false when a plane separates the shapes.
-bool WalkEdges(Search& search, Best& best, const Hull& a, const Hull& b, EdgeStack& stack)
-{
+bool WalkEdges(Search& search, Best& best, const Hull& a, const Hull& b, EdgeStack& stack) {
     const float margin = b.isTriangle ? kPhysicsEpsilon : 0.0f;
     while (stack.count > 0) {
         const EdgePair pair = stack.pairs[--stack.count];
@@ -249,22 +259,22 @@ bool WalkEdges(Search& search, Best& best, const Hull& a, const Hull& b, EdgeSta
 }
 
 // Seeds the edge walk from a face-vertex best: edges of the face against edges around the vertex.
-void SeedEdges(EdgeStack& stack, const Best& best, const Hull& a, const Hull& b)
-{
+void SeedEdges(EdgeStack& stack, const Best& best, const Hull& a, const Hull& b) {
     const Hull& faceOwner = best.pIsA ? a : b;
     const Hull& vertexOwner = best.pIsA ? b : a;
     for (int k = 0; k < faceOwner.data.edgesPerFace; ++k) {
         const int faceEdge = faceOwner.FaceEdges(best.featureP)[k];
         for (const uint8_t* g = vertexOwner.data.vertexEdges[best.featureQ]; *g != kEndOfList; ++g) {
-            if (best.pIsA) stack.Push(faceEdge, *g);
-            else stack.Push(*g, faceEdge);
+            if (best.pIsA)
+                stack.Push(faceEdge, *g);
+            else
+                stack.Push(*g, faceEdge);
         }
     }
 }
 
 // The contact of the overall best plane.
-bool ContactFromBest(PhysicsTestResult& result, const Best& best, const Hull& a, const Hull& b)
-{
+bool ContactFromBest(PhysicsTestResult& result, const Best& best, const Hull& a, const Hull& b) {
     result = PhysicsTestResult{};
     if (best.kind == 2) {
         PhysicsTestResult edges;
@@ -299,8 +309,7 @@ bool ContactFromBest(PhysicsTestResult& result, const Best& best, const Hull& a,
 // The edge walk from the best face-vertex pair, then the contact of the overall best. When an
 // edge pair wins but its closest points fall beyond an edge, the face contact stands: shapes that
 // overlap always report a contact.
-bool FinishWithEdges(PhysicsTestResult& result, Search& search, const Best& faceBest, const Hull& a, const Hull& b)
-{
+bool FinishWithEdges(PhysicsTestResult& result, Search& search, const Best& faceBest, const Hull& a, const Hull& b) {
     Best best = faceBest;
     EdgeStack stack;
     SeedEdges(stack, best, a, b);
@@ -310,8 +319,7 @@ bool FinishWithEdges(PhysicsTestResult& result, Search& search, const Best& face
 
 PhysicsVector Shifted(const PhysicsVector& v, float by) { return {v.x + by, v.y + by, v.z + by, v.w}; }
 
-bool CollideHulls(PhysicsTestResult& result, const Hull& a, const Hull& b)
-{
+bool CollideHulls(PhysicsTestResult& result, const Hull& a, const Hull& b) {
     Search search;
     search.SetOffset(Shifted(a.transform.position, 0.1f) - Shifted(b.transform.position, 0.2f));
     Best first;
@@ -330,8 +338,7 @@ bool CollideHulls(PhysicsTestResult& result, const Hull& a, const Hull& b)
 }  // namespace
 
 bool PhysicsCollideConvexPair(PhysicsTestResult& result, const PhysicsGeometry& ga, const PhysicsTransform& ta,
-                              const PhysicsGeometry& gb, const PhysicsTransform& tb)
-{
+                              const PhysicsGeometry& gb, const PhysicsTransform& tb) {
     result = PhysicsTestResult{};
     Hull a, b;
     if (!InitHull(a, ga, ta) || !InitHull(b, gb, tb)) return false;
@@ -339,8 +346,7 @@ bool PhysicsCollideConvexPair(PhysicsTestResult& result, const PhysicsGeometry& 
 }
 
 bool PhysicsCollideConvexTriangle(PhysicsTestResult& result, const PhysicsGeometry& hullShape,
-                                  const PhysicsTransform& ta, const PhysicsTriangleInfo& triangle)
-{
+                                  const PhysicsTransform& ta, const PhysicsTriangleInfo& triangle) {
     result = PhysicsTestResult{};
     Hull a, b;
     if (triangle.IsDegenerate() || !InitHull(a, hullShape, ta)) return false;
@@ -363,8 +369,7 @@ bool PhysicsCollideConvexTriangle(PhysicsTestResult& result, const PhysicsGeomet
 }
 
 bool PhysicsCollideConvexTerrain(PhysicsTestResult& result, int32_t& materialB, const PhysicsGeometry& hull,
-                                 const PhysicsTransform& ta, const PhysicsGeometry& terrain)
-{
+                                 const PhysicsTransform& ta, const PhysicsGeometry& terrain) {
     return DeepestOverTerrain(result, materialB, terrain,
                               [&](PhysicsTestResult& trial, const PhysicsTriangleInfo& triangle, int32_t, float) {
                                   return PhysicsCollideConvexTriangle(trial, hull, ta, triangle);

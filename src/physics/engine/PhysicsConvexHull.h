@@ -19,7 +19,7 @@ struct PhysicsHullData {
     const uint8_t* faceVertices = nullptr;    // faceCount × edgesPerFace
     const uint8_t* faceEdges = nullptr;       // faceCount × edgesPerFace
     const uint8_t* const* vertexEdges = nullptr;
-    const uint8_t (*edges)[4] = nullptr;      // face a, face b, vertex p, vertex q
+    const uint8_t (*edges)[4] = nullptr;  // face a, face b, vertex p, vertex q
 };
 
 // The separating-axis search over the face and edge graphs of two convex shapes (boxes and hulls

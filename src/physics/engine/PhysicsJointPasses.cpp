@@ -5,15 +5,13 @@
 
 namespace {
 
-PhysicsRigidBody* RigidOrNull(PhysicsBody* body)
-{
+PhysicsRigidBody* RigidOrNull(PhysicsBody* body) {
     return body && body->IsRigid() ? static_cast<PhysicsRigidBody*>(body) : nullptr;
 }
 
 }  // namespace
 
-void PhysicsSimulator::ApplyJointDamping()
-{
+void PhysicsSimulator::ApplyJointDamping() {
     for (PhysicsJointGroup* group = m_jointGroups.head; group; group = group->next)
         for (PhysicsJoint* joint = group->joints.head; joint; joint = joint->next) {
             if (!joint->enabled || !joint->bodyA) continue;
@@ -32,8 +30,7 @@ void PhysicsSimulator::ApplyJointDamping()
         }
 }
 
-void PhysicsSimulator::SolveJointGroups()
-{
+void PhysicsSimulator::SolveJointGroups() {
     if (m_jointGroups.count == 0) return;
     for (PhysicsJointGroup* group = m_jointGroups.head; group; group = group->next) group->solved = 0;
     for (PhysicsJointGroup* group = m_jointGroups.head; group; group = group->next) {
@@ -43,13 +40,13 @@ void PhysicsSimulator::SolveJointGroups()
     }
 }
 
-void PhysicsSimulator::RunJointControllers()
-{
+void PhysicsSimulator::RunJointControllers() {
     for (PhysicsJointGroup* group = m_jointGroups.head; group; group = group->next)
         for (PhysicsJoint* joint = group->joints.head; joint; joint = joint->next) {
             if (!joint->enabled || !joint->bodyA) continue;
             PhysicsRigidBody* bodyB = RigidOrNull(joint->bodyB);
-            for (PhysicsJointController* controller = joint->controllers.head; controller; controller = controller->next) {
+            for (PhysicsJointController* controller = joint->controllers.head; controller;
+                 controller = controller->next) {
                 if (controller->countdown == 0) {
                     if (controller->callback) controller->callback->JointControllerStep(*controller, m_stepLength);
                     controller->countdown = controller->period;

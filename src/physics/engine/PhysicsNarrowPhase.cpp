@@ -16,8 +16,7 @@ using PairTest = bool (*)(PhysicsTestResult&, const PhysicsGeometry&, const Phys
 
 // Runs a test with the shapes exchanged and turns its result back.
 bool Exchanged(PairTest test, PhysicsTestResult& result, const PhysicsGeometry& a, const PhysicsTransform& ta,
-               const PhysicsGeometry& b, const PhysicsTransform& tb)
-{
+               const PhysicsGeometry& b, const PhysicsTransform& tb) {
     if (!test(result, b, tb, a, ta)) return false;
     result.normal = -result.normal;
     std::swap(result.first, result.second);
@@ -33,14 +32,12 @@ struct Side {
     PhysicsTransform transform;
     bool terrain;
 
-    PhysicsTransform WorldOf(const PhysicsGeometry& geometry) const
-    {
+    PhysicsTransform WorldOf(const PhysicsGeometry& geometry) const {
         return terrain ? PhysicsTransform{} : Compose(transform, geometry.localTransform);
     }
 };
 
-Side BodySide(const PhysicsBody& body)
-{
+Side BodySide(const PhysicsBody& body) {
     return {&body, &body.collisionBox, body.geometries.head, body.geometries.count, body.GetTransform(), false};
 }
 
@@ -52,8 +49,7 @@ struct Best {
     int32_t terrainMaterial = 0;
 };
 
-bool Collide(Best& best, const Side& sa, const PhysicsGeometry& a, const Side& sb, const PhysicsGeometry& b)
-{
+bool Collide(Best& best, const Side& sa, const PhysicsGeometry& a, const Side& sb, const PhysicsGeometry& b) {
     PhysicsTestResult trial;
     int32_t material = 0;
     if (!PhysicsCollideGeometries(trial, material, a, sa.WorldOf(a), b, sb.WorldOf(b))) return false;
@@ -68,22 +64,21 @@ bool Collide(Best& best, const Side& sa, const PhysicsGeometry& a, const Side& s
 // The shapes of one side that touch the other side's collision box, from `from` on, up to the
 // room of the list; returns where the next batch starts.
 const PhysicsGeometry* Candidates(const PhysicsGeometry* from, const Side& side, const Side& other, bool sideIsA,
-                                  const PhysicsGeometry** list, int& count)
-{
+                                  const PhysicsGeometry** list, int& count) {
     count = 0;
     const PhysicsTransform otherBox = other.WorldOf(*other.box);
     for (; from && count < kCandidateRoom; from = from->next) {
         PhysicsTestResult test;
         int32_t material = 0;
-        const bool touches = sideIsA ? PhysicsCollideGeometries(test, material, *from, side.WorldOf(*from), *other.box, otherBox)
-                                     : PhysicsCollideGeometries(test, material, *other.box, otherBox, *from, side.WorldOf(*from));
+        const bool touches =
+            sideIsA ? PhysicsCollideGeometries(test, material, *from, side.WorldOf(*from), *other.box, otherBox)
+                    : PhysicsCollideGeometries(test, material, *other.box, otherBox, *from, side.WorldOf(*from));
         if (touches) list[count++] = from;
     }
     return from;
 }
 
-void CollideSides(PhysicsCollisionResult& result, const Side& sa, const Side& sb)
-{
+void CollideSides(PhysicsCollisionResult& result, const Side& sa, const Side& sb) {
     result.valid = 0;
     if (sa.count == 0 || sb.count == 0) return;
     Best best;
@@ -134,55 +129,51 @@ void CollideSides(PhysicsCollisionResult& result, const Side& sa, const Side& sb
 }  // namespace
 
 bool PhysicsCollideGeometries(PhysicsTestResult& result, int32_t& terrainMaterial, const PhysicsGeometry& a,
-                              const PhysicsTransform& ta, const PhysicsGeometry& b, const PhysicsTransform& tb)
-{
+                              const PhysicsTransform& ta, const PhysicsGeometry& b, const PhysicsTransform& tb) {
     using G = PhysicsGeometry;
     result = PhysicsTestResult{};
     switch (a.type) {
-    case G::kBox:
-        switch (b.type) {
-        case G::kTriangle: return PhysicsCollideBoxTriangle(result, a, ta, b, tb);
-        case G::kBox: return PhysicsCollideBoxBox(result, a, ta, b, tb);
-        case G::kSphere: return PhysicsCollideBoxSphere(result, a, ta, b, tb);
-        case G::kCylinder: return PhysicsCollideBoxCylinder(result, a, ta, b, tb);
-        case G::kTerrain: return PhysicsCollideBoxTerrain(result, terrainMaterial, a, ta, b);
-        case G::kConvexHull: return PhysicsCollideConvexPair(result, a, ta, b, tb);
+        case G::kBox:
+            switch (b.type) {
+                case G::kTriangle: return PhysicsCollideBoxTriangle(result, a, ta, b, tb);
+                case G::kBox: return PhysicsCollideBoxBox(result, a, ta, b, tb);
+                case G::kSphere: return PhysicsCollideBoxSphere(result, a, ta, b, tb);
+                case G::kCylinder: return PhysicsCollideBoxCylinder(result, a, ta, b, tb);
+                case G::kTerrain: return PhysicsCollideBoxTerrain(result, terrainMaterial, a, ta, b);
+                case G::kConvexHull: return PhysicsCollideConvexPair(result, a, ta, b, tb);
+                default: return false;
+            }
+        case G::kSphere:
+            switch (b.type) {
+                case G::kBox: return Exchanged(PhysicsCollideBoxSphere, result, a, ta, b, tb);
+                case G::kSphere: return PhysicsCollideSphereSphere(result, a, ta, b, tb);
+                case G::kCylinder: return Exchanged(PhysicsCollideCylinderSphere, result, a, ta, b, tb);
+                case G::kTerrain: return PhysicsCollideSphereTerrain(result, terrainMaterial, a, ta, b);
+                default: return false;
+            }
+        case G::kCylinder:
+            switch (b.type) {
+                case G::kBox: return Exchanged(PhysicsCollideBoxCylinder, result, a, ta, b, tb);
+                case G::kSphere: return PhysicsCollideCylinderSphere(result, a, ta, b, tb);
+                case G::kCylinder: return PhysicsCollideCylinderCylinder(result, a, ta, b, tb);
+                case G::kTerrain: return PhysicsCollideCylinderTerrain(result, terrainMaterial, a, ta, b);
+                default: return false;
+            }
+        case G::kConvexHull:
+            switch (b.type) {
+                case G::kBox: return Exchanged(PhysicsCollideConvexPair, result, a, ta, b, tb);
+                case G::kTerrain: return PhysicsCollideConvexTerrain(result, terrainMaterial, a, ta, b);
+                case G::kConvexHull: return PhysicsCollideConvexPair(result, a, ta, b, tb);
+                default: return false;
+            }
         default: return false;
-        }
-    case G::kSphere:
-        switch (b.type) {
-        case G::kBox: return Exchanged(PhysicsCollideBoxSphere, result, a, ta, b, tb);
-        case G::kSphere: return PhysicsCollideSphereSphere(result, a, ta, b, tb);
-        case G::kCylinder: return Exchanged(PhysicsCollideCylinderSphere, result, a, ta, b, tb);
-        case G::kTerrain: return PhysicsCollideSphereTerrain(result, terrainMaterial, a, ta, b);
-        default: return false;
-        }
-    case G::kCylinder:
-        switch (b.type) {
-        case G::kBox: return Exchanged(PhysicsCollideBoxCylinder, result, a, ta, b, tb);
-        case G::kSphere: return PhysicsCollideCylinderSphere(result, a, ta, b, tb);
-        case G::kCylinder: return PhysicsCollideCylinderCylinder(result, a, ta, b, tb);
-        case G::kTerrain: return PhysicsCollideCylinderTerrain(result, terrainMaterial, a, ta, b);
-        default: return false;
-        }
-    case G::kConvexHull:
-        switch (b.type) {
-        case G::kBox: return Exchanged(PhysicsCollideConvexPair, result, a, ta, b, tb);
-        case G::kTerrain: return PhysicsCollideConvexTerrain(result, terrainMaterial, a, ta, b);
-        case G::kConvexHull: return PhysicsCollideConvexPair(result, a, ta, b, tb);
-        default: return false;
-        }
-    default:
-        return false;
     }
 }
 
-void PhysicsCollideBodies(PhysicsCollisionResult& result, const PhysicsBody& bodyA, const PhysicsBody& bodyB)
-{
+void PhysicsCollideBodies(PhysicsCollisionResult& result, const PhysicsBody& bodyA, const PhysicsBody& bodyB) {
     CollideSides(result, BodySide(bodyA), BodySide(bodyB));
 }
 
-void PhysicsCollideTerrain(PhysicsCollisionResult& result, const PhysicsBody& bodyA, const PhysicsGeometry& terrain)
-{
+void PhysicsCollideTerrain(PhysicsCollisionResult& result, const PhysicsBody& bodyA, const PhysicsGeometry& terrain) {
     CollideSides(result, BodySide(bodyA), Side{nullptr, &terrain, &terrain, 1, PhysicsTransform{}, true});
 }

@@ -11,8 +11,7 @@ namespace {
 float SignOf(float projection) { return projection > 0.0f ? 1.0f : -1.0f; }
 
 // How far the box reaches along n from its centre, and its corner deepest against n.
-float ReachAgainst(const PhysicsOrientedBox& box, const PhysicsVector& n, PhysicsVector& corner)
-{
+float ReachAgainst(const PhysicsOrientedBox& box, const PhysicsVector& n, PhysicsVector& corner) {
     float reach = 0.0f;
     corner = box.Centre();
     for (const PhysicsVector& axis : box.halfAxes) {
@@ -26,15 +25,13 @@ float ReachAgainst(const PhysicsOrientedBox& box, const PhysicsVector& n, Physic
 }  // namespace
 
 PhysicsOrientedBox::PhysicsOrientedBox(const PhysicsGeometry& box, const PhysicsTransform& world)
-    : geometry(box), transform(world), halfExtents(box.shape)
-{
+    : geometry(box), transform(world), halfExtents(box.shape) {
     halfAxes[0] = Axis(0) * halfExtents.x;
     halfAxes[1] = Axis(1) * halfExtents.y;
     halfAxes[2] = Axis(2) * halfExtents.z;
 }
 
-void PhysicsOrientedBox::ComputeCorners()
-{
+void PhysicsOrientedBox::ComputeCorners() {
     if (cornersValid) return;
     for (int k = 0; k < 8; ++k) {
         const int bits = 7 - k;
@@ -50,8 +47,7 @@ namespace {
 
 // Turns the axis n to point along the line between the centres and returns minus the centres'
 // distance along it.
-float TurnTowards(PhysicsVector& n, const PhysicsVector& centreToCentre)
-{
+float TurnTowards(PhysicsVector& n, const PhysicsVector& centreToCentre) {
     const float s = Dot(n, centreToCentre);
     if (s < 0.0f) {
         n = -n;
@@ -61,8 +57,7 @@ float TurnTowards(PhysicsVector& n, const PhysicsVector& centreToCentre)
 }
 
 // One face axis of owner P against the other box Q. False when the boxes are apart along it.
-bool FaceAxis(PhysicsTestResult& result, const PhysicsOrientedBox& p, const PhysicsOrientedBox& q, int k)
-{
+bool FaceAxis(PhysicsTestResult& result, const PhysicsOrientedBox& p, const PhysicsOrientedBox& q, int k) {
     PhysicsVector n = p.Axis(k);
     const float d = TurnTowards(n, q.Centre() - p.Centre());
     PhysicsVector corner;
@@ -89,8 +84,7 @@ bool FaceAxis(PhysicsTestResult& result, const PhysicsOrientedBox& p, const Phys
 }  // namespace
 
 bool PhysicsCollideBoxBox(PhysicsTestResult& result, const PhysicsGeometry& boxA, const PhysicsTransform& ta,
-                          const PhysicsGeometry& boxB, const PhysicsTransform& tb)
-{
+                          const PhysicsGeometry& boxB, const PhysicsTransform& tb) {
     const PhysicsOrientedBox a(boxA, ta), b(boxB, tb);
     result = PhysicsTestResult{};
     result.depth = 100000.0f;
@@ -146,8 +140,7 @@ bool PhysicsCollideBoxBox(PhysicsTestResult& result, const PhysicsGeometry& boxA
 // Box-triangle -------------------------------------------------------------------------------
 
 bool PhysicsOrientedBox::CollideTriangle(PhysicsTestResult& result, const PhysicsTriangleInfo& triangle,
-                                         float deeperThan) const
-{
+                                         float deeperThan) const {
     result = PhysicsTestResult{};
     result.depth = 100000.0f;
     if (triangle.IsDegenerate()) return false;
@@ -201,7 +194,8 @@ bool PhysicsOrientedBox::CollideTriangle(PhysicsTestResult& result, const Physic
     // Box axes against triangle edges.
     PhysicsTestResult edge = result;
     bool edgeFound = false;
-    const PhysicsVector unitEdges[3] = {Normalized(triangle.e[0]), Normalized(triangle.e[1]), Normalized(triangle.e[2])};
+    const PhysicsVector unitEdges[3] = {Normalized(triangle.e[0]), Normalized(triangle.e[1]),
+                                        Normalized(triangle.e[2])};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             const PhysicsVector& e = unitEdges[j];
@@ -253,15 +247,16 @@ bool PhysicsOrientedBox::CollideTriangle(PhysicsTestResult& result, const Physic
     return result.valid != 0;
 }
 
-bool PhysicsOrientedBox::CollideTriangleColumn(PhysicsTestResult& result, const PhysicsTriangleInfo& triangle)
-{
+bool PhysicsOrientedBox::CollideTriangleColumn(PhysicsTestResult& result, const PhysicsTriangleInfo& triangle) {
     result = PhysicsTestResult{};
     if (triangle.IsDegenerate() || std::fabs(triangle.normal.y) < kPhysicsEpsilon) return false;
     ComputeCorners();
     float best = 0.0f;
     const PhysicsTriangleInfo& t = triangle;
     for (const PhysicsVector& corner : corners) {
-        auto cross2 = [](const PhysicsVector& edge, const PhysicsVector& from) { return edge.z * from.x - edge.x * from.z; };
+        auto cross2 = [](const PhysicsVector& edge, const PhysicsVector& from) {
+            return edge.z * from.x - edge.x * from.z;
+        };
         const float c0 = cross2(t.e[2], corner - t.p[0]);
         const float c1 = cross2(t.e[1], corner - t.p[1]);
         const float c2 = cross2(t.e[0], corner - t.p[0]);

@@ -16,7 +16,9 @@ struct PhysicsOrientedBox {
     // Corner k has the signs of bits 2 (a0), 1 (a1) and 0 (a2) of 7 - k: (+,+,+) first.
     void ComputeCorners();
     // A point in the box's own frame (relative to the centre, along the axes).
-    PhysicsVector ToBoxFrame(const PhysicsVector& point) const { return ToLocal(transform.axes, point - transform.position); }
+    PhysicsVector ToBoxFrame(const PhysicsVector& point) const {
+        return ToLocal(transform.axes, point - transform.position);
+    }
     PhysicsVector FromBoxFrame(const PhysicsVector& point) const { return TransformPoint(transform, point); }
 
     // The separating-axis test against a triangle (1 + 3 + 9 axes). The depth along the

@@ -17,8 +17,7 @@ public:
     ~PhysicsPool() { Destroy(); }
 
     // False when the allocation fails (the pool then has no elements).
-    bool Create(PhysicsAllocator& allocator, int32_t capacity)
-    {
+    bool Create(PhysicsAllocator& allocator, int32_t capacity) {
         Destroy();
         if (capacity <= 0) return true;
         void* memory = allocator.Alloc(sizeof(T) * static_cast<std::size_t>(capacity), alignof(T));
@@ -38,8 +37,7 @@ public:
         return true;
     }
 
-    void Destroy()
-    {
+    void Destroy() {
         if (!m_elements) return;
         for (int32_t i = 0; i < m_capacity; ++i) m_elements[i].~T();
         m_allocator->Free(m_elements);
@@ -49,8 +47,7 @@ public:
     }
 
     // The first free element, marked in use; null when the pool is exhausted.
-    T* Take()
-    {
+    T* Take() {
         T* element = m_freeHead;
         if (!element) return nullptr;
         m_freeHead = static_cast<T*>(element->next);
@@ -63,8 +60,7 @@ public:
     }
 
     // Puts an element taken from this pool back at the head of the free list.
-    void Return(T* element)
-    {
+    void Return(T* element) {
         element->inUse = 0;
         element->prev = nullptr;
         element->next = m_freeHead;
@@ -76,8 +72,7 @@ public:
 
     // Whether the pointer is one of this pool's elements (any address inside the allocation
     // that is not an element's start is not).
-    bool Owns(const void* pointer) const
-    {
+    bool Owns(const void* pointer) const {
         const auto address = reinterpret_cast<std::uintptr_t>(pointer);
         const auto begin = reinterpret_cast<std::uintptr_t>(m_elements);
         if (!m_elements || address < begin || address >= begin + sizeof(T) * static_cast<std::size_t>(m_capacity))

@@ -9,37 +9,32 @@
 
 namespace {
 
-bool HasEndpoints(const PhysicsBody* body)
-{
+bool HasEndpoints(const PhysicsBody* body) {
     for (int32_t axis = 0; axis < 3; ++axis)
         if (body->endpoints[axis][0]) return true;
     return false;
 }
 
-bool IsParticle(const PhysicsBody* body)
-{
+bool IsParticle(const PhysicsBody* body) {
     return body->IsRigid() && static_cast<const PhysicsRigidBody*>(body)->IsParticle();
 }
 
 // Which body of a pair comes first in the overlap list: a rigid body before a particle before an
 // animated body, so that B is the animated body or the particle of a mixed pair.
-int32_t PairRank(const PhysicsBody* body)
-{
+int32_t PairRank(const PhysicsBody* body) {
     if (body->IsAnimated()) return 2;
     return IsParticle(body) ? 1 : 0;
 }
 
 // Order of the endpoint lists, largest first: a larger value, and at an equal value a minimum
 // before a maximum, so that boxes that only touch never count as overlapping.
-bool IsAbove(const PhysicsEndpoint* x, const PhysicsEndpoint* e)
-{
+bool IsAbove(const PhysicsEndpoint* x, const PhysicsEndpoint* e) {
     if (x->value != e->value) return x->value > e->value;
     return x->kind == PhysicsEndpoint::kMinimum && e->kind == PhysicsEndpoint::kMaximum;
 }
 
 template <typename T>
-T* AllocateArray(PhysicsAllocator& allocator, std::size_t count)
-{
+T* AllocateArray(PhysicsAllocator& allocator, std::size_t count) {
     if (count == 0) return nullptr;
     void* memory = allocator.Alloc(sizeof(T) * count, alignof(T));
     if (!memory) return nullptr;
@@ -50,15 +45,13 @@ T* AllocateArray(PhysicsAllocator& allocator, std::size_t count)
 
 // The pair tables: zeroed memory is a table of fresh entries.
 static_assert(std::is_trivially_copyable_v<PhysicsPairEntry>);
-void* AllocateZeroed(PhysicsAllocator& allocator, std::size_t bytes)
-{
+void* AllocateZeroed(PhysicsAllocator& allocator, std::size_t bytes) {
     return bytes == 0 ? nullptr : allocator.AllocZeroed(bytes, alignof(PhysicsPairEntry));
 }
 
 }  // namespace
 
-bool PhysicsRegion::Init(PhysicsSimulator& simulator, int32_t axisMask)
-{
+bool PhysicsRegion::Init(PhysicsSimulator& simulator, int32_t axisMask) {
     Destroy();
     m_simulator = &simulator;
     m_axisMask = axisMask & 7;
@@ -71,7 +64,8 @@ bool PhysicsRegion::Init(PhysicsSimulator& simulator, int32_t axisMask)
     const std::size_t bodyPairs = static_cast<std::size_t>(m_bodyCount) * static_cast<std::size_t>(m_bodyCount - 1) / 2;
     const std::size_t particlePairs = static_cast<std::size_t>(m_bodyCount) * static_cast<std::size_t>(m_particleCount);
     m_bodyPairs = static_cast<PhysicsPairEntry*>(AllocateZeroed(allocator, sizeof(PhysicsPairEntry) * bodyPairs));
-    m_particlePairs = static_cast<PhysicsPairEntry*>(AllocateZeroed(allocator, sizeof(PhysicsPairEntry) * particlePairs));
+    m_particlePairs =
+        static_cast<PhysicsPairEntry*>(AllocateZeroed(allocator, sizeof(PhysicsPairEntry) * particlePairs));
     m_pending = AllocateArray<PendingAddition>(allocator, static_cast<std::size_t>(members));
     m_pendingCapacity = members;
     bool ok = (bodyPairs == 0 || m_bodyPairs) && (particlePairs == 0 || m_particlePairs) && (members == 0 || m_pending);
@@ -80,8 +74,7 @@ bool PhysicsRegion::Init(PhysicsSimulator& simulator, int32_t axisMask)
     return ok;
 }
 
-void PhysicsRegion::Destroy()
-{
+void PhysicsRegion::Destroy() {
     if (!m_simulator) return;
     PhysicsAllocator& allocator = m_simulator->Allocator();
     if (m_bodyPairs) allocator.Free(m_bodyPairs);
@@ -103,30 +96,27 @@ void PhysicsRegion::Destroy()
     m_simulator = nullptr;
 }
 
-PhysicsPairEntry* PhysicsRegion::GetPairEntry(const PhysicsBody* a, const PhysicsBody* b)
-{
+PhysicsPairEntry* PhysicsRegion::GetPairEntry(const PhysicsBody* a, const PhysicsBody* b) {
     int32_t low = a->index, high = b->index;
     if (low > high) std::swap(low, high);
     if (high < m_bodyCount) return &m_bodyPairs[static_cast<std::size_t>(high) * (high - 1) / 2 + low];
-    if (low < m_bodyCount) return &m_particlePairs[(high - m_bodyCount) + static_cast<std::size_t>(low) * m_particleCount];
+    if (low < m_bodyCount)
+        return &m_particlePairs[(high - m_bodyCount) + static_cast<std::size_t>(low) * m_particleCount];
     return nullptr;  // two particles: never tracked
 }
 
-PhysicsOverlapPair* PhysicsRegion::FirstPair()
-{
+PhysicsOverlapPair* PhysicsRegion::FirstPair() {
     m_walkNext = m_overlaps.head;
     return NextPair();
 }
 
-PhysicsOverlapPair* PhysicsRegion::NextPair()
-{
+PhysicsOverlapPair* PhysicsRegion::NextPair() {
     PhysicsOverlapPair* pair = m_walkNext;
     if (pair) m_walkNext = pair->next;
     return pair;
 }
 
-void PhysicsRegion::AddBody(PhysicsBody* body, PhysicsBody* hint)
-{
+void PhysicsRegion::AddBody(PhysicsBody* body, PhysicsBody* hint) {
     if (body->inRegion || !m_memberPool.IsCreated()) return;
     if (!body->waitingForAddition && m_pendingCount < m_pendingCapacity) m_pending[m_pendingCount++] = {body, hint};
     PhysicsRegionMember* member = m_memberPool.Take();
@@ -138,8 +128,7 @@ void PhysicsRegion::AddBody(PhysicsBody* body, PhysicsBody* hint)
     body->waitingForAddition = 1;
 }
 
-void PhysicsRegion::PurgePending(PhysicsBody* body)
-{
+void PhysicsRegion::PurgePending(PhysicsBody* body) {
     // The record leaves the array, so that it never holds more records than bodies that wait.
     int32_t kept = 0;
     for (int32_t i = 0; i < m_pendingCount; ++i) {
@@ -150,8 +139,7 @@ void PhysicsRegion::PurgePending(PhysicsBody* body)
     m_pendingCount = kept;
 }
 
-void PhysicsRegion::RemoveBody(PhysicsBody* body)
-{
+void PhysicsRegion::RemoveBody(PhysicsBody* body) {
     if (!body->inRegion) return;
     if (body->waitingForAddition) {
         PurgePending(body);
@@ -177,8 +165,7 @@ void PhysicsRegion::RemoveBody(PhysicsBody* body)
     }
 }
 
-void PhysicsRegion::Update()
-{
+void PhysicsRegion::Update() {
     m_sortVisits = m_sortSwaps = 0;
     for (int32_t axis = 0; axis < 3; ++axis)
         if (IsEnabled(axis)) SortAxis(axis, true);
@@ -198,8 +185,7 @@ void PhysicsRegion::Update()
     m_pendingCount = 0;
 }
 
-void PhysicsRegion::SortAxis(int32_t axis, bool toggle)
-{
+void PhysicsRegion::SortAxis(int32_t axis, bool toggle) {
     PhysicsList<PhysicsEndpoint>& list = m_axes[axis];
     const uint8_t axisBit = static_cast<uint8_t>(1 << axis);
     // Insertion sort from the smallest end: the endpoints after `e` are already in order, and
@@ -237,8 +223,7 @@ void PhysicsRegion::SortAxis(int32_t axis, bool toggle)
     }
 }
 
-void PhysicsRegion::ToggleAxis(PhysicsBody* a, PhysicsBody* b, uint8_t axisBit)
-{
+void PhysicsRegion::ToggleAxis(PhysicsBody* a, PhysicsBody* b, uint8_t axisBit) {
     PhysicsPairEntry* entry = GetPairEntry(a, b);
     if (!entry) return;
     const uint8_t mask = static_cast<uint8_t>(m_axisMask);
@@ -248,13 +233,11 @@ void PhysicsRegion::ToggleAxis(PhysicsBody* a, PhysicsBody* b, uint8_t axisBit)
         DropPair(*entry);
         return;
     }
-    if ((entry->bits & mask) == mask &&
-        m_simulator->GetCollisionTable().Get(a->collisionClass, b->collisionClass) != 0)
+    if ((entry->bits & mask) == mask && m_simulator->GetCollisionTable().Get(a->collisionClass, b->collisionClass) != 0)
         ReportPair(*entry, a, b);
 }
 
-void PhysicsRegion::ReportPair(PhysicsPairEntry& entry, PhysicsBody* a, PhysicsBody* b)
-{
+void PhysicsRegion::ReportPair(PhysicsPairEntry& entry, PhysicsBody* a, PhysicsBody* b) {
     if (entry.IsListed()) return;
     PhysicsOverlapPair* pair = m_overlapPool.Take();
     if (!pair) {
@@ -269,8 +252,7 @@ void PhysicsRegion::ReportPair(PhysicsPairEntry& entry, PhysicsBody* a, PhysicsB
     entry.SetNode(m_overlapPool.SlotOf(pair));
 }
 
-void PhysicsRegion::DropPair(PhysicsPairEntry& entry)
-{
+void PhysicsRegion::DropPair(PhysicsPairEntry& entry) {
     if (!entry.IsListed()) return;
     PhysicsOverlapPair* pair = m_overlapPool.At(entry.Node());
     if (pair == m_walkNext) m_walkNext = pair->next;
@@ -279,13 +261,13 @@ void PhysicsRegion::DropPair(PhysicsPairEntry& entry)
     entry.Unlist();
 }
 
-void PhysicsRegion::CheckPair(PhysicsBody* added, PhysicsBody* member)
-{
+void PhysicsRegion::CheckPair(PhysicsBody* added, PhysicsBody* member) {
     PhysicsPairEntry* entry = GetPairEntry(added, member);
     if (!entry) return;
     uint8_t bits = 0;
     for (int32_t axis = 0; axis < 3; ++axis)
-        if (At(added->worldMin, axis) < At(member->worldMax, axis) && At(added->worldMax, axis) > At(member->worldMin, axis))
+        if (At(added->worldMin, axis) < At(member->worldMax, axis) &&
+            At(added->worldMax, axis) > At(member->worldMin, axis))
             bits |= static_cast<uint8_t>(1 << axis);
     entry->bits = bits;
     DropPair(*entry);
@@ -293,8 +275,7 @@ void PhysicsRegion::CheckPair(PhysicsBody* added, PhysicsBody* member)
     if ((bits & mask) == mask) ReportPair(*entry, added, member);
 }
 
-void PhysicsRegion::Insert(PhysicsBody* body, PhysicsBody* hint)
-{
+void PhysicsRegion::Insert(PhysicsBody* body, PhysicsBody* hint) {
     body->UpdateWorldBox();
     for (int32_t axis = 0; axis < 3; ++axis) {
         if (!IsEnabled(axis)) continue;
@@ -317,8 +298,7 @@ void PhysicsRegion::Insert(PhysicsBody* body, PhysicsBody* hint)
     }
 }
 
-void PhysicsRegion::InsertEndpoint(int32_t axis, PhysicsEndpoint* endpoint, PhysicsEndpoint* start)
-{
+void PhysicsRegion::InsertEndpoint(int32_t axis, PhysicsEndpoint* endpoint, PhysicsEndpoint* start) {
     PhysicsList<PhysicsEndpoint>& list = m_axes[axis];
     PhysicsEndpoint* x = start ? start : list.head;
     // Back up while the endpoint belongs above x, then move down past everything above it.
@@ -331,13 +311,15 @@ void PhysicsRegion::InsertEndpoint(int32_t axis, PhysicsEndpoint* endpoint, Phys
     }
     endpoint->prev = x->prev;
     endpoint->next = x;
-    if (x->prev) x->prev->next = endpoint; else list.head = endpoint;
+    if (x->prev)
+        x->prev->next = endpoint;
+    else
+        list.head = endpoint;
     x->prev = endpoint;
     ++list.count;
 }
 
-bool PhysicsRegion::SetTerrainMesh(const PhysicsTriangleMesh& mesh)
-{
+bool PhysicsRegion::SetTerrainMesh(const PhysicsTriangleMesh& mesh) {
     if (!m_simulator) return false;  // the region never got its memory
     return m_terrainTree.BuildTree(mesh.vertices, mesh.vertexCount, mesh.triangles, mesh.triangleCount,
                                    &m_simulator->Allocator());

@@ -17,21 +17,18 @@ constexpr float kRowDriftLimit = 0.025f;
 constexpr float kInPlaceLimit = 0.002f;
 constexpr float kBalanceDistance = 0.005f;
 
-bool SupportIsStill(const PhysicsRestContact& contact)
-{
+bool SupportIsStill(const PhysicsRestContact& contact) {
     const PhysicsBody* other = contact.otherBody;
     if (!other) return false;
     if (other->IsRigid()) return static_cast<const PhysicsRigidBody*>(other)->IsAtRest();
     return static_cast<const PhysicsAnimatedBody*>(other)->changed == 0;
 }
 
-bool IsUsedAndStill(const PhysicsRestContact& contact)
-{
+bool IsUsedAndStill(const PhysicsRestContact& contact) {
     return contact.state != PhysicsRestContact::kEmpty && SupportIsStill(contact);
 }
 
-void UpdateContact(PhysicsRestContact& contact, const PhysicsRigidBody& owner)
-{
+void UpdateContact(PhysicsRestContact& contact, const PhysicsRigidBody& owner) {
     const PhysicsTransform& other = contact.otherBody->transform;
     contact.worldPoint = TransformPoint(owner.transform, contact.localPoint);
     contact.otherWorldPoint = TransformPoint(other, contact.otherLocalPoint);
@@ -41,8 +38,7 @@ void UpdateContact(PhysicsRestContact& contact, const PhysicsRigidBody& owner)
     contact.drift = LengthSq(contact.difference - contact.normal * contact.separation);
 }
 
-float Average(const PhysicsVector* history, int32_t count, PhysicsVector& sum)
-{
+float Average(const PhysicsVector* history, int32_t count, PhysicsVector& sum) {
     sum = PhysicsVector{};
     for (int32_t i = 0; i < count; ++i) sum += history[i];
     sum *= 1.0f / static_cast<float>(count);
@@ -51,13 +47,11 @@ float Average(const PhysicsVector* history, int32_t count, PhysicsVector& sum)
 
 }  // namespace
 
-bool PhysicsRigidBody::IsMoving() const
-{
+bool PhysicsRigidBody::IsMoving() const {
     return LengthSq(velocity) + LengthSq(angularVelocity) >= PhysicsSimulator::kRestSpeedThreshold;
 }
 
-int32_t PhysicsRigidBody::HoldAtRest()
-{
+int32_t PhysicsRigidBody::HoldAtRest() {
     if (IsMoving()) {
         Wake();
         return 0;
@@ -68,8 +62,7 @@ int32_t PhysicsRigidBody::HoldAtRest()
     return 1;
 }
 
-void PhysicsRigidBody::UpdateRestCounter()
-{
+void PhysicsRigidBody::UpdateRestCounter() {
     const float threshold = PhysicsSimulator::kRestSpeedThreshold;
     if (LengthSq(velocity) < threshold && LengthSq(angularVelocity) < threshold) {
         ++restCounter;
@@ -91,15 +84,13 @@ void PhysicsRigidBody::UpdateRestCounter()
     if (support == 3 || (support == 2 && restCounter > 100)) PutToRest();
 }
 
-void PhysicsRigidBody::DropRestContact(PhysicsRestContact& contact)
-{
+void PhysicsRigidBody::DropRestContact(PhysicsRestContact& contact) {
     contact.state = PhysicsRestContact::kEmpty;
     contact.stamp = 0;
     contact.otherBody = nullptr;
 }
 
-void PhysicsRigidBody::InsertRestContact(const PhysicsRestContactDescription& description)
-{
+void PhysicsRigidBody::InsertRestContact(const PhysicsRestContactDescription& description) {
     PhysicsRestContact* chosen = nullptr;
     PhysicsRestContact* empty = nullptr;
     PhysicsRestContact* shallowest = nullptr;
@@ -125,11 +116,11 @@ void PhysicsRigidBody::InsertRestContact(const PhysicsRestContactDescription& de
     chosen->otherBody = description.otherBody;
     chosen->owner = this;
     chosen->stamp = owner->GetStepCounter();
-    chosen->state = description.otherBody->IsAnimated() ? PhysicsRestContact::kOnAnimated : PhysicsRestContact::kOnRigid;
+    chosen->state =
+        description.otherBody->IsAnimated() ? PhysicsRestContact::kOnAnimated : PhysicsRestContact::kOnRigid;
 }
 
-int32_t PhysicsRigidBody::AddRestContact(const PhysicsRestContactDescription& description)
-{
+int32_t PhysicsRigidBody::AddRestContact(const PhysicsRestContactDescription& description) {
     PhysicsSimulator& simulator = *owner;
     if (!stackingRecord && !simulator.TakeStackingRecord(this)) return 0;
     PhysicsStackingRecord* record = stackingRecord;
@@ -157,16 +148,14 @@ int32_t PhysicsRigidBody::AddRestContact(const PhysicsRestContactDescription& de
     return 1;
 }
 
-void PhysicsRigidBody::ReleaseRestContacts()
-{
+void PhysicsRigidBody::ReleaseRestContacts() {
     for (PhysicsRestContact& contact : restContacts) contact = PhysicsRestContact{};
     supportCount = 0;
     if (stackingRecord) owner->FreeStackingRecord(stackingRecord);
     stackingRecord = nullptr;
 }
 
-bool PhysicsRigidBody::IsIdle()
-{
+bool PhysicsRigidBody::IsIdle() {
     if (idleCounter < kIdleWindow) return false;
     const float window = static_cast<float>(kIdleWindow) * owner->GetStepLength();
     auto exceeds = [&](const PhysicsVector& change, float limit) {
@@ -189,8 +178,7 @@ bool PhysicsRigidBody::IsIdle()
     return !exceeds(angularVelocity - idleAngularVelocity, 10.5f);
 }
 
-int32_t PhysicsRigidBody::TestSupport() const
-{
+int32_t PhysicsRigidBody::TestSupport() const {
     const PhysicsVector net = gravityForce + controllerForce + forceAccumulator;
     if (std::fabs(net.x) < 1e-6f && std::fabs(net.y) < 1e-6f && std::fabs(net.z) < 1e-6f) return 3;
     PhysicsVector t1, t2;
@@ -233,8 +221,7 @@ int32_t PhysicsRigidBody::TestSupport() const
     return 0;
 }
 
-bool PhysicsRigidBody::RestContactsInPlace()
-{
+bool PhysicsRigidBody::RestContactsInPlace() {
     if (!stackingRecord || stackingRecord->supportOnly || supportCount < 2) return false;
     for (int32_t i = 0; i < supportCount; ++i) {
         PhysicsRestContact& contact = restContacts[supportSlots[i]];
@@ -253,13 +240,11 @@ bool PhysicsRigidBody::RestContactsInPlace()
     return true;
 }
 
-bool PhysicsRigidBody::IsPresent(const PhysicsBody& other) const
-{
+bool PhysicsRigidBody::IsPresent(const PhysicsBody& other) const {
     return other.inUse || &other == &owner->TerrainBody();
 }
 
-int32_t PhysicsRigidBody::CheckRestContacts()
-{
+int32_t PhysicsRigidBody::CheckRestContacts() {
     for (PhysicsRestContact& contact : restContacts)
         if (contact.state != PhysicsRestContact::kEmpty && (!contact.otherBody || !IsPresent(*contact.otherBody)))
             DropRestContact(contact);
@@ -288,8 +273,7 @@ int32_t PhysicsRigidBody::CheckRestContacts()
     return valid;
 }
 
-int32_t PhysicsRigidBody::BuildRestingRows(int32_t keepAll)
-{
+int32_t PhysicsRigidBody::BuildRestingRows(int32_t keepAll) {
     PhysicsSimulator& simulator = *owner;
     PhysicsRestContact* usable[3];
     int32_t usableCount = 0;

@@ -4,8 +4,7 @@
 
 #include "physics/engine/PhysicsSimulator.h"
 
-void PhysicsRigidBody::Init(PhysicsSimulator* simulator, int32_t bodyIndex, bool isParticle)
-{
+void PhysicsRigidBody::Init(PhysicsSimulator* simulator, int32_t bodyIndex, bool isParticle) {
     InitCommon(simulator, kRigid, bodyIndex);
     mass = inverseMass = 1.0f;
     bodyInertia = inverseBodyInertia = worldInverseInertia = Identity3();
@@ -28,8 +27,7 @@ void PhysicsRigidBody::Init(PhysicsSimulator* simulator, int32_t bodyIndex, bool
     ResetIdle();
 }
 
-void PhysicsRigidBody::SetMass(float value)
-{
+void PhysicsRigidBody::SetMass(float value) {
     mass = value;
     const float inverse = 1.0f / value;
     inverseMass = (value > 0.0f && std::isfinite(value) && std::isfinite(inverse)) ? inverse : 0.0f;
@@ -38,8 +36,7 @@ void PhysicsRigidBody::SetMass(float value)
         gravityForce = inverseMass == 0.0f ? PhysicsVector{} : owner->GetGravity() * mass;
 }
 
-void PhysicsRigidBody::SetInertiaTensor(const PhysicsVector& diagonal)
-{
+void PhysicsRigidBody::SetInertiaTensor(const PhysicsVector& diagonal) {
     bodyInertia = Identity3();
     bodyInertia.row[0].x = diagonal.x;
     bodyInertia.row[1].y = diagonal.y;
@@ -57,65 +54,56 @@ void PhysicsRigidBody::SetInertiaTensor(const PhysicsVector& diagonal)
 void PhysicsRigidBody::SetLinearDamping(float factor) { linearDamping = std::fabs(factor); }
 void PhysicsRigidBody::SetAngularDamping(float factor) { angularDamping = std::fabs(factor); }
 
-void PhysicsRigidBody::SetPos(const PhysicsVector& value)
-{
+void PhysicsRigidBody::SetPos(const PhysicsVector& value) {
     transform.position = {value.x, value.y, value.z, 1.0f};
     Wake();
 }
 
-void PhysicsRigidBody::SetRotation(const PhysicsQuaternion& value)
-{
+void PhysicsRigidBody::SetRotation(const PhysicsQuaternion& value) {
     rotation = value;
     transform.axes = AxesFromQuaternion(rotation);
     worldInverseInertia = TensorToWorld(transform.axes, inverseBodyInertia);
     Wake();
 }
 
-PhysicsTransform PhysicsRigidBody::GetTransform() const
-{
+PhysicsTransform PhysicsRigidBody::GetTransform() const {
     PhysicsTransform result = transform;
     for (PhysicsVector& axis : result.axes.row) axis.w = 0.0f;
     result.position.w = 1.0f;
     return result;
 }
 
-void PhysicsRigidBody::SetVelocity(const PhysicsVector& value)
-{
+void PhysicsRigidBody::SetVelocity(const PhysicsVector& value) {
     velocity = value;
     WakeGroup();
 }
 
-void PhysicsRigidBody::SetAngularMomentum(const PhysicsVector& value)
-{
+void PhysicsRigidBody::SetAngularMomentum(const PhysicsVector& value) {
     angularMomentum = value;
     UpdateAngularVelocity();
     WakeGroup();
 }
 
-PhysicsVector PhysicsRigidBody::GetVelocityAtPoint(const PhysicsVector& offset) const
-{
+PhysicsVector PhysicsRigidBody::GetVelocityAtPoint(const PhysicsVector& offset) const {
     if (!IsRigid()) return PhysicsVector{};
     return velocity + Cross(angularVelocity, offset);
 }
 
-void PhysicsRigidBody::ApplyImpulse(const PhysicsVector& impulse, const PhysicsVector& point)
-{
+void PhysicsRigidBody::ApplyImpulse(const PhysicsVector& impulse, const PhysicsVector& point) {
     velocity += impulse * inverseMass;
     angularMomentum += Cross(point - transform.position, impulse);
     UpdateAngularVelocity();
     Wake();
 }
 
-int32_t PhysicsRigidBody::ApplyCollisionImpulse(const PhysicsVector& impulse, const PhysicsVector& arm)
-{
+int32_t PhysicsRigidBody::ApplyCollisionImpulse(const PhysicsVector& impulse, const PhysicsVector& arm) {
     velocity += impulse * inverseMass;
     angularMomentum += Cross(arm, impulse);
     UpdateAngularVelocity();
     return 1;
 }
 
-PhysicsController* PhysicsRigidBody::AddController(PhysicsControllerCallback* callback, int32_t controllerPeriod)
-{
+PhysicsController* PhysicsRigidBody::AddController(PhysicsControllerCallback* callback, int32_t controllerPeriod) {
     PhysicsController* controller = owner->ControllerPool().Take();
     if (!controller) {
         owner->Message("Run out of Controllers. Increase 'constraintSetsCount'.\n");
@@ -130,14 +118,12 @@ PhysicsController* PhysicsRigidBody::AddController(PhysicsControllerCallback* ca
     return controller;
 }
 
-void PhysicsRigidBody::UpdateAngularVelocity()
-{
+void PhysicsRigidBody::UpdateAngularVelocity() {
     angularVelocity = worldInverseInertia * angularMomentum;
     rotationRate = QuaternionRate(angularVelocity, rotation);
 }
 
-void PhysicsRigidBody::UpdatePose()
-{
+void PhysicsRigidBody::UpdatePose() {
     rotation = Normalized(rotation);
     transform.axes = AxesFromQuaternion(rotation);
     worldInverseInertia = TensorToWorld(transform.axes, inverseBodyInertia);
@@ -145,8 +131,7 @@ void PhysicsRigidBody::UpdatePose()
     speed = Length(velocity);
 }
 
-void PhysicsRigidBody::IntegrateForces(float h)
-{
+void PhysicsRigidBody::IntegrateForces(float h) {
     ++idleCounter;
     if (IsAtRest()) {
         for (int i = 0; i < 3; ++i)
@@ -174,23 +159,22 @@ void PhysicsRigidBody::IntegrateForces(float h)
     angularVelocity = halfOmega;
 }
 
-void PhysicsRigidBody::IntegratePosition(float h, int32_t historySlot)
-{
+void PhysicsRigidBody::IntegratePosition(float h, int32_t historySlot) {
     transform.position += velocity * h + acceleration * (0.5f * h * h);
 
     UpdateAngularVelocity();
     rotation = rotation + rotationRate * h;
     UpdatePose();
 
-    gravityForce = (gravityEnabled && !IsAtRest() && inverseMass != 0.0f) ? owner->GetGravity() * mass : PhysicsVector{};
+    gravityForce =
+        (gravityEnabled && !IsAtRest() && inverseMass != 0.0f) ? owner->GetGravity() * mass : PhysicsVector{};
     ApplyControllers(h);
     ResetSensors();
     velocityHistory[historySlot] = velocity;
     angularVelocityHistory[historySlot] = angularVelocity;
 }
 
-void PhysicsRigidBody::ApplyControllers(float h)
-{
+void PhysicsRigidBody::ApplyControllers(float h) {
     controllerForce = controllerTorque = PhysicsVector{};
     for (PhysicsController* controller = controllers.head; controller; controller = controller->next) {
         if (controller->countdown != 0) {
@@ -204,21 +188,18 @@ void PhysicsRigidBody::ApplyControllers(float h)
     }
 }
 
-void PhysicsRigidBody::Wake()
-{
+void PhysicsRigidBody::Wake() {
     restState = 0;
     restCounter = 0;
     ResetIdle();
 }
 
-void PhysicsRigidBody::WakeGroup()
-{
+void PhysicsRigidBody::WakeGroup() {
     // Joint groups are never formed in the game: every body wakes alone.
     Wake();
 }
 
-void PhysicsRigidBody::ResetIdle()
-{
+void PhysicsRigidBody::ResetIdle() {
     idlePosition = transform.position;
     idleRotation = rotation;
     idleVelocity = velocity;
@@ -226,14 +207,12 @@ void PhysicsRigidBody::ResetIdle()
     idleCounter = 0;
 }
 
-void PhysicsRigidBody::PutToRest()
-{
+void PhysicsRigidBody::PutToRest() {
     restState = 1;
     ClearMotion();
 }
 
-void PhysicsRigidBody::ClearMotion()
-{
+void PhysicsRigidBody::ClearMotion() {
     velocity = angularVelocity = angularMomentum = PhysicsVector{};
     rotationRate = PhysicsQuaternion{0.0f, 0.0f, 0.0f, 0.0f};
     speed = 0.0f;

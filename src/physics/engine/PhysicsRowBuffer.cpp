@@ -5,8 +5,7 @@
 
 static_assert(std::is_trivially_copyable_v<PhysicsCollisionResult>);
 
-bool PhysicsRowBuffer::Create(PhysicsAllocator& allocator)
-{
+bool PhysicsRowBuffer::Create(PhysicsAllocator& allocator) {
     Destroy();
     m_allocator = &allocator;
     void* memory = allocator.Alloc(sizeof(PhysicsCollisionResult) * kInitialCapacity, alignof(PhysicsCollisionResult));
@@ -16,15 +15,13 @@ bool PhysicsRowBuffer::Create(PhysicsAllocator& allocator)
     return true;
 }
 
-void PhysicsRowBuffer::Destroy()
-{
+void PhysicsRowBuffer::Destroy() {
     if (m_rows) m_allocator->Free(m_rows);
     m_rows = nullptr;
     m_count = m_capacity = 0;
 }
 
-bool PhysicsRowBuffer::Grow()
-{
+bool PhysicsRowBuffer::Grow() {
     if (!m_allocator) return false;
     const int32_t capacity = m_capacity + kGrowth;
     void* memory = m_allocator->Alloc(sizeof(PhysicsCollisionResult) * capacity, alignof(PhysicsCollisionResult));
@@ -38,15 +35,13 @@ bool PhysicsRowBuffer::Grow()
     return true;
 }
 
-bool PhysicsRowBuffer::Reserve(int32_t rows)
-{
+bool PhysicsRowBuffer::Reserve(int32_t rows) {
     while (m_capacity < rows)
         if (!Grow()) return false;
     return true;
 }
 
-bool PhysicsRowBuffer::Append(const PhysicsCollisionResult& row)
-{
+bool PhysicsRowBuffer::Append(const PhysicsCollisionResult& row) {
     if (m_count == m_capacity && !Grow()) return false;
     m_rows[m_count++] = row;
     return true;

@@ -20,8 +20,7 @@ public:
     const PhysicsVector& GetContactPoint() const { return contactPoint; }
 
     // Clears the contact of the last step.
-    void ResetResult()
-    {
+    void ResetResult() {
         depth = 0.0f;
         hitBody = nullptr;
     }

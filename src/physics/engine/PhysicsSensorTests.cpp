@@ -19,8 +19,7 @@ struct LineHit {
     int32_t material = 0;
 };
 
-PhysicsVector ToFrame(const PhysicsTransform& frame, const PhysicsVector& worldPoint)
-{
+PhysicsVector ToFrame(const PhysicsTransform& frame, const PhysicsVector& worldPoint) {
     PhysicsVector local = ToLocal(frame.axes, worldPoint - frame.position);
     local.w = 1.0f;
     return local;
@@ -28,8 +27,7 @@ PhysicsVector ToFrame(const PhysicsTransform& frame, const PhysicsVector& worldP
 
 // The line p + t·v (t in 0..1) against a box of half sizes h in the box's frame. A line that
 // starts inside reports its start, so the depth is never more than the line's length.
-bool LineAgainstBox(const PhysicsVector& p, const PhysicsVector& v, const PhysicsVector& h, LineHit& hit, int& axis)
-{
+bool LineAgainstBox(const PhysicsVector& p, const PhysicsVector& v, const PhysicsVector& h, LineHit& hit, int& axis) {
     float nearest = -kFar, farthest = kFar;
     axis = 0;
     for (int i = 0; i < 3; ++i) {
@@ -54,8 +52,7 @@ bool LineAgainstBox(const PhysicsVector& p, const PhysicsVector& v, const Physic
     return true;
 }
 
-void Record(PhysicsSensor& sensor, const LineHit& hit, PhysicsBody* body)
-{
+void Record(PhysicsSensor& sensor, const LineHit& hit, PhysicsBody* body) {
     if (!(hit.depth > 0.0f) || hit.depth <= sensor.depth) return;
     sensor.depth = hit.depth;
     sensor.normal = hit.normal;
@@ -65,8 +62,7 @@ void Record(PhysicsSensor& sensor, const LineHit& hit, PhysicsBody* body)
 }
 
 void TestSensorsAgainstBox(PhysicsBody& bodyA, const PhysicsGeometry& box, const PhysicsTransform& boxWorld,
-                           PhysicsBody* bodyB)
-{
+                           PhysicsBody* bodyB) {
     if (box.type != PhysicsGeometry::kBox) return;
     for (PhysicsSensor* sensor = bodyA.sensors.head; sensor; sensor = sensor->next) {
         const PhysicsVector start = TransformPoint(bodyA.transform, sensor->start);
@@ -86,8 +82,7 @@ void TestSensorsAgainstBox(PhysicsBody& bodyA, const PhysicsGeometry& box, const
 
 }  // namespace
 
-void TestSensorLines(PhysicsBody& bodyA, PhysicsBody& bodyB)
-{
+void TestSensorLines(PhysicsBody& bodyA, PhysicsBody& bodyB) {
     if (bodyB.geometries.count == 1) {
         TestSensorsAgainstBox(bodyA, bodyB.collisionBox, Compose(bodyB.transform, bodyB.collisionBox.localTransform),
                               &bodyB);
@@ -97,8 +92,7 @@ void TestSensorLines(PhysicsBody& bodyA, PhysicsBody& bodyB)
         TestSensorsAgainstBox(bodyA, *geometry, Compose(bodyB.transform, geometry->localTransform), &bodyB);
 }
 
-void TestSensorLinesOnTerrain(PhysicsBody& bodyA, const PhysicsGeometry& terrain)
-{
+void TestSensorLinesOnTerrain(PhysicsBody& bodyA, const PhysicsGeometry& terrain) {
     if (!terrain.triangles || !terrain.vertices) return;
     for (PhysicsSensor* sensor = bodyA.sensors.head; sensor; sensor = sensor->next) {
         const PhysicsVector p = TransformPoint(bodyA.transform, sensor->start);

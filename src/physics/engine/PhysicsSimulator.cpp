@@ -8,8 +8,7 @@
 char PhysicsSimulator::s_message[256] = {};
 
 PhysicsSimulator* PhysicsSimulator::Create(const PhysicsSizeInfo* sizeInfo, PhysicsAllocator* allocator,
-                                           const PhysicsVector* gravity)
-{
+                                           const PhysicsVector* gravity) {
     PhysicsSimulator* simulator = new (std::nothrow) PhysicsSimulator();
     if (simulator) simulator->Construct(sizeInfo, allocator, gravity);
     return simulator;
@@ -20,8 +19,7 @@ void PhysicsSimulator::Destroy(PhysicsSimulator* simulator) { delete simulator; 
 PhysicsSimulator::~PhysicsSimulator() { FreeAllBodies(); }
 
 void PhysicsSimulator::Construct(const PhysicsSizeInfo* sizeInfo, PhysicsAllocator* allocator,
-                                 const PhysicsVector* gravity)
-{
+                                 const PhysicsVector* gravity) {
     if (sizeInfo) m_sizeInfo = *sizeInfo;
     if (allocator) m_allocator = allocator;
 
@@ -43,14 +41,13 @@ void PhysicsSimulator::Construct(const PhysicsSizeInfo* sizeInfo, PhysicsAllocat
     for (PhysicsMaterial& material : m_materials) material = PhysicsMaterial{};
     const PhysicsSizeInfo& s = m_sizeInfo;
     const int32_t rigidCount = s.rigidBodiesCount + s.rigidParticleCount;
-    const bool created = m_jointPool.Create(*m_allocator, s.jointCount) &&
-                         m_jointGroupPool.Create(*m_allocator, s.jointGroupCount) &&
-                         m_stackingRecordPool.Create(*m_allocator, rigidCount) &&
-                         m_stackingGroupPool.Create(*m_allocator, rigidCount + 100) &&
-                         m_controllerPool.Create(*m_allocator, s.constraintSetsCount) &&
-                         m_sensorPool.Create(*m_allocator, s.sensorsCount) &&
-                         m_geometryPool.Create(*m_allocator, s.geometriesCount) && m_jointRows.Create(*m_allocator) &&
-                         m_contactRows.Create(*m_allocator);
+    const bool created =
+        m_jointPool.Create(*m_allocator, s.jointCount) && m_jointGroupPool.Create(*m_allocator, s.jointGroupCount) &&
+        m_stackingRecordPool.Create(*m_allocator, rigidCount) &&
+        m_stackingGroupPool.Create(*m_allocator, rigidCount + 100) &&
+        m_controllerPool.Create(*m_allocator, s.constraintSetsCount) &&
+        m_sensorPool.Create(*m_allocator, s.sensorsCount) && m_geometryPool.Create(*m_allocator, s.geometriesCount) &&
+        m_jointRows.Create(*m_allocator) && m_contactRows.Create(*m_allocator);
     if (!created) {
         Message("Failed to allocate memory.\n");
         LogOutput(1);
@@ -71,21 +68,18 @@ void PhysicsSimulator::Construct(const PhysicsSizeInfo* sizeInfo, PhysicsAllocat
     m_timers.Calibrate();
 }
 
-bool PhysicsSimulator::CreateBodyPools()
-{
+bool PhysicsSimulator::CreateBodyPools() {
     return m_rigidPool.Create(*m_allocator, m_sizeInfo.rigidBodiesCount) &&
            m_animatedPool.Create(*m_allocator, m_sizeInfo.animatedBodyCount) &&
            m_particlePool.Create(*m_allocator, m_sizeInfo.rigidParticleCount);
 }
 
-int32_t PhysicsSimulator::ListKindOf(const PhysicsBody& body)
-{
+int32_t PhysicsSimulator::ListKindOf(const PhysicsBody& body) {
     if (body.IsAnimated()) return kAnimatedList;
     return static_cast<const PhysicsRigidBody&>(body).IsParticle() ? kParticleList : kRigidList;
 }
 
-PhysicsRigidBody* PhysicsSimulator::CreateRigidBodyOfKind(int32_t kind)
-{
+PhysicsRigidBody* PhysicsSimulator::CreateRigidBodyOfKind(int32_t kind) {
     const bool isParticle = kind == 1;
     PhysicsPool<PhysicsRigidBody>& pool = isParticle ? m_particlePool : m_rigidPool;
     PhysicsRigidBody* body = m_bodyPoolsReady ? pool.Take() : nullptr;
@@ -96,15 +90,13 @@ PhysicsRigidBody* PhysicsSimulator::CreateRigidBodyOfKind(int32_t kind)
         return nullptr;
     }
     const int32_t slot = pool.SlotOf(body);
-    const int32_t index =
-        isParticle ? m_sizeInfo.animatedBodyCount + m_sizeInfo.rigidBodiesCount + slot : slot;
+    const int32_t index = isParticle ? m_sizeInfo.animatedBodyCount + m_sizeInfo.rigidBodiesCount + slot : slot;
     body->Init(this, index, isParticle);
     m_activeLists[isParticle ? kParticleList : kRigidList].Append(body);
     return body;
 }
 
-PhysicsAnimatedBody* PhysicsSimulator::CreateAnimatedBody()
-{
+PhysicsAnimatedBody* PhysicsSimulator::CreateAnimatedBody() {
     PhysicsAnimatedBody* body = m_bodyPoolsReady ? m_animatedPool.Take() : nullptr;
     if (!body) {
         Message("Run out of AnimatedBodies. Increase 'animatedBodyCount'.\n");
@@ -116,15 +108,17 @@ PhysicsAnimatedBody* PhysicsSimulator::CreateAnimatedBody()
     return body;
 }
 
-void PhysicsSimulator::FreeBodyRecord(PhysicsBody* body)
-{
+void PhysicsSimulator::FreeBodyRecord(PhysicsBody* body) {
     if (!body) return;
     const bool inUse = (m_rigidPool.Owns(body) && body->inUse) || (m_particlePool.Owns(body) && body->inUse) ||
                        (m_animatedPool.Owns(body) && body->inUse);
     if (!inUse) {
-        if (m_animatedPool.Owns(body)) Message("Trying to Free invalid AnimatedBody.\n");
-        else if (m_particlePool.Owns(body)) Message("Trying to Free invalid RigidParticle.\n");
-        else Message("Trying to Free invalid RigidBody.\n");
+        if (m_animatedPool.Owns(body))
+            Message("Trying to Free invalid AnimatedBody.\n");
+        else if (m_particlePool.Owns(body))
+            Message("Trying to Free invalid RigidParticle.\n");
+        else
+            Message("Trying to Free invalid RigidBody.\n");
         LogOutput(1);
         return;
     }
@@ -134,33 +128,32 @@ void PhysicsSimulator::FreeBodyRecord(PhysicsBody* body)
     ReturnBodyToPool(body);
 }
 
-void PhysicsSimulator::ReturnBodyToPool(PhysicsBody* body)
-{
+void PhysicsSimulator::ReturnBodyToPool(PhysicsBody* body) {
     const int32_t listKind = ListKindOf(*body);
     (body->active ? m_activeLists : m_inactiveLists)[listKind].Unlink(body);
     body->active = 0;
-    if (listKind == kAnimatedList) m_animatedPool.Return(static_cast<PhysicsAnimatedBody*>(body));
-    else if (listKind == kParticleList) m_particlePool.Return(static_cast<PhysicsRigidBody*>(body));
-    else m_rigidPool.Return(static_cast<PhysicsRigidBody*>(body));
+    if (listKind == kAnimatedList)
+        m_animatedPool.Return(static_cast<PhysicsAnimatedBody*>(body));
+    else if (listKind == kParticleList)
+        m_particlePool.Return(static_cast<PhysicsRigidBody*>(body));
+    else
+        m_rigidPool.Return(static_cast<PhysicsRigidBody*>(body));
 }
 
-void PhysicsSimulator::FreeAllBodies()
-{
+void PhysicsSimulator::FreeAllBodies() {
     for (int32_t kind = 0; kind < 3; ++kind) {
         while (PhysicsBody* body = m_activeLists[kind].head) FreeBodyRecord(body);
         while (PhysicsBody* body = m_inactiveLists[kind].head) FreeBodyRecord(body);
     }
 }
 
-bool PhysicsSimulator::SetMaterial(int32_t index, float friction, float restitution, float density)
-{
+bool PhysicsSimulator::SetMaterial(int32_t index, float friction, float restitution, float density) {
     if (index < 0 || index >= kMaterialCount) return false;
     m_materials[index] = {friction, restitution, density};
     return true;
 }
 
-bool PhysicsSimulator::GetMaterial(int32_t index, float& friction, float& restitution, float& density) const
-{
+bool PhysicsSimulator::GetMaterial(int32_t index, float& friction, float& restitution, float& density) const {
     if (index < 0 || index >= kMaterialCount) return false;
     friction = m_materials[index].friction;
     restitution = m_materials[index].restitution;
@@ -168,8 +161,7 @@ bool PhysicsSimulator::GetMaterial(int32_t index, float& friction, float& restit
     return true;
 }
 
-bool PhysicsSimulator::SetTerrainMesh(const PhysicsTriangleMesh& mesh)
-{
+bool PhysicsSimulator::SetTerrainMesh(const PhysicsTriangleMesh& mesh) {
     const bool built = m_region.SetTerrainMesh(mesh);
     // Whatever the tree now holds, the kept candidates are of the tree before.
     m_candidateCache.Reset(m_sizeInfo.rigidBodiesCount + m_sizeInfo.rigidParticleCount, m_region.TerrainTree());
@@ -188,28 +180,24 @@ bool PhysicsSimulator::SetTerrainMesh(const PhysicsTriangleMesh& mesh)
     return true;
 }
 
-PhysicsCollisionCallback PhysicsSimulator::SetCollisionCallback(PhysicsCollisionCallback callback)
-{
+PhysicsCollisionCallback PhysicsSimulator::SetCollisionCallback(PhysicsCollisionCallback callback) {
     const PhysicsCollisionCallback previous = m_collisionCallback;
     m_collisionCallback = callback;
     return previous;
 }
 
-void PhysicsSimulator::SetLogCallback(PhysicsLogCallback callback, int32_t level)
-{
+void PhysicsSimulator::SetLogCallback(PhysicsLogCallback callback, int32_t level) {
     m_logCallback = callback;
     m_logLevel = level;
 }
 
-void PhysicsSimulator::Message(const char* format, ...)
-{
+void PhysicsSimulator::Message(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(s_message, sizeof(s_message), format, arguments);
     va_end(arguments);
 }
 
-void PhysicsSimulator::LogOutput(int32_t level)
-{
+void PhysicsSimulator::LogOutput(int32_t level) {
     if (m_logCallback && m_logLevel >= level) m_logCallback(s_message);
 }

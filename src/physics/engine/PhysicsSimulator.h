@@ -55,12 +55,16 @@ public:
 
     PhysicsCollisionTable& GetCollisionTable() { return m_collisionTable; }
     // Material with density 0.
-    bool SetMaterial(int32_t index, float friction, float restitution) { return SetMaterial(index, friction, restitution, 0.0f); }
+    bool SetMaterial(int32_t index, float friction, float restitution) {
+        return SetMaterial(index, friction, restitution, 0.0f);
+    }
     bool SetMaterial(int32_t index, float friction, float restitution, float density);
     bool GetMaterial(int32_t index, float& friction, float& restitution, float& density) const;
 
     // Runs count steps of seconds / count each; returns the new call counter.
-    int32_t Simulate(float seconds, int32_t count, PhysicsPerfReport* report) { return SimulateSteps(seconds, count, report); }
+    int32_t Simulate(float seconds, int32_t count, PhysicsPerfReport* report) {
+        return SimulateSteps(seconds, count, report);
+    }
     int32_t SimulateSteps(float seconds, int32_t count, PhysicsPerfReport* report);
     void Step(PhysicsPerfReport* report);
 

@@ -12,8 +12,8 @@ struct PhysicsSizeInfo {
     int32_t geometriesCount = 50;
     int32_t jointCount = 100;
     int32_t jointGroupCount = 100;
-    int32_t reserved0 = 2000;          // kept, not read
+    int32_t reserved0 = 2000;  // kept, not read
     int32_t sensorsCount = 100;
-    int32_t terrainNodeCount = 200;    // initial room of the terrain tree's node array
-    int32_t terrainNodeGrowth = -1;    // -1 doubles that room when full, n > 0 adds n
+    int32_t terrainNodeCount = 200;  // initial room of the terrain tree's node array
+    int32_t terrainNodeGrowth = -1;  // -1 doubles that room when full, n > 0 adds n
 };

@@ -11,20 +11,17 @@ constexpr int32_t kImpactMode = 1;
 constexpr int32_t kRestingMode = 2;
 constexpr float kMaxRestingDepth = 0.05f;
 
-PhysicsRigidBody* RigidOrNull(PhysicsBody* body)
-{
+PhysicsRigidBody* RigidOrNull(PhysicsBody* body) {
     return body && body->IsRigid() ? static_cast<PhysicsRigidBody*>(body) : nullptr;
 }
 
-PhysicsVector PointVelocity(PhysicsBody* body, const PhysicsVector& arm)
-{
+PhysicsVector PointVelocity(PhysicsBody* body, const PhysicsVector& arm) {
     PhysicsRigidBody* rigid = RigidOrNull(body);
     return rigid ? rigid->velocity + Cross(rigid->angularVelocity, arm) : PhysicsVector{};
 }
 
 // Relative velocity at the arms, in world axes and in contact coordinates.
-void MeasureContact(PhysicsCollisionResult& row)
-{
+void MeasureContact(PhysicsCollisionResult& row) {
     row.relativeVelocity = PointVelocity(row.bodyA, row.armA) - PointVelocity(row.bodyB, row.armB);
     row.contactVelocity = {Dot(row.relativeVelocity, row.tangent1), Dot(row.relativeVelocity, row.tangent2),
                            Dot(row.relativeVelocity, row.normal), 0.0f};
@@ -33,8 +30,7 @@ void MeasureContact(PhysicsCollisionResult& row)
 }
 
 // Velocity and angular momentum change of an impulse at an arm (the solver's sweeps).
-void ApplyRowImpulse(PhysicsRigidBody& body, const PhysicsVector& impulse, const PhysicsVector& arm)
-{
+void ApplyRowImpulse(PhysicsRigidBody& body, const PhysicsVector& impulse, const PhysicsVector& arm) {
     body.velocity += impulse * body.inverseMass;
     body.angularMomentum += Cross(arm, impulse);
     body.angularVelocity = body.worldInverseInertia * body.angularMomentum;
@@ -42,8 +38,7 @@ void ApplyRowImpulse(PhysicsRigidBody& body, const PhysicsVector& impulse, const
 
 }  // namespace
 
-PhysicsVector PhysicsSimulator::ComputeContactImpulse(const PhysicsCollisionResult& row, int32_t noRestitution) const
-{
+PhysicsVector PhysicsSimulator::ComputeContactImpulse(const PhysicsCollisionResult& row, int32_t noRestitution) const {
     // A row whose K could not be inverted (nothing movable) gets no impulse.
     if (!(row.K.row[2].z > 0.0f) || !IsFinite(row.inverseK.row[2])) return PhysicsVector{};
     const PhysicsVector& v = row.contactVelocity;
@@ -67,8 +62,7 @@ PhysicsVector PhysicsSimulator::ComputeContactImpulse(const PhysicsCollisionResu
 }
 
 void PhysicsSimulator::SolveContact(PhysicsBody* bodyA, PhysicsBody* bodyB, PhysicsCollisionResult& row, int32_t mode,
-                                    float)
-{
+                                    float) {
     if (mode == kRestingMode) {
         row.SolveRestingRow(*this);
         return;
@@ -88,8 +82,7 @@ void PhysicsSimulator::SolveContact(PhysicsBody* bodyA, PhysicsBody* bodyB, Phys
     if (b) b->ApplyCollisionImpulse(-world, row.armB);
 }
 
-void PhysicsCollisionResult::SolveRestingRow(PhysicsSimulator& simulator)
-{
+void PhysicsCollisionResult::SolveRestingRow(PhysicsSimulator& simulator) {
     PhysicsVector impulse;
     if (contactVelocity.z < 0.0f) {
         impulse = simulator.ComputeContactImpulse(*this, simulator.StackPass());
@@ -110,16 +103,14 @@ void PhysicsCollisionResult::SolveRestingRow(PhysicsSimulator& simulator)
     if (PhysicsRigidBody* b = RigidOrNull(bodyB); b && !simulator.LockB()) ApplyRowImpulse(*b, -world, armB);
 }
 
-void PhysicsSimulator::SolveRow(PhysicsCollisionResult& row)
-{
+void PhysicsSimulator::SolveRow(PhysicsCollisionResult& row) {
     // Joint rows are never built in the game; only resting rows are solved here.
     if (row.rowType != PhysicsCollisionResult::kRestingRow) return;
     MeasureContact(row);
     row.SolveRestingRow(*this);
 }
 
-void PhysicsSimulator::IterateRows(int32_t iterations)
-{
+void PhysicsSimulator::IterateRows(int32_t iterations) {
     m_stackPass = 0;
     if (m_jointRows.Count() == 0 && m_contactRows.Count() == 0) return;
     const int32_t n = iterations == -1 ? 4 : iterations;
@@ -139,8 +130,7 @@ void PhysicsSimulator::IterateRows(int32_t iterations)
     m_contactRows.Clear();
 }
 
-void PhysicsSimulator::ConstrainPass()
-{
+void PhysicsSimulator::ConstrainPass() {
     m_contactRows.Clear();
     m_stackPass = 1;
     SolveLoneBodies();
@@ -151,8 +141,7 @@ void PhysicsSimulator::ConstrainPass()
     m_contactRows.Clear();
 }
 
-void PhysicsSimulator::SolveLoneBodies()
-{
+void PhysicsSimulator::SolveLoneBodies() {
     for (PhysicsStackingRecord* record = m_loneList.members.head; record; record = record->next) {
         PhysicsRigidBody* body = record->body;
         if (body->IsAtRest() || !body->positionPassDone) continue;
@@ -167,8 +156,7 @@ void PhysicsSimulator::SolveLoneBodies()
     }
 }
 
-void PhysicsSimulator::SolveStack(PhysicsStackingGroup& group)
-{
+void PhysicsSimulator::SolveStack(PhysicsStackingGroup& group) {
     ClearBodyGroup();
     m_contactRows.Clear();
     BuildStackRows(group);

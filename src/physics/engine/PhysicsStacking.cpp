@@ -5,8 +5,7 @@
 // Stacking groups: bodies resting on one another are joined into a group and solved together;
 // bodies that rest only on the terrain or animated bodies are kept in the lone list.
 
-PhysicsStackingRecord* PhysicsSimulator::TakeStackingRecord(PhysicsRigidBody* body)
-{
+PhysicsStackingRecord* PhysicsSimulator::TakeStackingRecord(PhysicsRigidBody* body) {
     PhysicsStackingRecord* record = m_stackingRecordPool.Take();
     if (!record) {
         if (m_logLevel >= 1) {
@@ -22,14 +21,12 @@ PhysicsStackingRecord* PhysicsSimulator::TakeStackingRecord(PhysicsRigidBody* bo
     return record;
 }
 
-void PhysicsSimulator::UnlinkRecord(PhysicsStackingRecord* record)
-{
+void PhysicsSimulator::UnlinkRecord(PhysicsStackingRecord* record) {
     if (record->group) record->group->members.Unlink(record);
     record->group = nullptr;
 }
 
-void PhysicsSimulator::FreeStackingRecord(PhysicsStackingRecord* record)
-{
+void PhysicsSimulator::FreeStackingRecord(PhysicsStackingRecord* record) {
     if (!record) return;
     UnlinkRecord(record);
     if (record->body && record->body->stackingRecord == record) record->body->stackingRecord = nullptr;
@@ -37,8 +34,7 @@ void PhysicsSimulator::FreeStackingRecord(PhysicsStackingRecord* record)
     m_stackingRecordPool.Return(record);
 }
 
-void PhysicsSimulator::FreeStackingGroup(PhysicsStackingGroup* group)
-{
+void PhysicsSimulator::FreeStackingGroup(PhysicsStackingGroup* group) {
     while (PhysicsStackingRecord* record = group->members.head) {
         group->members.Unlink(record);
         record->group = nullptr;
@@ -47,16 +43,14 @@ void PhysicsSimulator::FreeStackingGroup(PhysicsStackingGroup* group)
     m_stackingGroupPool.Return(group);
 }
 
-void PhysicsSimulator::MoveToLoneList(PhysicsStackingRecord* record)
-{
+void PhysicsSimulator::MoveToLoneList(PhysicsStackingRecord* record) {
     if (record->group == &m_loneList) return;
     UnlinkRecord(record);
     record->group = &m_loneList;
     m_loneList.members.Append(record);
 }
 
-void PhysicsSimulator::JoinStack(PhysicsStackingRecord* record, PhysicsStackingRecord* other)
-{
+void PhysicsSimulator::JoinStack(PhysicsStackingRecord* record, PhysicsStackingRecord* other) {
     auto isStack = [this](const PhysicsStackingRecord* r) { return r->group && r->group != &m_loneList; };
     PhysicsStackingGroup* target = isStack(record) ? record->group : (isStack(other) ? other->group : nullptr);
     if (!target) {
@@ -91,8 +85,7 @@ void PhysicsSimulator::JoinStack(PhysicsStackingRecord* record, PhysicsStackingR
     }
 }
 
-void PhysicsSimulator::UpdateStacks()
-{
+void PhysicsSimulator::UpdateStacks() {
     for (PhysicsStackingGroup* group = m_stackingGroups.head; group; group = group->next) {
         group->allAtRest = 1;
         for (PhysicsStackingRecord* record = group->members.head; record; record = record->next)
@@ -125,8 +118,7 @@ void PhysicsSimulator::UpdateStacks()
     }
 }
 
-void PhysicsSimulator::RebuildStack(PhysicsStackingGroup* group)
-{
+void PhysicsSimulator::RebuildStack(PhysicsStackingGroup* group) {
     const int32_t solved = group->solvedThisStep;
     m_scratchRecords.clear();
     while (PhysicsStackingRecord* record = group->members.head) {
@@ -138,7 +130,8 @@ void PhysicsSimulator::RebuildStack(PhysicsStackingGroup* group)
     for (PhysicsStackingRecord* record : m_scratchRecords) {
         if (record->lostSupport) continue;
         for (PhysicsRestContact& contact : record->body->restContacts) {
-            if (contact.state == PhysicsRestContact::kEmpty || !contact.otherBody || !contact.otherBody->IsRigid()) continue;
+            if (contact.state == PhysicsRestContact::kEmpty || !contact.otherBody || !contact.otherBody->IsRigid())
+                continue;
             PhysicsStackingRecord* other = static_cast<PhysicsRigidBody*>(contact.otherBody)->stackingRecord;
             if (!other || other == record) continue;
             JoinStack(record, other);
@@ -154,8 +147,7 @@ void PhysicsSimulator::RebuildStack(PhysicsStackingGroup* group)
     }
 }
 
-void PhysicsSimulator::DissolveSmallStacks()
-{
+void PhysicsSimulator::DissolveSmallStacks() {
     PhysicsStackingGroup* next = nullptr;
     for (PhysicsStackingGroup* group = m_stackingGroups.head; group; group = next) {
         next = group->next;
@@ -163,26 +155,25 @@ void PhysicsSimulator::DissolveSmallStacks()
         PhysicsStackingRecord* member = group->members.head;
         FreeStackingGroup(group);
         if (!member) continue;
-        if (member->supportOnly) FreeStackingRecord(member);
-        else MoveToLoneList(member);
+        if (member->supportOnly)
+            FreeStackingRecord(member);
+        else
+            MoveToLoneList(member);
     }
 }
 
-void PhysicsSimulator::AddToBodyGroup(PhysicsRigidBody* body)
-{
+void PhysicsSimulator::AddToBodyGroup(PhysicsRigidBody* body) {
     if (body->inBodyGroup) return;
     body->inBodyGroup = 1;
     m_bodyGroup.push_back(body);
 }
 
-void PhysicsSimulator::ClearBodyGroup()
-{
+void PhysicsSimulator::ClearBodyGroup() {
     for (PhysicsRigidBody* body : m_bodyGroup) body->inBodyGroup = 0;
     m_bodyGroup.clear();
 }
 
-void PhysicsSimulator::BuildStackRows(PhysicsStackingGroup& group)
-{
+void PhysicsSimulator::BuildStackRows(PhysicsStackingGroup& group) {
     for (PhysicsStackingRecord* record = group.members.head; record; record = record->next) record->visited = 0;
     for (PhysicsStackingRecord* record = group.members.head; record; record = record->next) {
         if (record->visited) continue;
@@ -191,19 +182,21 @@ void PhysicsSimulator::BuildStackRows(PhysicsStackingGroup& group)
     }
 }
 
-void PhysicsSimulator::WalkStackRecord(PhysicsStackingRecord& record)
-{
+void PhysicsSimulator::WalkStackRecord(PhysicsStackingRecord& record) {
     // Lower bodies build their rows first, so the sweeps (last row first) reach the upper ones first.
     record.visited = 1;
     PhysicsRigidBody* body = record.body;
     for (PhysicsRestContact& contact : body->restContacts) {
-        if (contact.state == PhysicsRestContact::kEmpty || !contact.otherBody || !contact.otherBody->IsRigid()) continue;
+        if (contact.state == PhysicsRestContact::kEmpty || !contact.otherBody || !contact.otherBody->IsRigid())
+            continue;
         auto* other = static_cast<PhysicsRigidBody*>(contact.otherBody);
         PhysicsStackingRecord* otherRecord = other->stackingRecord;
         if (!otherRecord || otherRecord->visited) continue;
         AddToBodyGroup(other);
-        if (!otherRecord->supportOnly) WalkStackRecord(*otherRecord);
-        else otherRecord->visited = 1;
+        if (!otherRecord->supportOnly)
+            WalkStackRecord(*otherRecord);
+        else
+            otherRecord->visited = 1;
     }
     body->BuildRestingRows(1);
 }

@@ -8,32 +8,27 @@ namespace {
 
 constexpr int32_t kImpactMode = 1;
 
-PhysicsVector PointVelocity(const PhysicsBody& body, const PhysicsVector& arm)
-{
+PhysicsVector PointVelocity(const PhysicsBody& body, const PhysicsVector& arm) {
     if (!body.IsRigid()) return PhysicsVector{};
     return static_cast<const PhysicsRigidBody&>(body).GetVelocityAtPoint(arm);
 }
 
-bool IsUsableNormal(const PhysicsVector& n)
-{
+bool IsUsableNormal(const PhysicsVector& n) {
     if (!IsFinite(n)) return false;
     return std::fabs(n.x) >= kPhysicsEpsilon || std::fabs(n.y) >= kPhysicsEpsilon || std::fabs(n.z) >= kPhysicsEpsilon;
 }
 
-bool IsRestingRigid(const PhysicsBody& body)
-{
+bool IsRestingRigid(const PhysicsBody& body) {
     return body.IsRigid() && static_cast<const PhysicsRigidBody&>(body).IsAtRest();
 }
 
-bool WasPushed(const PhysicsBody& body)
-{
+bool WasPushed(const PhysicsBody& body) {
     return body.IsRigid() && static_cast<const PhysicsRigidBody&>(body).pushedLastStep;
 }
 
 }  // namespace
 
-int32_t PhysicsSimulator::SimulateSteps(float seconds, int32_t count, PhysicsPerfReport* report)
-{
+int32_t PhysicsSimulator::SimulateSteps(float seconds, int32_t count, PhysicsPerfReport* report) {
     if (count < 1) return m_stepCounter;
     m_report = report;
     m_stepLength = seconds / static_cast<float>(count);
@@ -61,13 +56,11 @@ int32_t PhysicsSimulator::SimulateSteps(float seconds, int32_t count, PhysicsPer
     return ++m_stepCounter;
 }
 
-void PhysicsSimulator::TimePhase(int32_t phase)
-{
+void PhysicsSimulator::TimePhase(int32_t phase) {
     if (m_report) m_timers.Measure(phase);
 }
 
-void PhysicsSimulator::Step(PhysicsPerfReport* report)
-{
+void PhysicsSimulator::Step(PhysicsPerfReport* report) {
     m_report = report;
     ResetAllSensors();
     UpdateWorldBoxes();
@@ -91,24 +84,21 @@ void PhysicsSimulator::Step(PhysicsPerfReport* report)
     TimePhase(PhysicsPerfTimers::kJointControllers);
 }
 
-void PhysicsSimulator::ResetAllSensors()
-{
+void PhysicsSimulator::ResetAllSensors() {
     for (int32_t kind : {kAnimatedList, kParticleList, kRigidList}) {
         for (PhysicsBody* body = m_activeLists[kind].head; body; body = body->next) body->ResetSensors();
         for (PhysicsBody* body = m_inactiveLists[kind].head; body; body = body->next) body->ResetSensors();
     }
 }
 
-void PhysicsSimulator::UpdateWorldBoxes()
-{
+void PhysicsSimulator::UpdateWorldBoxes() {
     for (int32_t kind : {kRigidList, kParticleList})
         for (PhysicsBody* body = m_activeLists[kind].head; body; body = body->next) body->UpdateWorldBox();
     for (PhysicsBody* body = m_activeLists[kAnimatedList].head; body; body = body->next)
         if (static_cast<PhysicsAnimatedBody*>(body)->changed) body->UpdateWorldBox();
 }
 
-bool PhysicsSimulator::SkipRestingPair(PhysicsBody* a, PhysicsBody* b) const
-{
+bool PhysicsSimulator::SkipRestingPair(PhysicsBody* a, PhysicsBody* b) const {
     // A resting body that nothing pushed against an animated body that did not move.
     for (int side = 0; side < 2; ++side) {
         PhysicsBody* rigid = side == 0 ? a : b;
@@ -123,8 +113,7 @@ bool PhysicsSimulator::SkipRestingPair(PhysicsBody* a, PhysicsBody* b) const
     return IsRestingRigid(*a) && IsRestingRigid(*b) && !WasPushed(*a) && !WasPushed(*b);
 }
 
-void PhysicsSimulator::BodyNarrowPhase()
-{
+void PhysicsSimulator::BodyNarrowPhase() {
     for (PhysicsOverlapPair* pair = m_region.FirstPair(); pair; pair = m_region.NextPair()) {
         PhysicsBody* a = pair->bodyA;
         PhysicsBody* b = pair->bodyB;
@@ -141,23 +130,21 @@ void PhysicsSimulator::BodyNarrowPhase()
         if (!contact.valid) continue;
         if ((response & PhysicsCollisionTable::kContactResponse) && IsUsableNormal(contact.normal))
             HandleContact(a, b, contact);
-        if ((response & PhysicsCollisionTable::kCallbackResponse) && m_collisionCallback) QueueCollision(contact, false);
+        if ((response & PhysicsCollisionTable::kCallbackResponse) && m_collisionCallback)
+            QueueCollision(contact, false);
     }
 }
 
-void PhysicsSimulator::TerrainReachY(const PhysicsBody& body, float& lowY, float& highY)
-{
+void PhysicsSimulator::TerrainReachY(const PhysicsBody& body, float& lowY, float& highY) {
     ::TerrainReachY(body.worldMin.y, body.worldMax.y, lowY, highY);
 }
 
-int32_t PhysicsSimulator::CandidateCacheSlot(const PhysicsBody& body) const
-{
+int32_t PhysicsSimulator::CandidateCacheSlot(const PhysicsBody& body) const {
     // Rigid bodies come first, then the particles (whose indices follow the animated bodies').
     return body.index < m_sizeInfo.rigidBodiesCount ? body.index : body.index - m_sizeInfo.animatedBodyCount;
 }
 
-bool PhysicsSimulator::PrepareTerrainReach(const PhysicsBody& body, std::vector<const PhysicsTerrainNode*>& leaves)
-{
+bool PhysicsSimulator::PrepareTerrainReach(const PhysicsBody& body, std::vector<const PhysicsTerrainNode*>& leaves) {
     // Sensor lines may reach past the body's box: they test every triangle of the leaves reached.
     const bool wholeLeaves = m_plainTerrainWalk || body.sensors.count > 0;
     if (!wholeLeaves) {
@@ -171,8 +158,7 @@ bool PhysicsSimulator::PrepareTerrainReach(const PhysicsBody& body, std::vector<
     return false;
 }
 
-void PhysicsSimulator::ReachLeaves(const PhysicsBody& body, std::vector<const PhysicsTerrainNode*>& leaves) const
-{
+void PhysicsSimulator::ReachLeaves(const PhysicsBody& body, std::vector<const PhysicsTerrainNode*>& leaves) const {
     leaves.clear();
     m_region.TerrainTree().Query(leaves, body.worldMin, body.worldMax);
     // The leaves' indexes lie scattered in memory: ask for them now, to be read later.
@@ -182,8 +168,7 @@ void PhysicsSimulator::ReachLeaves(const PhysicsBody& body, std::vector<const Ph
     for (const PhysicsTerrainNode* leaf : leaves) leaf->alongY.PrefetchFirstReaching(lowY);
 }
 
-void PhysicsSimulator::CollectTerrainCandidates(const PhysicsBody& body, bool fromCache)
-{
+void PhysicsSimulator::CollectTerrainCandidates(const PhysicsBody& body, bool fromCache) {
     m_terrainCandidates.clear();
     if (!fromCache && m_reachedLeaves.empty()) return;
     if (++m_candidateStamp == 0) {
@@ -199,13 +184,14 @@ void PhysicsSimulator::CollectTerrainCandidates(const PhysicsBody& body, bool fr
     }
     const bool wholeLeaves = m_plainTerrainWalk || body.sensors.count > 0;
     for (const PhysicsTerrainNode* leaf : m_reachedLeaves) {
-        if (wholeLeaves || !leaf->alongY.spans) TakeLeafTriangles(*leaf);
-        else TakeLeafTrianglesNearY(*leaf, lowY, highY);
+        if (wholeLeaves || !leaf->alongY.spans)
+            TakeLeafTriangles(*leaf);
+        else
+            TakeLeafTrianglesNearY(*leaf, lowY, highY);
     }
 }
 
-void PhysicsSimulator::TakeLeafTriangles(const PhysicsTerrainNode& leaf)
-{
+void PhysicsSimulator::TakeLeafTriangles(const PhysicsTerrainNode& leaf) {
     // Locals, so that the loop does not reload the members after every store.
     const auto stamp = m_candidateStamp;
     auto* const stamps = m_candidateStamps.data();
@@ -219,8 +205,7 @@ void PhysicsSimulator::TakeLeafTriangles(const PhysicsTerrainNode& leaf)
     }
 }
 
-void PhysicsSimulator::TakeLeafTrianglesNearY(const PhysicsTerrainNode& leaf, float lowY, float highY)
-{
+void PhysicsSimulator::TakeLeafTrianglesNearY(const PhysicsTerrainNode& leaf, float lowY, float highY) {
     leaf.alongY.SpansMeeting(lowY, highY, m_leafSpans);
     const auto stamp = m_candidateStamp;
     auto* const stamps = m_candidateStamps.data();
@@ -232,8 +217,7 @@ void PhysicsSimulator::TakeLeafTrianglesNearY(const PhysicsTerrainNode& leaf, fl
     }
 }
 
-void PhysicsSimulator::TerrainNarrowPhase()
-{
+void PhysicsSimulator::TerrainNarrowPhase() {
     const PhysicsTerrainTree& tree = m_region.TerrainTree();
     for (int32_t kind : {kRigidList, kParticleList}) {
         PhysicsBody* body = NextTerrainTested(m_activeLists[kind].head);
@@ -259,21 +243,20 @@ void PhysicsSimulator::TerrainNarrowPhase()
             const int32_t response = m_collisionTable.Get(body->collisionClass, PhysicsCollisionTable::kTerrainClass);
             if ((response & PhysicsCollisionTable::kContactResponse) && IsUsableNormal(contact.normal))
                 HandleContact(body, &m_terrainBody, contact);
-            if ((response & PhysicsCollisionTable::kCallbackResponse) && m_collisionCallback) QueueCollision(contact, true);
+            if ((response & PhysicsCollisionTable::kCallbackResponse) && m_collisionCallback)
+                QueueCollision(contact, true);
         }
     }
     LatchPushedFlags();
 }
 
-PhysicsBody* PhysicsSimulator::NextTerrainTested(PhysicsBody* body)
-{
+PhysicsBody* PhysicsSimulator::NextTerrainTested(PhysicsBody* body) {
     // A resting body that nothing pushed keeps its place on the terrain.
     while (body && IsRestingRigid(*body) && !WasPushed(*body)) body = body->next;
     return body;
 }
 
-void PhysicsSimulator::LatchPushedFlags()
-{
+void PhysicsSimulator::LatchPushedFlags() {
     for (int32_t kind : {kRigidList, kParticleList})
         for (PhysicsBody* body = m_activeLists[kind].head; body; body = body->next) {
             auto* rigid = static_cast<PhysicsRigidBody*>(body);
@@ -282,8 +265,7 @@ void PhysicsSimulator::LatchPushedFlags()
         }
 }
 
-void PhysicsSimulator::QueueCollision(const PhysicsCollisionResult& contact, bool terrain)
-{
+void PhysicsSimulator::QueueCollision(const PhysicsCollisionResult& contact, bool terrain) {
     PhysicsCollisionInfo info;
     ReportCollision(info, contact);
     if (terrain) {
@@ -293,8 +275,7 @@ void PhysicsSimulator::QueueCollision(const PhysicsCollisionResult& contact, boo
     m_pendingCollisions.push_back(info);
 }
 
-void PhysicsSimulator::DeliverCollisions()
-{
+void PhysicsSimulator::DeliverCollisions() {
     // A callback may free bodies: later reports that name a freed body are dropped.
     for (std::size_t i = 0; i < m_pendingCollisions.size(); ++i) {
         PhysicsCollisionInfo& info = m_pendingCollisions[i];
@@ -304,8 +285,7 @@ void PhysicsSimulator::DeliverCollisions()
     m_pendingCollisions.clear();
 }
 
-void PhysicsSimulator::ReportCollision(PhysicsCollisionInfo& info, const PhysicsCollisionResult& contact)
-{
+void PhysicsSimulator::ReportCollision(PhysicsCollisionInfo& info, const PhysicsCollisionResult& contact) {
     auto kindOf = [](const PhysicsBody* body) {
         if (!body) return int32_t{PhysicsCollisionInfo::kNoBody};
         return int32_t{body->IsRigid() ? PhysicsCollisionInfo::kRigidBody : PhysicsCollisionInfo::kAnimatedBody};
@@ -326,8 +306,7 @@ void PhysicsSimulator::ReportCollision(PhysicsCollisionInfo& info, const Physics
     info.normal = contact.normal;
 }
 
-void PhysicsSimulator::HandleContact(PhysicsBody* a, PhysicsBody* b, PhysicsCollisionResult& contact)
-{
+void PhysicsSimulator::HandleContact(PhysicsBody* a, PhysicsBody* b, PhysicsCollisionResult& contact) {
     const bool rigidA = a->IsRigid();
     const bool rigidB = b->IsRigid();
     if ((rigidA || rigidB) && a->jointGroup && a->jointGroup == b->jointGroup &&
@@ -345,11 +324,15 @@ void PhysicsSimulator::HandleContact(PhysicsBody* a, PhysicsBody* b, PhysicsColl
     const float s = Dot(contact.normal, m_gravityDirection);
     PhysicsRigidBody* upper = nullptr;
     if (s < 0.0f) {
-        if (rigidA) upper = static_cast<PhysicsRigidBody*>(a);
-        else if (!rigidB) return;
+        if (rigidA)
+            upper = static_cast<PhysicsRigidBody*>(a);
+        else if (!rigidB)
+            return;
     } else {
-        if (rigidB) upper = static_cast<PhysicsRigidBody*>(b);
-        else if (!rigidA) return;
+        if (rigidB)
+            upper = static_cast<PhysicsRigidBody*>(b);
+        else if (!rigidA)
+            return;
     }
 
     if (upper) {
@@ -383,8 +366,7 @@ void PhysicsSimulator::HandleContact(PhysicsBody* a, PhysicsBody* b, PhysicsColl
     SolveContact(a, b, contact, kImpactMode, 1.0f);
 }
 
-void PhysicsSimulator::IntegrateForces()
-{
+void PhysicsSimulator::IntegrateForces() {
     for (int32_t kind : {kRigidList, kParticleList})
         for (PhysicsBody* body = m_activeLists[kind].head; body; body = body->next) {
             auto* rigid = static_cast<PhysicsRigidBody*>(body);
@@ -396,9 +378,9 @@ void PhysicsSimulator::IntegrateForces()
             static_cast<PhysicsRigidBody*>(body)->IntegrateForces(m_stepLength);
 }
 
-void PhysicsSimulator::IntegratePositions()
-{
-    const auto historySlot = static_cast<int32_t>(static_cast<uint32_t>(m_stepCounter) % PhysicsRigidBody::kHistoryLength);
+void PhysicsSimulator::IntegratePositions() {
+    const auto historySlot =
+        static_cast<int32_t>(static_cast<uint32_t>(m_stepCounter) % PhysicsRigidBody::kHistoryLength);
     for (int32_t kind : {kRigidList, kParticleList})
         for (PhysicsBody* body = m_activeLists[kind].head; body; body = body->next) {
             auto* rigid = static_cast<PhysicsRigidBody*>(body);

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <limits>
 
-void PhysicsTerrainCandidateCache::Reset(int32_t slotCount, const PhysicsTerrainTree& tree)
-{
+void PhysicsTerrainCandidateCache::Reset(int32_t slotCount, const PhysicsTerrainTree& tree) {
     const auto count = static_cast<std::size_t>(std::max(slotCount, 0));
     m_slots.assign(count, Slot{});
     // Left uninitialised: a slot's lists are written before they are read.
@@ -16,15 +15,14 @@ void PhysicsTerrainCandidateCache::Reset(int32_t slotCount, const PhysicsTerrain
     m_leafSpans.reserve(static_cast<std::size_t>(tree.TriangleCount()));
 }
 
-bool PhysicsTerrainCandidateCache::Holds(const Slot& slot, const PhysicsVector& boxMin, const PhysicsVector& boxMax) const
-{
+bool PhysicsTerrainCandidateCache::Holds(const Slot& slot, const PhysicsVector& boxMin,
+                                         const PhysicsVector& boxMax) const {
     // False for a box with a coordinate that is not a number.
     return slot.minimum.x <= boxMin.x && slot.minimum.y <= boxMin.y && slot.minimum.z <= boxMin.z &&
            boxMax.x <= slot.maximum.x && boxMax.y <= slot.maximum.y && boxMax.z <= slot.maximum.z;
 }
 
-void PhysicsTerrainCandidateCache::Watch(Slot& slot, const PhysicsVector& boxMin, const PhysicsVector& boxMax) const
-{
+void PhysicsTerrainCandidateCache::Watch(Slot& slot, const PhysicsVector& boxMin, const PhysicsVector& boxMax) const {
     const PhysicsVector margin{kMargin, kMargin, kMargin, 0.0f};
     slot.minimum = boxMin - margin;
     slot.maximum = boxMax + margin;
@@ -32,8 +30,7 @@ void PhysicsTerrainCandidateCache::Watch(Slot& slot, const PhysicsVector& boxMin
 }
 
 bool PhysicsTerrainCandidateCache::Prepare(int32_t slot, const PhysicsTerrainTree& tree, const PhysicsVector& boxMin,
-                                           const PhysicsVector& boxMax)
-{
+                                           const PhysicsVector& boxMax) {
     if (slot < 0 || slot >= static_cast<int32_t>(m_slots.size())) return false;  // no terrain yet
     Slot& kept = m_slots[static_cast<std::size_t>(slot)];
     if (!Holds(kept, boxMin, boxMax) || kept.state == State::kEmpty) {
@@ -47,8 +44,7 @@ bool PhysicsTerrainCandidateCache::Prepare(int32_t slot, const PhysicsTerrainTre
     return kept.state == State::kFilled;
 }
 
-bool PhysicsTerrainCandidateCache::Fill(int32_t slot, const PhysicsTerrainTree& tree)
-{
+bool PhysicsTerrainCandidateCache::Fill(int32_t slot, const PhysicsTerrainTree& tree) {
     Slot& kept = m_slots[static_cast<std::size_t>(slot)];
     float lowY, highY;
     TerrainReachY(kept.minimum.y, kept.maximum.y, lowY, highY);
@@ -59,9 +55,9 @@ bool PhysicsTerrainCandidateCache::Fill(int32_t slot, const PhysicsTerrainTree& 
 }
 
 // The walk of PhysicsTerrainTree::Query, keeping every node the slot's box meets.
-bool PhysicsTerrainCandidateCache::KeepNode(int32_t slot, const PhysicsTerrainTree& tree, const PhysicsTerrainNode& node,
-                                            float lowY, float highY, int32_t& spanCount)
-{
+bool PhysicsTerrainCandidateCache::KeepNode(int32_t slot, const PhysicsTerrainTree& tree,
+                                            const PhysicsTerrainNode& node, float lowY, float highY,
+                                            int32_t& spanCount) {
     Slot& kept = m_slots[static_cast<std::size_t>(slot)];
     if (!node.Overlaps(kept.minimum, kept.maximum)) return true;
     if (kept.nodeCount == kNodeRoom) return false;
@@ -83,8 +79,7 @@ bool PhysicsTerrainCandidateCache::KeepNode(int32_t slot, const PhysicsTerrainTr
 // What the leaf's y index gives the slot's y range, in the leaf's order (the whole leaf when it
 // has no index).
 bool PhysicsTerrainCandidateCache::KeepLeaf(int32_t slot, const PhysicsTerrainNode& leaf, float lowY, float highY,
-                                            int32_t& spanCount)
-{
+                                            int32_t& spanCount) {
     KeptSpan* const spans = &m_spans[static_cast<std::size_t>(slot) * kSpanRoom];
     const PhysicsTerrainYIndex& index = leaf.alongY;
     if (!index.spans) {
@@ -94,14 +89,14 @@ bool PhysicsTerrainCandidateCache::KeepLeaf(int32_t slot, const PhysicsTerrainNo
     }
     index.SpansMeeting(lowY, highY, m_leafSpans);
     if (static_cast<int32_t>(m_leafSpans.size()) > kSpanRoom - spanCount) return false;
-    for (const PhysicsTerrainSpan* span : m_leafSpans) spans[spanCount++] = {span->minimumY, span->maximumY, span->triangle};
+    for (const PhysicsTerrainSpan* span : m_leafSpans)
+        spans[spanCount++] = {span->minimumY, span->maximumY, span->triangle};
     return true;
 }
 
-void PhysicsTerrainCandidateCache::TakeCandidates(int32_t slot, const PhysicsVector& boxMin, const PhysicsVector& boxMax,
-                                                  float lowY, float highY, uint32_t* stamps, uint32_t stamp,
-                                                  std::vector<int32_t>& candidates)
-{
+void PhysicsTerrainCandidateCache::TakeCandidates(int32_t slot, const PhysicsVector& boxMin,
+                                                  const PhysicsVector& boxMax, float lowY, float highY,
+                                                  uint32_t* stamps, uint32_t stamp, std::vector<int32_t>& candidates) {
     Slot& kept = m_slots[static_cast<std::size_t>(slot)];
     int32_t* const answer = &m_answers[static_cast<std::size_t>(slot) * kSpanRoom];
     const float inputs[kInputCount] = {boxMin.x, boxMin.y, boxMin.z, boxMax.x, boxMax.y, boxMax.z, lowY, highY};
@@ -120,8 +115,7 @@ namespace {
 
 // A reach y, at least lowY, from which the leaf's y index (starting from y less the widest span)
 // still reaches a span starting at minimumY; the index reaches it from every lower y too.
-float ReachingLowY(float lowY, float minimumY, float widestSpanY)
-{
+float ReachingLowY(float lowY, float minimumY, float widestSpanY) {
     float y = minimumY + widestSpanY;
     for (int32_t step = 0; step < 8 && y - widestSpanY > minimumY; ++step)
         y = std::nextafter(y, -std::numeric_limits<float>::infinity());
@@ -131,8 +125,7 @@ float ReachingLowY(float lowY, float minimumY, float widestSpanY)
 }  // namespace
 
 void PhysicsTerrainCandidateCache::Walk(int32_t slot, const float (&inputs)[kInputCount], uint32_t* stamps,
-                                        uint32_t stamp, std::vector<int32_t>& candidates)
-{
+                                        uint32_t stamp, std::vector<int32_t>& candidates) {
     Slot& kept = m_slots[static_cast<std::size_t>(slot)];
     const KeptNode* const nodes = &m_nodes[static_cast<std::size_t>(slot) * kNodeRoom];
     const KeptSpan* const spans = &m_spans[static_cast<std::size_t>(slot) * kSpanRoom];
@@ -157,8 +150,10 @@ void PhysicsTerrainCandidateCache::Walk(int32_t slot, const float (&inputs)[kInp
     auto nearY = [&](const KeptSpan& span, float widest) {
         if (ranges.Greater(kLowY, lowY, span.maximumY) || ranges.Less(kHighY, highY, span.minimumY)) return false;
         const bool reached = span.minimumY >= lowY - widest;
-        if (reached) ranges.AtMost(kLowY, ReachingLowY(lowY, span.minimumY, widest));
-        else ranges.AtLeast(kLowY, lowY);
+        if (reached)
+            ranges.AtMost(kLowY, ReachingLowY(lowY, span.minimumY, widest));
+        else
+            ranges.AtLeast(kLowY, lowY);
         return reached;
     };
     // Every node the box meets was kept (the kept box holds the box): skipping the subtrees of
@@ -178,50 +173,47 @@ void PhysicsTerrainCandidateCache::Walk(int32_t slot, const float (&inputs)[kInp
     }
 }
 
-void PhysicsTerrainCandidateCache::Prefetch(int32_t slot) const
-{
+void PhysicsTerrainCandidateCache::Prefetch(int32_t slot) const {
     __builtin_prefetch(&m_slots[static_cast<std::size_t>(slot)]);
     __builtin_prefetch(&m_nodes[static_cast<std::size_t>(slot) * kNodeRoom]);
     __builtin_prefetch(&m_spans[static_cast<std::size_t>(slot) * kSpanRoom]);
 }
 
-void PhysicsTerrainCandidateCache::InputRanges::Open()
-{
+void PhysicsTerrainCandidateCache::InputRanges::Open() {
     for (int32_t i = 0; i < kInputCount; ++i) {
         low[i] = -std::numeric_limits<float>::infinity();
         high[i] = std::numeric_limits<float>::infinity();
     }
 }
 
-bool PhysicsTerrainCandidateCache::InputRanges::Hold(const float (&inputs)[kInputCount]) const
-{
+bool PhysicsTerrainCandidateCache::InputRanges::Hold(const float (&inputs)[kInputCount]) const {
     bool inside = true;
     for (int32_t i = 0; i < kInputCount; ++i) inside &= low[i] <= inputs[i] && inputs[i] <= high[i];
     return inside;
 }
 
-void PhysicsTerrainCandidateCache::InputRanges::AtMost(int32_t input, float limit)
-{
+void PhysicsTerrainCandidateCache::InputRanges::AtMost(int32_t input, float limit) {
     high[input] = std::min(high[input], limit);
 }
 
-void PhysicsTerrainCandidateCache::InputRanges::AtLeast(int32_t input, float limit)
-{
+void PhysicsTerrainCandidateCache::InputRanges::AtLeast(int32_t input, float limit) {
     low[input] = std::max(low[input], limit);
 }
 
-bool PhysicsTerrainCandidateCache::InputRanges::Greater(int32_t input, float value, float threshold)
-{
+bool PhysicsTerrainCandidateCache::InputRanges::Greater(int32_t input, float value, float threshold) {
     const bool greater = value > threshold;
-    if (greater) AtLeast(input, std::nextafter(threshold, std::numeric_limits<float>::infinity()));
-    else AtMost(input, threshold);
+    if (greater)
+        AtLeast(input, std::nextafter(threshold, std::numeric_limits<float>::infinity()));
+    else
+        AtMost(input, threshold);
     return greater;
 }
 
-bool PhysicsTerrainCandidateCache::InputRanges::Less(int32_t input, float value, float threshold)
-{
+bool PhysicsTerrainCandidateCache::InputRanges::Less(int32_t input, float value, float threshold) {
     const bool less = value < threshold;
-    if (less) AtMost(input, std::nextafter(threshold, -std::numeric_limits<float>::infinity()));
-    else AtLeast(input, threshold);
+    if (less)
+        AtMost(input, std::nextafter(threshold, -std::numeric_limits<float>::infinity()));
+    else
+        AtLeast(input, threshold);
     return less;
 }

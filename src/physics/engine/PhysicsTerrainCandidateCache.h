@@ -14,9 +14,9 @@
 // box then takes exactly what the walk and the y indexes would give it, in the same order.
 class PhysicsTerrainCandidateCache {
 public:
-    static constexpr int32_t kNodeRoom = 128;   // nodes a slot keeps; a larger reach is not kept
-    static constexpr int32_t kSpanRoom = 512;   // triangles a slot keeps
-    static constexpr float kMargin = 0.1f;      // how far the kept box reaches past the body's
+    static constexpr int32_t kNodeRoom = 128;  // nodes a slot keeps; a larger reach is not kept
+    static constexpr int32_t kSpanRoom = 512;  // triangles a slot keeps
+    static constexpr float kMargin = 0.1f;     // how far the kept box reaches past the body's
 
     // Room for the given number of slots, all empty, and the work list for the tree's leaves.
     void Reset(int32_t slotCount, const PhysicsTerrainTree& tree);
@@ -25,7 +25,8 @@ public:
     // watched: if the next call's box is still inside the box around it (the body moves slowly),
     // the slot is filled around that box. Otherwise (and when the reach does not fit) false: the
     // caller walks the tree itself.
-    bool Prepare(int32_t slot, const PhysicsTerrainTree& tree, const PhysicsVector& boxMin, const PhysicsVector& boxMax);
+    bool Prepare(int32_t slot, const PhysicsTerrainTree& tree, const PhysicsVector& boxMin,
+                 const PhysicsVector& boxMax);
 
     // Fills candidates with the triangles of a prepared slot that the box reaches (nodes met by
     // the box, triangles whose y range from lowY to highY the leaf's y index would take), each
@@ -58,9 +59,9 @@ private:
     struct Slot {
         PhysicsVector minimum, maximum;  // the kept (or watched) box
         int32_t nodeCount = 0;
-        int32_t candidateCount = -1;     // the kept answer's length, -1 for none
+        int32_t candidateCount = -1;  // the kept answer's length, -1 for none
         State state = State::kEmpty;
-        InputRanges ranges;              // where the kept answer holds
+        InputRanges ranges;  // where the kept answer holds
     };
     struct KeptNode {
         const PhysicsTerrainNode* node;
@@ -85,8 +86,8 @@ private:
               std::vector<int32_t>& candidates);
 
     std::vector<Slot> m_slots;
-    std::unique_ptr<KeptNode[]> m_nodes;  // kNodeRoom per slot
-    std::unique_ptr<KeptSpan[]> m_spans;  // kSpanRoom per slot
-    std::unique_ptr<int32_t[]> m_answers;  // the last answer, kSpanRoom per slot
+    std::unique_ptr<KeptNode[]> m_nodes;                 // kNodeRoom per slot
+    std::unique_ptr<KeptSpan[]> m_spans;                 // kSpanRoom per slot
+    std::unique_ptr<int32_t[]> m_answers;                // the last answer, kSpanRoom per slot
     std::vector<const PhysicsTerrainSpan*> m_leafSpans;  // work list of one leaf
 };

@@ -8,10 +8,10 @@
 
 // The walk over the terrain's candidate triangles shared by the shape-terrain tests.
 
-inline PhysicsTriangleInfo TerrainTriangle(const PhysicsGeometry& terrain, int32_t index)
-{
+inline PhysicsTriangleInfo TerrainTriangle(const PhysicsGeometry& terrain, int32_t index) {
     const PhysicsMeshTriangle& t = terrain.triangles[index];
-    return PhysicsTriangleInfo(terrain.vertices[t.vertex[0]], terrain.vertices[t.vertex[1]], terrain.vertices[t.vertex[2]]);
+    return PhysicsTriangleInfo(terrain.vertices[t.vertex[0]], terrain.vertices[t.vertex[1]],
+                               terrain.vertices[t.vertex[2]]);
 }
 
 // The deepest contact of a shape with the terrain's candidate triangles, with that triangle's
@@ -20,8 +20,7 @@ inline PhysicsTriangleInfo TerrainTriangle(const PhysicsGeometry& terrain, int32
 inline constexpr std::ptrdiff_t kPrefetchDistance = 4;
 
 template <typename Test>
-bool DeepestOverTerrain(PhysicsTestResult& result, int32_t& materialB, const PhysicsGeometry& terrain, Test test)
-{
+bool DeepestOverTerrain(PhysicsTestResult& result, int32_t& materialB, const PhysicsGeometry& terrain, Test test) {
     PhysicsTestResult best;
     best.depth = -1000000.0f;
     int32_t material = 0;

@@ -8,13 +8,11 @@
 
 namespace {
 
-PhysicsVector Corner(const PhysicsVector* vertices, const PhysicsMeshTriangle& triangle, int32_t k)
-{
+PhysicsVector Corner(const PhysicsVector* vertices, const PhysicsMeshTriangle& triangle, int32_t k) {
     return vertices[triangle.vertex[k]];
 }
 
-PhysicsVector TriangleNormal(const PhysicsVector& a, const PhysicsVector& b, const PhysicsVector& c)
-{
+PhysicsVector TriangleNormal(const PhysicsVector& a, const PhysicsVector& b, const PhysicsVector& c) {
     return Normalized(Cross(b - a, c - b));
 }
 
@@ -23,8 +21,7 @@ PhysicsVector TriangleNormal(const PhysicsVector& a, const PhysicsVector& b, con
 // Node ---------------------------------------------------------------------------------------
 
 void PhysicsTerrainNode::Init(PhysicsTerrainTree* owner, int32_t parentIndex, const PhysicsVector& boxMin,
-                              const PhysicsVector& boxMax)
-{
+                              const PhysicsVector& boxMax) {
     tree = owner;
     parent = parentIndex;
     for (int32_t& child : children) child = -1;
@@ -36,8 +33,7 @@ void PhysicsTerrainNode::Init(PhysicsTerrainTree* owner, int32_t parentIndex, co
 }
 
 void PhysicsTerrainNode::QuadrantBox(const PhysicsVector& c, int32_t quadrant, PhysicsVector& boxMin,
-                                     PhysicsVector& boxMax) const
-{
+                                     PhysicsVector& boxMax) const {
     boxMin = minimum;
     boxMax = maximum;
     const bool upperX = quadrant == 1 || quadrant == 2;
@@ -50,19 +46,16 @@ void PhysicsTerrainNode::QuadrantBox(const PhysicsVector& c, int32_t quadrant, P
 
 PhysicsTerrainTree::PhysicsTerrainTree() { m_root.Init(this, -2, PhysicsVector{}, PhysicsVector{}); }
 
-void PhysicsTerrainTree::SetNodeSizing(int32_t initialNodes, int32_t growth)
-{
+void PhysicsTerrainTree::SetNodeSizing(int32_t initialNodes, int32_t growth) {
     m_initialNodes = std::max(initialNodes, 1);
     m_nodeGrowth = growth;
 }
 
-void* PhysicsTerrainTree::Allocate(std::size_t bytes, std::size_t alignment)
-{
+void* PhysicsTerrainTree::Allocate(std::size_t bytes, std::size_t alignment) {
     return m_allocator->Alloc(bytes == 0 ? 1 : bytes, alignment);
 }
 
-void PhysicsTerrainTree::Clear()
-{
+void PhysicsTerrainTree::Clear() {
     for (int32_t i = 0; i < m_nodeCount; ++i) FreeLeafLists(m_nodes[i]);
     FreeLeafLists(m_root);
     if (m_nodes) m_allocator->Free(m_nodes);
@@ -78,8 +71,7 @@ void PhysicsTerrainTree::Clear()
 }
 
 bool PhysicsTerrainTree::IsUsableTriangle(const PhysicsMeshTriangle& triangle, const PhysicsVector* vertices,
-                                          int32_t vertexCount) const
-{
+                                          int32_t vertexCount) const {
     for (int32_t k = 0; k < 3; ++k) {
         const int32_t index = triangle.vertex[k];
         if (index < 0 || index >= vertexCount || !IsFinite(vertices[index])) return false;
@@ -91,8 +83,7 @@ bool PhysicsTerrainTree::IsUsableTriangle(const PhysicsMeshTriangle& triangle, c
 
 bool PhysicsTerrainTree::BuildTree(const PhysicsVector* vertices, int32_t vertexCount,
                                    const PhysicsMeshTriangle* triangles, int32_t triangleCount,
-                                   PhysicsAllocator* allocator)
-{
+                                   PhysicsAllocator* allocator) {
     if (!vertices || vertexCount < 1 || !triangles || triangleCount < 1) return false;
     std::vector<int32_t> usable;
     usable.reserve(static_cast<std::size_t>(triangleCount));
@@ -108,8 +99,8 @@ bool PhysicsTerrainTree::BuildTree(const PhysicsVector* vertices, int32_t vertex
         Allocate(sizeof(PhysicsVector) * static_cast<std::size_t>(vertexCount), alignof(PhysicsVector)));
     m_nodes = static_cast<PhysicsTerrainNode*>(
         Allocate(sizeof(PhysicsTerrainNode) * static_cast<std::size_t>(m_initialNodes), alignof(PhysicsTerrainNode)));
-    m_triangleInfos = static_cast<PhysicsTriangleInfo*>(Allocate(
-        sizeof(PhysicsTriangleInfo) * static_cast<std::size_t>(triangleCount), alignof(PhysicsTriangleInfo)));
+    m_triangleInfos = static_cast<PhysicsTriangleInfo*>(
+        Allocate(sizeof(PhysicsTriangleInfo) * static_cast<std::size_t>(triangleCount), alignof(PhysicsTriangleInfo)));
     if (!m_triangles || !m_vertices || !m_nodes || !m_triangleInfos) {
         Clear();
         return false;
@@ -128,8 +119,7 @@ bool PhysicsTerrainTree::BuildTree(const PhysicsVector* vertices, int32_t vertex
     return true;
 }
 
-void PhysicsTerrainTree::PrepareTriangleInfos(const std::vector<int32_t>& usable)
-{
+void PhysicsTerrainTree::PrepareTriangleInfos(const std::vector<int32_t>& usable) {
     const PhysicsVector zero{};
     for (int32_t i = 0; i < m_triangleCount; ++i) new (&m_triangleInfos[i]) PhysicsTriangleInfo(zero, zero, zero);
     for (int32_t i : usable) {
@@ -139,8 +129,7 @@ void PhysicsTerrainTree::PrepareTriangleInfos(const std::vector<int32_t>& usable
     }
 }
 
-int32_t PhysicsTerrainTree::NewNode()
-{
+int32_t PhysicsTerrainTree::NewNode() {
     if (m_nodeCount == m_nodeCapacity) {
         const int32_t capacity = m_nodeGrowth > 0 ? m_nodeCapacity + m_nodeGrowth : m_nodeCapacity * 2;
         if (capacity <= m_nodeCapacity) return -1;  // no room to grow
@@ -155,8 +144,7 @@ int32_t PhysicsTerrainTree::NewNode()
     return m_nodeCount++;
 }
 
-void PhysicsTerrainTree::FreeLeafLists(PhysicsTerrainNode& node)
-{
+void PhysicsTerrainTree::FreeLeafLists(PhysicsTerrainNode& node) {
     if (node.triangles) m_allocator->Free(node.triangles);
     if (node.alongY.spans) m_allocator->Free(node.alongY.spans);
     if (node.alongY.bandStarts) m_allocator->Free(node.alongY.bandStarts);
@@ -165,8 +153,7 @@ void PhysicsTerrainTree::FreeLeafLists(PhysicsTerrainNode& node)
     node.alongY = PhysicsTerrainYIndex{};
 }
 
-void PhysicsTerrainTree::SetTriangles(int32_t nodeIndex, const std::vector<int32_t>& list)
-{
+void PhysicsTerrainTree::SetTriangles(int32_t nodeIndex, const std::vector<int32_t>& list) {
     PhysicsTerrainNode& node = Node(nodeIndex);
     FreeLeafLists(node);
     node.triangles = static_cast<int32_t*>(Allocate(sizeof(int32_t) * list.size(), alignof(int32_t)));
@@ -176,8 +163,7 @@ void PhysicsTerrainTree::SetTriangles(int32_t nodeIndex, const std::vector<int32
     IndexAlongY(node);
 }
 
-void PhysicsTerrainTree::IndexAlongY(PhysicsTerrainNode& leaf)
-{
+void PhysicsTerrainTree::IndexAlongY(PhysicsTerrainNode& leaf) {
     if (leaf.triangleCount == 0) return;  // its list could not be allocated
     for (int32_t i = 0; i < leaf.triangleCount; ++i)
         if (m_triangles[leaf.triangles[i]].mode == 1) return;
@@ -185,10 +171,10 @@ void PhysicsTerrainTree::IndexAlongY(PhysicsTerrainNode& leaf)
     index.count = leaf.triangleCount;
     // About two spans a band: a query steps over one or two before its first.
     index.bandCount = leaf.triangleCount / 2 + 1;
-    index.spans = static_cast<PhysicsTerrainSpan*>(Allocate(
-        sizeof(PhysicsTerrainSpan) * static_cast<std::size_t>(index.count), alignof(PhysicsTerrainSpan)));
-    index.bandStarts = static_cast<int32_t*>(
-        Allocate(sizeof(int32_t) * static_cast<std::size_t>(index.bandCount), alignof(int32_t)));
+    index.spans = static_cast<PhysicsTerrainSpan*>(
+        Allocate(sizeof(PhysicsTerrainSpan) * static_cast<std::size_t>(index.count), alignof(PhysicsTerrainSpan)));
+    index.bandStarts =
+        static_cast<int32_t*>(Allocate(sizeof(int32_t) * static_cast<std::size_t>(index.bandCount), alignof(int32_t)));
     if (!index.spans || !index.bandStarts) {  // the leaf is then walked whole
         if (index.spans) m_allocator->Free(index.spans);
         if (index.bandStarts) m_allocator->Free(index.bandStarts);
@@ -208,8 +194,7 @@ void PhysicsTerrainTree::IndexAlongY(PhysicsTerrainNode& leaf)
     leaf.alongY = index;
 }
 
-void PhysicsTerrainTree::BuildNode(int32_t nodeIndex, const std::vector<int32_t>& list, int32_t depth)
-{
+void PhysicsTerrainTree::BuildNode(int32_t nodeIndex, const std::vector<int32_t>& list, int32_t depth) {
     const PhysicsVector centre = TriangleCentroid(list);
     if (depth >= kMaxDepth || static_cast<int32_t>(list.size()) < kLeafSize) {
         SetTriangles(nodeIndex, list);
@@ -247,14 +232,12 @@ void PhysicsTerrainTree::BuildNode(int32_t nodeIndex, const std::vector<int32_t>
 }
 
 void PhysicsTerrainTree::Query(std::vector<const PhysicsTerrainNode*>& result, const PhysicsVector& boxMin,
-                               const PhysicsVector& boxMax) const
-{
+                               const PhysicsVector& boxMax) const {
     QueryNode(m_root, result, boxMin, boxMax);
 }
 
 void PhysicsTerrainTree::QueryNode(const PhysicsTerrainNode& node, std::vector<const PhysicsTerrainNode*>& result,
-                                   const PhysicsVector& boxMin, const PhysicsVector& boxMax) const
-{
+                                   const PhysicsVector& boxMin, const PhysicsVector& boxMax) const {
     if (!node.Overlaps(boxMin, boxMax)) return;
     if (node.IsLeaf()) {
         result.push_back(&node);
@@ -264,8 +247,7 @@ void PhysicsTerrainTree::QueryNode(const PhysicsTerrainNode& node, std::vector<c
         if (child >= 0) QueryNode(m_nodes[child], result, boxMin, boxMax);
 }
 
-PhysicsVector PhysicsTerrainTree::TriangleCentroid(const std::vector<int32_t>& list) const
-{
+PhysicsVector PhysicsTerrainTree::TriangleCentroid(const std::vector<int32_t>& list) const {
     PhysicsVector sum;
     for (int32_t triangle : list)
         for (int32_t k = 0; k < 3; ++k) sum += Corner(m_vertices, m_triangles[triangle], k);
@@ -273,8 +255,7 @@ PhysicsVector PhysicsTerrainTree::TriangleCentroid(const std::vector<int32_t>& l
 }
 
 void PhysicsTerrainTree::TriangleBounds(const std::vector<int32_t>& list, PhysicsVector& boxMin,
-                                        PhysicsVector& boxMax) const
-{
+                                        PhysicsVector& boxMax) const {
     boxMin = {1000000.0f, 1000000.0f, 1000000.0f, 0.0f};
     boxMax = {-1000000.0f, -1000000.0f, -1000000.0f, 0.0f};
     for (int32_t triangle : list)
@@ -288,15 +269,17 @@ void PhysicsTerrainTree::TriangleBounds(const std::vector<int32_t>& list, Physic
 }
 
 bool PhysicsTerrainTree::TriangleOverlapsBox(const PhysicsVector& boxMin, const PhysicsVector& boxMax,
-                                             int32_t triangle) const
-{
+                                             int32_t triangle) const {
     const PhysicsMeshTriangle& t = m_triangles[triangle];
     const PhysicsVector a = Corner(m_vertices, t, 0), b = Corner(m_vertices, t, 1), c = Corner(m_vertices, t, 2);
     const PhysicsVector n = TriangleNormal(a, b, c);
     PhysicsVector margin;
-    if (std::fabs(std::fabs(n.x) - 1.0f) <= 1e-6f) margin.x = kAxisMargin;
-    else if (std::fabs(std::fabs(n.y) - 1.0f) <= 1e-6f) margin.y = kAxisMargin;
-    else if (std::fabs(std::fabs(n.z) - 1.0f) <= 1e-6f) margin.z = kAxisMargin;
+    if (std::fabs(std::fabs(n.x) - 1.0f) <= 1e-6f)
+        margin.x = kAxisMargin;
+    else if (std::fabs(std::fabs(n.y) - 1.0f) <= 1e-6f)
+        margin.y = kAxisMargin;
+    else if (std::fabs(std::fabs(n.z) - 1.0f) <= 1e-6f)
+        margin.z = kAxisMargin;
     const PhysicsVector centre = (boxMin + boxMax) * 0.5f;
     const PhysicsVector halfSize = (boxMax - boxMin) * 0.5f + margin;
     return TriangleBoxOverlap(centre, halfSize, a, b, c);
@@ -304,8 +287,7 @@ bool PhysicsTerrainTree::TriangleOverlapsBox(const PhysicsVector& boxMin, const 
 
 // Triangle against box -----------------------------------------------------------------------
 
-bool PlaneOverlapsBox(const PhysicsVector& normal, float d, const PhysicsVector& halfSize)
-{
+bool PlaneOverlapsBox(const PhysicsVector& normal, float d, const PhysicsVector& halfSize) {
     PhysicsVector vmin, vmax;
     for (int i = 0; i < 3; ++i) {
         const bool positive = At(normal, i) > 0.0f;
@@ -317,8 +299,7 @@ bool PlaneOverlapsBox(const PhysicsVector& normal, float d, const PhysicsVector&
 }
 
 bool TriangleBoxOverlap(const PhysicsVector& centre, const PhysicsVector& halfSize, const PhysicsVector& a,
-                        const PhysicsVector& b, const PhysicsVector& c)
-{
+                        const PhysicsVector& b, const PhysicsVector& c) {
     const PhysicsVector v[3] = {a - centre, b - centre, c - centre};
     const PhysicsVector edges[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
     const PhysicsVector boxAxes[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
@@ -327,7 +308,8 @@ bool TriangleBoxOverlap(const PhysicsVector& centre, const PhysicsVector& halfSi
     auto separated = [&](const PhysicsVector& axis) {
         const float p0 = Dot(v[0], axis), p1 = Dot(v[1], axis), p2 = Dot(v[2], axis);
         const float low = std::min({p0, p1, p2}), high = std::max({p0, p1, p2});
-        const float radius = std::fabs(axis.x) * halfSize.x + std::fabs(axis.y) * halfSize.y + std::fabs(axis.z) * halfSize.z;
+        const float radius =
+            std::fabs(axis.x) * halfSize.x + std::fabs(axis.y) * halfSize.y + std::fabs(axis.z) * halfSize.z;
         return low > radius || high < -radius;
     };
     for (const PhysicsVector& edge : edges)

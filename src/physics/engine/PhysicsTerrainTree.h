@@ -27,8 +27,7 @@ struct PhysicsTerrainNode {
     void Init(PhysicsTerrainTree* owner, int32_t parentIndex, const PhysicsVector& boxMin, const PhysicsVector& boxMax);
     bool IsLeaf() const { return triangleCount > 0; }
     // Whether the boxes meet (touching counts).
-    bool Overlaps(const PhysicsVector& boxMin, const PhysicsVector& boxMax) const
-    {
+    bool Overlaps(const PhysicsVector& boxMin, const PhysicsVector& boxMax) const {
         // Without a branch per axis: whether a box meets a node is hard to predict.
         const bool apartX = (boxMin.x > maximum.x) | (boxMax.x < minimum.x);
         const bool apartY = (boxMin.y > maximum.y) | (boxMax.y < minimum.y);
@@ -74,7 +73,8 @@ public:
     // Each triangle prepared for the tests once, by triangle index (zero for those left out).
     const PhysicsTriangleInfo* TriangleInfos() const { return m_triangleInfos; }
 
-    bool IsUsableTriangle(const PhysicsMeshTriangle& triangle, const PhysicsVector* vertices, int32_t vertexCount) const;
+    bool IsUsableTriangle(const PhysicsMeshTriangle& triangle, const PhysicsVector* vertices,
+                          int32_t vertexCount) const;
     PhysicsVector TriangleCentroid(const std::vector<int32_t>& list) const;
     void TriangleBounds(const std::vector<int32_t>& list, PhysicsVector& boxMin, PhysicsVector& boxMax) const;
     bool TriangleOverlapsBox(const PhysicsVector& boxMin, const PhysicsVector& boxMax, int32_t triangle) const;

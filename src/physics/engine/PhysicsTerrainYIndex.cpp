@@ -1,7 +1,6 @@
 #include "physics/engine/PhysicsTerrainYIndex.h"
 
-void PhysicsTerrainYIndex::FillBands()
-{
+void PhysicsTerrainYIndex::FillBands() {
     originY = spans[0].minimumY;
     const float range = spans[count - 1].minimumY - originY;
     bandsPerUnit = range > 0.0f ? static_cast<float>(bandCount) / range : 0.0f;

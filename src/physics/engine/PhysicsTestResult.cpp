@@ -5,15 +5,13 @@
 
 namespace {
 
-bool IsTiny(const PhysicsVector& v)
-{
+bool IsTiny(const PhysicsVector& v) {
     return std::fabs(v.x) < kPhysicsEpsilon && std::fabs(v.y) < kPhysicsEpsilon && std::fabs(v.z) < kPhysicsEpsilon;
 }
 
 // Line parameters of the closest points of the lines through two segments; false for degenerate
 // segments or parallel lines.
-bool LineParameters(const PhysicsTestResult& r, float& s, float& t)
-{
+bool LineParameters(const PhysicsTestResult& r, float& s, float& t) {
     const PhysicsVector dA = r.edgeAEnd - r.edgeAStart;
     const PhysicsVector dB = r.edgeBEnd - r.edgeBStart;
     const PhysicsVector w = r.edgeAStart - r.edgeBStart;
@@ -30,16 +28,14 @@ bool Within(float p) { return p >= 0.0f && p < 1.0f; }
 
 }  // namespace
 
-void PhysicsTestResult::ClosestEdgePoints()
-{
+void PhysicsTestResult::ClosestEdgePoints() {
     float s = 0, t = 0;
     if (!LineParameters(*this, s, t) || !Within(s) || !Within(t)) return;
     first = edgeAStart + (edgeAEnd - edgeAStart) * s;
     second = edgeBStart + (edgeBEnd - edgeBStart) * t;
 }
 
-bool PhysicsTestResult::ClosestSegmentPoints(float& s, float& t)
-{
+bool PhysicsTestResult::ClosestSegmentPoints(float& s, float& t) {
     if (!LineParameters(*this, s, t)) {
         valid = 0;
         return false;
@@ -52,8 +48,7 @@ bool PhysicsTestResult::ClosestSegmentPoints(float& s, float& t)
 }
 
 void ClosestSegmentParameters(const PhysicsVector& p0, const PhysicsVector& p1, const PhysicsVector& q0,
-                              const PhysicsVector& q1, float& s, float& t)
-{
+                              const PhysicsVector& q1, float& s, float& t) {
     const PhysicsVector dP = p1 - p0, dQ = q1 - q0, w = p0 - q0;
     const float pp = Dot(dP, dP), qq = Dot(dQ, dQ), pq = Dot(dP, dQ), wp = Dot(w, dP), wq = Dot(w, dQ);
     auto unit = [](float x) { return std::clamp(x, 0.0f, 1.0f); };
@@ -80,8 +75,7 @@ void ClosestSegmentParameters(const PhysicsVector& p0, const PhysicsVector& p1, 
     }
 }
 
-PhysicsVector FallbackNormal(const PhysicsVector& centreA, const PhysicsVector& centreB, const PhysicsVector& hint)
-{
+PhysicsVector FallbackNormal(const PhysicsVector& centreA, const PhysicsVector& centreB, const PhysicsVector& hint) {
     const PhysicsVector between = Normalized(centreA - centreB);
     if (LengthSq(between) > 0.0f) return between;
     const PhysicsVector fromHint = Normalized(hint);

@@ -6,28 +6,29 @@ namespace {
 
 // The two coordinates kept when the triangle is seen along its normal's largest component, and
 // whether that component is positive.
-void ProjectionAxes(const PhysicsVector& n, int& u, int& v, bool& positive)
-{
+void ProjectionAxes(const PhysicsVector& n, int& u, int& v, bool& positive) {
     const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
     int dropped;
-    if (ay > az && ay > ax) dropped = 1;
-    else if (ay > az) dropped = 0;
-    else if (az <= ax) dropped = 0;
-    else dropped = 2;
+    if (ay > az && ay > ax)
+        dropped = 1;
+    else if (ay > az)
+        dropped = 0;
+    else if (az <= ax)
+        dropped = 0;
+    else
+        dropped = 2;
     u = (dropped + 1) % 3;
     v = (dropped + 2) % 3;
     positive = At(n, dropped) > 0.0f;
 }
 
-float Cross2(const PhysicsVector& edge, const PhysicsVector& toPoint, int u, int v)
-{
+float Cross2(const PhysicsVector& edge, const PhysicsVector& toPoint, int u, int v) {
     return At(edge, u) * At(toPoint, v) - At(edge, v) * At(toPoint, u);
 }
 
 }  // namespace
 
-PhysicsTriangleInfo::PhysicsTriangleInfo(const PhysicsVector& p0, const PhysicsVector& p1, const PhysicsVector& p2)
-{
+PhysicsTriangleInfo::PhysicsTriangleInfo(const PhysicsVector& p0, const PhysicsVector& p1, const PhysicsVector& p2) {
     p[0] = p0;
     p[1] = p1;
     p[2] = p2;
@@ -38,8 +39,7 @@ PhysicsTriangleInfo::PhysicsTriangleInfo(const PhysicsVector& p0, const PhysicsV
     offset = Dot(normal, p0);
 }
 
-int32_t PhysicsTriangleInfo::Locate(const PhysicsVector& point) const
-{
+int32_t PhysicsTriangleInfo::Locate(const PhysicsVector& point) const {
     int u, v;
     bool positive;
     ProjectionAxes(normal, u, v, positive);
@@ -51,17 +51,22 @@ int32_t PhysicsTriangleInfo::Locate(const PhysicsVector& point) const
     // Outside one edge only: that edge's region; outside two: the vertex they share.
     const bool out[3] = {side[0] <= 0, side[1] <= 0, side[2] <= 0};
     int32_t code;
-    if (out[0] && out[2]) code = 0;
-    else if (out[0] && out[1]) code = 2;
-    else if (out[1] && out[2]) code = 4;
-    else if (out[0]) code = 1;
-    else if (out[1]) code = 3;
-    else code = 5;
+    if (out[0] && out[2])
+        code = 0;
+    else if (out[0] && out[1])
+        code = 2;
+    else if (out[1] && out[2])
+        code = 4;
+    else if (out[0])
+        code = 1;
+    else if (out[1])
+        code = 3;
+    else
+        code = 5;
     return positive ? code : (code + 3) % 6;
 }
 
-bool PhysicsTriangleInfo::Contains(const PhysicsVector& point) const
-{
+bool PhysicsTriangleInfo::Contains(const PhysicsVector& point) const {
     const float s0 = Dot(Cross(e[0], point - p[0]), normal);
     const float s1 = Dot(Cross(e[1], point - p[1]), normal);
     const float s2 = Dot(Cross(e[2], point - p[2]), normal);

@@ -6,7 +6,7 @@
 // One triangle in world space, prepared for the tests.
 struct PhysicsTriangleInfo {
     PhysicsVector p[3];
-    PhysicsVector e[3];  // e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2
+    PhysicsVector e[3];    // e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2
     PhysicsVector normal;  // unit e0 × e1; zero for a triangle without area
     float offset = 0.0f;   // normal · p0
 

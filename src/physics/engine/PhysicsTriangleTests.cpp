@@ -16,8 +16,7 @@ struct WorldBounds {
 
     // Whether the triangle's own world-aligned box lies beyond the safety gap on some axis: then
     // the shape and the triangle are surely apart, and the separating-axis test would say so too.
-    bool ClearlyApartFrom(const PhysicsTriangleInfo& triangle) const
-    {
+    bool ClearlyApartFrom(const PhysicsTriangleInfo& triangle) const {
         for (int k = 0; k < 3; ++k) {
             const float p0 = At(triangle.p[0], k), p1 = At(triangle.p[1], k), p2 = At(triangle.p[2], k);
             if (p0 > At(reachMaximum, k) && p1 > At(reachMaximum, k) && p2 > At(reachMaximum, k)) return true;
@@ -30,8 +29,7 @@ struct WorldBounds {
 PhysicsVector Absolute(const PhysicsVector& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z), 0.0f}; }
 
 // The bounds of a shape that reaches as far as reach from its centre along each world axis.
-WorldBounds BoundsAround(const PhysicsVector& centre, const PhysicsVector& reach)
-{
+WorldBounds BoundsAround(const PhysicsVector& centre, const PhysicsVector& reach) {
     const PhysicsVector minimum = centre - reach, maximum = centre + reach;
     WorldBounds bounds{minimum, maximum};
     for (int k = 0; k < 3; ++k) {
@@ -43,15 +41,13 @@ WorldBounds BoundsAround(const PhysicsVector& centre, const PhysicsVector& reach
     return bounds;
 }
 
-WorldBounds BoxWorldBounds(const PhysicsOrientedBox& box)
-{
+WorldBounds BoxWorldBounds(const PhysicsOrientedBox& box) {
     PhysicsVector reach{};
     for (const PhysicsVector& halfAxis : box.halfAxes) reach = reach + Absolute(halfAxis);
     return BoundsAround(box.Centre(), reach);
 }
 
-WorldBounds CapsuleWorldBounds(const PhysicsGeometry& capsule, const PhysicsTransform& a)
-{
+WorldBounds CapsuleWorldBounds(const PhysicsGeometry& capsule, const PhysicsTransform& a) {
     const float r = capsule.shape.x;
     return BoundsAround(a.position, Absolute(a.axes.row[1] * capsule.shape.z) + PhysicsVector{r, r, r, 0.0f});
 }
@@ -59,8 +55,7 @@ WorldBounds CapsuleWorldBounds(const PhysicsGeometry& capsule, const PhysicsTran
 }  // namespace
 
 bool PhysicsCollideBoxTriangle(PhysicsTestResult& result, const PhysicsGeometry& box, const PhysicsTransform& a,
-                               const PhysicsGeometry& triangle, const PhysicsTransform& b)
-{
+                               const PhysicsGeometry& triangle, const PhysicsTransform& b) {
     const PhysicsVector* v = triangle.vertices;
     result = PhysicsTestResult{};
     if (!v) return false;
@@ -75,8 +70,7 @@ bool PhysicsCollideBoxTriangle(PhysicsTestResult& result, const PhysicsGeometry&
 }
 
 bool PhysicsCollideCapsuleTriangle(PhysicsTestResult& result, const PhysicsGeometry& capsule, const PhysicsTransform& a,
-                                   const PhysicsTriangleInfo& triangle)
-{
+                                   const PhysicsTriangleInfo& triangle) {
     result = PhysicsTestResult{};
     result.depth = 1000000.0f;
     if (triangle.IsDegenerate()) return false;
@@ -145,8 +139,7 @@ bool PhysicsCollideCapsuleTriangle(PhysicsTestResult& result, const PhysicsGeome
 }
 
 bool PhysicsCollideSphereTriangle(PhysicsTestResult& result, const PhysicsGeometry& sphere, const PhysicsTransform& a,
-                                  const PhysicsTriangleInfo& triangle)
-{
+                                  const PhysicsTriangleInfo& triangle) {
     result = PhysicsTestResult{};
     result.depth = 100000.0f;
     if (triangle.IsDegenerate()) return false;
@@ -196,24 +189,21 @@ bool PhysicsCollideSphereTriangle(PhysicsTestResult& result, const PhysicsGeomet
 }
 
 bool PhysicsCollideBoxTerrain(PhysicsTestResult& result, int32_t& materialB, const PhysicsGeometry& box,
-                              const PhysicsTransform& a, const PhysicsGeometry& terrain)
-{
+                              const PhysicsTransform& a, const PhysicsGeometry& terrain) {
     PhysicsOrientedBox oriented(box, a);
     const WorldBounds bounds = BoxWorldBounds(oriented);
-    return DeepestOverTerrain(result, materialB, terrain,
-                              [&](PhysicsTestResult& trial, const PhysicsTriangleInfo& triangle, int32_t mode,
-                                  float deepest) {
-                                  if (mode == 0)
-                                      return !bounds.ClearlyApartFrom(triangle) &&
-                                             oriented.CollideTriangle(trial, triangle, deepest);
-                                  if (mode == 1) return oriented.CollideTriangleColumn(trial, triangle);
-                                  return false;
-                              });
+    return DeepestOverTerrain(
+        result, materialB, terrain,
+        [&](PhysicsTestResult& trial, const PhysicsTriangleInfo& triangle, int32_t mode, float deepest) {
+            if (mode == 0)
+                return !bounds.ClearlyApartFrom(triangle) && oriented.CollideTriangle(trial, triangle, deepest);
+            if (mode == 1) return oriented.CollideTriangleColumn(trial, triangle);
+            return false;
+        });
 }
 
 bool PhysicsCollideCylinderTerrain(PhysicsTestResult& result, int32_t& materialB, const PhysicsGeometry& capsule,
-                                   const PhysicsTransform& a, const PhysicsGeometry& terrain)
-{
+                                   const PhysicsTransform& a, const PhysicsGeometry& terrain) {
     const WorldBounds bounds = CapsuleWorldBounds(capsule, a);
     return DeepestOverTerrain(result, materialB, terrain,
                               [&](PhysicsTestResult& trial, const PhysicsTriangleInfo& triangle, int32_t mode, float) {
@@ -223,8 +213,7 @@ bool PhysicsCollideCylinderTerrain(PhysicsTestResult& result, int32_t& materialB
 }
 
 bool PhysicsCollideSphereTerrain(PhysicsTestResult& result, int32_t& materialB, const PhysicsGeometry& sphere,
-                                 const PhysicsTransform& a, const PhysicsGeometry& terrain)
-{
+                                 const PhysicsTransform& a, const PhysicsGeometry& terrain) {
     return DeepestOverTerrain(result, materialB, terrain,
                               [&](PhysicsTestResult& trial, const PhysicsTriangleInfo& triangle, int32_t mode, float) {
                                   return mode == 0 && PhysicsCollideSphereTriangle(trial, sphere, a, triangle);

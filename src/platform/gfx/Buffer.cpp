@@ -7,21 +7,16 @@ namespace platform::gfx {
 // Buffers are created and mapped through the copy-write target so that no vertex array's
 // index binding changes behind the device's back.
 Buffer::Buffer(Device& device, Usage usage, Pool pool, uint32_t sizeBytes)
-    : Resource(device, pool), sizeBytes_(sizeBytes), usage_(usage)
-{
-}
+    : Resource(device, pool), sizeBytes_(sizeBytes), usage_(usage) {}
 
-Buffer::~Buffer()
-{
+Buffer::~Buffer() {
     if (!IsLost()) {
         ReleaseStorage();
     }
 }
 
-bool Buffer::CreateStorage()
-{
-    while (glGetError() != GL_NO_ERROR) {
-    }
+bool Buffer::CreateStorage() {
+    while (glGetError() != GL_NO_ERROR) {}
     glGenBuffers(1, &name_);
     glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
     glBufferData(GL_COPY_WRITE_BUFFER, sizeBytes_, nullptr, usage_ == Usage::Dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
@@ -29,8 +24,7 @@ bool Buffer::CreateStorage()
     return glGetError() == GL_NO_ERROR;
 }
 
-void Buffer::ReleaseStorage()
-{
+void Buffer::ReleaseStorage() {
     if (locked_) {
         glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
         glUnmapBuffer(GL_COPY_WRITE_BUFFER);
@@ -41,8 +35,7 @@ void Buffer::ReleaseStorage()
     name_ = 0;
 }
 
-void* Buffer::LockBytes(uint32_t offset, uint32_t size, uint32_t flags)
-{
+void* Buffer::LockBytes(uint32_t offset, uint32_t size, uint32_t flags) {
     if (IsLost() || locked_ || offset >= sizeBytes_) return nullptr;
     if (size == 0) size = sizeBytes_ - offset;
     if (size > sizeBytes_ - offset) return nullptr;
@@ -60,8 +53,7 @@ void* Buffer::LockBytes(uint32_t offset, uint32_t size, uint32_t flags)
     return data;
 }
 
-bool Buffer::UnlockBytes()
-{
+bool Buffer::UnlockBytes() {
     if (IsLost() || !locked_) return false;
     glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
     const GLboolean intact = glUnmapBuffer(GL_COPY_WRITE_BUFFER);

@@ -11,8 +11,7 @@ struct ColorValue {
 };
 
 // 0xAARRGGBB to four floats.
-inline ColorValue ColorFromArgb(uint32_t argb)
-{
+inline ColorValue ColorFromArgb(uint32_t argb) {
     return {static_cast<float>((argb >> 16) & 0xFFu) / 255.0f, static_cast<float>((argb >> 8) & 0xFFu) / 255.0f,
             static_cast<float>(argb & 0xFFu) / 255.0f, static_cast<float>(argb >> 24) / 255.0f};
 }

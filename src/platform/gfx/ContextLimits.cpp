@@ -6,8 +6,7 @@
 
 namespace platform::gfx {
 
-ContextLimits QueryContextLimits()
-{
+ContextLimits QueryContextLimits() {
     ContextLimits limits;
     GLint samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &samples);

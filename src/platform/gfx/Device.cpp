@@ -14,8 +14,7 @@
 
 namespace platform::gfx {
 
-std::unique_ptr<Device> Device::Create(Window& window, std::string& error, const DeviceOptions& options)
-{
+std::unique_ptr<Device> Device::Create(Window& window, std::string& error, const DeviceOptions& options) {
     std::unique_ptr<Device> device(new Device(window, options));
     if (!device->Initialise(error)) return nullptr;
     return device;
@@ -23,8 +22,7 @@ std::unique_ptr<Device> Device::Create(Window& window, std::string& error, const
 
 Device::Device(Window& window, const DeviceOptions& options) : window_(window), options_(options) {}
 
-Device::~Device()
-{
+Device::~Device() {
     while (!resources_.empty()) {
         Resource* resource = resources_.back();
         resources_.pop_back();
@@ -41,10 +39,8 @@ Device::~Device()
     glDeleteRenderbuffers(1, &resolveColour_);
 }
 
-bool Device::Initialise(std::string& error)
-{
-    while (glGetError() != GL_NO_ERROR) {
-    }
+bool Device::Initialise(std::string& error) {
+    while (glGetError() != GL_NO_ERROR) {}
     QueryCaps();
     backBufferWidth_ = window_.ClientWidth();
     backBufferHeight_ = window_.ClientHeight();
@@ -88,8 +84,7 @@ bool Device::Initialise(std::string& error)
     return true;
 }
 
-void Device::QueryCaps()
-{
+void Device::QueryCaps() {
     GLint value = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
     caps_.maxTextureSize = value;
@@ -106,14 +101,12 @@ void Device::QueryCaps()
 
 void Device::Track(Resource& resource) { resources_.push_back(&resource); }
 
-void Device::Untrack(Resource& resource)
-{
+void Device::Untrack(Resource& resource) {
     resources_.erase(std::remove(resources_.begin(), resources_.end(), &resource), resources_.end());
     ForgetBindings(resource);
 }
 
-void Device::ForgetBindings(const Resource& resource)
-{
+void Device::ForgetBindings(const Resource& resource) {
     for (const Texture*& texture : textures_) {
         if (texture != nullptr && static_cast<const Resource*>(texture) == &resource) texture = nullptr;
     }
@@ -130,8 +123,7 @@ void Device::ForgetBindings(const Resource& resource)
     if (renderTarget_ != nullptr && static_cast<const Resource*>(renderTarget_) == &resource) SetRenderTarget(nullptr);
 }
 
-void Device::LoseDefaultPool()
-{
+void Device::LoseDefaultPool() {
     std::vector<Resource*> lost;
     for (Resource* resource : resources_) {
         if (resource->GetPool() == Pool::Default) lost.push_back(resource);
@@ -142,13 +134,11 @@ void Device::LoseDefaultPool()
     }
 }
 
-std::unique_ptr<Effect> Device::CreateEffect(std::string_view source, std::string& messages)
-{
+std::unique_ptr<Effect> Device::CreateEffect(std::string_view source, std::string& messages) {
     return Effect::Create(*this, source, messages);
 }
 
-void Device::Reset()
-{
+void Device::Reset() {
     if (listener_ != nullptr) listener_->OnDeviceLost();
     LoseDefaultPool();
     glDeleteFramebuffers(1, &resolveFramebuffer_);
@@ -163,13 +153,11 @@ void Device::Reset()
 
 // --- Frame and targets -----------------------------------------------------------------------
 
-int32_t Device::TargetWidth() const
-{
+int32_t Device::TargetWidth() const {
     return renderTarget_ != nullptr ? static_cast<int32_t>(renderTarget_->Width()) : backBufferWidth_;
 }
 
-int32_t Device::TargetHeight() const
-{
+int32_t Device::TargetHeight() const {
     return renderTarget_ != nullptr ? static_cast<int32_t>(renderTarget_->Height()) : backBufferHeight_;
 }
 
@@ -177,15 +165,13 @@ int32_t Device::TargetHeight() const
 // first.
 int32_t Device::GlY(int32_t y, int32_t height) const { return Flipped() ? y : TargetHeight() - (y + height); }
 
-void Device::ApplyViewport()
-{
+void Device::ApplyViewport() {
     glViewport(viewport_.x, GlY(viewport_.y, viewport_.height), viewport_.width, viewport_.height);
     glDepthRange(viewport_.minZ, viewport_.maxZ);
     transformsDirty_ = true;
 }
 
-bool Device::SetViewport(const Viewport& viewport)
-{
+bool Device::SetViewport(const Viewport& viewport) {
     if (viewport.width <= 0 || viewport.height <= 0 || viewport.x < 0 || viewport.y < 0 ||
         viewport.x + viewport.width > TargetWidth() || viewport.y + viewport.height > TargetHeight()) {
         return false;
@@ -195,8 +181,7 @@ bool Device::SetViewport(const Viewport& viewport)
     return true;
 }
 
-void Device::Clear(uint32_t flags, uint32_t argb, float z)
-{
+void Device::Clear(uint32_t flags, uint32_t argb, float z) {
     GLbitfield mask = 0;
     if (flags & ClearTarget) {
         const ColorValue c = ColorFromArgb(argb);
@@ -217,8 +202,7 @@ void Device::Clear(uint32_t flags, uint32_t argb, float z)
 
 void Device::Present() { window_.SwapBuffers(); }
 
-bool Device::SetRenderTarget(Texture* target)
-{
+bool Device::SetRenderTarget(Texture* target) {
     if (target != nullptr && (target->IsLost() || target->GetUsage() != TextureUsage::RenderTarget)) return false;
     renderTarget_ = target;
     glBindFramebuffer(GL_FRAMEBUFFER, target != nullptr ? target->framebuffer_ : 0);
@@ -228,8 +212,7 @@ bool Device::SetRenderTarget(Texture* target)
     return true;
 }
 
-bool Device::ResolveBackBuffer()
-{
+bool Device::ResolveBackBuffer() {
     if (resolveFramebuffer_ == 0) {
         GLint alphaBits = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -251,16 +234,14 @@ bool Device::ResolveBackBuffer()
     return glGetError() == GL_NO_ERROR;
 }
 
-bool Device::StretchRect(const Texture* source, Texture* dest)
-{
+bool Device::StretchRect(const Texture* source, Texture* dest) {
     const auto usable = [](const Texture* t) {
         return t == nullptr || (!t->IsLost() && t->GetUsage() == TextureUsage::RenderTarget);
     };
     if (!usable(source) || !usable(dest) || source == dest) return false;
     // A multisampled back buffer cannot be blitted into; one is read through its resolved copy.
     if (dest == nullptr && caps_.backBufferSamples > 0) return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     GLuint readFramebuffer = source != nullptr ? source->framebuffer_ : 0;
     if (source == nullptr && caps_.backBufferSamples > 0) {
         if (!ResolveBackBuffer()) return false;
@@ -279,10 +260,9 @@ bool Device::StretchRect(const Texture* source, Texture* dest)
     return glGetError() == GL_NO_ERROR;
 }
 
-bool Device::ReadPixels(const Rect& rect, uint32_t* out)
-{
-    if (out == nullptr || rect.left < 0 || rect.top < 0 || rect.right > TargetWidth() ||
-        rect.bottom > TargetHeight() || rect.Width() <= 0 || rect.Height() <= 0) {
+bool Device::ReadPixels(const Rect& rect, uint32_t* out) {
+    if (out == nullptr || rect.left < 0 || rect.top < 0 || rect.right > TargetWidth() || rect.bottom > TargetHeight() ||
+        rect.Width() <= 0 || rect.Height() <= 0) {
         return false;
     }
     GLuint framebuffer = renderTarget_ != nullptr ? renderTarget_->framebuffer_ : 0;
@@ -304,20 +284,17 @@ bool Device::ReadPixels(const Rect& rect, uint32_t* out)
 
 // --- Effects ---------------------------------------------------------------------------------
 
-const ShaderProgram* Device::FixedFunctionProgram(VertexKind kind)
-{
+const ShaderProgram* Device::FixedFunctionProgram(VertexKind kind) {
     return fixedFunction_.Get(kind, FixedFunctionPrograms::KeyOf(renderStates_, stageStates_));
 }
 
-const Device::PassPrograms* Device::SetPassPrograms(const PassPrograms* programs)
-{
+const Device::PassPrograms* Device::SetPassPrograms(const PassPrograms* programs) {
     const PassPrograms* previous = passPrograms_;
     passPrograms_ = programs;
     return previous;
 }
 
-void Device::UseProgram(uint32_t name)
-{
+void Device::UseProgram(uint32_t name) {
     if (currentProgram_ != name) {
         glUseProgram(name);
         currentProgram_ = name;
@@ -326,8 +303,7 @@ void Device::UseProgram(uint32_t name)
 
 // --- Drawing ---------------------------------------------------------------------------------
 
-bool Device::PrepareDraw(VertexKind kind)
-{
+bool Device::PrepareDraw(VertexKind kind) {
     const ShaderProgram* program = nullptr;
     if (passPrograms_ != nullptr) program = kind == VertexKind::Engine ? passPrograms_->engine : passPrograms_->screen;
     if (program == nullptr) program = FixedFunctionProgram(kind);

@@ -100,25 +100,20 @@ public:
     // States.
     void SetRenderState(RenderState state, uint32_t value);
     template <class E>
-        requires std::is_enum_v<E>
-    void SetRenderState(RenderState state, E value)
-    {
-        SetRenderState(state, static_cast<uint32_t>(value));
-    }
+    requires std::is_enum_v<E>
+    void SetRenderState(RenderState state, E value) { SetRenderState(state, static_cast<uint32_t>(value)); }
     uint32_t GetRenderState(RenderState state) const { return renderStates_[Index(state)]; }
     void SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value);
     template <class E>
-        requires std::is_enum_v<E>
-    void SetSamplerState(uint32_t sampler, SamplerState state, E value)
-    {
+    requires std::is_enum_v<E>
+    void SetSamplerState(uint32_t sampler, SamplerState state, E value) {
         SetSamplerState(sampler, state, static_cast<uint32_t>(value));
     }
     uint32_t GetSamplerState(uint32_t sampler, SamplerState state) const;
     void SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value);
     template <class E>
-        requires std::is_enum_v<E>
-    void SetTextureStageState(uint32_t stage, TextureStageState state, E value)
-    {
+    requires std::is_enum_v<E>
+    void SetTextureStageState(uint32_t stage, TextureStageState state, E value) {
         SetTextureStageState(stage, state, static_cast<uint32_t>(value));
     }
     uint32_t GetTextureStageState(uint32_t stage, TextureStageState state) const;
@@ -243,7 +238,7 @@ private:
     uint32_t uniformBuffers_[3] = {};
     uint32_t samplers_[kTextureStages] = {};
     uint32_t whiteTexture_ = 0;
-    uint32_t bufferVertexArray_ = 0;  // engine vertices from vertex buffers
+    uint32_t bufferVertexArray_ = 0;       // engine vertices from vertex buffers
     uint32_t streamVertexArrays_[2] = {};  // engine and screen vertices from the stream
     uint32_t stream_ = 0;
     uint32_t streamCapacity_ = 0;
@@ -254,8 +249,7 @@ private:
 
 // Resources get their GL storage before they are handed out.
 template <class T>
-std::unique_ptr<T> Device::Finish(std::unique_ptr<T> resource)
-{
+std::unique_ptr<T> Device::Finish(std::unique_ptr<T> resource) {
     if (!resource->CreateStorage()) return nullptr;
     return resource;
 }

@@ -14,30 +14,29 @@ namespace {
 
 constexpr uint32_t kInitialStreamBytes = 1u << 20;
 
-GLenum ToGl(PrimitiveType type)
-{
+GLenum ToGl(PrimitiveType type) {
     switch (type) {
-    case PrimitiveType::TriangleList: return GL_TRIANGLES;
-    case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
-    case PrimitiveType::LineList: return GL_LINES;
+        case PrimitiveType::TriangleList: return GL_TRIANGLES;
+        case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
+        case PrimitiveType::LineList: return GL_LINES;
     }
     return GL_TRIANGLES;
 }
 
-void SetEngineAttributes()
-{
+void SetEngineAttributes() {
     constexpr GLsizei stride = sizeof(Vertex);
     for (GLuint i = 0; i < 6; ++i) glEnableVertexAttribArray(i);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, nx)));
-    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, diffuse)));
-    glVertexAttribPointer(3, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, specular)));
+    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, diffuse)));
+    glVertexAttribPointer(3, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, specular)));
     glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u0)));
     glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u1)));
 }
 
-void SetScreenAttributes()
-{
+void SetScreenAttributes() {
     constexpr GLsizei stride = sizeof(ScreenVertex);
     for (GLuint i : {0u, 2u, 4u}) glEnableVertexAttribArray(i);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ScreenVertex, x)));
@@ -48,22 +47,19 @@ void SetScreenAttributes()
 
 }  // namespace
 
-std::unique_ptr<VertexBuffer> Device::CreateVertexBuffer(uint32_t vertexCount, Usage usage, Pool pool)
-{
+std::unique_ptr<VertexBuffer> Device::CreateVertexBuffer(uint32_t vertexCount, Usage usage, Pool pool) {
     if (vertexCount == 0 || vertexCount > UINT32_MAX / sizeof(Vertex)) return nullptr;
     if (usage == Usage::Dynamic && pool == Pool::Managed) return nullptr;
     return Finish(std::unique_ptr<VertexBuffer>(new VertexBuffer(*this, usage, pool, vertexCount)));
 }
 
-std::unique_ptr<IndexBuffer> Device::CreateIndexBuffer(uint32_t indexCount, Usage usage, Pool pool)
-{
+std::unique_ptr<IndexBuffer> Device::CreateIndexBuffer(uint32_t indexCount, Usage usage, Pool pool) {
     if (indexCount == 0 || indexCount > UINT32_MAX / sizeof(uint16_t)) return nullptr;
     if (usage == Usage::Dynamic && pool == Pool::Managed) return nullptr;
     return Finish(std::unique_ptr<IndexBuffer>(new IndexBuffer(*this, usage, pool, indexCount)));
 }
 
-void Device::CreateStream()
-{
+void Device::CreateStream() {
     glGenBuffers(1, &stream_);
     glBindBuffer(GL_ARRAY_BUFFER, stream_);
     streamCapacity_ = kInitialStreamBytes;
@@ -80,8 +76,7 @@ void Device::CreateStream()
 void Device::SetStreamSource(const VertexBuffer* vertices) { vertexBuffer_ = vertices; }
 void Device::SetIndices(const IndexBuffer* indices) { indexBuffer_ = indices; }
 
-void Device::AttachBuffers()
-{
+void Device::AttachBuffers() {
     if (boundVertexArray_ != bufferVertexArray_) {
         glBindVertexArray(bufferVertexArray_);
         boundVertexArray_ = bufferVertexArray_;
@@ -98,8 +93,7 @@ void Device::AttachBuffers()
 }
 
 bool Device::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
-                                  uint32_t startIndex, uint32_t primitiveCount)
-{
+                                  uint32_t startIndex, uint32_t primitiveCount) {
     if (vertexBuffer_ == nullptr || indexBuffer_ == nullptr) return false;
     if (vertexBuffer_->IsLost() || indexBuffer_->IsLost() || vertexBuffer_->IsLocked() || indexBuffer_->IsLocked()) {
         return false;
@@ -117,8 +111,7 @@ bool Device::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32
     return true;
 }
 
-bool Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount)
-{
+bool Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
     if (vertexBuffer_ == nullptr || vertexBuffer_->IsLost() || vertexBuffer_->IsLocked()) return false;
     const uint32_t vertexCount = VerticesForPrimitives(type, primitiveCount);
     if (vertexCount == 0 || startVertex > vertexBuffer_->VertexCount() ||
@@ -131,8 +124,7 @@ bool Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t pr
     return true;
 }
 
-bool Device::StreamVertices(const void* data, uint32_t bytes, uint32_t stride, uint32_t& firstVertex)
-{
+bool Device::StreamVertices(const void* data, uint32_t bytes, uint32_t stride, uint32_t& firstVertex) {
     glBindBuffer(GL_ARRAY_BUFFER, stream_);
     uint32_t offset = (streamOffset_ + stride - 1) / stride * stride;
     if (bytes > streamCapacity_) {
@@ -153,19 +145,16 @@ bool Device::StreamVertices(const void* data, uint32_t bytes, uint32_t stride, u
     return true;
 }
 
-bool Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const Vertex* vertices)
-{
+bool Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const Vertex* vertices) {
     return DrawFromMemory(type, primitiveCount, vertices, sizeof(Vertex), VertexKind::Engine);
 }
 
-bool Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const ScreenVertex* vertices)
-{
+bool Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const ScreenVertex* vertices) {
     return DrawFromMemory(type, primitiveCount, vertices, sizeof(ScreenVertex), VertexKind::Screen);
 }
 
 bool Device::DrawFromMemory(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride,
-                            VertexKind kind)
-{
+                            VertexKind kind) {
     const uint32_t vertexCount = VerticesForPrimitives(type, primitiveCount);
     if (vertices == nullptr || vertexCount == 0 || vertexCount > UINT32_MAX / stride) return false;
     uint32_t first = 0;

@@ -4,11 +4,9 @@
 
 #include <epoxy/gl.h>
 
-
 namespace platform::gfx {
 
-void Device::SetTransform(TransformType type, const PMatrix& matrix)
-{
+void Device::SetTransform(TransformType type, const PMatrix& matrix) {
     const uint32_t index = static_cast<uint32_t>(type);
     if (index >= 3) return;
     transforms_[index] = matrix;
@@ -16,20 +14,17 @@ void Device::SetTransform(TransformType type, const PMatrix& matrix)
     if (type == TransformType::View) lightingDirty_ = true;  // lights are lit in view space
 }
 
-const PMatrix& Device::GetTransform(TransformType type) const
-{
+const PMatrix& Device::GetTransform(TransformType type) const {
     const uint32_t index = static_cast<uint32_t>(type);
     return transforms_[index < 3 ? index : 0];
 }
 
-void Device::SetMaterial(const Material& material)
-{
+void Device::SetMaterial(const Material& material) {
     material_ = material;
     lightingDirty_ = true;
 }
 
-bool Device::SetLight(uint32_t index, const Light& light)
-{
+bool Device::SetLight(uint32_t index, const Light& light) {
     if (index >= kMaxLights) return false;
     if (light.type != LightType::Directional) {
         if (light.type != LightType::Point && light.type != LightType::Spot) return false;
@@ -41,19 +36,17 @@ bool Device::SetLight(uint32_t index, const Light& light)
     return true;
 }
 
-bool Device::LightEnable(uint32_t index, bool enable)
-{
+bool Device::LightEnable(uint32_t index, bool enable) {
     if (index >= kMaxLights) return false;
     lightEnabled_[index] = enable;
     lightingDirty_ = true;
     return true;
 }
 
-void Device::FlushUniforms()
-{
+void Device::FlushUniforms() {
     if (transformsDirty_) {
-        const TransformInputs inputs{&transforms_[0], &transforms_[1], &transforms_[2],
-                                     viewport_,       TargetWidth(),   TargetHeight(), Flipped()};
+        const TransformInputs inputs{&transforms_[0], &transforms_[1], &transforms_[2], viewport_,
+                                     TargetWidth(),   TargetHeight(),  Flipped()};
         PackTransforms(inputs, transformBlock_);
         glBindBuffer(GL_UNIFORM_BUFFER, uniformBuffers_[kTransformBinding]);
         glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(transformBlock_), &transformBlock_);

@@ -4,66 +4,60 @@
 
 #include <epoxy/gl.h>
 
-
 namespace platform::gfx {
 namespace {
 
-GLenum ToGl(CompareFunc func)
-{
+GLenum ToGl(CompareFunc func) {
     switch (func) {
-    case CompareFunc::Never: return GL_NEVER;
-    case CompareFunc::Less: return GL_LESS;
-    case CompareFunc::Equal: return GL_EQUAL;
-    case CompareFunc::LessEqual: return GL_LEQUAL;
-    case CompareFunc::Greater: return GL_GREATER;
-    case CompareFunc::NotEqual: return GL_NOTEQUAL;
-    case CompareFunc::GreaterEqual: return GL_GEQUAL;
-    case CompareFunc::Always: return GL_ALWAYS;
+        case CompareFunc::Never: return GL_NEVER;
+        case CompareFunc::Less: return GL_LESS;
+        case CompareFunc::Equal: return GL_EQUAL;
+        case CompareFunc::LessEqual: return GL_LEQUAL;
+        case CompareFunc::Greater: return GL_GREATER;
+        case CompareFunc::NotEqual: return GL_NOTEQUAL;
+        case CompareFunc::GreaterEqual: return GL_GEQUAL;
+        case CompareFunc::Always: return GL_ALWAYS;
     }
     return GL_ALWAYS;
 }
 
-GLenum ToGl(BlendFactor factor)
-{
+GLenum ToGl(BlendFactor factor) {
     switch (factor) {
-    case BlendFactor::Zero: return GL_ZERO;
-    case BlendFactor::One: return GL_ONE;
-    case BlendFactor::SrcColor: return GL_SRC_COLOR;
-    case BlendFactor::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-    case BlendFactor::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case BlendFactor::DestAlpha: return GL_DST_ALPHA;
-    case BlendFactor::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case BlendFactor::DestColor: return GL_DST_COLOR;
-    case BlendFactor::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::Zero: return GL_ZERO;
+        case BlendFactor::One: return GL_ONE;
+        case BlendFactor::SrcColor: return GL_SRC_COLOR;
+        case BlendFactor::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+        case BlendFactor::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DestAlpha: return GL_DST_ALPHA;
+        case BlendFactor::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::DestColor: return GL_DST_COLOR;
+        case BlendFactor::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
     }
     return GL_ONE;
 }
 
-GLenum ToGl(BlendOp op)
-{
+GLenum ToGl(BlendOp op) {
     switch (op) {
-    case BlendOp::Add: return GL_FUNC_ADD;
-    case BlendOp::Subtract: return GL_FUNC_SUBTRACT;
-    case BlendOp::RevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
-    case BlendOp::Min: return GL_MIN;
-    case BlendOp::Max: return GL_MAX;
+        case BlendOp::Add: return GL_FUNC_ADD;
+        case BlendOp::Subtract: return GL_FUNC_SUBTRACT;
+        case BlendOp::RevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+        case BlendOp::Min: return GL_MIN;
+        case BlendOp::Max: return GL_MAX;
     }
     return GL_FUNC_ADD;
 }
 
-GLenum ToGl(FillMode mode)
-{
+GLenum ToGl(FillMode mode) {
     switch (mode) {
-    case FillMode::Point: return GL_POINT;
-    case FillMode::Wireframe: return GL_LINE;
-    case FillMode::Solid: return GL_FILL;
+        case FillMode::Point: return GL_POINT;
+        case FillMode::Wireframe: return GL_LINE;
+        case FillMode::Solid: return GL_FILL;
     }
     return GL_FILL;
 }
 
-void SetFlag(GLenum capability, bool on)
-{
+void SetFlag(GLenum capability, bool on) {
     if (on) {
         glEnable(capability);
     } else {
@@ -74,8 +68,7 @@ void SetFlag(GLenum capability, bool on)
 }  // namespace
 
 // The states of a new device: Direct3D's defaults, with a white material.
-void Device::ResetStates()
-{
+void Device::ResetStates() {
     using RS = RenderState;
     const auto set = [this](RS state, uint32_t value) { renderStates_[Index(state)] = value; };
     set(RS::ZEnable, 1);
@@ -115,8 +108,8 @@ void Device::ResetStates()
     std::fill(std::begin(textures_), std::end(textures_), nullptr);
     std::fill(std::begin(appliedTextures_), std::end(appliedTextures_), 0u);
     for (PMatrix& transform : transforms_) transform = MatrixIdentity();
-    material_ = Material{{1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f},
-                         {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f};
+    material_ = Material{
+        {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f};
     std::fill(std::begin(lights_), std::end(lights_), Light{});
     std::fill(std::begin(lightEnabled_), std::end(lightEnabled_), false);
     vertexBuffer_ = nullptr;
@@ -131,36 +124,32 @@ void Device::ResetStates()
     transformsDirty_ = lightingDirty_ = pixelDirty_ = true;
 }
 
-void Device::SetRenderState(RenderState state, uint32_t value)
-{
+void Device::SetRenderState(RenderState state, uint32_t value) {
     if (state >= RenderState::Count) return;
     renderStates_[Index(state)] = value;
     switch (state) {
-    case RenderState::Lighting:
-    case RenderState::Ambient: lightingDirty_ = true; break;
-    case RenderState::SpecularEnable: lightingDirty_ = pixelDirty_ = true; break;
-    case RenderState::AlphaTestEnable:
-    case RenderState::AlphaRef:
-    case RenderState::AlphaFunc: pixelDirty_ = true; break;
-    default: renderStatesDirty_ = true; break;
+        case RenderState::Lighting:
+        case RenderState::Ambient: lightingDirty_ = true; break;
+        case RenderState::SpecularEnable: lightingDirty_ = pixelDirty_ = true; break;
+        case RenderState::AlphaTestEnable:
+        case RenderState::AlphaRef:
+        case RenderState::AlphaFunc: pixelDirty_ = true; break;
+        default: renderStatesDirty_ = true; break;
     }
 }
 
-void Device::SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value)
-{
+void Device::SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) {
     if (stage >= kFixedFunctionStages || state >= TextureStageState::Count) return;
     stageStates_[stage][static_cast<uint32_t>(state)] = value;
     pixelDirty_ = true;
 }
 
-uint32_t Device::GetTextureStageState(uint32_t stage, TextureStageState state) const
-{
+uint32_t Device::GetTextureStageState(uint32_t stage, TextureStageState state) const {
     if (stage >= kFixedFunctionStages || state >= TextureStageState::Count) return 0;
     return stageStates_[stage][static_cast<uint32_t>(state)];
 }
 
-void Device::FlushRenderStates()
-{
+void Device::FlushRenderStates() {
     const auto state = [this](RenderState s) { return renderStates_[Index(s)]; };
     SetFlag(GL_DEPTH_TEST, state(RenderState::ZEnable) != 0);
     glDepthMask(state(RenderState::ZWriteEnable) != 0 ? GL_TRUE : GL_FALSE);

@@ -7,8 +7,7 @@
 namespace platform::gfx {
 namespace {
 
-std::string ParameterDeclarations(const EffectDescription& description)
-{
+std::string ParameterDeclarations(const EffectDescription& description) {
     std::string out;
     for (const auto& parameter : description.parameters) {
         out += parameter.type == ParameterType::Texture ? "uniform sampler2D " : "uniform float ";
@@ -18,22 +17,19 @@ std::string ParameterDeclarations(const EffectDescription& description)
     return out;
 }
 
-std::vector<ShaderCode> SharedCode(const EffectDescription& description)
-{
+std::vector<ShaderCode> SharedCode(const EffectDescription& description) {
     std::vector<ShaderCode> shared;
     for (const auto& code : description.shared) shared.push_back({code.text, code.line});
     return shared;
 }
 
-ShaderCode ShaderBody(const EffectDescription& description, int32_t shader, ShaderCode builtIn)
-{
+ShaderCode ShaderBody(const EffectDescription& description, int32_t shader, ShaderCode builtIn) {
     if (shader < 0) return builtIn;
     const auto& code = description.shaders[static_cast<size_t>(shader)].code;
     return {code.text, code.line};
 }
 
-std::string PassLabel(const EffectDescription& description, size_t technique, size_t pass)
-{
+std::string PassLabel(const EffectDescription& description, size_t technique, size_t pass) {
     const std::string& passName = description.techniques[technique].passes[pass].name;
     return TechniqueLabel(description, technique) + ", pass " +
            (passName.empty() ? std::to_string(pass) : "'" + passName + "'");
@@ -41,8 +37,7 @@ std::string PassLabel(const EffectDescription& description, size_t technique, si
 
 }  // namespace
 
-std::unique_ptr<Effect> Effect::Create(Device& device, std::string_view source, std::string& messages)
-{
+std::unique_ptr<Effect> Effect::Create(Device& device, std::string_view source, std::string& messages) {
     std::unique_ptr<Effect> effect(new Effect(device));
     if (!effect->Build(source, messages)) return nullptr;
     return effect;
@@ -50,24 +45,21 @@ std::unique_ptr<Effect> Effect::Create(Device& device, std::string_view source, 
 
 Effect::Effect(Device& device) : Resource(device, Pool::Managed) {}
 
-Effect::~Effect()
-{
+Effect::~Effect() {
     if (!IsLost()) {
         End();
         ReleaseStorage();
     }
 }
 
-void Effect::ReleaseStorage()
-{
+void Effect::ReleaseStorage() {
     for (CompiledPass& pass : passes_) {
         pass.engine.Release();
         pass.screen.Release();
     }
 }
 
-bool Effect::Build(std::string_view source, std::string& messages)
-{
+bool Effect::Build(std::string_view source, std::string& messages) {
     messages.clear();
     EffectDescription description;
     std::string error;
@@ -96,8 +88,7 @@ bool Effect::Build(std::string_view source, std::string& messages)
     return false;
 }
 
-bool Effect::CompileTechnique(const EffectDescription& description, uint32_t technique, std::string& messages)
-{
+bool Effect::CompileTechnique(const EffectDescription& description, uint32_t technique, std::string& messages) {
     const auto& source = description.techniques[technique];
     std::vector<CompiledPass> compiled(source.passes.size());
     bool ok = true;
@@ -127,8 +118,7 @@ bool Effect::CompileTechnique(const EffectDescription& description, uint32_t tec
 }
 
 bool Effect::CompilePass(const EffectDescription& description, const EffectDescription::Pass& pass,
-                         CompiledPass& compiled, std::string& log)
-{
+                         CompiledPass& compiled, std::string& log) {
     compiled.states = pass.states;
     compiled.saved.assign(pass.states.size(), 0);
     compiled.programs = {};
@@ -136,9 +126,10 @@ bool Effect::CompilePass(const EffectDescription& description, const EffectDescr
 
     const std::string declarations = ParameterDeclarations(description);
     const std::vector<ShaderCode> shared = SharedCode(description);
-    const ShaderParts pixelParts{declarations, shared, ShaderBody(description, pass.pixelShader, FixedFunctionPixelCode()), {}};
-    const ShaderParts vertexParts{declarations, shared,
-                                  ShaderBody(description, pass.vertexShader, FixedFunctionVertexCode()), {}};
+    const ShaderParts pixelParts{
+        declarations, shared, ShaderBody(description, pass.pixelShader, FixedFunctionPixelCode()), {}};
+    const ShaderParts vertexParts{
+        declarations, shared, ShaderBody(description, pass.vertexShader, FixedFunctionVertexCode()), {}};
     const std::string pixelSource = AssemblePixelShader(pixelParts);
 
     std::vector<std::string> textureNames;
@@ -171,16 +162,14 @@ bool Effect::CompilePass(const EffectDescription& description, const EffectDescr
     return true;
 }
 
-int32_t Effect::FindParameter(std::string_view name) const
-{
+int32_t Effect::FindParameter(std::string_view name) const {
     for (size_t i = 0; i < parameters_.size(); ++i) {
         if (parameters_[i].name == name) return static_cast<int32_t>(i);
     }
     return -1;
 }
 
-bool Effect::SetTexture(int32_t parameter, const Texture* texture)
-{
+bool Effect::SetTexture(int32_t parameter, const Texture* texture) {
     if (parameter < 0 || static_cast<size_t>(parameter) >= parameters_.size()) return false;
     Parameter& p = parameters_[static_cast<size_t>(parameter)];
     if (p.type != ParameterType::Texture) return false;
@@ -189,18 +178,17 @@ bool Effect::SetTexture(int32_t parameter, const Texture* texture)
     return true;
 }
 
-bool Effect::SetFloat(int32_t parameter, float value)
-{
+bool Effect::SetFloat(int32_t parameter, float value) {
     if (parameter < 0 || static_cast<size_t>(parameter) >= parameters_.size()) return false;
     Parameter& p = parameters_[static_cast<size_t>(parameter)];
     if (p.type != ParameterType::Float) return false;
     p.value = value;
-    if (activePass_ >= 0 && !IsLost()) UploadFloat(passes_[static_cast<size_t>(activePass_)], static_cast<uint32_t>(parameter));
+    if (activePass_ >= 0 && !IsLost())
+        UploadFloat(passes_[static_cast<size_t>(activePass_)], static_cast<uint32_t>(parameter));
     return true;
 }
 
-void Effect::UploadFloat(const CompiledPass& pass, uint32_t parameter)
-{
+void Effect::UploadFloat(const CompiledPass& pass, uint32_t parameter) {
     Device& device = *GetDevice();
     const float value = parameters_[parameter].value;
     if (pass.engine.Name() != 0 && pass.engineLocations[parameter] >= 0) {
@@ -213,31 +201,29 @@ void Effect::UploadFloat(const CompiledPass& pass, uint32_t parameter)
     }
 }
 
-uint32_t Effect::ReadState(const StateAssignment& a) const
-{
+uint32_t Effect::ReadState(const StateAssignment& a) const {
     const Device& device = *GetDevice();
     switch (a.kind) {
-    case StateKind::Render: return device.GetRenderState(static_cast<RenderState>(a.state));
-    case StateKind::Sampler: return device.GetSamplerState(a.index, static_cast<SamplerState>(a.state));
-    case StateKind::TextureStage: return device.GetTextureStageState(a.index, static_cast<TextureStageState>(a.state));
+        case StateKind::Render: return device.GetRenderState(static_cast<RenderState>(a.state));
+        case StateKind::Sampler: return device.GetSamplerState(a.index, static_cast<SamplerState>(a.state));
+        case StateKind::TextureStage:
+            return device.GetTextureStageState(a.index, static_cast<TextureStageState>(a.state));
     }
     return 0;
 }
 
-void Effect::WriteState(const StateAssignment& a, uint32_t value)
-{
+void Effect::WriteState(const StateAssignment& a, uint32_t value) {
     Device& device = *GetDevice();
     switch (a.kind) {
-    case StateKind::Render: device.SetRenderState(static_cast<RenderState>(a.state), value); break;
-    case StateKind::Sampler: device.SetSamplerState(a.index, static_cast<SamplerState>(a.state), value); break;
-    case StateKind::TextureStage:
-        device.SetTextureStageState(a.index, static_cast<TextureStageState>(a.state), value);
-        break;
+        case StateKind::Render: device.SetRenderState(static_cast<RenderState>(a.state), value); break;
+        case StateKind::Sampler: device.SetSamplerState(a.index, static_cast<SamplerState>(a.state), value); break;
+        case StateKind::TextureStage:
+            device.SetTextureStageState(a.index, static_cast<TextureStageState>(a.state), value);
+            break;
     }
 }
 
-void Effect::ForgetTexture(const Resource& texture)
-{
+void Effect::ForgetTexture(const Resource& texture) {
     const auto same = [&](const Texture* t) { return t != nullptr && static_cast<const Resource*>(t) == &texture; };
     for (Parameter& parameter : parameters_) {
         if (same(parameter.texture)) parameter.texture = nullptr;
@@ -247,16 +233,14 @@ void Effect::ForgetTexture(const Resource& texture)
     }
 }
 
-bool Effect::Begin(uint32_t& passCount)
-{
+bool Effect::Begin(uint32_t& passCount) {
     if (IsLost() || begun_) return false;
     begun_ = true;
     passCount = static_cast<uint32_t>(passes_.size());
     return true;
 }
 
-bool Effect::BeginPass(uint32_t pass)
-{
+bool Effect::BeginPass(uint32_t pass) {
     if (IsLost() || !begun_ || activePass_ >= 0 || pass >= passes_.size()) return false;
     Device& device = *GetDevice();
     CompiledPass& p = passes_[pass];
@@ -279,8 +263,7 @@ bool Effect::BeginPass(uint32_t pass)
     return true;
 }
 
-bool Effect::EndPass()
-{
+bool Effect::EndPass() {
     if (IsLost() || activePass_ < 0) return false;
     Device& device = *GetDevice();
     CompiledPass& p = passes_[static_cast<size_t>(activePass_)];
@@ -292,8 +275,7 @@ bool Effect::EndPass()
     return true;
 }
 
-bool Effect::End()
-{
+bool Effect::End() {
     if (IsLost() || !begun_) return false;
     if (activePass_ >= 0) EndPass();
     begun_ = false;

@@ -67,8 +67,8 @@ private:
     void ReleaseStorage() override;
     bool Build(std::string_view source, std::string& messages);
     bool CompileTechnique(const EffectDescription& description, uint32_t technique, std::string& messages);
-    bool CompilePass(const EffectDescription& description, const EffectDescription::Pass& pass,
-                     CompiledPass& compiled, std::string& log);
+    bool CompilePass(const EffectDescription& description, const EffectDescription::Pass& pass, CompiledPass& compiled,
+                     std::string& log);
     void UploadFloat(const CompiledPass& pass, uint32_t parameter);
     uint32_t ReadState(const StateAssignment& assignment) const;
     void WriteState(const StateAssignment& assignment, uint32_t value);

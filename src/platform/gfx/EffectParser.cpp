@@ -9,8 +9,7 @@
 namespace platform::gfx {
 namespace {
 
-bool SameName(std::string_view a, std::string_view b)
-{
+bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
@@ -24,10 +23,11 @@ bool SameName(std::string_view a, std::string_view b)
 
 enum class ValueType { Bool, Compare, Cull, Blend, BlendOp, Fill, Filter, Address, Op, Arg, Byte, Anisotropy, Colour };
 
-constexpr std::array kCompareNames{"Never", "Less", "Equal", "LessEqual", "Greater", "NotEqual", "GreaterEqual", "Always"};
+constexpr std::array kCompareNames{"Never",   "Less",     "Equal",        "LessEqual",
+                                   "Greater", "NotEqual", "GreaterEqual", "Always"};
 constexpr std::array kCullNames{"None", "CW", "CCW"};
-constexpr std::array kBlendNames{"Zero",      "One",          "SrcColor",  "InvSrcColor", "SrcAlpha",
-                                 "InvSrcAlpha", "DestAlpha", "InvDestAlpha", "DestColor", "InvDestColor"};
+constexpr std::array kBlendNames{"Zero",        "One",       "SrcColor",     "InvSrcColor", "SrcAlpha",
+                                 "InvSrcAlpha", "DestAlpha", "InvDestAlpha", "DestColor",   "InvDestColor"};
 constexpr std::array kBlendOpNames{"Add", "Subtract", "RevSubtract", "Min", "Max"};
 constexpr std::array kFillNames{"Point", "Wireframe", "Solid"};
 constexpr std::array kFilterNames{"None", "Point", "Linear", "Anisotropic"};
@@ -36,16 +36,14 @@ constexpr std::array kOpNames{"Disable", "SelectArg1", "SelectArg2", "Modulate",
 constexpr std::array kArgNames{"Diffuse", "Current", "Texture"};
 
 template <size_t N>
-std::optional<uint32_t> FindName(const std::array<const char*, N>& names, std::string_view word)
-{
+std::optional<uint32_t> FindName(const std::array<const char*, N>& names, std::string_view word) {
     for (size_t i = 0; i < N; ++i) {
         if (SameName(names[i], word)) return static_cast<uint32_t>(i);
     }
     return std::nullopt;
 }
 
-std::optional<uint32_t> ParseNumber(std::string_view word)
-{
+std::optional<uint32_t> ParseNumber(std::string_view word) {
     if (word.empty()) return std::nullopt;
     int base = 10;
     if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
@@ -65,31 +63,30 @@ std::optional<uint32_t> ParseNumber(std::string_view word)
     return static_cast<uint32_t>(value);
 }
 
-std::optional<uint32_t> ParseValue(ValueType type, std::string_view word)
-{
+std::optional<uint32_t> ParseValue(ValueType type, std::string_view word) {
     switch (type) {
-    case ValueType::Bool:
-        if (SameName(word, "true") || word == "1") return 1u;
-        if (SameName(word, "false") || word == "0") return 0u;
-        return std::nullopt;
-    case ValueType::Compare: return FindName(kCompareNames, word);
-    case ValueType::Cull: return FindName(kCullNames, word);
-    case ValueType::Blend: return FindName(kBlendNames, word);
-    case ValueType::BlendOp: return FindName(kBlendOpNames, word);
-    case ValueType::Fill: return FindName(kFillNames, word);
-    case ValueType::Filter: return FindName(kFilterNames, word);
-    case ValueType::Address: return FindName(kAddressNames, word);
-    case ValueType::Op: return FindName(kOpNames, word);
-    case ValueType::Arg: return FindName(kArgNames, word);
-    case ValueType::Byte: {
-        const auto n = ParseNumber(word);
-        return n && *n <= 255 ? n : std::nullopt;
-    }
-    case ValueType::Anisotropy: {
-        const auto n = ParseNumber(word);
-        return n && *n >= 1 && *n <= 16 ? n : std::nullopt;
-    }
-    case ValueType::Colour: return ParseNumber(word);
+        case ValueType::Bool:
+            if (SameName(word, "true") || word == "1") return 1u;
+            if (SameName(word, "false") || word == "0") return 0u;
+            return std::nullopt;
+        case ValueType::Compare: return FindName(kCompareNames, word);
+        case ValueType::Cull: return FindName(kCullNames, word);
+        case ValueType::Blend: return FindName(kBlendNames, word);
+        case ValueType::BlendOp: return FindName(kBlendOpNames, word);
+        case ValueType::Fill: return FindName(kFillNames, word);
+        case ValueType::Filter: return FindName(kFilterNames, word);
+        case ValueType::Address: return FindName(kAddressNames, word);
+        case ValueType::Op: return FindName(kOpNames, word);
+        case ValueType::Arg: return FindName(kArgNames, word);
+        case ValueType::Byte: {
+            const auto n = ParseNumber(word);
+            return n && *n <= 255 ? n : std::nullopt;
+        }
+        case ValueType::Anisotropy: {
+            const auto n = ParseNumber(word);
+            return n && *n >= 1 && *n <= 16 ? n : std::nullopt;
+        }
+        case ValueType::Colour: return ParseNumber(word);
     }
     return std::nullopt;
 }
@@ -104,8 +101,7 @@ struct StateName {
 };
 
 template <class E>
-constexpr uint32_t U(E e)
-{
+constexpr uint32_t U(E e) {
     return static_cast<uint32_t>(e);
 }
 
@@ -139,20 +135,18 @@ constexpr StateName kStates[] = {
     {"AlphaArg2", StateKind::TextureStage, U(TextureStageState::AlphaArg2), ValueType::Arg},
 };
 
-const StateName* FindState(std::string_view word)
-{
+const StateName* FindState(std::string_view word) {
     for (const StateName& state : kStates) {
         if (SameName(state.name, word)) return &state;
     }
     return nullptr;
 }
 
-uint32_t IndexLimit(StateKind kind)
-{
+uint32_t IndexLimit(StateKind kind) {
     switch (kind) {
-    case StateKind::Render: return 1;
-    case StateKind::Sampler: return kTextureStages;
-    case StateKind::TextureStage: return kFixedFunctionStages;
+        case StateKind::Render: return 1;
+        case StateKind::Sampler: return kTextureStages;
+        case StateKind::TextureStage: return kFixedFunctionStages;
     }
     return 1;
 }
@@ -173,8 +167,7 @@ class Parser {
 public:
     Parser(std::string_view text, EffectDescription& out) : text_(text), out_(out) {}
 
-    bool Run(std::string& error)
-    {
+    bool Run(std::string& error) {
         Advance();
         while (token_.type != TokenType::End && error_.empty()) TopLevel();
         if (error_.empty() && out_.techniques.empty()) Fail("the effect has no technique");
@@ -189,8 +182,7 @@ public:
 
 private:
     // Skips blanks and comments; false on an unterminated comment.
-    bool SkipSpace()
-    {
+    bool SkipSpace() {
         while (pos_ < text_.size()) {
             const char c = text_[pos_];
             if (c == '\n') {
@@ -212,8 +204,7 @@ private:
         return true;
     }
 
-    void Advance()
-    {
+    void Advance() {
         token_ = Token{TokenType::End, {}, line_};
         if (!SkipSpace() || pos_ >= text_.size()) {
             token_.line = line_;
@@ -231,25 +222,24 @@ private:
         token_.text = text_.substr(start, pos_ - start);
     }
 
-    bool Fail(const std::string& what)
-    {
+    bool Fail(const std::string& what) {
         if (error_.empty()) error_ = "line " + std::to_string(token_.line) + ": " + what;
         return false;
     }
 
-    bool IsKeyword(std::string_view word) const { return token_.type == TokenType::Word && SameName(token_.text, word); }
+    bool IsKeyword(std::string_view word) const {
+        return token_.type == TokenType::Word && SameName(token_.text, word);
+    }
     bool IsSymbol(char c) const { return token_.type == TokenType::Symbol && token_.text[0] == c; }
 
-    bool Expect(char c)
-    {
+    bool Expect(char c) {
         if (!IsSymbol(c)) return Fail(std::string("'") + c + "' expected");
         Advance();
         return true;
     }
 
     // A name that GLSL accepts and that does not use the engine's prefix.
-    bool TakeName(std::string& name, const char* what)
-    {
+    bool TakeName(std::string& name, const char* what) {
         if (token_.type != TokenType::Word || std::isdigit(static_cast<unsigned char>(token_.text[0]))) {
             return Fail(std::string(what) + " name expected");
         }
@@ -261,8 +251,7 @@ private:
         return true;
     }
 
-    void TopLevel()
-    {
+    void TopLevel() {
         if (IsKeyword("texture") || IsKeyword("float")) {
             Parameter();
         } else if (IsKeyword("shared")) {
@@ -278,8 +267,7 @@ private:
         }
     }
 
-    bool NameTaken(const std::string& name) const
-    {
+    bool NameTaken(const std::string& name) const {
         for (const auto& p : out_.parameters) {
             if (p.name == name) return true;
         }
@@ -289,8 +277,7 @@ private:
         return false;
     }
 
-    void Parameter()
-    {
+    void Parameter() {
         const ParameterType type = IsKeyword("texture") ? ParameterType::Texture : ParameterType::Float;
         Advance();
         std::string name;
@@ -312,8 +299,7 @@ private:
     }
 
     // The GLSL between balanced braces, taken verbatim.
-    bool CodeBlock(EffectDescription::Code& code)
-    {
+    bool CodeBlock(EffectDescription::Code& code) {
         if (!IsSymbol('{')) return Fail("'{' expected");
         size_t pos = pos_;
         int32_t line = line_;
@@ -346,8 +332,7 @@ private:
         return Fail("the code block is not closed");
     }
 
-    void Shader()
-    {
+    void Shader() {
         const bool pixel = IsKeyword("pixelshader");
         Advance();
         EffectDescription::Shader shader{{}, pixel, {}};
@@ -359,16 +344,14 @@ private:
         if (CodeBlock(shader.code)) out_.shaders.push_back(std::move(shader));
     }
 
-    bool AnyUsableTechnique() const
-    {
+    bool AnyUsableTechnique() const {
         for (const auto& technique : out_.techniques) {
             if (technique.error.empty()) return true;
         }
         return false;
     }
 
-    void Technique()
-    {
+    void Technique() {
         Advance();
         EffectDescription::Technique technique;
         if (token_.type == TokenType::Word && !TakeName(technique.name, "technique")) return;
@@ -397,8 +380,7 @@ private:
 
     // Reads again from just after a technique's '{' up to and past its matching '}'; false when
     // the text ends first.
-    bool SkipBody(size_t start, int32_t line)
-    {
+    bool SkipBody(size_t start, int32_t line) {
         pos_ = start;
         line_ = line;
         int depth = 1;
@@ -414,8 +396,7 @@ private:
         return false;
     }
 
-    void Pass(EffectDescription::Technique& technique)
-    {
+    void Pass(EffectDescription::Technique& technique) {
         Advance();
         EffectDescription::Pass pass;
         if (token_.type == TokenType::Word && !TakeName(pass.name, "pass")) return;
@@ -424,16 +405,14 @@ private:
         if (error_.empty() && Expect('}')) technique.passes.push_back(std::move(pass));
     }
 
-    int32_t FindShader(std::string_view name, bool pixel) const
-    {
+    int32_t FindShader(std::string_view name, bool pixel) const {
         for (size_t i = 0; i < out_.shaders.size(); ++i) {
             if (out_.shaders[i].name == name && out_.shaders[i].pixel == pixel) return static_cast<int32_t>(i);
         }
         return -1;
     }
 
-    void Assignment(EffectDescription::Pass& pass)
-    {
+    void Assignment(EffectDescription::Pass& pass) {
         const std::string name(token_.text);
         Advance();
         uint32_t index = 0;
@@ -496,14 +475,12 @@ private:
 
 }  // namespace
 
-bool ParseEffect(std::string_view text, EffectDescription& out, std::string& error)
-{
+bool ParseEffect(std::string_view text, EffectDescription& out, std::string& error) {
     out = EffectDescription{};
     return Parser(text, out).Run(error);
 }
 
-std::string TechniqueLabel(const EffectDescription& description, size_t technique)
-{
+std::string TechniqueLabel(const EffectDescription& description, size_t technique) {
     const std::string& name = description.techniques[technique].name;
     return name.empty() ? "technique " + std::to_string(technique) : "technique '" + name + "'";
 }

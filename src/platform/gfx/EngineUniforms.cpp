@@ -8,16 +8,14 @@ namespace {
 
 uint32_t State(const uint32_t* states, RenderState state) { return states[static_cast<uint32_t>(state)]; }
 
-void Store(float out[4], const ColorValue& c)
-{
+void Store(float out[4], const ColorValue& c) {
     out[0] = c.r;
     out[1] = c.g;
     out[2] = c.b;
     out[3] = c.a;
 }
 
-void Store(float out[4], const PVector3& v, float w)
-{
+void Store(float out[4], const PVector3& v, float w) {
     out[0] = v.x;
     out[1] = v.y;
     out[2] = v.z;
@@ -26,8 +24,7 @@ void Store(float out[4], const PVector3& v, float w)
 
 // The cofactors of the upper 3 × 3 of m, signed by its determinant: the inverse transpose up to
 // a positive scale, which the shader's normalisation removes.
-PMatrix NormalMatrix(const PMatrix& m)
-{
+PMatrix NormalMatrix(const PMatrix& m) {
     const auto& a = m.m;
     PMatrix c = MatrixIdentity();
     c.m[0][0] = a[1][1] * a[2][2] - a[1][2] * a[2][1];
@@ -48,8 +45,7 @@ PMatrix NormalMatrix(const PMatrix& m)
     return c;
 }
 
-void PackLight(const Light& light, const PMatrix& view, LightBlock& out)
-{
+void PackLight(const Light& light, const PMatrix& view, LightBlock& out) {
     Store(out.diffuse, light.diffuse);
     Store(out.specular, light.specular);
     Store(out.ambient, light.ambient);
@@ -68,15 +64,13 @@ void PackLight(const Light& light, const PMatrix& view, LightBlock& out)
 
 }  // namespace
 
-PMatrix RemapDepth(const PMatrix& projection)
-{
+PMatrix RemapDepth(const PMatrix& projection) {
     PMatrix p = projection;
     for (int row = 0; row < 4; ++row) p.m[row][2] = 2.0f * projection.m[row][2] - projection.m[row][3];
     return p;
 }
 
-void PackTransforms(const TransformInputs& in, TransformBlock& out)
-{
+void PackTransforms(const TransformInputs& in, TransformBlock& out) {
     out.world = *in.world;
     out.view = *in.view;
     out.projection = RemapDepth(*in.projection);
@@ -93,9 +87,8 @@ void PackTransforms(const TransformInputs& in, TransformBlock& out)
     out.target[3] = 0.0f;
 }
 
-void PackLighting(const uint32_t* renderStates, const Material& material, const Light* lights,
-                  const bool* lightEnabled, const PMatrix& view, LightingBlock& out)
-{
+void PackLighting(const uint32_t* renderStates, const Material& material, const Light* lights, const bool* lightEnabled,
+                  const PMatrix& view, LightingBlock& out) {
     Store(out.ambient, ColorFromArgb(State(renderStates, RenderState::Ambient)));
     Store(out.materialDiffuse, material.diffuse);
     Store(out.materialAmbient, material.ambient);
@@ -114,8 +107,7 @@ void PackLighting(const uint32_t* renderStates, const Material& material, const 
 }
 
 void PackPixel(const uint32_t* renderStates,
-               const uint32_t (*stageStates)[static_cast<uint32_t>(TextureStageState::Count)], PixelBlock& out)
-{
+               const uint32_t (*stageStates)[static_cast<uint32_t>(TextureStageState::Count)], PixelBlock& out) {
     const auto stage = [&](uint32_t s, TextureStageState state) {
         return static_cast<int32_t>(stageStates[s][static_cast<uint32_t>(state)]);
     };

@@ -67,8 +67,8 @@ struct TransformInputs {
 
 void PackTransforms(const TransformInputs& in, TransformBlock& out);
 // renderStates is indexed by RenderState; enabled lights come first-enabled first.
-void PackLighting(const uint32_t* renderStates, const Material& material, const Light* lights,
-                  const bool* lightEnabled, const PMatrix& view, LightingBlock& out);
+void PackLighting(const uint32_t* renderStates, const Material& material, const Light* lights, const bool* lightEnabled,
+                  const PMatrix& view, LightingBlock& out);
 void PackPixel(const uint32_t* renderStates,
                const uint32_t (*stageStates)[static_cast<uint32_t>(TextureStageState::Count)], PixelBlock& out);
 

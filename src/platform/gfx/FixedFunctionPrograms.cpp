@@ -20,22 +20,19 @@ constexpr uint32_t kLightingShift = kSpecularShift + 1;
 // The cascade treats every operation past Add as Add, every argument but Diffuse and Texture as
 // Current, and every comparison past GreaterEqual as Always.
 uint32_t Operation(uint32_t op) { return std::min(op, static_cast<uint32_t>(TextureOp::Add)); }
-uint32_t Argument(uint32_t argument)
-{
+uint32_t Argument(uint32_t argument) {
     const bool kept = argument == static_cast<uint32_t>(TextureArg::Diffuse) ||
                       argument == static_cast<uint32_t>(TextureArg::Texture);
     return kept ? argument : static_cast<uint32_t>(TextureArg::Current);
 }
 uint32_t Comparison(uint32_t func) { return std::min(func, static_cast<uint32_t>(CompareFunc::Always)); }
 
-uint32_t Field(uint64_t key, uint32_t shift, uint32_t bits)
-{
+uint32_t Field(uint64_t key, uint32_t shift, uint32_t bits) {
     return static_cast<uint32_t>(key >> shift) & ((1u << bits) - 1u);
 }
 
 // One stage's operation and arguments for colour (part 0) or alpha (part 1), as a GLSL ivec4.
-std::string StageVector(uint64_t key, uint32_t stage, uint32_t part)
-{
+std::string StageVector(uint64_t key, uint32_t stage, uint32_t part) {
     const uint32_t shift = stage * kStageBits + part * (kOpBits + 2 * kArgBits);
     return "ivec4(" + std::to_string(Field(key, shift, kOpBits)) + ", " +
            std::to_string(Field(key, shift + kOpBits, kArgBits)) + ", " +
@@ -46,8 +43,7 @@ std::string Flag(uint64_t key, uint32_t shift) { return Field(key, shift, 1) != 
 
 }  // namespace
 
-uint64_t FixedFunctionPrograms::KeyOf(const uint32_t* renderStates, const StageStates* stageStates)
-{
+uint64_t FixedFunctionPrograms::KeyOf(const uint32_t* renderStates, const StageStates* stageStates) {
     const auto state = [&](RenderState s) { return renderStates[static_cast<uint32_t>(s)]; };
     uint64_t key = 0;
     uint32_t shift = 0;
@@ -71,8 +67,7 @@ uint64_t FixedFunctionPrograms::KeyOf(const uint32_t* renderStates, const StageS
     return key;
 }
 
-std::string FixedFunctionPrograms::Steering(uint64_t key)
-{
+std::string FixedFunctionPrograms::Steering(uint64_t key) {
     std::string out;
     out += "#define vx_LightingOn " + Flag(key, kLightingShift) + "\n";
     out += "#define vx_SpecularOn " + Flag(key, kSpecularShift) + "\n";
@@ -83,8 +78,7 @@ std::string FixedFunctionPrograms::Steering(uint64_t key)
     return out;
 }
 
-const ShaderProgram* FixedFunctionPrograms::Get(VertexKind kind, uint64_t key)
-{
+const ShaderProgram* FixedFunctionPrograms::Get(VertexKind kind, uint64_t key) {
     Variant& variant = VariantOf(key);
     const size_t index = kind == VertexKind::Engine ? 0 : 1;
     ShaderProgram& program = variant.programs[index];
@@ -104,8 +98,7 @@ const ShaderProgram* FixedFunctionPrograms::Get(VertexKind kind, uint64_t key)
     return &program;
 }
 
-FixedFunctionPrograms::Variant& FixedFunctionPrograms::VariantOf(uint64_t key)
-{
+FixedFunctionPrograms::Variant& FixedFunctionPrograms::VariantOf(uint64_t key) {
     for (Variant& variant : variants_) {
         if (variant.key == key) return variant;
     }

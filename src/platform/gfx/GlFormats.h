@@ -19,21 +19,20 @@ struct GlFormat {
 };
 
 // decoded: DXT data decoded on the CPU into 32-bit pixels.
-inline GlFormat ToGl(Format format, bool decoded)
-{
+inline GlFormat ToGl(Format format, bool decoded) {
     switch (format) {
-    case Format::A8R8G8B8:
-    case Format::X8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false};
-    case Format::R5G6B5: return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, false};
-    case Format::DXT1:
-        return decoded ? GlFormat{GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false}
-                       : GlFormat{GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, true};
-    case Format::DXT3:
-        return decoded ? GlFormat{GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false}
-                       : GlFormat{GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, true};
-    case Format::DXT5:
-        return decoded ? GlFormat{GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false}
-                       : GlFormat{GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true};
+        case Format::A8R8G8B8:
+        case Format::X8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false};
+        case Format::R5G6B5: return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, false};
+        case Format::DXT1:
+            return decoded ? GlFormat{GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false}
+                           : GlFormat{GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, true};
+        case Format::DXT3:
+            return decoded ? GlFormat{GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false}
+                           : GlFormat{GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, true};
+        case Format::DXT5:
+            return decoded ? GlFormat{GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false}
+                           : GlFormat{GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true};
     }
     return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false};
 }

@@ -23,8 +23,8 @@ struct Light {
     float attenuation0;  // point and spot: 1 / (a0 + a1 d + a2 d²)
     float attenuation1;
     float attenuation2;
-    float theta;         // spot: inner cone angle, radians
-    float phi;           // spot: outer cone angle, radians
+    float theta;  // spot: inner cone angle, radians
+    float phi;    // spot: outer cone angle, radians
 };
 static_assert(sizeof(Light) == 104 && std::is_standard_layout_v<Light> && std::is_trivially_copyable_v<Light>);
 

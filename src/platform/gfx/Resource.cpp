@@ -4,20 +4,15 @@
 
 namespace platform::gfx {
 
-Resource::Resource(Device& device, Pool pool) : device_(&device), pool_(pool)
-{
-    device.Track(*this);
-}
+Resource::Resource(Device& device, Pool pool) : device_(&device), pool_(pool) { device.Track(*this); }
 
-Resource::~Resource()
-{
+Resource::~Resource() {
     if (device_ != nullptr) {
         device_->Untrack(*this);
     }
 }
 
-void Resource::Lose()
-{
+void Resource::Lose() {
     ReleaseStorage();
     device_ = nullptr;
 }

@@ -229,8 +229,7 @@ void main() {
 }
 )";
 
-void AppendCode(std::string& out, const ShaderCode& code)
-{
+void AppendCode(std::string& out, const ShaderCode& code) {
     // Compiler messages then name lines of the effect file.
     out += "#line ";
     out += std::to_string(code.line > 0 ? code.line : 1);
@@ -239,8 +238,7 @@ void AppendCode(std::string& out, const ShaderCode& code)
     out += '\n';
 }
 
-void AppendParts(std::string& out, const ShaderParts& parts)
-{
+void AppendParts(std::string& out, const ShaderParts& parts) {
     out += parts.parameterDeclarations;
     for (const ShaderCode& shared : parts.shared) AppendCode(out, shared);
     out += "#define main vx_UserMain\n";
@@ -248,8 +246,7 @@ void AppendParts(std::string& out, const ShaderParts& parts)
     out += "#undef main\n";
 }
 
-bool CompileStage(GLuint shader, const std::string& source, const char* stageName, std::string& log)
-{
+bool CompileStage(GLuint shader, const std::string& source, const char* stageName, std::string& log) {
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
@@ -268,15 +265,13 @@ bool CompileStage(GLuint shader, const std::string& source, const char* stageNam
     return false;
 }
 
-void BindBlock(GLuint program, const char* name, GLuint binding)
-{
+void BindBlock(GLuint program, const char* name, GLuint binding) {
     const GLuint index = glGetUniformBlockIndex(program, name);
     if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, binding);
 }
 
 // The version, then how the built-in code reads its steering states, then the engine's inputs.
-std::string BeginShader(const ShaderParts& parts)
-{
+std::string BeginShader(const ShaderParts& parts) {
     std::string out(kVersion);
     out += parts.steering.empty() ? kUniformSteering : parts.steering;
     out += kCommon;
@@ -285,8 +280,7 @@ std::string BeginShader(const ShaderParts& parts)
 
 }  // namespace
 
-std::string AssembleVertexShader(VertexKind kind, const ShaderParts& parts)
-{
+std::string AssembleVertexShader(VertexKind kind, const ShaderParts& parts) {
     std::string out = BeginShader(parts);
     out += kind == VertexKind::Engine ? kEngineInputs : kScreenInputs;
     out += kVertexOutputs;
@@ -295,8 +289,7 @@ std::string AssembleVertexShader(VertexKind kind, const ShaderParts& parts)
     return out;
 }
 
-std::string AssemblePixelShader(const ShaderParts& parts)
-{
+std::string AssemblePixelShader(const ShaderParts& parts) {
     std::string out = BeginShader(parts);
     out += kPixelInputs;
     AppendParts(out, parts);
@@ -310,8 +303,7 @@ ShaderCode FixedFunctionPixelCode() { return {kFixedFunctionPixel, 0}; }
 
 ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept : name_(std::exchange(other.name_, 0)) {}
 
-ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept
-{
+ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
     if (this != &other) {
         Release();
         name_ = std::exchange(other.name_, 0);
@@ -321,14 +313,12 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept
 
 ShaderProgram::~ShaderProgram() { Release(); }
 
-void ShaderProgram::Release()
-{
+void ShaderProgram::Release() {
     if (name_ != 0) glDeleteProgram(name_);
     name_ = 0;
 }
 
-bool ShaderProgram::Build(const std::string& vertexSource, const std::string& pixelSource, std::string& log)
-{
+bool ShaderProgram::Build(const std::string& vertexSource, const std::string& pixelSource, std::string& log) {
     Release();
     const GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
     const GLuint pixel = glCreateShader(GL_FRAGMENT_SHADER);
@@ -364,8 +354,7 @@ bool ShaderProgram::Build(const std::string& vertexSource, const std::string& pi
     return true;
 }
 
-void ShaderProgram::BindSamplers(std::span<const std::string> samplerNames)
-{
+void ShaderProgram::BindSamplers(std::span<const std::string> samplerNames) {
     GLint previous = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
     glUseProgram(name_);
@@ -376,8 +365,7 @@ void ShaderProgram::BindSamplers(std::span<const std::string> samplerNames)
     glUseProgram(static_cast<GLuint>(previous));
 }
 
-int32_t ShaderProgram::UniformLocation(const std::string& name) const
-{
+int32_t ShaderProgram::UniformLocation(const std::string& name) const {
     return glGetUniformLocation(name_, name.c_str());
 }
 

@@ -18,12 +18,9 @@ Texture::Texture(Device& device, uint32_t width, uint32_t height, uint32_t level
       levels_(levels),
       format_(format),
       usage_(usage),
-      decodeOnCpu_(decodeOnCpu && IsCompressed(format))
-{
-}
+      decodeOnCpu_(decodeOnCpu && IsCompressed(format)) {}
 
-Texture::~Texture()
-{
+Texture::~Texture() {
     if (!IsLost()) {
         ReleaseStorage();
     }
@@ -32,15 +29,12 @@ Texture::~Texture()
 uint32_t Texture::Width(uint32_t level) const { return level < 32 ? std::max(1u, width_ >> level) : 1; }
 uint32_t Texture::Height(uint32_t level) const { return level < 32 ? std::max(1u, height_ >> level) : 1; }
 
-Rect Texture::LevelRect(uint32_t level) const
-{
+Rect Texture::LevelRect(uint32_t level) const {
     return {0, 0, static_cast<int32_t>(Width(level)), static_cast<int32_t>(Height(level))};
 }
 
-bool Texture::CreateStorage()
-{
-    while (glGetError() != GL_NO_ERROR) {
-    }
+bool Texture::CreateStorage() {
+    while (glGetError() != GL_NO_ERROR) {}
     const GlFormat gl = ToGl(format_, decodeOnCpu_);
     glGenTextures(1, &name_);
     glActiveTexture(GL_TEXTURE0 + kScratchTextureUnit);
@@ -92,8 +86,7 @@ bool Texture::CreateStorage()
     return glGetError() == GL_NO_ERROR;
 }
 
-void Texture::ReleaseStorage()
-{
+void Texture::ReleaseStorage() {
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteRenderbuffers(1, &depth_);
     glDeleteTextures(1, &name_);
@@ -103,8 +96,7 @@ void Texture::ReleaseStorage()
     locked_ = false;
 }
 
-bool Texture::ValidRect(uint32_t level, const Rect& rect) const
-{
+bool Texture::ValidRect(uint32_t level, const Rect& rect) const {
     if (level >= levels_) return false;
     const int32_t w = static_cast<int32_t>(Width(level));
     const int32_t h = static_cast<int32_t>(Height(level));
@@ -115,15 +107,13 @@ bool Texture::ValidRect(uint32_t level, const Rect& rect) const
     return rect.left % 4 == 0 && rect.top % 4 == 0 && onBlock(rect.right, w) && onBlock(rect.bottom, h);
 }
 
-uint32_t Texture::RectOffset(uint32_t level, const Rect& rect) const
-{
+uint32_t Texture::RectOffset(uint32_t level, const Rect& rect) const {
     const uint32_t unit = IsCompressed(format_) ? 4 : 1;
     return (static_cast<uint32_t>(rect.top) / unit) * RowPitch(format_, Width(level)) +
            (static_cast<uint32_t>(rect.left) / unit) * BytesPerUnit(format_);
 }
 
-bool Texture::Update(uint32_t level, const Rect* rect, const void* data, uint32_t pitch)
-{
+bool Texture::Update(uint32_t level, const Rect* rect, const void* data, uint32_t pitch) {
     if (IsLost() || locked_ || data == nullptr || level >= levels_) return false;
     const Rect area = rect != nullptr ? *rect : LevelRect(level);
     if (!ValidRect(level, area)) return false;
@@ -136,8 +126,7 @@ bool Texture::Update(uint32_t level, const Rect* rect, const void* data, uint32_
     return Upload(level, area, static_cast<const uint8_t*>(data), pitch);
 }
 
-void Texture::CopyIntoShadow(uint32_t level, const Rect& rect, const uint8_t* data, uint32_t pitch)
-{
+void Texture::CopyIntoShadow(uint32_t level, const Rect& rect, const uint8_t* data, uint32_t pitch) {
     const uint32_t rowBytes = RowPitch(format_, static_cast<uint32_t>(rect.Width()));
     const uint32_t rows = RowCount(format_, static_cast<uint32_t>(rect.Height()));
     const uint32_t levelPitch = RowPitch(format_, Width(level));
@@ -147,10 +136,8 @@ void Texture::CopyIntoShadow(uint32_t level, const Rect& rect, const uint8_t* da
     }
 }
 
-bool Texture::Upload(uint32_t level, const Rect& rect, const uint8_t* data, uint32_t pitch)
-{
-    while (glGetError() != GL_NO_ERROR) {
-    }
+bool Texture::Upload(uint32_t level, const Rect& rect, const uint8_t* data, uint32_t pitch) {
+    while (glGetError() != GL_NO_ERROR) {}
     const GlFormat gl = ToGl(format_, false);
     glActiveTexture(GL_TEXTURE0 + kScratchTextureUnit);
     glBindTexture(GL_TEXTURE_2D, name_);
@@ -178,23 +165,20 @@ bool Texture::Upload(uint32_t level, const Rect& rect, const uint8_t* data, uint
     return glGetError() == GL_NO_ERROR;
 }
 
-bool Texture::UploadDecoded(uint32_t level, const Rect& rect, const uint8_t* data, uint32_t pitch)
-{
+bool Texture::UploadDecoded(uint32_t level, const Rect& rect, const uint8_t* data, uint32_t pitch) {
     const uint32_t w = static_cast<uint32_t>(rect.Width());
     const uint32_t h = static_cast<uint32_t>(rect.Height());
     scratch_.resize(static_cast<size_t>(w) * h * 4);
     DecodeDxt(format_, data, pitch, w, h, scratch_.data(), w * 4);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     glActiveTexture(GL_TEXTURE0 + kScratchTextureUnit);
     glBindTexture(GL_TEXTURE_2D, name_);
-    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), rect.left, rect.top, rect.Width(), rect.Height(),
-                    GL_BGRA, GL_UNSIGNED_BYTE, scratch_.data());
+    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), rect.left, rect.top, rect.Width(), rect.Height(), GL_BGRA,
+                    GL_UNSIGNED_BYTE, scratch_.data());
     return glGetError() == GL_NO_ERROR;
 }
 
-void Texture::ReadLevel(uint32_t level, uint8_t* out)
-{
+void Texture::ReadLevel(uint32_t level, uint8_t* out) {
     const GlFormat gl = ToGl(format_, false);
     glActiveTexture(GL_TEXTURE0 + kScratchTextureUnit);
     glBindTexture(GL_TEXTURE_2D, name_);
@@ -205,8 +189,7 @@ void Texture::ReadLevel(uint32_t level, uint8_t* out)
     }
 }
 
-LockedRect Texture::Lock(uint32_t level, const Rect* rect, uint32_t flags)
-{
+LockedRect Texture::Lock(uint32_t level, const Rect* rect, uint32_t flags) {
     if (IsLost() || locked_ || usage_ == TextureUsage::RenderTarget || level >= levels_) return {};
     const Rect area = rect != nullptr ? *rect : LevelRect(level);
     if (!ValidRect(level, area)) return {};
@@ -225,8 +208,7 @@ LockedRect Texture::Lock(uint32_t level, const Rect* rect, uint32_t flags)
     return {base + RectOffset(level, area), pitch};
 }
 
-bool Texture::Unlock()
-{
+bool Texture::Unlock() {
     if (IsLost() || !locked_) return false;
     locked_ = false;
     const uint32_t pitch = RowPitch(format_, Width(lockedLevel_));
@@ -237,8 +219,7 @@ bool Texture::Unlock()
     return Upload(lockedLevel_, lockedRect_, staging_.data() + offset, pitch);
 }
 
-void Texture::SetLod(uint32_t level)
-{
+void Texture::SetLod(uint32_t level) {
     lod_ = std::min(level, levels_ - 1);
     if (IsLost()) return;
     glActiveTexture(GL_TEXTURE0 + kScratchTextureUnit);

@@ -29,12 +29,11 @@ static_assert(sizeof(ScreenVertex) == 28 && std::is_standard_layout_v<ScreenVert
 enum class PrimitiveType : uint32_t { TriangleList, TriangleStrip, LineList };
 
 // Vertices that primitiveCount primitives of a type use.
-constexpr uint32_t VerticesForPrimitives(PrimitiveType type, uint32_t primitiveCount)
-{
+constexpr uint32_t VerticesForPrimitives(PrimitiveType type, uint32_t primitiveCount) {
     switch (type) {
-    case PrimitiveType::TriangleList: return primitiveCount * 3;
-    case PrimitiveType::TriangleStrip: return primitiveCount == 0 ? 0 : primitiveCount + 2;
-    case PrimitiveType::LineList: return primitiveCount * 2;
+        case PrimitiveType::TriangleList: return primitiveCount * 3;
+        case PrimitiveType::TriangleStrip: return primitiveCount == 0 ? 0 : primitiveCount + 2;
+        case PrimitiveType::LineList: return primitiveCount * 2;
     }
     return 0;
 }

@@ -7,8 +7,7 @@ namespace gfxtest {
 namespace {
 
 // Triangles in clip space (identity transforms), clockwise on the screen.
-void WriteTriangle(Vertex* out, float left, float right, uint32_t colour)
-{
+void WriteTriangle(Vertex* out, float left, float right, uint32_t colour) {
     out[0] = MakeVertex(left, -1, 0.5f, colour);
     out[1] = MakeVertex(left, 1, 0.5f, colour);
     out[2] = MakeVertex(right, -1, 0.5f, colour);
@@ -16,8 +15,7 @@ void WriteTriangle(Vertex* out, float left, float right, uint32_t colour)
 
 class BufferTest : public GfxTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GfxTest::SetUp();
         if (HasFatalFailure()) return;
         UseVertexColour();
@@ -28,8 +26,7 @@ protected:
     uint32_t Right() { return Pixel(kWidth / 2 + 2, kHeight - 2); }
 };
 
-TEST_F(BufferTest, NoOverwriteLockKeepsWhatEarlierLocksWrote)
-{
+TEST_F(BufferTest, NoOverwriteLockKeepsWhatEarlierLocksWrote) {
     auto ring = Dev().CreateVertexBuffer(6, Usage::Dynamic, Pool::Default);
     ASSERT_NE(ring, nullptr);
     WriteTriangle(ring->Lock(0, 3, LockDiscard), -1, 0, kRed);
@@ -52,8 +49,7 @@ TEST_F(BufferTest, NoOverwriteLockKeepsWhatEarlierLocksWrote)
     EXPECT_EQ(Right(), kBlue);
 }
 
-TEST_F(BufferTest, IndexedDrawAddsTheBaseVertex)
-{
+TEST_F(BufferTest, IndexedDrawAddsTheBaseVertex) {
     auto vertices = Dev().CreateVertexBuffer(6, Usage::Static, Pool::Managed);
     auto indices = Dev().CreateIndexBuffer(3, Usage::Static, Pool::Managed);
     Vertex* v = vertices->Lock(0, 0, LockNone);
@@ -72,8 +68,7 @@ TEST_F(BufferTest, IndexedDrawAddsTheBaseVertex)
     EXPECT_EQ(Right(), kGreen);
 }
 
-TEST_F(BufferTest, LocksAndDrawsOutsideTheBuffersAreRefused)
-{
+TEST_F(BufferTest, LocksAndDrawsOutsideTheBuffersAreRefused) {
     auto vertices = Dev().CreateVertexBuffer(6, Usage::Static, Pool::Managed);
     auto indices = Dev().CreateIndexBuffer(6, Usage::Static, Pool::Managed);
     EXPECT_EQ(vertices->Lock(4, 3, LockNone), nullptr);
@@ -96,8 +91,8 @@ TEST_F(BufferTest, LocksAndDrawsOutsideTheBuffersAreRefused)
         bool accepted;
     };
     const Case cases[] = {
-        {0, 0, 6, 0, 2, true},  {0, 0, 6, 3, 1, true},   {0, 0, 6, 3, 2, false}, {0, 0, 6, 7, 0, false},
-        {3, 0, 3, 0, 1, true},  {3, 0, 4, 0, 1, false},  {-1, 0, 3, 0, 1, false}, {-2, 2, 3, 0, 1, true},
+        {0, 0, 6, 0, 2, true},  {0, 0, 6, 3, 1, true},  {0, 0, 6, 3, 2, false},  {0, 0, 6, 7, 0, false},
+        {3, 0, 3, 0, 1, true},  {3, 0, 4, 0, 1, false}, {-1, 0, 3, 0, 1, false}, {-2, 2, 3, 0, 1, true},
         {0, 5, 2, 0, 1, false}, {0, 0, 0, 0, 1, false},
     };
     for (const Case& c : cases) {
@@ -113,16 +108,14 @@ TEST_F(BufferTest, LocksAndDrawsOutsideTheBuffersAreRefused)
     EXPECT_FALSE(Dev().DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 6, 0, 1));
 }
 
-TEST_F(BufferTest, DynamicBuffersLiveInTheDefaultPool)
-{
+TEST_F(BufferTest, DynamicBuffersLiveInTheDefaultPool) {
     EXPECT_EQ(Dev().CreateVertexBuffer(6, Usage::Dynamic, Pool::Managed), nullptr);
     EXPECT_EQ(Dev().CreateIndexBuffer(6, Usage::Dynamic, Pool::Managed), nullptr);
     EXPECT_EQ(Dev().CreateVertexBuffer(0, Usage::Static, Pool::Managed), nullptr);
     EXPECT_EQ(Dev().CreateVertexBuffer(0x10000000u, Usage::Static, Pool::Managed), nullptr);
 }
 
-TEST_F(BufferTest, DrawsFromMemoryOutgrowTheStream)
-{
+TEST_F(BufferTest, DrawsFromMemoryOutgrowTheStream) {
     // More than the device's stream holds at first, in one draw, then small draws again.
     std::vector<Vertex> many(30000 * 3);
     for (size_t t = 0; t + 3 <= many.size(); t += 3) WriteTriangle(&many[t], -1, 0, kRed);

@@ -42,8 +42,7 @@ TECHNIQUE Fancy {
 technique Plain { pass Only { Lighting = false; } }
 )";
 
-TEST(EffectParser, ReadsParametersCodeTechniquesPassesAndStates)
-{
+TEST(EffectParser, ReadsParametersCodeTechniquesPassesAndStates) {
     EffectDescription d;
     std::string error;
     ASSERT_TRUE(ParseEffect(kEffect, d, error)) << error;
@@ -98,8 +97,7 @@ struct BadEffect {
 
 class EffectParserErrors : public ::testing::TestWithParam<BadEffect> {};
 
-TEST_P(EffectParserErrors, NameTheLineAndTheProblem)
-{
+TEST_P(EffectParserErrors, NameTheLineAndTheProblem) {
     EffectDescription d;
     std::string error;
     EXPECT_FALSE(ParseEffect(GetParam().source, d, error));
@@ -112,14 +110,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadEffect{"", "line 1: the effect has no technique"},
         BadEffect{"texture tex0;\n", "line 2: the effect has no technique"},
         BadEffect{"technique T {\n}\n", "technique 'T': line 2: a technique needs at least one pass"},
-        BadEffect{"technique T { pass {\n ZEnable = maybe; } }", "technique 'T': line 2: 'maybe' is no value of ZEnable"},
+        BadEffect{"technique T { pass {\n ZEnable = maybe; } }",
+                  "technique 'T': line 2: 'maybe' is no value of ZEnable"},
         BadEffect{"technique T { pass { Fog = 1; } }", "technique 'T': line 1: unknown state 'Fog'"},
-        BadEffect{"technique T { pass { ColorOp[2] = Modulate; } }", "technique 'T': line 1: index 2 is out of range for ColorOp"},
-        BadEffect{"technique T { pass { MinFilter[8] = Linear; } }", "technique 'T': line 1: index 8 is out of range for MinFilter"},
-        BadEffect{"technique T { pass { ZEnable[0] = true; } }", "technique 'T': line 1: index 0 is out of range for ZEnable"},
+        BadEffect{"technique T { pass { ColorOp[2] = Modulate; } }",
+                  "technique 'T': line 1: index 2 is out of range for ColorOp"},
+        BadEffect{"technique T { pass { MinFilter[8] = Linear; } }",
+                  "technique 'T': line 1: index 8 is out of range for MinFilter"},
+        BadEffect{"technique T { pass { ZEnable[0] = true; } }",
+                  "technique 'T': line 1: index 0 is out of range for ZEnable"},
         BadEffect{"technique T { pass { AlphaRef = 256; } }", "technique 'T': line 1: '256' is no value of AlphaRef"},
         BadEffect{"technique T { pass { ZEnable = true } }", "technique 'T': line 1: ';' expected"},
-        BadEffect{"technique T { pass { PixelShader = Missing; } }", "technique 'T': line 1: no pixel shader named 'Missing'"},
+        BadEffect{"technique T { pass { PixelShader = Missing; } }",
+                  "technique 'T': line 1: no pixel shader named 'Missing'"},
         BadEffect{"vertexshader V { void main() {} }\ntechnique T { pass { PixelShader = V; } }",
                   "technique 'T': line 2: no pixel shader named 'V'"},
         BadEffect{"pixelshader P {\n void main() {\n", "line 1: the code block is not closed"},
@@ -135,14 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadEffect{"technique T { pass { Fog = 1; }\n", "line 1: unknown state 'Fog'"}));
 
 // A technique with a mistake is kept aside with its error; the techniques after it are read.
-TEST(EffectParser, ATechniqueWithAMistakeDoesNotSpoilTheOthers)
-{
+TEST(EffectParser, ATechniqueWithAMistakeDoesNotSpoilTheOthers) {
     EffectDescription d;
     std::string error;
-    ASSERT_TRUE(ParseEffect("technique First {\n pass { Fog = 1; } pass { { ZEnable = } }\n}\n"
-                            "technique Second { pass { Lighting = false; } }\n"
-                            "technique Third { pass { ColorOp[9] = Add; } }\n",
-                            d, error))
+    ASSERT_TRUE(
+        ParseEffect("technique First {\n pass { Fog = 1; } pass { { ZEnable = } }\n}\n"
+                    "technique Second { pass { Lighting = false; } }\n"
+                    "technique Third { pass { ColorOp[9] = Add; } }\n",
+                    d, error))
         << error;
     ASSERT_EQ(d.techniques.size(), 3u);
     EXPECT_EQ(d.techniques[0].error, "line 2: unknown state 'Fog'");

@@ -13,8 +13,7 @@ namespace {
 
 class EffectTest : public GfxTest {
 protected:
-    std::unique_ptr<Effect> Make(const std::string& source)
-    {
+    std::unique_ptr<Effect> Make(const std::string& source) {
         std::string messages;
         auto effect = Dev().CreateEffect(source, messages);
         EXPECT_NE(effect, nullptr) << messages;
@@ -22,8 +21,7 @@ protected:
     }
 
     // Draws a full-screen quad with every pass of the effect.
-    void DrawWith(Effect& effect, uint32_t colour = kWhite)
-    {
+    void DrawWith(Effect& effect, uint32_t colour = kWhite) {
         uint32_t passes = 0;
         ASSERT_TRUE(effect.Begin(passes));
         for (uint32_t pass = 0; pass < passes; ++pass) {
@@ -34,8 +32,7 @@ protected:
         ASSERT_TRUE(effect.End());
     }
 
-    std::unique_ptr<Texture> Solid(uint32_t colour)
-    {
+    std::unique_ptr<Texture> Solid(uint32_t colour) {
         auto texture = Dev().CreateTexture(4, 4, 1, Format::A8R8G8B8, TextureUsage::Normal, Pool::Managed);
         const std::vector<uint32_t> pixels(16, colour);
         EXPECT_TRUE(texture->Update(0, nullptr, pixels.data(), 16));
@@ -43,8 +40,7 @@ protected:
     }
 };
 
-std::string ReadSample(const char* name)
-{
+std::string ReadSample(const char* name) {
     const auto path = std::filesystem::path(__FILE__).parent_path() / "../../../data/game/data/effects" / name;
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
@@ -52,8 +48,7 @@ std::string ReadSample(const char* name)
     return text.str();
 }
 
-TEST_F(EffectTest, SampleEffectsCompile)
-{
+TEST_F(EffectTest, SampleEffectsCompile) {
     for (const char* name : {"_default.fx", "error.fx"}) {
         const std::string source = ReadSample(name);
         ASSERT_FALSE(source.empty()) << name;
@@ -69,8 +64,7 @@ TEST_F(EffectTest, SampleEffectsCompile)
     EXPECT_GE(error->FindParameter("time"), 0);
 }
 
-TEST_F(EffectTest, FirstTechniqueThatCompilesIsUsed)
-{
+TEST_F(EffectTest, FirstTechniqueThatCompilesIsUsed) {
     auto effect = Make(R"(
 pixelshader Broken { void main() { vx_FragColor = vec4(1.0, 0.0, 0.0, 1.0) } }
 pixelshader Green { void main() { vx_FragColor = vec4(0.0, 1.0, 0.0, 1.0); } }
@@ -86,9 +80,10 @@ technique Second { pass { PixelShader = Green; } }
     EXPECT_EQ(Pixel(3, 3), kGreen);
 
     std::string messages;
-    auto afterBadState = Dev().CreateEffect("technique First {\n pass { Fog = 1; } }\n"
-                                            "technique Second { pass { Lighting = false; } }\n",
-                                            messages);
+    auto afterBadState = Dev().CreateEffect(
+        "technique First {\n pass { Fog = 1; } }\n"
+        "technique Second { pass { Lighting = false; } }\n",
+        messages);
     ASSERT_NE(afterBadState, nullptr) << messages;
     EXPECT_EQ(afterBadState->ActiveTechnique(), 1u);
     EXPECT_EQ(messages, "technique 'First': line 2: unknown state 'Fog'\n");
@@ -101,20 +96,19 @@ technique T { pass { PixelShader = P; } })",
 
 // Whether a compiler message names the line of the effect file, in any of the forms drivers
 // write: "0:4(23)", "0(4)", "ERROR: 0:4:", "line 4".
-bool NamesLine(const std::string& messages, int line)
-{
+bool NamesLine(const std::string& messages, int line) {
     const std::string number = std::to_string(line);
     const std::regex form("(\\b[0-9]+[:(]|\\bline )" + number + "\\b", std::regex::icase);
     return std::regex_search(messages, form);
 }
 
-TEST_F(EffectTest, EffectWithoutAUsableTechniqueIsRefusedWithTheCompilerMessages)
-{
+TEST_F(EffectTest, EffectWithoutAUsableTechniqueIsRefusedWithTheCompilerMessages) {
     std::string messages;
     for (int line : {2, 4}) {
         const std::string blank(static_cast<size_t>(line - 2), '\n');
-        EXPECT_EQ(Dev().CreateEffect("pixelshader P {\n" + blank + " void main() { undeclared = 1.0; }\n}\n"
-                                     "technique Only { pass One { PixelShader = P; } }",
+        EXPECT_EQ(Dev().CreateEffect("pixelshader P {\n" + blank +
+                                         " void main() { undeclared = 1.0; }\n}\n"
+                                         "technique Only { pass One { PixelShader = P; } }",
                                      messages),
                   nullptr);
         EXPECT_NE(messages.find("technique 'Only', pass 'One'"), std::string::npos) << messages;
@@ -126,8 +120,7 @@ TEST_F(EffectTest, EffectWithoutAUsableTechniqueIsRefusedWithTheCompilerMessages
     EXPECT_EQ(messages, "line 1: a technique needs at least one pass");
 }
 
-TEST_F(EffectTest, PassChangesNoStateOutsideItself)
-{
+TEST_F(EffectTest, PassChangesNoStateOutsideItself) {
     auto effect = Make(R"(texture tex0;
 technique T { pass {
     CullMode = None; AlphaBlendEnable = true; SrcBlend = One; DestBlend = One; ZWriteEnable = false;
@@ -185,8 +178,7 @@ technique T { pass {
     EXPECT_EQ(Pixel(2, 2), 0xFF800080u);  // culled
 }
 
-TEST_F(EffectTest, TextureAndFloatParametersReachThePixelShader)
-{
+TEST_F(EffectTest, TextureAndFloatParametersReachThePixelShader) {
     auto effect = Make(R"(texture tex0;
 texture tex1;
 float time;
@@ -219,8 +211,7 @@ technique T { pass { PixelShader = Mix; } })");
     EXPECT_EQ(Pixel(4, 4), kWhite);
 }
 
-TEST_F(EffectTest, VertexShaderGetsTheEngineTransformsAndAlphaTestStillApplies)
-{
+TEST_F(EffectTest, VertexShaderGetsTheEngineTransformsAndAlphaTestStillApplies) {
     auto effect = Make(R"(
 vertexshader Move {
     void main() {
@@ -253,13 +244,13 @@ technique T { pass { VertexShader = Move; PixelShader = Flat; AlphaTestEnable = 
     const std::vector<uint32_t> pixels = ReadTarget();
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
-            ASSERT_EQ(pixels[static_cast<size_t>(y * kWidth + x)], x == 10 && y == 5 ? kGreen : kBlack) << x << "," << y;
+            ASSERT_EQ(pixels[static_cast<size_t>(y * kWidth + x)], x == 10 && y == 5 ? kGreen : kBlack)
+                << x << "," << y;
         }
     }
 }
 
-TEST_F(EffectTest, PixelShaderPassDrawsScreenVerticesIntoRenderTargets)
-{
+TEST_F(EffectTest, PixelShaderPassDrawsScreenVerticesIntoRenderTargets) {
     // The way bloom works: a pixel shader over a pre-transformed quad, target to target.
     auto effect = Make(R"(texture source;
 pixelshader Halve { void main() { vx_FragColor = texture(source, vx_TexCoord0) * 0.5; } }
@@ -281,8 +272,7 @@ technique T { pass { PixelShader = Halve; ZEnable = false; } })");
     EXPECT_EQ(pixels[16], 0x80000000u);
 }
 
-TEST_F(EffectTest, ADestroyedTextureIsNotBoundByTheEffectAgain)
-{
+TEST_F(EffectTest, ADestroyedTextureIsNotBoundByTheEffectAgain) {
     auto effect = Make(R"(
 texture tex0;
 texture tex1;

@@ -20,8 +20,7 @@ struct Step {
 // before each draw, and the very next draw must follow it, back and forth, in one frame.
 class FixedFunctionTest : public GfxTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GfxTest::SetUp();
         if (HasFatalFailure()) return;
         target_ = Dev().CreateTexture(4, 4, 1, Format::A8R8G8B8, TextureUsage::RenderTarget, Pool::Default);
@@ -38,8 +37,7 @@ protected:
         Dev().SetTextureStageState(1, TextureStageState::AlphaOp, TextureOp::Disable);
     }
 
-    std::unique_ptr<Texture> Filled(uint32_t colour)
-    {
+    std::unique_ptr<Texture> Filled(uint32_t colour) {
         auto texture = Dev().CreateTexture(4, 4, 1, Format::A8R8G8B8, TextureUsage::Normal, Pool::Managed);
         EXPECT_NE(texture, nullptr);
         const std::vector<uint32_t> texels(16, colour);
@@ -49,8 +47,7 @@ protected:
 
     // The target after clearing it to transparent black and drawing engine vertices over it,
     // with the identity transforms.
-    uint32_t Draw()
-    {
+    uint32_t Draw() {
         EXPECT_TRUE(Dev().SetRenderTarget(target_.get()));
         ClearAll(0);
         const Vertex quad[4] = {MakeVertex(-1, 1, 0.5f, kDiffuse, 0, 0), MakeVertex(1, 1, 0.5f, kDiffuse, 1, 0),
@@ -62,8 +59,7 @@ protected:
     }
 
     // Sets the step's state to value; returns the value it had.
-    uint32_t Set(const Step& step, uint32_t value)
-    {
+    uint32_t Set(const Step& step, uint32_t value) {
         if (step.stage) {
             const auto state = static_cast<TextureStageState>(step.state);
             const uint32_t old = Dev().GetTextureStageState(step.index, state);
@@ -82,15 +78,13 @@ protected:
     std::unique_ptr<Texture> second_;  // 0xFF4080FF
 };
 
-
 constexpr uint32_t Of(TextureStageState s) { return static_cast<uint32_t>(s); }
 constexpr uint32_t Of(RenderState s) { return static_cast<uint32_t>(s); }
 constexpr uint32_t Of(TextureOp v) { return static_cast<uint32_t>(v); }
 constexpr uint32_t Of(TextureArg v) { return static_cast<uint32_t>(v); }
 constexpr uint32_t Of(CompareFunc v) { return static_cast<uint32_t>(v); }
 
-TEST_F(FixedFunctionTest, EveryStateSteeringThePipelineTakesEffectOnTheNextDraw)
-{
+TEST_F(FixedFunctionTest, EveryStateSteeringThePipelineTakesEffectOnTheNextDraw) {
     using TSS = TextureStageState;
     using RS = RenderState;
     // The vertex colour is 0x80808080, the first texture 0x80FF8040, the second 0xFF4080FF; the

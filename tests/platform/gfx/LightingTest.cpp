@@ -8,13 +8,9 @@
 namespace gfxtest {
 namespace {
 
-Material WhiteMaterial()
-{
-    return Material{{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0.0f};
-}
+Material WhiteMaterial() { return Material{{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0.0f}; }
 
-Light MakeLight(LightType type, PVector3 position, PVector3 direction)
-{
+Light MakeLight(LightType type, PVector3 position, PVector3 direction) {
     Light light{};
     light.type = type;
     light.diffuse = {1, 1, 1, 1};
@@ -30,8 +26,7 @@ Light MakeLight(LightType type, PVector3 position, PVector3 direction)
 // orthographic projection, so that the lighting of its centre fills every pixel.
 class LitSquareTest : public GfxTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GfxTest::SetUp();
         if (HasFatalFailure()) return;
         Dev().SetTransform(TransformType::Projection, MatrixOrthoLH(0.02f, 0.02f, -1.0f, 1.0f));
@@ -40,8 +35,7 @@ protected:
         Dev().SetTextureStageState(0, TextureStageState::ColorArg2, TextureArg::Diffuse);
     }
 
-    uint32_t DrawAndRead()
-    {
+    uint32_t DrawAndRead() {
         ClearAll(kBlue);
         const float s = 0.01f;
         const Vertex square[4] = {MakeVertex(-s, s, 0, kRed), MakeVertex(s, s, 0, kRed), MakeVertex(-s, -s, 0, kRed),
@@ -59,16 +53,14 @@ struct LightCase {
 
 class LightCaseTest : public LitSquareTest, public ::testing::WithParamInterface<LightCase> {};
 
-TEST_P(LightCaseTest, LightsTheSquareAsExpected)
-{
+TEST_P(LightCaseTest, LightsTheSquareAsExpected) {
     ASSERT_TRUE(Dev().SetLight(0, GetParam().light));
     ASSERT_TRUE(Dev().LightEnable(0, true));
     const uint32_t g = GetParam().expected;
     EXPECT_TRUE(ColourNear(0xFF000000u | g << 16 | g << 8 | g, DrawAndRead(), 2));
 }
 
-Light Attenuated(float a0, float a1, float a2, float range)
-{
+Light Attenuated(float a0, float a1, float a2, float range) {
     Light light = MakeLight(LightType::Point, {0, 0, -2}, {0, 0, 1});
     light.attenuation0 = a0;
     light.attenuation1 = a1;
@@ -77,8 +69,7 @@ Light Attenuated(float a0, float a1, float a2, float range)
     return light;
 }
 
-Light Spot(float theta, float phi, PVector3 direction)
-{
+Light Spot(float theta, float phi, PVector3 direction) {
     Light light = MakeLight(LightType::Spot, {0, 0, -2}, direction);
     light.theta = theta;
     light.phi = phi;
@@ -99,8 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LightCase{"SpotOutsideCone", Spot(0.2f, 0.4f, {0, 0.5f, 0.8660254f}), 0}),
     [](const ::testing::TestParamInfo<LightCase>& info) { return std::string(info.param.name); });
 
-TEST_F(LitSquareTest, AmbientAndEmissiveAddUp)
-{
+TEST_F(LitSquareTest, AmbientAndEmissiveAddUp) {
     Material material = WhiteMaterial();
     material.ambient = {0.5f, 0.5f, 0.5f, 1.0f};
     material.emissive = {0.25f, 0.0f, 0.0f, 0.0f};
@@ -109,24 +99,21 @@ TEST_F(LitSquareTest, AmbientAndEmissiveAddUp)
     EXPECT_TRUE(ColourNear(0xFF804040u, DrawAndRead(), 2));  // 0.25 + 0.5 × 0.5 red, 0.25 green and blue
 }
 
-TEST_F(LitSquareTest, WithoutLightingTheVertexColourShows)
-{
+TEST_F(LitSquareTest, WithoutLightingTheVertexColourShows) {
     ASSERT_TRUE(Dev().SetLight(0, MakeLight(LightType::Directional, {}, {0, 0, 1})));
     ASSERT_TRUE(Dev().LightEnable(0, true));
     Dev().SetRenderState(RenderState::Lighting, false);
     EXPECT_EQ(DrawAndRead(), kRed);
 }
 
-TEST_F(LitSquareTest, LightsThatCannotLightAreRefused)
-{
+TEST_F(LitSquareTest, LightsThatCannotLightAreRefused) {
     EXPECT_FALSE(Dev().SetLight(0, Attenuated(0, 0, 0, 10)));
     EXPECT_FALSE(Dev().SetLight(0, Attenuated(1, 0, 0, -1)));
     EXPECT_FALSE(Dev().SetLight(kMaxLights, MakeLight(LightType::Directional, {}, {0, 0, 1})));
     EXPECT_TRUE(Dev().SetLight(kMaxLights - 1, MakeLight(LightType::Directional, {}, {0, 0, 1})));
 }
 
-TEST_F(LitSquareTest, ThirtyLightsAddUp)
-{
+TEST_F(LitSquareTest, ThirtyLightsAddUp) {
     Light dim = MakeLight(LightType::Directional, {}, {0, 0, 1});
     dim.diffuse = {8.0f / 255.0f, 8.0f / 255.0f, 8.0f / 255.0f, 1.0f};
     for (uint32_t i = 0; i < kMaxLights; ++i) {
@@ -136,8 +123,7 @@ TEST_F(LitSquareTest, ThirtyLightsAddUp)
     EXPECT_TRUE(ColourNear(0xFFF0F0F0u, DrawAndRead(), 2));
 }
 
-TEST_F(GfxTest, SpecularHighlightIsAddedOnlyWhenEnabled)
-{
+TEST_F(GfxTest, SpecularHighlightIsAddedOnlyWhenEnabled) {
     // The square one unit in front of the eye, facing it, under a light that only shines specular.
     Dev().SetTransform(TransformType::Projection, MatrixOrthoLH(0.02f, 0.02f, 0.0f, 2.0f));
     Material material = WhiteMaterial();
@@ -164,8 +150,7 @@ TEST_F(GfxTest, SpecularHighlightIsAddedOnlyWhenEnabled)
 }
 
 // A sphere of radius 1 at the origin, seen from z = -4, lit by a point light in front on its right.
-TEST_F(GfxTest, PointLightLightsTheNearSideOfAMesh)
-{
+TEST_F(GfxTest, PointLightLightsTheNearSideOfAMesh) {
     constexpr int kStacks = 16, kSlices = 24;
     std::vector<Vertex> vertices;
     for (int i = 0; i <= kStacks; ++i) {
@@ -215,8 +200,8 @@ TEST_F(GfxTest, PointLightLightsTheNearSideOfAMesh)
     ClearAll(kBlue);
     Dev().SetStreamSource(vb.get());
     Dev().SetIndices(ib.get());
-    ASSERT_TRUE(Dev().DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, static_cast<uint32_t>(vertices.size()),
-                                           0, static_cast<uint32_t>(indices.size() / 3)));
+    ASSERT_TRUE(Dev().DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, static_cast<uint32_t>(vertices.size()), 0,
+                                           static_cast<uint32_t>(indices.size() / 3)));
     const uint32_t right = Pixel(kWidth / 2 + 8, kHeight / 2);
     const uint32_t left = Pixel(kWidth / 2 - 12, kHeight / 2);
     const uint32_t centre = Pixel(kWidth / 2, kHeight / 2);

@@ -6,8 +6,7 @@ namespace gfxtest {
 namespace {
 
 // A window whose back buffer has several samples per pixel.
-TEST(MultisampleTest, MultisampledBackBufferIsDrawnReadAndCopied)
-{
+TEST(MultisampleTest, MultisampledBackBufferIsDrawnReadAndCopied) {
     platform::WindowConfig config;
     config.width = 32;
     config.height = 32;

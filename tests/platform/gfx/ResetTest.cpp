@@ -12,15 +12,13 @@ class Owner : public DeviceListener {
 public:
     explicit Owner(Device& device) : device_(device) { Create(); }
 
-    void OnDeviceLost() override
-    {
+    void OnDeviceLost() override {
         ++lost;
         EXPECT_FALSE(ring->IsLost());  // still usable while being released
         ring.reset();
         target.reset();
     }
-    void OnDeviceReset() override
-    {
+    void OnDeviceReset() override {
         ++reset;
         Create();
     }
@@ -31,8 +29,7 @@ public:
     int reset = 0;
 
 private:
-    void Create()
-    {
+    void Create() {
         ring = device_.CreateVertexBuffer(3, Usage::Dynamic, Pool::Default);
         target = device_.CreateTexture(8, 8, 1, Format::A8R8G8B8, TextureUsage::RenderTarget, Pool::Default);
     }
@@ -43,8 +40,7 @@ class ResetTest : public GfxTest {
 protected:
     // Streams a full-target triangle pair of one colour through the owner's ring into its
     // target and reads the target's centre.
-    uint32_t DrawThroughRing(Owner& owner, uint32_t colour)
-    {
+    uint32_t DrawThroughRing(Owner& owner, uint32_t colour) {
         Vertex* v = owner.ring->Lock(0, 0, LockDiscard);
         if (v == nullptr) return 0;
         v[0] = MakeVertex(-1, -1, 0.5f, colour);
@@ -62,8 +58,7 @@ protected:
     }
 };
 
-TEST_F(ResetTest, ResetRecreatesDynamicBuffersAndTargetsAndDrawingContinues)
-{
+TEST_F(ResetTest, ResetRecreatesDynamicBuffersAndTargetsAndDrawingContinues) {
     Owner owner(Dev());
     Dev().SetListener(&owner);
     ASSERT_EQ(DrawThroughRing(owner, kRed), kRed);
@@ -77,8 +72,7 @@ TEST_F(ResetTest, ResetRecreatesDynamicBuffersAndTargetsAndDrawingContinues)
     Dev().SetListener(nullptr);
 }
 
-TEST_F(ResetTest, ManagedResourcesSurviveAndForgottenDefaultOnesAreLost)
-{
+TEST_F(ResetTest, ManagedResourcesSurviveAndForgottenDefaultOnesAreLost) {
     auto managed = Dev().CreateVertexBuffer(3, Usage::Static, Pool::Managed);
     auto texture = Dev().CreateTexture(4, 4, 1, Format::A8R8G8B8, TextureUsage::Normal, Pool::Managed);
     auto forgotten = Dev().CreateVertexBuffer(3, Usage::Dynamic, Pool::Default);
@@ -110,8 +104,7 @@ TEST_F(ResetTest, ManagedResourcesSurviveAndForgottenDefaultOnesAreLost)
     EXPECT_EQ(Pixel(10, 10), kBlue);
 }
 
-TEST_F(ResetTest, ResetReturnsEveryStateToItsDefault)
-{
+TEST_F(ResetTest, ResetReturnsEveryStateToItsDefault) {
     Dev().SetRenderState(RenderState::CullMode, CullMode::None);
     Dev().SetRenderState(RenderState::AlphaBlendEnable, true);
     Dev().SetSamplerState(1, SamplerState::AddressU, TextureAddress::Clamp);
@@ -127,8 +120,7 @@ TEST_F(ResetTest, ResetReturnsEveryStateToItsDefault)
     EXPECT_EQ(Dev().GetViewport().width, kWidth);
 }
 
-TEST(DeviceLifetime, ResourcesOutlivingTheirDeviceAreLost)
-{
+TEST(DeviceLifetime, ResourcesOutlivingTheirDeviceAreLost) {
     platform::WindowConfig config;
     config.width = 16;
     config.height = 16;

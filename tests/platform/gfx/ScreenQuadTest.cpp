@@ -7,8 +7,7 @@ namespace {
 
 using ScreenQuadTest = GfxTest;
 
-TEST_F(ScreenQuadTest, QuadFromMinusHalfCoversEveryPixelOfTheBackBufferOnce)
-{
+TEST_F(ScreenQuadTest, QuadFromMinusHalfCoversEveryPixelOfTheBackBufferOnce) {
     ClearAll(kBlack);
     UseVertexColour();
     Dev().SetRenderState(RenderState::AlphaBlendEnable, true);
@@ -19,8 +18,7 @@ TEST_F(ScreenQuadTest, QuadFromMinusHalfCoversEveryPixelOfTheBackBufferOnce)
     for (uint32_t pixel : ReadTarget()) ASSERT_EQ(pixel, 0xFF404040u);
 }
 
-TEST_F(ScreenQuadTest, QuadEdgesFallOnPixelBoundaries)
-{
+TEST_F(ScreenQuadTest, QuadEdgesFallOnPixelBoundaries) {
     ClearAll(kBlack);
     UseVertexColour();
     // Pixels 2..5 across and 1..3 down, given by their centres ± 0.5.
@@ -34,8 +32,7 @@ TEST_F(ScreenQuadTest, QuadEdgesFallOnPixelBoundaries)
     }
 }
 
-TEST_F(ScreenQuadTest, RenderTargetKeepsTheTopRowFirst)
-{
+TEST_F(ScreenQuadTest, RenderTargetKeepsTheTopRowFirst) {
     auto target = Dev().CreateTexture(16, 8, 1, Format::A8R8G8B8, TextureUsage::RenderTarget, Pool::Default);
     ASSERT_NE(target, nullptr);
     ASSERT_TRUE(Dev().SetRenderTarget(target.get()));

@@ -18,8 +18,7 @@ struct CullCase {
 
 class CullTest : public GfxTest, public ::testing::WithParamInterface<std::tuple<CullCase, bool>> {};
 
-TEST_P(CullTest, FacesAreRemovedByTheirWindingOnScreen)
-{
+TEST_P(CullTest, FacesAreRemovedByTheirWindingOnScreen) {
     const auto [c, intoTexture] = GetParam();
     std::unique_ptr<Texture> target;
     if (intoTexture) {
@@ -38,17 +37,14 @@ TEST_P(CullTest, FacesAreRemovedByTheirWindingOnScreen)
     EXPECT_EQ(Pixel(3, 3), c.drawn ? kRed : kBlack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windings, CullTest,
-                         ::testing::Combine(::testing::Values(CullCase{CullMode::CCW, true, true},
-                                                              CullCase{CullMode::CCW, false, false},
-                                                              CullCase{CullMode::CW, true, false},
-                                                              CullCase{CullMode::CW, false, true},
-                                                              CullCase{CullMode::None, true, true},
-                                                              CullCase{CullMode::None, false, true}),
-                                            ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(
+    Windings, CullTest,
+    ::testing::Combine(::testing::Values(CullCase{CullMode::CCW, true, true}, CullCase{CullMode::CCW, false, false},
+                                         CullCase{CullMode::CW, true, false}, CullCase{CullMode::CW, false, true},
+                                         CullCase{CullMode::None, true, true}, CullCase{CullMode::None, false, true}),
+                       ::testing::Bool()));
 
-TEST_F(StateTest, TransformedTriangleIsCulledByItsScreenWinding)
-{
+TEST_F(StateTest, TransformedTriangleIsCulledByItsScreenWinding) {
     // Left-handed, y up: origin, up, right is clockwise on the screen.
     Dev().SetTransform(TransformType::Projection, MatrixOrthoLH(2.0f, 2.0f, 0.0f, 1.0f));
     UseVertexColour();
@@ -75,8 +71,7 @@ struct BlendCase {
 
 class BlendTest : public GfxTest, public ::testing::WithParamInterface<BlendCase> {};
 
-TEST_P(BlendTest, ReadsBackTheBlendedBytes)
-{
+TEST_P(BlendTest, ReadsBackTheBlendedBytes) {
     const BlendCase& c = GetParam();
     ClearAll(c.background);
     UseVertexColour();
@@ -99,8 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{"AdditiveByAlpha", BlendFactor::SrcAlpha, BlendFactor::One, 0xFF101010u, 0x80FFFFFFu, 0xFF909090u}),
     [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
 
-TEST_F(StateTest, AlphaTestComparesAlphaWithTheReference)
-{
+TEST_F(StateTest, AlphaTestComparesAlphaWithTheReference) {
     struct Case {
         CompareFunc func;
         uint32_t reference;
@@ -122,8 +116,7 @@ TEST_F(StateTest, AlphaTestComparesAlphaWithTheReference)
 
 // --- Depth, clear and viewport ---------------------------------------------------------------
 
-TEST_F(StateTest, ClearResetsDepthEvenWithDepthWritesOff)
-{
+TEST_F(StateTest, ClearResetsDepthEvenWithDepthWritesOff) {
     UseVertexColour();
     ClearAll(kBlack);
     const ScreenVertex nearQuad[4] = {{100, -1, 0.2f, 1, kRed, 0, 0},
@@ -138,12 +131,11 @@ TEST_F(StateTest, ClearResetsDepthEvenWithDepthWritesOff)
     EXPECT_EQ(Dev().GetRenderState(RenderState::ZWriteEnable), 0u);
 }
 
-TEST_F(StateTest, NearerSurfaceWinsWhateverTheOrder)
-{
+TEST_F(StateTest, NearerSurfaceWinsWhateverTheOrder) {
     Dev().SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(1.0f, 4.0f / 3.0f, 1.0f, 10.0f));
     UseVertexColour();
     ClearAll(kBlack);
-    const auto square = [](float z, uint32_t colour, Vertex (&out)[4]) {
+    const auto square = [](float z, uint32_t colour, Vertex(&out)[4]) {
         out[0] = MakeVertex(-z, z, z, colour);
         out[1] = MakeVertex(z, z, z, colour);
         out[2] = MakeVertex(-z, -z, z, colour);
@@ -161,8 +153,7 @@ TEST_F(StateTest, NearerSurfaceWinsWhateverTheOrder)
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), kRed);
 }
 
-TEST_F(StateTest, ClearAndScreenQuadsStayInsideTheViewport)
-{
+TEST_F(StateTest, ClearAndScreenQuadsStayInsideTheViewport) {
     ClearAll(kBlack);
     ASSERT_TRUE(Dev().SetViewport({8, 4, 16, 8, 0.0f, 1.0f}));
     Dev().Clear(ClearTarget, kBlue, 1.0f);
@@ -179,19 +170,18 @@ TEST_F(StateTest, ClearAndScreenQuadsStayInsideTheViewport)
     EXPECT_FALSE(Dev().SetViewport({60, 0, 16, 8, 0.0f, 1.0f}));
 }
 
-TEST_F(StateTest, WireframeDrawsOnlyTheEdges)
-{
+TEST_F(StateTest, WireframeDrawsOnlyTheEdges) {
     UseVertexColour();
     Dev().SetRenderState(RenderState::FillMode, FillMode::Wireframe);
     ClearAll(kBlack);
-    const ScreenVertex triangle[3] = {{4, 4, 0.5f, 1, kRed, 0, 0}, {40, 4, 0.5f, 1, kRed, 0, 0}, {4, 40, 0.5f, 1, kRed, 0, 0}};
+    const ScreenVertex triangle[3] = {
+        {4, 4, 0.5f, 1, kRed, 0, 0}, {40, 4, 0.5f, 1, kRed, 0, 0}, {4, 40, 0.5f, 1, kRed, 0, 0}};
     ASSERT_TRUE(Dev().DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle));
     EXPECT_EQ(Pixel(12, 12), kBlack);
     EXPECT_EQ(Pixel(20, 4), kRed);
 }
 
-TEST_F(StateTest, PixelCameraQuadCoversEveryPixelOnceLikeScreenVertices)
-{
+TEST_F(StateTest, PixelCameraQuadCoversEveryPixelOnceLikeScreenVertices) {
     // The screen camera: pixel coordinates, y down.
     Dev().SetTransform(TransformType::View, MatrixOrthoOffCenterLH(0.0f, kWidth, kHeight, 0.0f, 0.0f, 1.0f));
     UseVertexColour();

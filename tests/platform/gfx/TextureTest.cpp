@@ -12,8 +12,7 @@ namespace {
 // Draws textures texel for pixel into a small render target that keeps alpha.
 class TextureTest : public GfxTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GfxTest::SetUp();
         if (HasFatalFailure()) return;
         target_ = Dev().CreateTexture(4, 4, 1, Format::A8R8G8B8, TextureUsage::RenderTarget, Pool::Default);
@@ -24,8 +23,7 @@ protected:
     }
 
     // The 4 × 4 target after drawing the texture over it, point sampled.
-    std::vector<uint32_t> DrawTexture(const Texture& texture)
-    {
+    std::vector<uint32_t> DrawTexture(const Texture& texture) {
         EXPECT_TRUE(Dev().SetRenderTarget(target_.get()));
         ClearAll(0);
         Dev().SetTexture(0, &texture);
@@ -35,9 +33,9 @@ protected:
         return pixels;
     }
 
-    std::unique_ptr<Texture> Filled(uint32_t width, uint32_t height, uint32_t levels, const uint32_t* colours)
-    {
-        auto texture = Dev().CreateTexture(width, height, levels, Format::A8R8G8B8, TextureUsage::Normal, Pool::Managed);
+    std::unique_ptr<Texture> Filled(uint32_t width, uint32_t height, uint32_t levels, const uint32_t* colours) {
+        auto texture =
+            Dev().CreateTexture(width, height, levels, Format::A8R8G8B8, TextureUsage::Normal, Pool::Managed);
         EXPECT_NE(texture, nullptr);
         for (uint32_t level = 0; level < levels; ++level) {
             std::vector<uint32_t> pixels(texture->Width(level) * texture->Height(level), colours[level]);
@@ -49,8 +47,7 @@ protected:
     std::unique_ptr<Texture> target_;
 };
 
-TEST_F(TextureTest, TexelsArriveRowByRowFromTheTopLeft)
-{
+TEST_F(TextureTest, TexelsArriveRowByRowFromTheTopLeft) {
     auto texture = Dev().CreateTexture(4, 4, 1, Format::A8R8G8B8, TextureUsage::Normal, Pool::Managed);
     ASSERT_NE(texture, nullptr);
     std::array<uint32_t, 16> texels;
@@ -63,8 +60,7 @@ TEST_F(TextureTest, TexelsArriveRowByRowFromTheTopLeft)
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(pixels[i], texels[i]) << i;
 }
 
-TEST_F(TextureTest, X8R8G8B8SamplesAlphaAsOpaqueAndR5G6B5ExpandsItsChannels)
-{
+TEST_F(TextureTest, X8R8G8B8SamplesAlphaAsOpaqueAndR5G6B5ExpandsItsChannels) {
     auto x8 = Dev().CreateTexture(4, 4, 1, Format::X8R8G8B8, TextureUsage::Normal, Pool::Managed);
     const std::vector<uint32_t> transparentRed(16, 0x00FF0000u);
     ASSERT_TRUE(x8->Update(0, nullptr, transparentRed.data(), 16));
@@ -72,8 +68,8 @@ TEST_F(TextureTest, X8R8G8B8SamplesAlphaAsOpaqueAndR5G6B5ExpandsItsChannels)
 
     auto r5g6b5 = Dev().CreateTexture(4, 4, 1, Format::R5G6B5, TextureUsage::Normal, Pool::Managed);
     std::vector<uint16_t> pixels(16, 0x07E0);  // green
-    pixels[1] = 0xF800;                           // red
-    pixels[2] = 0x001F;                           // blue
+    pixels[1] = 0xF800;                        // red
+    pixels[2] = 0x001F;                        // blue
     ASSERT_TRUE(r5g6b5->Update(0, nullptr, pixels.data(), 8));
     const std::vector<uint32_t> drawn = DrawTexture(*r5g6b5);
     EXPECT_EQ(drawn[0], kGreen);
@@ -81,15 +77,14 @@ TEST_F(TextureTest, X8R8G8B8SamplesAlphaAsOpaqueAndR5G6B5ExpandsItsChannels)
     EXPECT_EQ(drawn[2], kBlue);
 }
 
-TEST_F(TextureTest, LockedRectangleReplacesOnlyItsTexels)
-{
+TEST_F(TextureTest, LockedRectangleReplacesOnlyItsTexels) {
     const uint32_t red[] = {kRed};
     auto texture = Filled(4, 4, 1, red);
     const Rect inner{1, 1, 3, 3};
     LockedRect locked = texture->Lock(0, &inner, LockNone);
     ASSERT_NE(locked.bits, nullptr);
     EXPECT_EQ(locked.pitch, 16u);
-    EXPECT_EQ(*static_cast<uint32_t*>(locked.bits), kRed);  // the current contents
+    EXPECT_EQ(*static_cast<uint32_t*>(locked.bits), kRed);         // the current contents
     EXPECT_EQ(texture->Lock(0, nullptr, LockNone).bits, nullptr);  // one lock at a time
     for (int row = 0; row < 2; ++row) {
         auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + row * locked.pitch);
@@ -106,8 +101,7 @@ TEST_F(TextureTest, LockedRectangleReplacesOnlyItsTexels)
     }
 }
 
-TEST_F(TextureTest, DrawingStartsAtTheChosenMipLevel)
-{
+TEST_F(TextureTest, DrawingStartsAtTheChosenMipLevel) {
     const uint32_t colours[] = {kRed, kGreen, kBlue};
     auto texture = Filled(4, 4, 3, colours);
     EXPECT_EQ(texture->Width(2), 1u);
@@ -120,8 +114,7 @@ TEST_F(TextureTest, DrawingStartsAtTheChosenMipLevel)
     EXPECT_EQ(DrawTexture(*texture)[0], kBlue);
 }
 
-TEST_F(TextureTest, InvalidTexturesAndRectanglesAreRefused)
-{
+TEST_F(TextureTest, InvalidTexturesAndRectanglesAreRefused) {
     EXPECT_EQ(Dev().CreateTexture(6, 8, 1, Format::DXT5, TextureUsage::Normal, Pool::Managed), nullptr);
     EXPECT_EQ(Dev().CreateTexture(8, 8, 5, Format::A8R8G8B8, TextureUsage::Normal, Pool::Managed), nullptr);
     EXPECT_EQ(Dev().CreateTexture(0, 8, 1, Format::A8R8G8B8, TextureUsage::Normal, Pool::Managed), nullptr);
@@ -148,8 +141,7 @@ TEST_F(TextureTest, InvalidTexturesAndRectanglesAreRefused)
     EXPECT_EQ(target->Lock(0, nullptr, LockNone).bits, nullptr);
 }
 
-TEST_F(TextureTest, StretchRectCopiesTheBackBufferTopRowFirst)
-{
+TEST_F(TextureTest, StretchRectCopiesTheBackBufferTopRowFirst) {
     ClearAll(kBlack);
     UseVertexColour();
     DrawScreenRect(-0.5f, -0.5f, kWidth - 0.5f, kHeight / 2 - 0.5f, kRed);  // the upper half
@@ -163,8 +155,7 @@ TEST_F(TextureTest, StretchRectCopiesTheBackBufferTopRowFirst)
     EXPECT_FALSE(Dev().StretchRect(copy.get(), copy.get()));
 }
 
-TEST_F(TextureTest, TwoStagesModulateTheVertexColourByBothTextures)
-{
+TEST_F(TextureTest, TwoStagesModulateTheVertexColourByBothTextures) {
     const uint32_t first[] = {0xFF80FF80u};
     const uint32_t second[] = {0xFFFF8080u};
     auto tex0 = Filled(4, 4, 1, first);
@@ -184,8 +175,7 @@ TEST_F(TextureTest, TwoStagesModulateTheVertexColourByBothTextures)
     EXPECT_TRUE(ColourNear(0x8040FF80u, Pixel(1, 1), 1));
 }
 
-TEST_F(TextureTest, AddressModesAndFiltersSampleAsSet)
-{
+TEST_F(TextureTest, AddressModesAndFiltersSampleAsSet) {
     auto grid = Dev().CreateTexture(2, 2, 1, Format::A8R8G8B8, TextureUsage::Normal, Pool::Managed);
     const uint32_t texels[4] = {kRed, kGreen, kBlue, kWhite};
     ASSERT_TRUE(grid->Update(0, nullptr, texels, 8));
@@ -226,8 +216,7 @@ TEST_F(TextureTest, AddressModesAndFiltersSampleAsSet)
 
 // One DXT5 block: colours red (c0) and blue (c1) with indices (x + y) mod 4, alpha 255 (a0)
 // and 0 (a1) with indices (4y + x) mod 8.
-std::array<uint8_t, 16> MakeDxt5Block()
-{
+std::array<uint8_t, 16> MakeDxt5Block() {
     std::array<uint8_t, 16> block{};
     block[0] = 255;
     block[1] = 0;
@@ -247,23 +236,20 @@ std::array<uint8_t, 16> MakeDxt5Block()
 }
 
 // What texel (x, y) of that block holds.
-uint32_t ExpectedDxt5Texel(uint32_t x, uint32_t y)
-{
+uint32_t ExpectedDxt5Texel(uint32_t x, uint32_t y) {
     const uint32_t colours[4] = {0xFF0000u, 0x0000FFu, 0xAA0055u, 0x5500AAu};
     const uint32_t alphas[8] = {255, 0, 218, 182, 145, 109, 72, 36};
     return alphas[(y * 4 + x) % 8] << 24 | colours[(x + y) % 4];
 }
 
-TEST(DxtDecode, Dxt5BlockDecodesRowByRowWithInterpolatedColoursAndAlpha)
-{
+TEST(DxtDecode, Dxt5BlockDecodesRowByRowWithInterpolatedColoursAndAlpha) {
     const auto block = MakeDxt5Block();
     uint32_t texels[16];
     DecodeDxtBlock(Format::DXT5, block.data(), texels);
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(texels[i], ExpectedDxt5Texel(i % 4, i / 4)) << i;
 }
 
-TEST(DxtDecode, Dxt1ThreeColourBlocksHaveTransparentBlack)
-{
+TEST(DxtDecode, Dxt1ThreeColourBlocksHaveTransparentBlack) {
     // c0 = blue < c1 = red: three colours and transparent black.
     const uint8_t block[8] = {0x1F, 0x00, 0x00, 0xF8, 0b11100100, 0, 0, 0};
     uint32_t texels[16];
@@ -274,8 +260,7 @@ TEST(DxtDecode, Dxt1ThreeColourBlocksHaveTransparentBlack)
     EXPECT_EQ(texels[3], 0x00000000u);
 }
 
-TEST(DxtDecode, Dxt3AndSixStepDxt5Alpha)
-{
+TEST(DxtDecode, Dxt3AndSixStepDxt5Alpha) {
     uint8_t dxt3[16] = {0x10, 0xF2};  // texels 0..3: alpha 0, 1, 2, 15 (× 17)
     uint32_t texels[16];
     DecodeDxtBlock(Format::DXT3, dxt3, texels);
@@ -300,8 +285,7 @@ protected:
     DeviceOptions Options() const override { return {GetParam()}; }
 };
 
-TEST_P(DxtTextureTest, Dxt5BlockTexelsArriveInOrderAndColour)
-{
+TEST_P(DxtTextureTest, Dxt5BlockTexelsArriveInOrderAndColour) {
     if (!GetParam() && !Dev().Caps().s3tc) GTEST_SKIP() << "the driver cannot sample S3TC textures";
     auto texture = Dev().CreateTexture(4, 4, 1, Format::DXT5, TextureUsage::Normal, Pool::Managed);
     ASSERT_NE(texture, nullptr);
