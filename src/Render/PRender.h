@@ -159,6 +159,10 @@ private:
     void RunBloom(PassState& pass);
     void DrawLayer(SPRenderLayer& layer, PassState& pass);
     void DrawGroup(SPRenderLayer& layer, SPEffectGroup& group, PassState& pass);
+    // The material's entry in the group, made from a spare node when there is one.
+    SPMaterialEntry& EntryOf(SPEffectGroup& group, CPMaterial& material);
+    // Takes the entry out of the group and keeps its node; the entry after it.
+    SPMaterialEntries::iterator RemoveEntry(SPEffectGroup& group, SPMaterialEntries::iterator entry);
     // Draws the entry's batches; false when the entry has been idle too long and must go.
     bool DrawEntry(SPRenderLayer& layer, SPMaterialEntry& entry, platform::gfx::Effect& effect, uint32_t passCount,
                    PassState& pass);
@@ -185,6 +189,9 @@ private:
     const platform::gfx::IndexBuffer* m_boundIndexBuffer = nullptr;
     std::unique_ptr<platform::gfx::Device> m_device;
     std::map<int32_t, SPRenderLayer> m_layers;
+    // The nodes of entries that left the queue, cleared, for the next materials that enter it:
+    // a material that comes back after its idle frames allocates nothing.
+    std::vector<SPMaterialEntries::node_type> m_spareEntries;
     char m_modeText[48] = {};
     StatisticsFont m_statisticsFont;
     char m_statisticsText[160] = {};
