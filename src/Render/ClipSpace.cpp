@@ -13,8 +13,7 @@ struct Beyond {
 
 Beyond BeyondSides(const PVector4& p) {
     const float margin = kMargin * std::fabs(p.w);
-    return {{-p.x - p.w - margin, p.x - p.w - margin, -p.y - p.w - margin, p.y - p.w - margin, -p.z - margin,
-             p.z - p.w - margin}};
+    return {{-p.x - p.w - margin, p.x - p.w - margin, -p.y - p.w - margin, p.y - p.w - margin, -p.z, p.z - p.w}};
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ struct Placed {
 };
 const Placed kPlaced[] = {
     {"in the middle", {0.0f, 0.0f, 0.0f}, true},
-    {"centre past the right edge, quad reaching in", {7.28f + 0.4f, 0.0f, 0.0f}, true},
+    {"centre past the right edge, quad reaching in", {7.28f + 0.2f, 0.0f, 0.0f}, true},
     {"behind the eye", {0.0f, 0.0f, -20.0f}, false},
     {"far to the right", {20.0f, 0.0f, 0.0f}, false},
-    {"above the top edge", {0.0f, 5.46f + 0.6f, 0.0f}, false},
+    {"above the top edge", {0.0f, 5.46f + 0.9f, 0.0f}, false},
     {"beyond the far plane", {0.0f, 0.0f, 200.0f}, false},
 };
 

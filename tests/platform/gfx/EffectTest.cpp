@@ -262,9 +262,13 @@ TEST_F(EffectTest, APixelShaderReadsTheEngineBlocksItNames) {
     Dev().SetRenderState(RenderState::AlphaRef, 0x80u);
     Dev().SetRenderState(RenderState::SpecularEnable, true);
     const uint32_t expected[] = {0xFF000000u | static_cast<uint32_t>(kWidth), 0xFF000080u, 0xFF000080u, 0xFF0000FFu};
+    // Every effect lives to the end of the test: a program deleted while current stays the one
+    // GL reports as current, and a later effect would try to bring it back.
+    std::vector<std::unique_ptr<Effect>> effects;
     for (size_t i = 0; i < std::size(blueFrom); ++i) {
-        auto effect = Make("pixelshader Read { void main() { vx_FragColor = vec4(0.0, 0.0, " + blueFrom[i] +
-                           ", 1.0); } }\ntechnique T { pass { PixelShader = Read; } }");
+        auto& effect = effects.emplace_back();
+        effect = Make("pixelshader Read { void main() { vx_FragColor = vec4(0.0, 0.0, " + blueFrom[i] +
+                      ", 1.0); } }\ntechnique T { pass { PixelShader = Read; } }");
         ASSERT_NE(effect, nullptr) << blueFrom[i];
         ClearAll(kBlack);
         DrawWith(*effect);
