@@ -55,6 +55,8 @@ CPLevel::~CPLevel() {
     ISceneGameRules::Uninstall(this);
 }
 
+CPGameObject* CPLevel::GetPlayerObject() const { return playerCar.Get(); }
+
 CPPlayerCar* CPLevel::GetPlayerCar() const { return dynamic_cast<CPPlayerCar*>(playerCar.Get()); }
 
 int32_t CPLevel::CellIndexAt(float x, float y) const {

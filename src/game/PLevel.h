@@ -146,7 +146,7 @@ public:
     void AddEnemyObject(const TPtr<CPGameObject>& object) override;
     void RemoveObject(const CPGameObject* object) override;
     // The enemies' view of the car: playerCar.
-    CPGameObject* GetPlayerObject() const override { return playerCar.Get(); }
+    CPGameObject* GetPlayerObject() const override;
 
     // The segment test (LevelQueries.cpp): the tree, and, when the segment passes within
     // kPlayerRange of the car, the car, the active objects and (when asked) the enemies.
