@@ -19,16 +19,18 @@ constexpr float kThrow = 15.0f;
 }  // namespace
 
 bool CPMine::SetParams(const WeaponFields& fields) {
+    auto definition = std::make_shared<Definition>();
     CPFieldNumbers numbers(fields);
-    m_lifetime = numbers.Float(1);
+    definition->lifetime = numbers.Float(1);
     if (!AllNumbersFinite(numbers)) return false;
     const CPGameData* data = GetGameData();
     const CPMineInfo* info = data ? data->FindMineInfo(GetName()) : nullptr;
     if (!info) return RefuseDefinition("no mine layer of that name in m_info.dat");
-    m_info = *info;
+    definition->info = *info;
     if (!LoadPhysicalModel(GetName() + ".rdf")) return false;
-    m_explosion = fields[0];
-    m_timerMode = fields[2] == "timer";
+    definition->explosion = fields[0];
+    definition->timerMode = fields[2] == "timer";
+    m_definition = std::move(definition);
     return CPWeaponObject::SetParams(fields);
 }
 
@@ -37,10 +39,7 @@ TPtr<CPWeaponObject> CPMine::Clone() {
     CopySoundTo(*clone);
     clone->CopyFrom(TPtr<CPGameObject>(this));
     clone->AdoptCopiedRenderObject();
-    clone->m_info = m_info;
-    clone->m_explosion = m_explosion;
-    clone->m_lifetime = m_lifetime;
-    clone->m_timerMode = m_timerMode;
+    clone->m_definition = m_definition;
     return clone;
 }
 
@@ -57,8 +56,8 @@ void CPMine::Launch(const PVector3& position, const PVector3& direction, float, 
 }
 
 bool CPMine::Update() {
-    if (m_elapsed >= m_lifetime) {
-        if (m_timerMode) Explode({0.0f, 0.0f, 1.0f});
+    if (m_elapsed >= m_definition->lifetime) {
+        if (m_definition->timerMode) Explode({0.0f, 0.0f, 1.0f});
         LeaveWorld();
         return false;
     }
@@ -81,14 +80,16 @@ void CPMine::DrawShadow() {
 
 bool CPMine::EnemyWithinReach() {
     m_found.clear();
-    GetWeaponWorld().QueryObjects(GetPosition(), m_info.param8, m_found, false);
+    GetWeaponWorld().QueryObjects(GetPosition(), m_definition->info.param8, m_found, false);
     const bool enemy = std::any_of(m_found.begin(), m_found.end(),
                                    [](const TPtr<CPGameObject>& object) { return object->GetEntity() != nullptr; });
     m_found.clear();
     return enemy;
 }
 
-void CPMine::Explode(const PVector3& direction) { SpawnFollowUp(m_explosion, GetPosition(), direction, -1.0f, false); }
+void CPMine::Explode(const PVector3& direction) {
+    SpawnFollowUp(m_definition->explosion, GetPosition(), direction, -1.0f, false);
+}
 
 void CPMine::LeaveWorld() {
     if (CPPhysicData* physics = PhysicDataOf(*this)) physics->RemoveFromWorld();

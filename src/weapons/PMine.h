@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "game/PItemInfo.h"
 #include "weapons/PWeaponObject.h"
 
@@ -21,11 +23,13 @@ public:
     // Places the mine without the standard launch: no sound, the launch data stay as they were.
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;
-    void AppendSpawnedNames(std::vector<std::string>& names) const override { names.push_back(m_explosion); }
+    void AppendSpawnedNames(std::vector<std::string>& names) const override {
+        names.push_back(m_definition->explosion);
+    }
     void Retire() override { LeaveWorld(); }
 
-    float GetTriggerRadius() const { return m_info.param8; }
-    bool IsTimerMode() const { return m_timerMode; }
+    float GetTriggerRadius() const { return m_definition->info.param8; }
+    bool IsTimerMode() const { return m_definition->timerMode; }
 
 private:
     void DrawShadow();
@@ -33,10 +37,15 @@ private:
     void Explode(const PVector3& direction);
     void LeaveWorld();
 
-    CPMineInfo m_info;
-    std::string m_explosion;
-    float m_lifetime = 0.0f;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        CPMineInfo info;
+        std::string explosion;
+        float lifetime = 0.0f;
+        bool timerMode = false;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
     float m_elapsed = 0.0f;
-    bool m_timerMode = false;
     std::vector<TPtr<CPGameObject>> m_found;
 };
