@@ -9,8 +9,8 @@
 #include "Render/PObb.h"
 #include "Render/PParticleSystem.h"
 #include "core/PLog.h"
-#include "game/PGameData.h"
-#include "game/PLevel.h"
+#include "AI/IEnemyRules.h"
+#include "AI/IEnemyWorld.h"
 #include "math/PMathConstants.h"
 #include "physics/PPhysicData.h"
 #include "physics/PPhysics.h"
@@ -83,9 +83,9 @@ TPtr<AI_Entity> AI_Entity::Spawn(float x, float y) const {
         return nullptr;
     }
     TPtr<AI_Entity> enemy(new AI_Entity(kindName, position, forward));
-    const CPGameData* data = GetGameData();
+    const IEnemyRules* rules = IEnemyRules::Installed();
     enemy->SetType(*type);
-    enemy->health = health * (data ? data->enemyHealthFactor : 1.0f);
+    enemy->health = health * (rules ? rules->GetEnemyHealthFactor() : 1.0f);
     enemy->maxHealth = enemy->health;
     enemy->pursuitMode = pursuitMode;
     enemy->vehicle = MakeVehicle(type->speed, position, forward);
@@ -99,7 +99,7 @@ TPtr<AI_Entity> AI_Entity::Spawn(float x, float y) const {
         physics->TrackObject(body);
         physics->AddObject(body, true);
     }
-    if (CPLevel* level = GetLevel()) level->AddEnemyObject(body);
+    if (IEnemyWorld* world = IEnemyWorld::Installed()) world->AddEnemyObject(body);
     enemy->SetModel(body);
     return enemy;
 }
@@ -109,7 +109,7 @@ void AI_Entity::SetModel(const TPtr<CPGameObject>& newModel) {
     model = newModel;
     if (!model) return;
     model->SetEntity(this);
-    if (CPPhysicData* data = model->GetPhysicData().Get()) {
+    if (CPPhysicData* data = PhysicDataOf(*model)) {
         data->controllerRequest = true;
         if (data->rigidBody) data->heldAngularMomentum = {0.0f, 0.0f, 0.0f};
         data->SetupBody();
@@ -136,13 +136,12 @@ void AI_Entity::OnDamage(const PVector3& hitPosition, const PVector3& direction,
     if (health > 0.0f) return;
     if (!rewarded) PayKill();
     EnterState(kDeath);
-    if (CPPhysicData* data = model ? model->GetPhysicData().Get() : nullptr)
-        data->SetBodyCollisionClass(kDyingCollisionClass);
+    if (CPPhysicData* data = model ? PhysicDataOf(*model) : nullptr) data->SetBodyCollisionClass(kDyingCollisionClass);
 }
 
 void AI_Entity::PayKill() {
     CountOut();
-    if (CPGameData* data = GetGameData()) data->Earn(static_cast<float>(type->reward), type->reward);
+    if (IEnemyRules* rules = IEnemyRules::Installed()) rules->PayEnemyReward(type->reward);
     if (gibOnDeath && type->goreName == "blood1" && model) {
         model->SetEnabled(false);
         BurstIntoGibs();
@@ -239,7 +238,7 @@ void AI_Entity::LeavePhysics() {
     SetHold(false);
     finished = true;
     if (!model) return;
-    if (CPPhysicData* data = model->GetPhysicData().Get()) data->RemoveFromWorld();
+    if (CPPhysicData* data = PhysicDataOf(*model)) data->RemoveFromWorld();
     if (CPPhysics* physics = GetPhysics()) physics->DeactivateObject(model);
     // Segment tests and the obstacle search pass over it from now on.
     model->SetCollision(false);

@@ -10,7 +10,7 @@
 #include "Render/VertexBounds.h"
 #include "core/GeometryHelpers.h"
 #include "core/PLog.h"
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 #include "game/LevelFile.h"
 #include "game/LevelRecordName.h"
 #include "game/PCamera.h"
@@ -88,7 +88,7 @@ void Place(CPGameObject& object, const PVector3& position, const PQuaternion& ro
 }
 
 void SetBarrierClass(CPGameObject& object) {
-    if (object.GetPhysicData()) object.GetPhysicData()->SetCollisionClass(kBarrierClass);
+    if (CPPhysicData* data = PhysicDataOf(object)) data->SetCollisionClass(kBarrierClass);
 }
 
 // The car's start when the file names none, by level.
@@ -210,7 +210,7 @@ void CPLevel::PlaceModel(const SPLevelRecord& record, const SPLevelRecordName& n
         object->PlayAnimation(idle, false);
     }
     if (name.model.compare(0, 6, "glass_") == 0) SetBarrierClass(*object);
-    const TPtr<CPPhysicData>& physics = object->GetPhysicData();
+    CPPhysicData* physics = PhysicDataOf(*object);
     (physics && physics->mass > 0.0f ? dynamics : statics).push_back(object);
 
     const size_t index = static_cast<size_t>(name.listIndex);
@@ -329,7 +329,7 @@ void CPLevel::AddTerrainTiles(const std::string& levelName, Objects& statics) co
             auto* mesh = static_cast<CPRenderObject*>(tile->GetAttachment().Get());
             mesh->SetMaterial(material);
             mesh->SetType(CPRenderObject::Dynamic);
-            tile->SetPhysicData(nullptr);
+            tile->SetBodyBinding(nullptr);
             tile->SetScript(nullptr);
             const float ou = platform::RandUnit() > 0.5f ? 0.5f : 0.0f;
             const float ov = platform::RandUnit() > 0.5f ? 0.5f : 0.0f;
@@ -368,5 +368,5 @@ void CPLevel::CreateCar(const PVector3& start, const PQuaternion& rotation) {
     physics->TrackObject(car);
     physics->AddObject(car, true);
     physics->CreateCar(car);
-    if (car->GetPhysicData()) car->GetPhysicData()->SetBodyCollisionClass(kCarClass);
+    if (CPPhysicData* data = PhysicDataOf(*car)) data->SetBodyCollisionClass(kCarClass);
 }

@@ -47,7 +47,7 @@ void ClearList(CPLevel::ObjectList& list, bool hideSelf) {
 void EnterWorld(CPGameObject& object) {
     object.SetCollision(true);
     object.Activate(CPLevel::kObjectPriority);
-    if (const TPtr<CPPhysicData>& data = object.GetPhysicData()) {
+    if (CPPhysicData* data = PhysicDataOf(object)) {
         data->AddToWorld();
         data->SetBodyCollisionClass(kBarrierClass);
     }
@@ -59,7 +59,7 @@ void CPLevel::RemoveFromWorld(CPGameObject& object) {
     object.SetCollision(false);
     object.Deactivate();
     if (CPPhysics* physics = GetPhysics()) physics->DeactivateObject(TPtr<CPGameObject>(&object));
-    if (const TPtr<CPPhysicData>& data = object.GetPhysicData()) data->RemoveFromWorld();
+    if (CPPhysicData* data = PhysicDataOf(object)) data->RemoveFromWorld();
 }
 
 void CPLevel::BringIntoWorld(CPGameObject& object) {

@@ -97,8 +97,8 @@ TEST_F(LevelTest, RecordNamesChooseTheirListsAndBadPrefixesNone) {
     EXPECT_FALSE(level.checkPointGlassObjects[0].front()->HasCollision());
     ASSERT_EQ(level.checkPointGateObjects[19].size(), 1u);
     const CPGameObject& gate = *level.checkPointGateObjects[19].front();
-    ASSERT_TRUE(gate.GetPhysicData());
-    EXPECT_EQ(gate.GetPhysicData()->animatedCollisionClass, 3);
+    ASSERT_TRUE(PhysicDataOf(gate));
+    EXPECT_EQ(PhysicDataOf(gate)->animatedCollisionClass, 3);
     size_t listed = 0;
     for (const auto* lists :
          {&level.stageGateObjects, &level.stageTargetObjects, &level.checkPointGlassObjects,
