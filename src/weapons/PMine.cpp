@@ -1,14 +1,15 @@
 #include "weapons/PMine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/FieldNumbers.h"
 #include "core/PGlobalTimer.h"
-#include "game/PGameData.h"
 #include "physics/PPhysicData.h"
 #include "physics/PPhysics.h"
 #include "Render/PRender.h"
 #include "Render/PRenderBlock.h"
+#include "weapons/IWeaponsGame.h"
 #include "weapons/WeaponWorld.h"
 
 namespace {
@@ -22,10 +23,10 @@ bool CPMine::SetParams(const WeaponFields& fields) {
     CPFieldNumbers numbers(fields);
     m_lifetime = numbers.Float(1);
     if (!AllNumbersFinite(numbers)) return false;
-    const CPGameData* data = GetGameData();
-    const CPMineInfo* info = data ? data->FindMineInfo(GetName()) : nullptr;
-    if (!info) return RefuseDefinition("no mine layer of that name in m_info.dat");
-    m_info = *info;
+    const IWeaponsGame* game = IWeaponsGame::Installed();
+    const std::optional<float> triggerRadius = game ? game->FindMineTriggerRadius(GetName()) : std::nullopt;
+    if (!triggerRadius) return RefuseDefinition("no mine layer of that name in m_info.dat");
+    m_triggerRadius = *triggerRadius;
     if (!LoadPhysicalModel(GetName() + ".rdf")) return false;
     m_explosion = fields[0];
     m_timerMode = fields[2] == "timer";
@@ -37,7 +38,7 @@ TPtr<CPWeaponObject> CPMine::Clone() {
     CopySoundTo(*clone);
     clone->CopyFrom(TPtr<CPGameObject>(this));
     clone->AdoptCopiedRenderObject();
-    clone->m_info = m_info;
+    clone->m_triggerRadius = m_triggerRadius;
     clone->m_explosion = m_explosion;
     clone->m_lifetime = m_lifetime;
     clone->m_timerMode = m_timerMode;
@@ -81,7 +82,7 @@ void CPMine::DrawShadow() {
 
 bool CPMine::EnemyWithinReach() {
     m_found.clear();
-    GetWeaponWorld().QueryObjects(GetPosition(), m_info.param8, m_found, false);
+    GetWeaponWorld().QueryObjects(GetPosition(), m_triggerRadius, m_found, false);
     const bool enemy = std::any_of(m_found.begin(), m_found.end(),
                                    [](const TPtr<CPGameObject>& object) { return object->GetEntity() != nullptr; });
     m_found.clear();

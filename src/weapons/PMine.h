@@ -1,5 +1,4 @@
 #pragma once
-#include "game/PItemInfo.h"
 #include "weapons/PWeaponObject.h"
 
 // "mine": a mine placed by the scripts, a physics body thrown along the launch direction that
@@ -7,10 +6,10 @@
 // to an AI entity comes within its trigger radius; the player's car and the scenery never set it
 // off. When its lifetime has passed it explodes anyway in timer mode, else it just vanishes.
 //
-// The prototype's name is a mine layer of Data\m_info.dat, whose p8 is the trigger radius, and
-// its model is "<name>.rdf". Fields: 0 explosion, 1 lifetime (seconds), 2 "timer" for timer
-// mode (anything else: none), last the sound. Refused: a name without an m_info record, a model
-// without physics data.
+// The prototype's name is a mine layer of Data\m_info.dat, whose p8 is the trigger radius (the
+// game finds it: IWeaponsGame), and its model is "<name>.rdf". Fields: 0 explosion, 1 lifetime (seconds), 2 "timer" for
+// timer mode (anything else: none), last the sound. Refused: a name without an m_info record, a model without physics
+// data.
 class CPMine : public CPWeaponObject {
 public:
     explicit CPMine(const std::string& name) : CPWeaponObject(name) {}
@@ -24,7 +23,7 @@ public:
     void AppendSpawnedNames(std::vector<std::string>& names) const override { names.push_back(m_explosion); }
     void Retire() override { LeaveWorld(); }
 
-    float GetTriggerRadius() const { return m_info.param8; }
+    float GetTriggerRadius() const { return m_triggerRadius; }
     bool IsTimerMode() const { return m_timerMode; }
 
 private:
@@ -33,7 +32,7 @@ private:
     void Explode(const PVector3& direction);
     void LeaveWorld();
 
-    CPMineInfo m_info;
+    float m_triggerRadius = 0.0f;
     std::string m_explosion;
     float m_lifetime = 0.0f;
     float m_elapsed = 0.0f;
