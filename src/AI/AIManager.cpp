@@ -5,7 +5,7 @@
 #include "AI/AI_Entity.h"
 #include "Render/PGameObject.h"
 #include "core/PLog.h"
-#include "game/PLevel.h"
+#include "AI/IEnemyWorld.h"
 
 void CPAIManager::AddEntity(const TPtr<AI_Entity>& entity) {
     entities.push_back(entity);
@@ -26,7 +26,7 @@ void CPAIManager::Update(float dt) {
             continue;
         }
         RemoveVehicle(entity.Vehicle().Get());
-        if (CPLevel* level = GetLevel()) level->RemoveObject(entity.Model().Get());
+        if (IEnemyWorld* world = IEnemyWorld::Installed()) world->RemoveObject(entity.Model().Get());
         entities.erase(entities.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
@@ -37,7 +37,7 @@ void CPAIManager::StopLevel() {
     leaving.swap(entities);
     for (const TPtr<AI_Entity>& entity : leaving) {
         entity->LeaveAtLevelStop();
-        if (CPLevel* level = GetLevel()) level->RemoveObject(entity->Model().Get());
+        if (IEnemyWorld* world = IEnemyWorld::Installed()) world->RemoveObject(entity->Model().Get());
     }
     vehicles.clear();
 }

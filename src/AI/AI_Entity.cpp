@@ -9,7 +9,7 @@
 #include "Render/PRayQuery.h"
 #include "Sound/NAudio.h"
 #include "core/GeometryHelpers.h"
-#include "game/PLevel.h"
+#include "AI/IEnemyWorld.h"
 #include "physics/PPhysicData.h"
 #include "platform/Random.h"
 
@@ -86,9 +86,10 @@ void AI_Entity::Think() {
         EnterState(kPursuit);
         return;
     }
-    const CPLevel* level = GetLevel();
-    if (!level || !level->playerCar || !model) return;
-    const PVector3 offset = level->playerCar->GetPosition() - model->GetPosition();
+    const IEnemyWorld* world = IEnemyWorld::Installed();
+    const CPGameObject* car = world ? world->GetPlayerObject() : nullptr;
+    if (!car || !model) return;
+    const PVector3 offset = car->GetPosition() - model->GetPosition();
     const float distance = Vec3Length(offset);
     // Standing on the car's origin there is no direction to judge by: the state stays.
     if (distance == 0.0f) return;
@@ -105,26 +106,26 @@ void AI_Entity::Think() {
 }
 
 bool AI_Entity::IsInMeleeReach(const PVector3& from, const PVector3& direction, float distance) const {
-    const CPLevel* level = GetLevel();
+    const IEnemyWorld* world = IEnemyWorld::Installed();
     SPRayQuery query;
     query.skip = model.Get();
     query.origin = {from.x, from.y, kProbeHeight};
     query.direction = Vec3Normalize({direction.x, direction.y, 0.0f});
     query.distance = 2.0f * distance;
-    level->playerCar->RayHit(query);
+    world->GetPlayerObject()->RayHit(query);
     float reach = Vec3Length(type->melee[0].hitPoint);
     if (MeleeAttackCount(type->meleeCount) > 1) reach = std::min(reach, Vec3Length(type->melee[1].hitPoint));
     return kReachFactor * query.distance <= reach;
 }
 
 bool AI_Entity::CanSee(const PVector3& from, const PVector3& direction, float distance) const {
-    CPLevel* level = GetLevel();
+    IEnemyWorld* world = IEnemyWorld::Installed();
     SPRayQuery query;
     query.skip = model.Get();
     query.origin = from;
     query.direction = direction;
     query.distance = distance;
-    return level->CrossRay(query, true) && query.hitOwner.Get() == level->playerCar.Get();
+    return world->CrossRay(query, true) && query.hitOwner.Get() == world->GetPlayerObject();
 }
 
 int32_t AI_Entity::NextState(int32_t current, float distance, bool inReach, bool inSight) {

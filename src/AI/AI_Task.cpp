@@ -10,7 +10,7 @@
 #include "Sound/NAudio.h"
 #include "core/PGlobalTimer.h"
 #include "core/PLog.h"
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "Render/PRayQuery.h"
 #include "Sound/NAudio.h"
 #include "Sound/NSound.h"
-#include "game/PLevel.h"
+#include "AI/IEnemyWorld.h"
 #include "physics/PPhysicData.h"
 #include "physics/PhysicsConversions.h"
 #include "physics/engine/PhysicsRigidBody.h"
@@ -64,10 +64,11 @@ void AI_Entity::OnAnimationReport(float /*frame*/) { OnAttackFrame(false); }
 void AI_Entity::OnAnimationMark(float /*frame*/) { OnAttackFrame(true); }
 
 void AI_Entity::OnAttackFrame(bool second) {
-    const CPLevel* level = GetLevel();
-    if (!model || !level || !level->playerCar) return;
+    const IEnemyWorld* world = IEnemyWorld::Installed();
+    const CPGameObject* car = world ? world->GetPlayerObject() : nullptr;
+    if (!model || !car) return;
     const PVector3 origin = vehicle->Position();
-    const PVector3 target = level->playerCar->GetPosition();
+    const PVector3 target = car->GetPosition();
     const float yaw = VehicleYaw();
     if (animation.name == "melee1" || animation.name == "melee2") {
         StrikeMelee(animation.name == "melee1" ? 0 : 1, second, origin, yaw, Vec3Normalize(target - origin));
@@ -77,7 +78,7 @@ void AI_Entity::OnAttackFrame(bool second) {
 }
 
 void AI_Entity::StrikeMelee(int32_t record, bool second, const PVector3& origin, float yaw, const PVector3& aim) {
-    CPLevel* level = GetLevel();
+    IEnemyWorld* world = IEnemyWorld::Installed();
     const CPAttackDef& attack = type->melee[record];
     const PVector3& point = second ? attack.secondHitPoint : attack.hitPoint;
     SPRayQuery query;
@@ -85,7 +86,7 @@ void AI_Entity::StrikeMelee(int32_t record, bool second, const PVector3& origin,
     query.origin = {origin.x, origin.y, kBlowHeight};
     query.direction = Vec3Normalize({aim.x, aim.y, 0.0f});
     query.distance = Vec3Length(point);
-    const bool hitPlayer = level->CrossRay(query, true) && query.hitOwner.Get() == level->playerCar.Get();
+    const bool hitPlayer = world->CrossRay(query, true) && query.hitOwner.Get() == world->GetPlayerObject();
     const PMatrix turn = MatrixRotationZ(yaw);
     const PVector3 blowPoint = Vec3TransformCoord(point, turn) + origin;
     if (record == 0 && type->weaponName == "explosion") {
@@ -93,7 +94,7 @@ void AI_Entity::StrikeMelee(int32_t record, bool second, const PVector3& origin,
         return;
     }
     if (!hitPlayer) return;
-    CPGameObject& car = *level->playerCar;
+    CPGameObject& car = *world->GetPlayerObject();
     const auto sound = type->animationSounds.find(record == 0 ? "hit1" : "hit2");
     CNAudio* audio = GetAudio();
     if (sound != type->animationSounds.end() && audio) {

@@ -9,8 +9,8 @@
 #include "Render/PObb.h"
 #include "Render/PParticleSystem.h"
 #include "core/PLog.h"
-#include "game/PGameData.h"
-#include "game/PLevel.h"
+#include "AI/IEnemyRules.h"
+#include "AI/IEnemyWorld.h"
 #include "math/PMathConstants.h"
 #include "physics/PPhysicData.h"
 #include "physics/PPhysics.h"
@@ -83,9 +83,9 @@ TPtr<AI_Entity> AI_Entity::Spawn(float x, float y) const {
         return nullptr;
     }
     TPtr<AI_Entity> enemy(new AI_Entity(kindName, position, forward));
-    const CPGameData* data = GetGameData();
+    const IEnemyRules* rules = IEnemyRules::Installed();
     enemy->SetType(*type);
-    enemy->health = health * (data ? data->enemyHealthFactor : 1.0f);
+    enemy->health = health * (rules ? rules->GetEnemyHealthFactor() : 1.0f);
     enemy->maxHealth = enemy->health;
     enemy->pursuitMode = pursuitMode;
     enemy->vehicle = MakeVehicle(type->speed, position, forward);
@@ -99,7 +99,7 @@ TPtr<AI_Entity> AI_Entity::Spawn(float x, float y) const {
         physics->TrackObject(body);
         physics->AddObject(body, true);
     }
-    if (CPLevel* level = GetLevel()) level->AddEnemyObject(body);
+    if (IEnemyWorld* world = IEnemyWorld::Installed()) world->AddEnemyObject(body);
     enemy->SetModel(body);
     return enemy;
 }
@@ -141,7 +141,7 @@ void AI_Entity::OnDamage(const PVector3& hitPosition, const PVector3& direction,
 
 void AI_Entity::PayKill() {
     CountOut();
-    if (CPGameData* data = GetGameData()) data->Earn(static_cast<float>(type->reward), type->reward);
+    if (IEnemyRules* rules = IEnemyRules::Installed()) rules->PayEnemyReward(type->reward);
     if (gibOnDeath && type->goreName == "blood1" && model) {
         model->SetEnabled(false);
         BurstIntoGibs();

@@ -10,7 +10,7 @@
 #include "Render/PGameObject.h"
 #include "Render/PRayQuery.h"
 #include "core/GeometryHelpers.h"
-#include "game/PLevel.h"
+#include "AI/IEnemyWorld.h"
 #include "physics/PPhysicData.h"
 #include "physics/PhysicsConversions.h"
 #include "physics/engine/PhysicsRigidBody.h"
@@ -58,17 +58,17 @@ bool AI_Entity::ProbeGround() {
     const float c = -down.z;
     tilt = std::fabs(c) < kTinyCosine ? 0.0f : ClampedAcos(c);
     if (std::fabs(tilt) < kRightingTilt) RightModel();
-    CPLevel* level = GetLevel();
-    if (!level) return true;
+    IEnemyWorld* world = IEnemyWorld::Installed();
+    if (!world) return true;
     // Anything but the player's car counts, the enemy's own (taller) body included: near the car,
     // where the level tests enemies, an enemy always stands; far from it only what the level tree
     // holds below it carries it.
     SPRayQuery query;
-    query.skip = level->playerCar.Get();
+    query.skip = world->GetPlayerObject();
     query.origin = vehicle->Position();
     query.direction = down;
     query.distance = type->heightOffset + kGroundSlack;
-    return level->CrossRay(query, true);
+    return world->CrossRay(query, true);
 }
 
 void AI_Entity::RightModel() {
@@ -82,9 +82,10 @@ void AI_Entity::RightModel() {
 void AI_Entity::StepAirborne() {
     if (model->GetPosition().z < 2.0f * type->heightOffset) SetHold(false);
     RightModel();
-    const CPLevel* level = GetLevel();
-    if (!level || !level->playerCar || removalAnnounced || deathAnnounced) return;
-    if (Vec3Length(model->GetPosition() - level->playerCar->GetPosition()) > type->loseRange) VanishNow();
+    const IEnemyWorld* world = IEnemyWorld::Installed();
+    const CPGameObject* car = world ? world->GetPlayerObject() : nullptr;
+    if (!car || removalAnnounced || deathAnnounced) return;
+    if (Vec3Length(model->GetPosition() - car->GetPosition()) > type->loseRange) VanishNow();
 }
 
 void AI_Entity::TurnModel(float angle) {
@@ -156,26 +157,27 @@ PVector3 AI_Entity::ObstacleForce() const {
     const PVector3 none{0.0f, 0.0f, 0.0f};
     const float range = vehicle->Speed() * kLookahead;
     AI_Task* ai = GetAITask();
-    CPLevel* level = GetLevel();
+    IEnemyWorld* world = IEnemyWorld::Installed();
     // A standing enemy avoids nothing.
-    if (!(range > 0.0f) || !ai || !level) return none;
+    if (!(range > 0.0f) || !ai || !world) return none;
     const PVector3 own = vehicle->Position();
     const PVector3 origin{own.x, own.y, type->heightOffset};
     std::vector<TPtr<CPGameObject>>& objects = ai->ScratchObjects();
     objects.clear();
-    level->QueryObjects(origin, range, objects, false, false, false);
+    world->QueryObjects(origin, range, objects, false, false, false);
+    CPGameObject* car = world->GetPlayerObject();
     const CPGameObject* obstacle = nullptr;
     float nearest = 0.0f;
     PVector3 hitPoint{};
     PVector3 normal{};
     for (const TPtr<CPGameObject>& object : objects) {
-        if (object == model || !object->HasCollision() || object->GetName() == "land" || object == level->playerCar) {
+        if (object == model || !object->HasCollision() || object->GetName() == "land" || object.Get() == car) {
             continue;
         }
         const PVector3 d = object->GetPosition() - origin;
         const PVector3 n = Vec3Normalize(d);
         SPRayQuery query;
-        query.skip = level->playerCar.Get();
+        query.skip = car;
         query.origin = origin;
         query.direction = n;
         query.distance = range;
@@ -196,7 +198,7 @@ PVector3 AI_Entity::ObstacleForce() const {
     line.origin = own;
     line.direction = Vec3Normalize(toTarget);
     line.distance = Vec3Length(toTarget);
-    if (level->CrossRay(line, true) && line.hitOwner.Get() == obstacle) {
+    if (world->CrossRay(line, true) && line.hitOwner.Get() == obstacle) {
         // The obstacle stands on the line to the target: step sideways, away from it.
         const PVector3 fromOwn = hitPoint - own;
         const PVector3 across = -(fromOwn - ProjectOnto(fromOwn, line.direction));

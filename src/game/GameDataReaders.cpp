@@ -1,6 +1,6 @@
 #include "game/GameDataReaders.h"
 
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Render/VertexBounds.h"
 #include "core/GeometryHelpers.h"
 #include "core/PLog.h"
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 #include "game/LevelFile.h"
 #include "game/LevelRecordName.h"
 #include "game/PCamera.h"

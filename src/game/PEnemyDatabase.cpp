@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/PFileWriter.h"
 #include "core/PLog.h"
 #include "core/Result.h"
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 
 namespace {
 
@@ -32,9 +32,9 @@ const Info* Find(const ItemMap<Info>& infos, const std::string& name) {
 
 }  // namespace
 
-CPGameData::CPGameData() : scoreTable(DefaultScoreTable()) {}
+CPGameData::CPGameData() : scoreTable(DefaultScoreTable()) { IEnemyRules::Install(this); }
 
-CPGameData::~CPGameData() = default;
+CPGameData::~CPGameData() { IEnemyRules::Uninstall(this); }
 
 void CPGameData::LoadGameData() {
     score = 0;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AI/IEnemyRules.h"
 #include "core/Singleton.h"
 #include "game/GameDataReaders.h"
 #include "game/PCarSetup.h"
@@ -21,7 +22,10 @@
 // Every file is optional: a missing one leaves its table as it was (empty, the default score
 // table, coefficients of 1). A damaged one is refused whole with a line in the log and likewise
 // leaves its table as it was; no table is ever filled from half a file.
-class CPGameData : public TSingleton<CPGameData> {
+//
+// While it exists the game data is the enemies' rules (IEnemyRules): the enemy health coefficient,
+// and a kill's reward paid through Earn.
+class CPGameData : public IEnemyRules, public TSingleton<CPGameData> {
 public:
     // Empty tables and set-ups, money, mission and score 0, hard mode off, the default score
     // table, every coefficient 1.
@@ -73,6 +77,9 @@ public:
     // nothing; the sum is held within the finite floats) and score by scoreAmount (held within
     // int32), then the new money goes out as with SetMoney.
     void Earn(float moneyAmount, int32_t scoreAmount);
+    // The enemies' rules: enemyHealthFactor, and Earn(reward, reward).
+    float GetEnemyHealthFactor() const override { return enemyHealthFactor; }
+    void PayEnemyReward(int32_t reward) override { Earn(static_cast<float>(reward), reward); }
     // The automatic purchase: with the budget of money plus the value of the edited set-up, the
     // first preset from the last of the current mission's group of three (presets 3 × mission − 1
     // down to 0; the last preset there is when the table is shorter) down to the first that the

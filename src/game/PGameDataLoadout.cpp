@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/SettingsVariables.h"
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 #include "game/PGameData.h"
 #include "script/PScriptManager.h"
 

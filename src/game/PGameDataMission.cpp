@@ -5,7 +5,7 @@
 #include "AI/AI_Task.h"
 #include "Render/PGameObject.h"
 #include "Render/PObjectLoader.h"
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 #include "game/PGameData.h"
 #include "game/PLevel.h"
 

@@ -7,7 +7,7 @@
 #include "core/PFileWriter.h"
 #include "core/PLog.h"
 #include "core/Result.h"
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 #include "game/PGameData.h"
 #include "game/PSaveGame.h"
 #include "math/Truncate.h"

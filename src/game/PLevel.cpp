@@ -35,6 +35,7 @@ int32_t ClampedCellOf(float fromLowEdge, int32_t count) {
 CPLevel::CPLevel() : nextCheckPoint(checkPoints.end()) {
     ISceneGameRules::Install(this);
     ICollisionHandler::Install(this);
+    IEnemyWorld::Install(this);
 }
 
 // A running level is stopped first; the cameras it took over go back, the listener leaves the
@@ -49,9 +50,12 @@ CPLevel::~CPLevel() {
     // emptied the world already.
     CPPhysics* physics = GetPhysics();
     if (physics && state == LevelState::Loaded && tree) physics->Clear();
+    IEnemyWorld::Uninstall(this);
     ICollisionHandler::Uninstall(this);
     ISceneGameRules::Uninstall(this);
 }
+
+CPGameObject* CPLevel::GetPlayerObject() const { return playerCar.Get(); }
 
 CPPlayerCar* CPLevel::GetPlayerCar() const { return dynamic_cast<CPPlayerCar*>(playerCar.Get()); }
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AI/IEnemyWorld.h"
 #include "Render/ISceneGameRules.h"
 #include "Render/PDeviceObject.h"
 #include "Render/ShadowProjection.h"
@@ -57,7 +58,7 @@ enum class LevelState { Loaded, Running, Stopped };
 //
 // While it exists the level is the scene objects' game rules (LevelTargetRules.cpp): its stage and
 // check point decide which objects are targets, and a destroyed target pays its reward. It is also
-// the physics world's collision handler (LevelCollisions.cpp).
+// the physics world's collision handler (LevelCollisions.cpp) and the enemies' world.
 //
 // Start (LevelRun.cpp) puts the level into the kernel: the physics and AI tasks and two updaters,
 // the light at priority 30 and Update at 500, which streams the dynamic objects, drives the car,
@@ -68,7 +69,11 @@ enum class LevelState { Loaded, Running, Stopped };
 //
 // A level whose load failed (no car, camera, tree or minimap) is safe to start, update, stop and
 // delete: what is missing is passed over.
-class CPLevel : public IPDeviceObject, public ISceneGameRules, public ICollisionHandler, public TSingleton<CPLevel> {
+class CPLevel : public IPDeviceObject,
+                public ISceneGameRules,
+                public ICollisionHandler,
+                public IEnemyWorld,
+                public TSingleton<CPLevel> {
 public:
     // Stages and check points a level can have, numbered from 0.
     static constexpr int32_t kListCount = 20;
@@ -95,7 +100,6 @@ public:
     static constexpr float kNavCellSize = 2.0f;
     using ObjectList = std::list<TPtr<CPGameObject>>;
     using ObjectLists = std::array<ObjectList, kListCount>;
-    using Objects = std::vector<TPtr<CPGameObject>>;
 
     CPLevel();
     ~CPLevel() override;
@@ -139,19 +143,21 @@ public:
     SPCellWindow CellWindowAround(float x, float y) const;
 
     // A living enemy's model joins the level, and a dead one's leaves it.
-    void AddEnemyObject(const TPtr<CPGameObject>& object);
-    void RemoveObject(const CPGameObject* object);
+    void AddEnemyObject(const TPtr<CPGameObject>& object) override;
+    void RemoveObject(const CPGameObject* object) override;
+    // The enemies' view of the car: playerCar.
+    CPGameObject* GetPlayerObject() const override;
 
     // The segment test (LevelQueries.cpp): the tree, and, when the segment passes within
     // kPlayerRange of the car, the car, the active objects and (when asked) the enemies.
-    bool CrossRay(SPRayQuery& query, bool withEnemies);
+    bool CrossRay(SPRayQuery& query, bool withEnemies) override;
     // The same without the car and always with the enemies (the player's shots).
     bool CrossRayNoPlayer(SPRayQuery& query);
     // Appends every object whose part bounds meet the sphere: the tree (without "land" objects
     // when all three skips are set), the car, the active objects near the car, the parked ones
     // within kPlayerRange of the car (the streaming's rule) and the enemies.
     void QueryObjects(const PVector3& centre, float radius, Objects& out, bool skipPlayer, bool skipEnemies,
-                      bool skipParked) const;
+                      bool skipParked) const override;
     // Appends the living enemies between two ground lines: a1 x + b1 y + c1 > 0 and
     // a2 x + b2 y + c2 < 0.
     void CollectObjectsInWedge(const PVector3& line1, const PVector3& line2, Objects& out) const;

@@ -5,7 +5,7 @@
 
 #include "core/PLog.h"
 #include "core/TextHelpers.h"
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "AI/AIManager.h"
 #include "AI/AI_Task.h"
-#include "AI/EnemyPlacement.h"
+#include "game/EnemyPlacement.h"
 #include "game/PEnemyDatabase.h"
 #include "game/PGameData.h"
 #include "game/PLevel.h"

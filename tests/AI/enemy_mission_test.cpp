@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "AI/EnemyPlacement.h"
+#include "game/EnemyPlacement.h"
 #include "enemy_fixture.h"
 #include "game/PMission.h"
 #include "platform/Random.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 #include "game/GameDataReaders.h"
 #include "game/PEnemyDatabase.h"
 #include "support/CommaLocale.h"

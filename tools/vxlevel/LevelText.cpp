@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 
 namespace vxlevel {
 namespace {

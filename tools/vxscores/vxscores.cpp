@@ -11,7 +11,7 @@
 #include "core/Result.h"
 #include "core/Scramble.h"
 #include "core/TextHelpers.h"
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 #include "game/PScoreTable.h"
 
 namespace {

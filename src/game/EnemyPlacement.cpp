@@ -1,4 +1,4 @@
-#include "AI/EnemyPlacement.h"
+#include "game/EnemyPlacement.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/DataFileReader.h"
+#include "core/DataFileReader.h"
 
 #include <charconv>
 #include <cmath>
