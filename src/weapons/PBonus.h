@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "weapons/PWeaponObject.h"
 
 // "bonus": a pick-up lying in the level until the player's car drives over it (within 4 units
@@ -37,7 +39,7 @@ public:
     // Whether the car can use the bonus now: the game says (IWeaponsGame).
     bool IsNeeded(const CPGameObject& car) const;
 
-    Kind GetKind() const { return m_kind; }
+    Kind GetKind() const { return m_definition->kind; }
     bool IsWaiting() const { return m_waiting; }
     float GetTimeFactor() const { return m_timeFactor; }
 
@@ -50,13 +52,18 @@ private:
     bool SlowTime();
     static void SetTimeRate(float rate);
 
-    std::string m_appearEffect;
-    std::string m_expireEffect;
-    std::string m_pickUpEffect;
-    float m_lifetime = 0.0f;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        std::string appearEffect;
+        std::string expireEffect;
+        std::string pickUpEffect;
+        float lifetime = 0.0f;
+        Kind kind = kTime;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
     float m_elapsed = 0.0f;
     bool m_waiting = false;
     SlowMotion m_phase = kSlowing;
     float m_timeFactor = 1.0f;
-    Kind m_kind = kTime;
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "weapons/PWeaponObject.h"
 
 // "mine": a mine placed by the scripts, a physics body thrown along the launch direction that
@@ -20,11 +22,13 @@ public:
     // Places the mine without the standard launch: no sound, the launch data stay as they were.
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;
-    void AppendSpawnedNames(std::vector<std::string>& names) const override { names.push_back(m_explosion); }
+    void AppendSpawnedNames(std::vector<std::string>& names) const override {
+        names.push_back(m_definition->explosion);
+    }
     void Retire() override { LeaveWorld(); }
 
-    float GetTriggerRadius() const { return m_triggerRadius; }
-    bool IsTimerMode() const { return m_timerMode; }
+    float GetTriggerRadius() const { return m_definition->triggerRadius; }
+    bool IsTimerMode() const { return m_definition->timerMode; }
 
 private:
     void DrawShadow();
@@ -32,10 +36,15 @@ private:
     void Explode(const PVector3& direction);
     void LeaveWorld();
 
-    float m_triggerRadius = 0.0f;
-    std::string m_explosion;
-    float m_lifetime = 0.0f;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        float triggerRadius = 0.0f;
+        std::string explosion;
+        float lifetime = 0.0f;
+        bool timerMode = false;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
     float m_elapsed = 0.0f;
-    bool m_timerMode = false;
     std::vector<TPtr<CPGameObject>> m_found;
 };
