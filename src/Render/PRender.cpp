@@ -477,6 +477,27 @@ TPtr<CPBaseCamera> CPRender::GetLayerCamera(int32_t id) const {
     return found == m_layers.end() ? TPtr<CPBaseCamera>() : found->second.camera;
 }
 
+bool CPRender::DynamicClipTransform(int32_t layerId, PMatrix& clip) const {
+    if (layerId > kLastSceneLayer) return false;
+    // The draw pass sets the camera and world of every drawn layer in ascending order.
+    const CPBaseCamera* camera = nullptr;
+    const PMatrix* world = nullptr;
+    bool ownWorld = false;
+    for (const auto& [id, layer] : m_layers) {
+        if (id > layerId) break;
+        if (layer.useCount < 1) continue;
+        if (layer.camera) camera = layer.camera.Get();
+        if (layer.hasWorld) world = &layer.world;
+        ownWorld = id == layerId && layer.hasWorld;
+    }
+    if (!camera) return false;
+    // Without a world of its own, the layer's batches are drawn under the identity once an
+    // object has set its world, else under the last world set.
+    if (!ownWorld && world && !(*world == MatrixIdentity())) return false;
+    clip = (world ? *world : MatrixIdentity()) * camera->GetView() * camera->GetProjection();
+    return true;
+}
+
 void CPRender::SetLayerWorldMatrix(const PMatrix& world, int32_t id) {
     SPRenderLayer& layer = Layer(id);
     ++layer.useCount;

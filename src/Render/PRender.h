@@ -108,6 +108,14 @@ public:
     // The world matrix set before the layer is drawn and under its static objects.
     void SetLayerWorldMatrix(const PMatrix& world, int32_t id);
 
+    // The transform from world to clip space (world, view and projection, Direct3D's clip
+    // space) that the dynamic geometry of the scene layer is drawn with in this frame, as the
+    // layers' cameras and world matrices stand. False when it cannot be told beforehand: no
+    // camera is in effect, the layer lies above kLastSceneLayer, or the layer has no world
+    // matrix of its own while the last one set before it is not the identity (the pass may then
+    // draw the layer's batches under either).
+    bool DynamicClipTransform(int32_t layerId, PMatrix& clip) const;
+
     // Appends a light for the frame; false (and ignored) when 30 are queued already.
     bool AddLight(const platform::gfx::Light& light);
     int32_t GetLightCount() const { return m_lightCount; }
