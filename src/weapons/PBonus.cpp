@@ -1,13 +1,14 @@
 #include "weapons/PBonus.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "core/FieldNumbers.h"
 #include "core/PGlobalTimer.h"
-#include "game/PGameData.h"
-#include "game/PPlayerCar.h"
 #include "script/PScriptManager.h"
 #include "Sound/NSound.h"
+#include "weapons/IWeaponsGame.h"
 #include "weapons/WeaponWorld.h"
 
 namespace {
@@ -24,14 +25,10 @@ constexpr float kSlowFactor = 0.5f;
 constexpr float kSlowedAt = 2.0f;
 constexpr float kSpeedUpAt = 8.0f;
 constexpr float kRestoredAt = 10.0f;
-// A money bonus refills this many mine shots.
-constexpr float kRefilledShots = 10.0f;
 
 void TellGameMenu(const std::string& command, const std::string& params) {
     if (CPScriptManager* scripts = GetScriptManager()) scripts->SendCommandByName("gamemenu", command, params);
 }
-
-CPPlayerCar* PlayerCar() { return dynamic_cast<CPPlayerCar*>(GetWeaponWorld().GetPlayerCar()); }
 
 }  // namespace
 
@@ -89,7 +86,7 @@ bool CPBonus::Wait() {
 }
 
 void CPBonus::TryPickUp() {
-    const CPPlayerCar* car = PlayerCar();
+    const CPGameObject* car = GetWeaponWorld().GetPlayerCar();
     if (!car) return;
     const PVector3 offset = car->GetPosition() - GetPosition();
     if (offset.x * offset.x + offset.y * offset.y >= kReach * kReach || !IsNeeded(*car)) return;
@@ -97,50 +94,21 @@ void CPBonus::TryPickUp() {
     m_waiting = false;
     SetEnabled(false);
     m_elapsed = 0.0f;
-    const char* text = kPickUpTexts[m_definition->kind];
-    const CPGameData* data = GetGameData();
-    if (text && data) TellGameMenu("mission_text2", data->GetText(text));
+    const char* key = kPickUpTexts[m_definition->kind];
+    const IWeaponsGame* game = IWeaponsGame::Installed();
+    if (!key || !game) return;
+    if (const std::optional<std::string> text = game->FindText(key)) TellGameMenu("mission_text2", *text);
 }
 
-bool CPBonus::IsNeeded(const CPPlayerCar& car) const {
-    const CPGameData* data = GetGameData();
-    switch (m_definition->kind) {
-        case kTime: return g_timeScale == 1.0f;
-        case kMoney:
-            return car.hasMineLayer && car.mineFill < 1.0f && car.mineInfo.capacity * car.magazineFactor > 0.0f;
-        case kArmor: return car.health != car.maxHealth;
-        case kSuper: return true;
-        case kUpgrade: return data && data->CanUpgradeWeapon(car.currentWeapon);
-    }
-    return false;
+bool CPBonus::IsNeeded(const CPGameObject& car) const {
+    const IWeaponsGame* game = IWeaponsGame::Installed();
+    return game && game->IsBonusNeeded(*this, car);
 }
 
 bool CPBonus::Apply() {
     if (m_definition->kind == kTime) return SlowTime();
-    CPPlayerCar* car = PlayerCar();
-    CPGameData* data = GetGameData();
-    switch (m_definition->kind) {
-        case kMoney:
-            if (car) {
-                const float store = car->mineInfo.capacity * car->magazineFactor;
-                if (store > 0.0f)
-                    car->mineFill = std::min(1.0f, car->mineFill + car->mineInfo.shotCost / store * kRefilledShots);
-            }
-            break;
-        case kArmor:
-            if (car) car->health = std::min(car->health + kArmorRepair, car->maxHealth);
-            TellGameMenu("update_game_interface", "");
-            break;
-        case kSuper:
-            if (data && data->committedSetup.superWeaponCount < kMaxSuperCharges)
-                ++data->committedSetup.superWeaponCount;
-            TellGameMenu("update_game_interface", "");
-            break;
-        case kUpgrade:
-            if (data && car && data->UpgradeWeaponSlot(car->currentWeapon)) car->MountWeapons();
-            break;
-        case kTime: break;
-    }
+    if (IWeaponsGame* game = IWeaponsGame::Installed()) game->GiveBonus(*this, GetWeaponWorld().GetPlayerCar());
+    if (m_definition->kind == kArmor || m_definition->kind == kSuper) TellGameMenu("update_game_interface", "");
     return false;
 }
 

@@ -3,8 +3,6 @@
 
 #include "weapons/PWeaponObject.h"
 
-class CPPlayerCar;
-
 // "bonus": a pick-up lying in the level until the player's car drives over it (within 4 units
 // horizontally) while it is of use, or until its lifetime runs out. Placing it, its expiry and
 // its pick-up each spawn an effect; the pick-up tells the script "gamemenu" ("mission_text2"),
@@ -15,7 +13,8 @@ class CPPlayerCar;
 //   "armor"   100 health, up to the car's maximum (while the car is not at full health);
 //   "super"   one more super-weapon charge, up to 99;
 //   "laser_u" one weapon upgrade (while the current slot or the super weapon can take one).
-// Slow motion cut short by a level stop (the weapons are cleared) puts time and sounds back at
+// Whether a kind is of use, the texts, and every effect but slow motion are the game's
+// (IWeaponsGame). Slow motion cut short by a level stop (the weapons are cleared) puts time and sounds back at
 // their own rate.
 //
 // Fields: 0 model (the description "<model>.rdf"), 1 appear effect, 2 expire effect, 3 pick-up
@@ -26,8 +25,6 @@ public:
     enum SlowMotion : int32_t { kSlowing = 0, kSlow = 1, kSpeeding = 2 };
     // The car takes the bonus from closer than this, measured over the ground.
     static constexpr float kReach = 4.0f;
-    static constexpr float kArmorRepair = 100.0f;
-    static constexpr int32_t kMaxSuperCharges = 99;
 
     explicit CPBonus(const std::string& name) : CPWeaponObject(name) {}
 
@@ -39,8 +36,8 @@ public:
     void AppendSpawnedNames(std::vector<std::string>& names) const override;
     void Retire() override;
 
-    // Whether the car can use the bonus now.
-    bool IsNeeded(const CPPlayerCar& car) const;
+    // Whether the car can use the bonus now: the game says (IWeaponsGame).
+    bool IsNeeded(const CPGameObject& car) const;
 
     Kind GetKind() const { return m_definition->kind; }
     bool IsWaiting() const { return m_waiting; }

@@ -1,14 +1,15 @@
 #include "weapons/PMine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/FieldNumbers.h"
 #include "core/PGlobalTimer.h"
-#include "game/PGameData.h"
 #include "physics/PPhysicData.h"
 #include "physics/PPhysics.h"
 #include "Render/PRender.h"
 #include "Render/PRenderBlock.h"
+#include "weapons/IWeaponsGame.h"
 #include "weapons/WeaponWorld.h"
 
 namespace {
@@ -23,10 +24,10 @@ bool CPMine::SetParams(const WeaponFields& fields) {
     CPFieldNumbers numbers(fields);
     definition->lifetime = numbers.Float(1);
     if (!AllNumbersFinite(numbers)) return false;
-    const CPGameData* data = GetGameData();
-    const CPMineInfo* info = data ? data->FindMineInfo(GetName()) : nullptr;
-    if (!info) return RefuseDefinition("no mine layer of that name in m_info.dat");
-    definition->info = *info;
+    const IWeaponsGame* game = IWeaponsGame::Installed();
+    const std::optional<float> triggerRadius = game ? game->FindMineTriggerRadius(GetName()) : std::nullopt;
+    if (!triggerRadius) return RefuseDefinition("no mine layer of that name in m_info.dat");
+    definition->triggerRadius = *triggerRadius;
     if (!LoadPhysicalModel(GetName() + ".rdf")) return false;
     definition->explosion = fields[0];
     definition->timerMode = fields[2] == "timer";
@@ -80,7 +81,7 @@ void CPMine::DrawShadow() {
 
 bool CPMine::EnemyWithinReach() {
     m_found.clear();
-    GetWeaponWorld().QueryObjects(GetPosition(), m_definition->info.param8, m_found, false);
+    GetWeaponWorld().QueryObjects(GetPosition(), m_definition->triggerRadius, m_found, false);
     const bool enemy = std::any_of(m_found.begin(), m_found.end(),
                                    [](const TPtr<CPGameObject>& object) { return object->GetEntity() != nullptr; });
     m_found.clear();

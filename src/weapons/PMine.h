@@ -1,7 +1,6 @@
 #pragma once
 #include <memory>
 
-#include "game/PItemInfo.h"
 #include "weapons/PWeaponObject.h"
 
 // "mine": a mine placed by the scripts, a physics body thrown along the launch direction that
@@ -9,10 +8,10 @@
 // to an AI entity comes within its trigger radius; the player's car and the scenery never set it
 // off. When its lifetime has passed it explodes anyway in timer mode, else it just vanishes.
 //
-// The prototype's name is a mine layer of Data\m_info.dat, whose p8 is the trigger radius, and
-// its model is "<name>.rdf". Fields: 0 explosion, 1 lifetime (seconds), 2 "timer" for timer
-// mode (anything else: none), last the sound. Refused: a name without an m_info record, a model
-// without physics data.
+// The prototype's name is a mine layer of Data\m_info.dat, whose p8 is the trigger radius (the
+// game finds it: IWeaponsGame), and its model is "<name>.rdf". Fields: 0 explosion, 1 lifetime (seconds), 2 "timer" for
+// timer mode (anything else: none), last the sound. Refused: a name without an m_info record, a model without physics
+// data.
 class CPMine : public CPWeaponObject {
 public:
     explicit CPMine(const std::string& name) : CPWeaponObject(name) {}
@@ -28,7 +27,7 @@ public:
     }
     void Retire() override { LeaveWorld(); }
 
-    float GetTriggerRadius() const { return m_definition->info.param8; }
+    float GetTriggerRadius() const { return m_definition->triggerRadius; }
     bool IsTimerMode() const { return m_definition->timerMode; }
 
 private:
@@ -39,7 +38,7 @@ private:
 
     // What the definition line gives: read once by the prototype, shared by its clones.
     struct Definition {
-        CPMineInfo info;
+        float triggerRadius = 0.0f;
         std::string explosion;
         float lifetime = 0.0f;
         bool timerMode = false;

@@ -6,10 +6,10 @@
 #include "core/PFile.h"
 #include "core/PLog.h"
 #include "core/PTextReader.h"
-#include "game/PLevel.h"
 #include "Render/PRender.h"
 #include "Render/PRenderBlock.h"
 #include "Sound/NAudio.h"
+#include "weapons/IWeaponsGame.h"
 #include "weapons/PBonus.h"
 #include "weapons/PEmp.h"
 #include "weapons/PGauss.h"
@@ -241,24 +241,13 @@ void CPWeaponsSystem::Spawn(const std::string& prototype, const PVector3& positi
         object = std::move(pool.back());
         pool.pop_back();
     }
-    if (Shakes(prototype)) ShakeCamera(prototype, position);
+    if (IWeaponsGame* game = IWeaponsGame::Installed(); game && Shakes(prototype)) game->ShakeCamera(position);
     ++m_spawnDepth;
     object->SetFinished(false);
     object->Launch(position, direction, damage, std::move(source), extra, super);
     --m_spawnDepth;
     m_families[static_cast<size_t>(object->GetFamily())]->Add(*object);
     m_live.push_back(std::move(object));
-}
-
-void CPWeaponsSystem::ShakeCamera(const std::string&, const PVector3& position) {
-    CPLevel* level = GetLevel();
-    if (!level || !level->playerCar || level->shakeCooldown != 0.0f) return;
-    const float distance = Vec3Length(position - level->playerCar->GetPosition());
-    level->shakeTime = 0.0f;
-    level->shakeCooldown = kShakeCooldown;
-    // A far blast lowers the shake, never below none.
-    const float added = (kShakeRange - distance) / kShakeRange;
-    level->shakeStrength = std::max(0.0f, std::min(kMaxShake, level->shakeStrength + added));
 }
 
 void CPWeaponsSystem::Update() {

@@ -36,7 +36,10 @@ class CPWeaponsSystem : public IPTask, public IExplosionSpawner, public TSinglet
 public:
     static constexpr int32_t kMaxSpawnDepth = 8;
     static constexpr int32_t kMaxFollowUpsPerSpawn = 256;
-    // The camera shake of the heavy explosions.
+    // The camera shake of the heavy explosions (the game shakes the camera: IWeaponsGame): a blast
+    // at the player's car adds a full shake, one kShakeRange away none, a farther one takes some
+    // away; the strength stays within 0 and kMaxShake, and after a shake the next waits
+    // kShakeCooldown seconds.
     static constexpr float kShakeCooldown = 0.15f;
     static constexpr float kShakeRange = 90.0f;
     static constexpr float kMaxShake = 3.0f;
@@ -81,7 +84,6 @@ private:
     // Refuses the prototypes whose follow-up names lead back to themselves.
     void RemoveFollowUpCycles();
     bool LeadsBackTo(const std::string& start, const std::string& name, std::vector<std::string>& visited) const;
-    static void ShakeCamera(const std::string& name, const PVector3& position);
     // After the walk: the finished objects leave the families and the live list, in launch
     // order, for the pools of their names.
     void ReturnFinished();
