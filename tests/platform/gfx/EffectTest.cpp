@@ -5,6 +5,8 @@
 #include <regex>
 #include <sstream>
 
+#include <epoxy/gl.h>
+
 #include "GfxFixture.h"
 #include "math/PMatrix.h"
 
@@ -327,6 +329,28 @@ technique T { pass { Lighting = false; CullMode = None; ColorOp[0] = SelectArg1;
     DrawWith(*effect);
     EXPECT_EQ(Pixel(3, 3), kWhite) << "the unit of a destroyed texture samples white";
     EXPECT_EQ(Dev().GetTexture(1), nullptr);
+}
+
+// The driver may hand a freed program's name to the next program it makes: an effect destroyed
+// while its program was the last one used must leave the device able to use the next one.
+TEST_F(EffectTest, AnEffectMadeAfterTheLastUsedOneIsDestroyedDrawsWithItsOwnProgram) {
+    auto first = Make(
+        "pixelshader Red { void main() { vx_FragColor = vec4(1.0, 0.0, 0.0, 1.0); } }\n"
+        "technique T { pass { PixelShader = Red; } }");
+    ASSERT_NE(first, nullptr);
+    DrawWith(*first);
+    first.reset();
+    while (glGetError() != GL_NO_ERROR) {}
+    auto second = Make(
+        "texture tex0;\n"
+        "pixelshader Green { void main() { vx_FragColor = vec4(0.0, 1.0, 0.0, 1.0); } }\n"
+        "technique T { pass { PixelShader = Green; } }");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "while the effect was made";
+    ClearAll(kBlack);
+    DrawWith(*second);
+    EXPECT_EQ(Pixel(3, 3), kGreen);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
