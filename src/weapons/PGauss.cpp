@@ -24,13 +24,9 @@ CPGauss::CPGauss(const std::string& name) : CPWeaponObject(name) { m_struck.rese
 
 bool CPGauss::SetParams(const WeaponFields& fields) {
     auto definition = std::make_shared<Definition>();
-    definition->playerShot = !IsEnemyTag(fields[0]);
     CPFieldNumbers numbers(fields);
-    definition->speed = numbers.Float(1);
-    definition->damage = numbers.Float(2);
-    definition->halfWidth = numbers.Float(3);
+    definition->Read(fields, numbers);
     const int32_t layer = AtoI(fields[6]);
-    definition->hitEffect = fields[7];
     if (!AllNumbersFinite(numbers)) return false;
     if (!(definition->speed > 0.0f)) return RefuseDefinition("speed must be positive");
     m_definition = std::move(definition);

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "weapons/PWeaponObject.h"
+#include "weapons/ShotDefinition.h"
 
 // "gauss": a piercing beam. Its head runs ahead at the shot's speed and its tail follows at a
 // twentieth of it, so the beam grows out of the muzzle; the head passes through everything on
@@ -47,13 +48,7 @@ private:
     bool WasStruck(const CPGameObject* object) const;
 
     // What the definition line gives: read once by the prototype, shared by its clones.
-    struct Definition {
-        float speed = 0.0f;
-        float damage = 0.0f;
-        float halfWidth = 0.0f;
-        std::string hitEffect;
-        bool playerShot = true;
-    };
+    using Definition = ShotDefinition;
 
     std::shared_ptr<const Definition> m_definition;
     // The damage of the current flight.

@@ -25,13 +25,9 @@ constexpr float kHomingBound = 100000.0f;
 
 bool CPTrasser::SetParams(const WeaponFields& fields) {
     auto definition = std::make_shared<Definition>();
-    definition->playerShot = !IsEnemyTag(fields[0]);
     CPFieldNumbers numbers(fields);
-    definition->speed = numbers.Float(1);
-    definition->damage = numbers.Float(2);
-    definition->halfWidth = numbers.Float(3);
+    definition->Read(fields, numbers);
     const int32_t layer = AtoI(fields[6]);
-    definition->hitEffect = fields[7];
     definition->impulse = numbers.Float(8);
     definition->range = numbers.Float(9);
     if (!AllNumbersFinite(numbers)) return false;

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "weapons/PWeaponObject.h"
+#include "weapons/ShotDefinition.h"
 
 // "trasser": the machine-gun shot, a glowing streak facing the camera between a tail and a head.
 // It tests a ray ahead of its head every frame, damages and pushes what it hits and spawns its hit
@@ -43,12 +44,7 @@ private:
     void Home();
 
     // What the definition line gives: read once by the prototype, shared by its clones.
-    struct Definition {
-        float speed = 0.0f;
-        float damage = 0.0f;
-        float halfWidth = 0.0f;
-        std::string hitEffect;
-        bool playerShot = true;
+    struct Definition : ShotDefinition {
         float impulse = 0.0f;
         float range = kDefaultRange;
     };
