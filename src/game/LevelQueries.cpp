@@ -98,6 +98,12 @@ void CPLevel::QueryObjects(const PVector3& centre, float radius, Objects& out, b
     }
 }
 
+size_t CPLevel::QueryRoom() const {
+    size_t objects = (tree ? tree->GetObjects().size() : 0) + activeObjects.size() + 1 + kEnemyRoom;
+    for (const ObjectList& cell : parkedCells) objects += cell.size();
+    return objects;
+}
+
 void CPLevel::CollectObjectsInWedge(const PVector3& line1, const PVector3& line2, Objects& out) const {
     // Room for every enemy at once: a list its caller reuses stops growing once it has held them all.
     out.reserve(out.size() + enemyObjects.size());

@@ -80,6 +80,7 @@ bool CPLevel::Start() {
     }
     TakeOverCameras();
     StartTasks();
+    if (CPWeaponsSystem* weapons = GetWeaponsSystem()) weapons->FillPools(QueryRoom());
     if (playerCar) playerCar->Activate(kObjectPriority);
     if (levelObject) levelObject->Activate(kObjectPriority);
     ShowFirstCheckPoint();

@@ -79,6 +79,8 @@ public:
     static constexpr int32_t kListCount = 20;
     // Objects farther than this from the player's car (in x or y) leave the world.
     static constexpr float kPlayerRange = 160.0f;
+    // The enemies that the weapons' query lists have room for from the level's start.
+    static constexpr size_t kEnemyRoom = 64;
     // Task priorities of a running level.
     static constexpr int32_t kLightPriority = 30;
     static constexpr int32_t kAIPriority = 100;
@@ -161,6 +163,9 @@ public:
     // Appends the living enemies between two ground lines: a1 x + b1 y + c1 > 0 and
     // a2 x + b2 y + c2 < 0.
     void CollectObjectsInWedge(const PVector3& line1, const PVector3& line2, Objects& out) const;
+    // The most objects QueryObjects can find: every object of the level, the car and kEnemyRoom
+    // enemies.
+    size_t QueryRoom() const;
     // Passes the aim on to the car.
     void SetWeaponPos(const PVector3& aim, const TPtr<CPGameObject>& target);
 

@@ -68,6 +68,7 @@ public:
 
     TPtr<CPWeaponObject> Clone() override;
     bool Update() override;
+    void ReserveQueryRoom(size_t objects) override { m_wedge.reserve(objects); }
     bool SetParams(const WeaponFields& fields) override;
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;

@@ -235,8 +235,7 @@ void CPWeaponsSystem::Spawn(const std::string& prototype, const PVector3& positi
     }
     TPtr<CPWeaponObject> object;
     if (pool.size() == 1) {
-        object = pool.front()->Clone();
-        object->SetFamily(pool.front()->GetFamily());
+        object = CloneOf(*pool.front());
     } else {
         object = std::move(pool.back());
         pool.pop_back();
@@ -248,6 +247,30 @@ void CPWeaponsSystem::Spawn(const std::string& prototype, const PVector3& positi
     --m_spawnDepth;
     m_families[static_cast<size_t>(object->GetFamily())]->Add(*object);
     m_live.push_back(std::move(object));
+}
+
+TPtr<CPWeaponObject> CPWeaponsSystem::CloneOf(CPWeaponObject& prototype) {
+    TPtr<CPWeaponObject> object = prototype.Clone();
+    object->SetFamily(prototype.GetFamily());
+    return object;
+}
+
+void CPWeaponsSystem::FillPools(size_t queryRoom) {
+    std::vector<size_t> familyRoom(m_families.size(), 0);
+    size_t liveRoom = m_live.size();
+    for (auto& [name, pool] : m_pools) {
+        if (pool.empty()) continue;
+        const int32_t family = pool.front()->GetFamily();
+        const bool explosion = family == kSExplosion || family == kGExplosion;
+        const size_t room = explosion ? kPooledExplosions : kPooledObjects;
+        pool.reserve(room + 1);
+        while (pool.size() < room + 1) pool.push_back(CloneOf(*pool.front()));
+        for (size_t i = 1; i < pool.size(); ++i) pool[i]->ReserveQueryRoom(queryRoom);
+        familyRoom[static_cast<size_t>(family)] += pool.size() - 1;
+        liveRoom += pool.size() - 1;
+    }
+    m_live.reserve(liveRoom);
+    for (size_t family = 0; family < m_families.size(); ++family) m_families[family]->Reserve(familyRoom[family]);
 }
 
 void CPWeaponsSystem::Update() {

@@ -21,7 +21,8 @@ class WeaponFamily;
 // class (WeaponFamily), draws the ones still alive (the quads of tracers, beams and plasma bolts
 // in one stream per material) and, at the end of the frame, returns the finished ones to the pool
 // of their name, from which the next Spawn of that name takes the most recently finished one
-// before it clones the prototype again. Pools only grow.
+// before it clones the prototype again. Pools only grow. When a level starts the pools are filled
+// (FillPools), so that play clones only when more objects of a name are live at once than that.
 //
 // Lines the system refuses are logged and skipped: an unknown type key, fewer fields than the
 // class reads, a number that is not finite ("inf", "nan", beyond the float range), values its
@@ -43,6 +44,11 @@ public:
     static constexpr float kShakeCooldown = 0.15f;
     static constexpr float kShakeRange = 90.0f;
     static constexpr float kMaxShake = 3.0f;
+    // The idle objects of a name that a level starts with. The busiest sample mission has up to
+    // about 70 explosions of one name live at once and fewer than 15 of any other name that is
+    // not a held shot.
+    static constexpr size_t kPooledExplosions = 96;
+    static constexpr size_t kPooledObjects = 32;
 
     CPWeaponsSystem();
     ~CPWeaponsSystem() override;
@@ -69,6 +75,10 @@ public:
     void SpawnExplosion(const char* name, const PVector3& point) override;
     // Plays the named sound of the audio from its start; nothing without audio or such a sound.
     void PlayExplosionSound(const char* name) override;
+    // Readies the pools for a level: every prototype's pool gets idle clones up to
+    // kPooledExplosions (explosions) or kPooledObjects (every other class), each with room for
+    // queries that find queryRoom objects, and the live lists room for them all.
+    void FillPools(size_t queryRoom);
     // Drops every live object (they leave the world and do not go back to the pools); the
     // prototypes and the idle objects stay.
     void Clear();
@@ -87,6 +97,8 @@ private:
     // After the walk: the finished objects leave the families and the live list, in launch
     // order, for the pools of their names.
     void ReturnFinished();
+    // A new object of the prototype's class and family.
+    static TPtr<CPWeaponObject> CloneOf(CPWeaponObject& prototype);
 
     std::unordered_map<std::string, Pool> m_pools;
     // The live objects in launch order, and the same objects by the family of their class.

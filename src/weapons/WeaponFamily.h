@@ -22,6 +22,8 @@ public:
     virtual ~WeaponFamily() = default;
 
     void Add(CPWeaponObject& object) { m_members.push_back(&object); }
+    // Room for that many live members.
+    void Reserve(size_t members) { m_members.reserve(members); }
     // Updates the objects not yet updated in this frame (those launched meanwhile included),
     // draws those that go on and marks the others finished; false when there were none.
     virtual bool UpdatePending(const WeaponDrawing& drawing) = 0;

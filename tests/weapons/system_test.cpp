@@ -205,6 +205,23 @@ TEST_F(WeaponsTest, FinishedObjectsAreReusedBeforeThePrototypeIsClonedAgain) {
     EXPECT_EQ(PoolSize("t"), 1u);
 }
 
+TEST_F(WeaponsTest, FilledPoolsLaunchTheirIdleObjectsBeforeTheyClone) {
+    const std::string explosion = "e s_explosion f;;g;1;2;3;4;2;16;4;2;0.5;1;1,1,1;b;0;c;0;m;none\n";
+    Load(kShortTracer + explosion);
+    m_weapons->FillPools(8);
+    ASSERT_EQ(PoolSize("t"), CPWeaponsSystem::kPooledObjects + 1);
+    ASSERT_EQ(PoolSize("e"), CPWeaponsSystem::kPooledExplosions + 1);
+    const std::vector<TPtr<CPWeaponObject>> filled = *m_weapons->GetPool("t");
+    for (size_t i = 0; i < CPWeaponsSystem::kPooledObjects; ++i) Spawn("t", kOrigin, kAlongX);
+    EXPECT_EQ(PoolSize("t"), 1u);
+    for (const TPtr<CPWeaponObject>& live : m_weapons->GetLiveObjects()) {
+        EXPECT_NE(std::find(filled.begin() + 1, filled.end(), live), filled.end());
+    }
+    // A level that starts with some of them live tops the pool up again.
+    m_weapons->FillPools(8);
+    EXPECT_EQ(PoolSize("t"), CPWeaponsSystem::kPooledObjects + 1);
+}
+
 TEST_F(WeaponsTest, AnUndefinedNameSpawnsNothing) {
     Spawn("nothing", kOrigin, kAlongX);
     Spawn("nothing", kOrigin, kAlongX);
