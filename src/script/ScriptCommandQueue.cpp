@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+CPScriptCommandQueue::CPScriptCommandQueue() {
+    m_slots.reserve(kStartSlots);
+    for (size_t slot = 0; slot < kStartSlots; ++slot) AddSlot();
+}
+
 void CPScriptCommandQueue::Push(const CPScriptCommand& command) {
     if (m_count == m_slots.size()) Grow();
     CPScriptCommand& slot = m_slots[(m_oldest + m_count) % m_slots.size()];
@@ -20,7 +25,14 @@ void CPScriptCommandQueue::PopOldest() {
 void CPScriptCommandQueue::Grow() {
     std::rotate(m_slots.begin(), m_slots.begin() + static_cast<std::ptrdiff_t>(m_oldest), m_slots.end());
     m_oldest = 0;
-    // Room for a usual command's parameters from the start, so that a slot that held short ones
-    // takes a longer list (an enemy's death: its kind and position) without growing.
-    m_slots.emplace_back().params.reserve(kSlotParameters);
+    AddSlot();
+}
+
+void CPScriptCommandQueue::AddSlot() {
+    // Room for a usual command from the start, so that a slot that held a short one takes a
+    // longer name ("update_game_interface") or parameter list (an enemy's death: its kind and
+    // position) without growing.
+    CPScriptCommand& slot = m_slots.emplace_back();
+    slot.command.reserve(kNameRoom);
+    slot.params.reserve(kSlotParameters);
 }

@@ -7,10 +7,15 @@
 // A script's waiting commands, first in, first out. The commands live in slots that keep their
 // storage when a command leaves: a queue that has once held as many commands as it holds now
 // copies a new one into a free slot's strings, which allocates nothing unless the new name or
-// parameters need more room than the slot ever had (a slot has room for 8 parameters from the
-// start).
+// parameters need more room than the slot ever had. A queue starts with kStartSlots slots, each
+// with room for a name of kNameRoom characters and for 8 parameters.
 class CPScriptCommandQueue {
 public:
+    static constexpr size_t kStartSlots = 16;
+    static constexpr size_t kNameRoom = 32;
+    static constexpr size_t kSlotParameters = 8;
+
+    CPScriptCommandQueue();
     // Copies the command in behind the others.
     void Push(const CPScriptCommand& command);
     // Lets the oldest command go; nothing when the queue is empty.
@@ -23,8 +28,8 @@ public:
 private:
     // Adds a slot behind the last command of a full queue.
     void Grow();
-
-    static constexpr size_t kSlotParameters = 8;
+    // A new slot at the end, with room for a usual command.
+    void AddSlot();
 
     std::vector<CPScriptCommand> m_slots;
     size_t m_oldest = 0;

@@ -129,4 +129,18 @@ TEST(ScriptCommandQueueAllocation, SlotTakesALongerParameterListWithoutAllocatin
     EXPECT_EQ(queue.Oldest().params, death.params);
 }
 
+// A new queue takes its first commands, long names among them ("update_game_interface" from the
+// car's damage), without allocating: its slots have their room from the start.
+TEST(ScriptCommandQueueAllocation, NewQueueTakesItsFirstCommandsWithoutAllocating) {
+    CPScriptCommandQueue queue;
+    const CPScriptCommand update{"update_game_interface", {}};
+    testsupport::ResetCountedAllocations();
+    testsupport::SetCountingAllocations(true);
+    for (size_t i = 0; i < CPScriptCommandQueue::kStartSlots; ++i) queue.Push(update);
+    testsupport::SetCountingAllocations(false);
+    EXPECT_EQ(testsupport::CountedAllocations(), 0);
+    EXPECT_EQ(queue.Size(), CPScriptCommandQueue::kStartSlots);
+    EXPECT_EQ(queue.Oldest().command, update.command);
+}
+
 }  // namespace
