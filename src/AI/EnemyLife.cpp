@@ -88,6 +88,7 @@ TPtr<AI_Entity> AI_Entity::Spawn(float x, float y) const {
     enemy->health = health * (rules ? rules->GetEnemyHealthFactor() : 1.0f);
     enemy->maxHealth = enemy->health;
     enemy->pursuitMode = pursuitMode;
+    enemy->path.cells.reserve(SPNavPath::kReservedCells);
     enemy->vehicle = MakeVehicle(type->speed, position, forward);
 
     TPtr<CPGameObject> body(new CPGameObject(kindName));

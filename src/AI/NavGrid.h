@@ -8,7 +8,7 @@
 // The navigation grid: rows of cells along world x, columns along world y, centred on the world
 // origin, each cell free (0) or blocked (1); and the A* search over it with the work arrays it
 // reuses from search to search (sized once per grid, so a search allocates nothing but, at most,
-// the growth of a path's cell storage).
+// the growth of a path's cell storage beyond its reserved cells).
 //
 // The search runs over eight neighbours with integer costs (10 straight, 14 diagonal, a Manhattan
 // heuristic × 10), never cuts a corner of a blocked cell, and stops as soon as the target enters

@@ -1,10 +1,14 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 // The path an enemy follows over the navigation grid, in grid-local coordinates (world
 // coordinates shifted to the grid's corner).
 struct SPNavPath {
+    // The cells an enemy's path has room for from its spawn (a longer path grows the storage).
+    static constexpr size_t kReservedCells = 256;
+
     struct Cell {
         int32_t row = 0;
         int32_t column = 0;

@@ -17,6 +17,8 @@ float HalfSize(const SPParticle& particle) { return particle.growth * particle.a
 }  // namespace
 
 CPParticleRenderObject::CPParticleRenderObject() : CPRenderObject(nullptr) {
+    // Room for the most particles from the start, so that a peak does not grow the list.
+    m_particles.reserve(static_cast<size_t>(kMaxParticles));
     m_uOffsets.assign(1, 0.0f);
     m_vOffsets.assign(1, 0.0f);
 }

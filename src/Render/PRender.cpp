@@ -59,7 +59,7 @@ const PMatrix* DrawnWorld(const CPRenderObjectBase& object) {
 
 }  // namespace
 
-CPRender::CPRender() = default;
+CPRender::CPRender() { m_spareEntries.reserve(kSpareEntries); }
 
 CPRender::~CPRender() = default;
 

@@ -198,7 +198,9 @@ private:
     std::unique_ptr<platform::gfx::Device> m_device;
     std::map<int32_t, SPRenderLayer> m_layers;
     // The nodes of entries that left the queue, cleared, for the next materials that enter it:
-    // a material that comes back after its idle frames allocates nothing.
+    // a material that comes back after its idle frames allocates nothing. The list has room for
+    // kSpareEntries from the start, so that many leaving at once do not grow it.
+    static constexpr size_t kSpareEntries = 128;
     std::vector<SPMaterialEntries::node_type> m_spareEntries;
     char m_modeText[48] = {};
     StatisticsFont m_statisticsFont;

@@ -133,6 +133,18 @@ void CPInterface::BuildGeometry() {
     std::vector<uint16_t>& indices = m_quads->GetIndices();
     vertices.clear();
     indices.clear();
+    // Room for every element, shown or not, so that showing one does not grow the lists (nor the
+    // world copy of the vertices).
+    size_t vertexRoom = 0;
+    size_t indexRoom = 0;
+    for (const TPtr<CPWindow>& element : m_elements) {
+        vertexRoom += element->GetVertices().size();
+        indexRoom += element->GetIndices().size();
+    }
+    vertexRoom = std::min(vertexRoom, static_cast<size_t>(kMaxMeshVertices));
+    vertices.reserve(vertexRoom);
+    m_quads->GetWorldVertices().reserve(vertexRoom);
+    indices.reserve(indexRoom);
     for (const TPtr<CPWindow>& element : m_elements) {
         if (!element->IsVisible()) continue;
         if (vertices.size() + 4 > static_cast<size_t>(kMaxMeshVertices)) break;
