@@ -20,7 +20,8 @@ std::atomic<int> g_libraries{0};
 pthread_t g_countingThread{};
 
 // The code of the libraries that allocate on their own inside the calls the game makes: the GL
-// driver's (they load with the context) and the media framework's. Found when counting starts.
+// driver's (they load with the context), the media framework's and the sound library's. Found
+// when counting starts.
 struct CodeRange {
     uintptr_t begin = 0;
     uintptr_t end = 0;
@@ -30,8 +31,8 @@ size_t g_libraryRanges = 0;
 unsigned long long g_loadedObjects = 0;  // the loader's count of objects when they were found
 
 bool IsCountedApartLibrary(const char* path) {
-    constexpr std::array<const char*, 8> kNames{"_dri.so",    "libGL",   "libEGL", "libglapi",
-                                                "libgallium", "libLLVM", "libgst", "libglib"};
+    constexpr std::array<const char*, 9> kNames{"_dri.so", "libGL",  "libEGL",  "libglapi", "libgallium",
+                                                "libLLVM", "libgst", "libglib", "libopenal"};
     for (const char* name : kNames) {
         if (std::strstr(path, name)) return true;
     }

@@ -11,9 +11,9 @@ bool IsCountingAllocations();
 void ResetCountedAllocations();
 int CountedAllocations();
 // Of those, the ones made on other threads than the one that turned counting on, and the ones
-// that the GL driver's and the media framework's own code made on it, inside the calls made to
-// them (the renderer's draws, the music's seeks). Sanitized builds see no caller: there every
-// allocation of the counting thread is the measured work's own.
+// that the GL driver's, the media framework's and the sound library's own code made on it,
+// inside the calls made to them (the renderer's draws, the music's seeks, a sound's placing). Sanitized builds see no
+// caller: there every allocation of the counting thread is the measured work's own.
 int CountedOtherThreadAllocations();
 int CountedLibraryAllocations();
 
