@@ -82,7 +82,8 @@ int32_t CPLuaScript::Load(const std::string& name) {
 
 void CPLuaScript::CreateState() {
     CloseState();
-    lua_State* state = luaL_newstate();
+    m_arena = std::make_unique<LuaArena>();
+    lua_State* state = lua_newstate(LuaArena::Allocate, m_arena.get());
     if (!state) return;
     lua_atpanic(state, ScriptPanic);
     // Everything that can raise an error runs protected, so nothing ever reaches the panic function.

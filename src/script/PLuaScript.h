@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/PTask.h"
+#include "script/LuaArena.h"
 #include "script/ScriptCommandQueue.h"
 
 struct lua_State;
@@ -102,6 +104,8 @@ private:
 
     int32_t m_type = 0;
     std::string m_name;
+    // The state's memory; it outlives the state.
+    std::unique_ptr<LuaArena> m_arena;
     lua_State* m_state = nullptr;
     lua_State* m_thread = nullptr;
     std::vector<uint8_t> m_source;

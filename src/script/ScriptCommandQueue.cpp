@@ -20,6 +20,9 @@ void CPScriptCommandQueue::PopOldest() {
     if (m_count == 0) return;
     m_oldest = (m_oldest + 1) % m_slots.size();
     --m_count;
+    // An emptied queue starts again at the first slot: a script that reads all its commands
+    // every frame reuses the same few slots, whose strings have grown to its commands.
+    if (m_count == 0) m_oldest = 0;
 }
 
 void CPScriptCommandQueue::Grow() {
