@@ -12,6 +12,9 @@
 // Every measured frame must be played on a live mission (the level running, the car alive): a
 // run with a frame that was not, or with fewer measured frames than asked, fails (an error in the
 // report and a non-zero exit), so that the bench never reports figures of frames nobody played.
+// A run in whose measured frames the game's thread allocated on the heap fails too: the game's
+// pools and lists are sized when it starts and when the level starts, and steady play takes no
+// heap, the Lua states' included.
 //
 // A kernel task observer times every task of the steady frames by the thread's CPU clock and
 // counts the heap allocations of the pass (malloc and its kin, which operator new and the Lua
@@ -22,19 +25,20 @@
 // particles_ms: the manager and the particle systems; interface_ms: the interface scripts, the
 // HUD among them; scripts_ms: the other scripts; other_ms: timer, input, music, animations),
 // allocations (the game thread's heap allocations of the pass, the load task's left out: the
-// engine's, the standard library's on its behalf and the Lua states'), script_allocations (those
-// of the Lua states alone, counted through their allocators; script_states: how many), and apart
-// from the game's, library_allocations (those the GL driver and the media framework make inside
-// the game's calls: the driver's per draw, a music seek's) and other_thread_allocations (the
-// driver's, the sound's and the music's own threads), and the mean live enemies, weapon objects
-// and particles. Sanitized builds see no caller: there every allocation of the game's thread is in
-// allocations.
+// engine's, the standard library's on its behalf and the Lua states' arenas'), script_blocks (the
+// blocks the Lua states asked their allocators for, counted through them, mostly served from
+// their arenas without the heap; script_states: how many states), and apart from the game's,
+// library_allocations (those the GL driver, the media framework and the sound library make inside
+// the game's calls: the driver's per draw, a music seek's, a sound's placing) and
+// other_thread_allocations (the driver's, the sound's and the music's own threads), and the mean
+// live enemies, weapon objects and particles.
 //
 // To find an allocation's origin, break on OnCountedAllocation in a debugger (gdb: break
 // OnCountedAllocation, commands, bt, continue) during a short run (VX_BENCH_FRAMES).
 //
-// Run it: build/release/bench/bench_game_frame. VX_BENCH_FRAMES=N measures N frames after a
-// warm-up of at most N (the test suite's short run checks that the rig still plays).
+// Run it: build/release/bench/bench_game_frame. VX_BENCH_FRAMES=N measures N frames after the
+// same warm-up (the test suite's short run checks that the rig still plays a live mission and that
+// steady play does not allocate).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -88,10 +92,10 @@ constexpr uint32_t kLoadingFrames = 20;  // before the crowd is complete
 constexpr size_t kWeaponObjects = 300;
 constexpr int32_t kLoadPriority = 9500;  // after every game task, before the renderer
 
-// The frames of a run: VX_BENCH_FRAMES=N measures N frames after a warm-up of at most as many;
-// without it the run measures kMeasuredFrames after kWarmUpFrames.
+// The frames of a run: kMeasuredFrames, or VX_BENCH_FRAMES=N frames, after kWarmUpFrames (steady
+// play either way).
 struct RunFrames {
-    uint32_t warmUp = kWarmUpFrames;
+    const uint32_t warmUp = kWarmUpFrames;
     uint32_t measured = kMeasuredFrames;
     uint32_t Passes() const { return warmUp + measured + kLoadingFrames; }
 };
@@ -100,10 +104,7 @@ RunFrames ChosenFrames() {
     RunFrames frames;
     const char* asked = std::getenv("VX_BENCH_FRAMES");
     const long measured = asked ? std::strtol(asked, nullptr, 10) : 0;
-    if (measured > 0) {
-        frames.measured = static_cast<uint32_t>(measured);
-        frames.warmUp = std::min(frames.warmUp, frames.measured);
-    }
+    if (measured > 0) frames.measured = static_cast<uint32_t>(measured);
     return frames;
 }
 
@@ -322,7 +323,7 @@ public:
     long allocations = 0;
     long libraryAllocations = 0;
     long otherThreadAllocations = 0;
-    long scriptAllocations = 0;
+    long scriptBlocks = 0;
     size_t scriptStates = 0;
     double enemies = 0.0;
     double weaponObjects = 0.0;
@@ -353,7 +354,7 @@ private:
     // Before the scripts' states close.
     void StopCountingScripts() {
         scriptStates = m_scriptCounters.size();
-        for (const auto& counter : m_scriptCounters) scriptAllocations += counter->GetAllocations();
+        for (const auto& counter : m_scriptCounters) scriptBlocks += counter->GetAllocations();
         m_scriptCounters.clear();
     }
 
@@ -438,6 +439,11 @@ void BusiestMissionFrame(benchmark::State& state) {
         Fail(state, mission.level + ": " + failure);
         return;
     }
+    if (meter.allocations > 0) {
+        Fail(state, mission.level + ": the game's thread allocated " + std::to_string(meter.allocations) +
+                        " times in the measured frames (break on OnCountedAllocation to see where)");
+        return;
+    }
     const double measured = meter.MeasuredFrames();
     for (int part = kLevel; part <= kOther; ++part) {
         state.counters[kPartNames[part]] = meter.seconds[part] * 1000.0 / measured;
@@ -447,7 +453,7 @@ void BusiestMissionFrame(benchmark::State& state) {
     state.counters["library_allocations"] = static_cast<double>(meter.libraryAllocations) / measured;
     state.counters["other_thread_allocations"] = static_cast<double>(meter.otherThreadAllocations) / measured;
     state.counters["allocations"] = static_cast<double>(meter.allocations) / measured;
-    state.counters["script_allocations"] = static_cast<double>(meter.scriptAllocations) / measured;
+    state.counters["script_blocks"] = static_cast<double>(meter.scriptBlocks) / measured;
     state.counters["script_states"] = static_cast<double>(meter.scriptStates);
     state.counters["enemies"] = meter.enemies / measured;
     state.counters["weapon_objects"] = meter.weaponObjects / measured;

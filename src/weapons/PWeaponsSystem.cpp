@@ -249,13 +249,15 @@ void CPWeaponsSystem::Spawn(const std::string& prototype, const PVector3& positi
     m_live.push_back(std::move(object));
 }
 
-TPtr<CPWeaponObject> CPWeaponsSystem::CloneOf(CPWeaponObject& prototype) {
+TPtr<CPWeaponObject> CPWeaponsSystem::CloneOf(CPWeaponObject& prototype) const {
     TPtr<CPWeaponObject> object = prototype.Clone();
     object->SetFamily(prototype.GetFamily());
+    object->ReserveQueryRoom(m_queryRoom);
     return object;
 }
 
 void CPWeaponsSystem::FillPools(size_t queryRoom) {
+    m_queryRoom = queryRoom;
     std::vector<size_t> familyRoom(m_families.size(), 0);
     size_t liveRoom = m_live.size();
     for (auto& [name, pool] : m_pools) {

@@ -119,10 +119,19 @@ int CountedLibraryAllocations() { return g_libraries.load(); }
 // From the sanitizer runtime's allocator interface.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                                          void (*free_hook)(const volatile void*));
+extern "C" size_t __asan_get_alloc_stack(void* address, void** trace, size_t size, int* thread);
 
 namespace {
 
-void OnMalloc(const volatile void*, size_t) { CountAllocation(nullptr); }
+// The caller is the second frame of the stack the runtime recorded for the block (the first is
+// its own malloc).
+void OnMalloc(const volatile void* block, size_t) {
+    if (!g_counting.load(std::memory_order_relaxed)) return;
+    void* trace[2] = {};
+    int thread = 0;
+    const size_t frames = __asan_get_alloc_stack(const_cast<void*>(block), trace, 2, &thread);
+    CountAllocation(frames > 1 ? trace[1] : nullptr);
+}
 void OnFree(const volatile void*) {}
 const int g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
 

@@ -12,8 +12,8 @@ void ResetCountedAllocations();
 int CountedAllocations();
 // Of those, the ones made on other threads than the one that turned counting on, and the ones
 // that the GL driver's, the media framework's and the sound library's own code made on it,
-// inside the calls made to them (the renderer's draws, the music's seeks, a sound's placing). Sanitized builds see no
-// caller: there every allocation of the counting thread is the measured work's own.
+// inside the calls made to them (the renderer's draws, the music's seeks, a sound's placing); in
+// sanitized builds the caller is read from the stack the sanitizer records for each block.
 int CountedOtherThreadAllocations();
 int CountedLibraryAllocations();
 
