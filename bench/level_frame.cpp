@@ -167,7 +167,7 @@ void LevelFrame(benchmark::State& state, bool menu) {
         testsupport::SetCountingAllocations(false);
         allocations += testsupport::CountedAllocations();
         seconds += frame;
-        active += static_cast<double>(level.Level().activeObjects.size());
+        active += static_cast<double>(level.Level().Streaming().Active().size());
         level.Render().Update();
         state.SetIterationTime(frame);
     }

@@ -139,9 +139,7 @@ void CPLevel::Build(const std::string& levelName, const SPLevelFile& file) {
     PQuaternion carRotation = QuaternionIdentity();
     PlaceRecords(file, statics, dynamics, carStart, carRotation);
     AddFogBorder(levelName, statics);
-    cellsX = static_cast<int32_t>(width * 0.1f);
-    cellsY = static_cast<int32_t>(depth * 0.1f);
-    parkedCells.assign(static_cast<size_t>(cellsX) * static_cast<size_t>(cellsY), ObjectList());
+    m_streaming.Layout(width, depth);
 
     levelObject = LoadModel(levelName + ".rdf", kLevelModelLayer);
     if (!levelObject) Log(levelName, levelName + ".rdf cannot be loaded; the level has no model of its own");
@@ -153,7 +151,7 @@ void CPLevel::Build(const std::string& levelName, const SPLevelFile& file) {
     tree->Build(0);
     if (AI_Task* ai = GetAITask()) ai->LoadTypes();
     CreateCar(carStart, carRotation);
-    for (const TPtr<CPGameObject>& object : dynamics) ParkObject(object);
+    for (const TPtr<CPGameObject>& object : dynamics) m_streaming.Park(object);
     if (CPPlayerCar* car = GetPlayerCar()) {
         car->SelectFirstWeapon();
         car->ApplyLoadout();
@@ -321,8 +319,8 @@ void CPLevel::AddTerrainTiles(const std::string& levelName, Objects& statics) co
                                           {folder + "color.dds", folder + "detail1.dds", folder + "detail2.dds"});
     }
     const bool ownDetail = levelName == "level9" || levelName == "level10";
-    for (int32_t row = 0; row < cellsY; ++row) {
-        for (int32_t column = 0; column < cellsX; ++column) {
+    for (int32_t row = 0; row < m_streaming.CellsY(); ++row) {
+        for (int32_t column = 0; column < m_streaming.CellsX(); ++column) {
             const float x = 5.0f - width * 0.5f + kCellSize * static_cast<float>(column);
             const float y = 5.0f - depth * 0.5f + kCellSize * static_cast<float>(row);
             const TPtr<CPGameObject> tile = land.Make();

@@ -35,7 +35,7 @@ bool CPLevel::IsNearPlayer(const SPRayQuery& query) const {
 bool CPLevel::CrossNearObjects(SPRayQuery& query, bool withPlayer, bool withEnemies) {
     if (!IsNearPlayer(query)) return false;
     bool hit = withPlayer && playerCar->RayHit(query);
-    for (const TPtr<CPGameObject>& object : activeObjects) {
+    for (const TPtr<CPGameObject>& object : m_streaming.Active()) {
         if (object->RayHit(query)) hit = true;
     }
     if (withEnemies) {
@@ -74,22 +74,11 @@ void CPLevel::QueryObjects(const PVector3& centre, float radius, Objects& out, b
         const PVector3& car = playerCar->GetPosition();
         if (std::fabs(car.x - centre.x) < radius + kPlayerRange &&
             std::fabs(car.y - centre.y) < radius + kPlayerRange) {
-            for (const TPtr<CPGameObject>& object : activeObjects) {
+            for (const TPtr<CPGameObject>& object : m_streaming.Active()) {
                 if (Touches(*object, centre, radius)) out.push_back(object);
             }
         }
-        if (!skipParked) {
-            const SPCellWindow window = CellWindowAround(car.x, car.y);
-            for (int32_t column = window.firstColumn; column <= window.lastColumn; ++column) {
-                for (int32_t row = window.firstRow; row <= window.lastRow; ++row) {
-                    for (const TPtr<CPGameObject>& object : parkedCells[static_cast<size_t>(column * cellsY + row)]) {
-                        if (WithinRange(object->GetPosition(), car) && Touches(*object, centre, radius)) {
-                            out.push_back(object);
-                        }
-                    }
-                }
-            }
-        }
+        if (!skipParked) m_streaming.QueryParked(car, centre, radius, out);
     }
     if (!skipEnemies) {
         for (const TPtr<CPGameObject>& object : enemyObjects) {

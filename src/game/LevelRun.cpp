@@ -1,4 +1,4 @@
-// The running level: its start, its per-frame update with the streaming of the dynamic objects,
+// The running level: its start, its per-frame update (the dynamic objects stream in LevelStreaming),
 // and its stop.
 #include <cmath>
 #include <cstdio>
@@ -157,7 +157,7 @@ void CPLevel::Stop() {
     ClearParticles();
     if (CPWeaponsSystem* weapons = GetWeaponsSystem()) weapons->Clear();
     if (levelObject) levelObject->Deactivate();
-    activeObjects.clear();
+    m_streaming.ClearActive();
     if (playerCar) playerCar->Deactivate();
     if (AI_Task* ai = GetAITask()) {
         ai->StopLevel();
@@ -169,7 +169,7 @@ void CPLevel::Stop() {
     lightTask->Stop();
     lightTask = nullptr;
     updateTask = nullptr;
-    std::vector<ObjectList>().swap(parkedCells);
+    m_streaming.ClearParked();
     ClearParticles();
 }
 
@@ -185,7 +185,7 @@ void CPLevel::Update() {
     }
     UpdateShake(dt);
     levelTime -= dt;
-    UpdateDynamicObjects();
+    if (playerCar) m_streaming.Follow(playerCar->GetPosition());
     CPPlayerCar* car = GetPlayerCar();
     if (!car) return;
     car->Update();
@@ -287,7 +287,7 @@ void CPLevel::DrawObjects(const CPPerspectiveCamera& view) const {
         if (const TPtr<CPGameObject> build = miniMap->GetBuildObject()) block->AddObjectTree(build);
         block->AddRenderObject(miniMap);
     }
-    for (const ObjectList* list : {&activeObjects, &enemyObjects}) {
+    for (const ObjectList* list : {&m_streaming.Active(), &enemyObjects}) {
         for (const TPtr<CPGameObject>& object : *list) {
             const CPBoundingBox bounds = LevelTreeBounds(*object);
             if (view.TestBox(bounds.min, bounds.max)) DrawWithOverlay(*block, overlay, object);
@@ -295,54 +295,4 @@ void CPLevel::DrawObjects(const CPPerspectiveCamera& view) const {
     }
     DrawWithOverlay(*block, overlay, playerCar);
     if (tree) tree->CollectVisible(view);
-}
-
-bool CPLevel::WithinRange(const PVector3& position, const PVector3& car) const {
-    return std::fabs(position.x - car.x) <= kPlayerRange && std::fabs(position.y - car.y) <= kPlayerRange;
-}
-
-void CPLevel::ParkActive(ObjectList::iterator object) {
-    CPGameObject& parked = **object;
-    parked.Deactivate();
-    if (CPPhysics* physics = GetPhysics()) physics->DeactivateObject(*object);
-    if (const TPtr<CPPhysicData>& data = parked.GetPhysicData()) data->RemoveFromWorld();
-    const int32_t cell = CellIndexAt(parked.GetPosition().x, parked.GetPosition().y);
-    if (cell < 0 || static_cast<size_t>(cell) >= parkedCells.size()) {
-        activeObjects.erase(object);
-        return;
-    }
-    ObjectList& list = parkedCells[static_cast<size_t>(cell)];
-    list.splice(list.end(), activeObjects, object);
-}
-
-void CPLevel::UnparkCell(ObjectList& cell, const PVector3& car) {
-    for (auto it = cell.begin(); it != cell.end();) {
-        const auto next = std::next(it);
-        CPGameObject& object = **it;
-        if (object.HasCollision() && WithinRange(object.GetPosition(), car)) {
-            activeObjects.splice(activeObjects.end(), cell, it);
-            if (const TPtr<CPPhysicData>& data = object.GetPhysicData()) data->AddToWorld();
-            if (CPPhysics* physics = GetPhysics()) physics->TrackObject(TPtr<CPGameObject>(&object));
-            object.Activate(kObjectPriority);
-        }
-        it = next;
-    }
-}
-
-// An object changes lists only when it crosses kPlayerRange: a parked object of a border cell of
-// the window that lies farther stays parked, so no object is parked and brought back in turn.
-void CPLevel::UpdateDynamicObjects() {
-    if (!playerCar) return;
-    const PVector3 car = playerCar->GetPosition();
-    for (auto it = activeObjects.begin(); it != activeObjects.end();) {
-        const auto next = std::next(it);
-        if (!WithinRange((*it)->GetPosition(), car)) ParkActive(it);
-        it = next;
-    }
-    const SPCellWindow window = CellWindowAround(car.x, car.y);
-    for (int32_t column = window.firstColumn; column <= window.lastColumn; ++column) {
-        for (int32_t row = window.firstRow; row <= window.lastRow; ++row) {
-            UnparkCell(parkedCells[static_cast<size_t>(column * cellsY + row)], car);
-        }
-    }
 }

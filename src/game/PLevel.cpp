@@ -11,27 +11,6 @@
 #include "game/PPlayerCar.h"
 #include "physics/PPhysics.h"
 
-namespace {
-
-// Cells per unit: one a CPLevel::kCellSize.
-constexpr float kPerCell = 0.1f;
-
-// The cell of a coordinate measured from the terrain's low edge, or -1 outside 0..count - 1.
-// Truncation toward zero keeps up to one cell beyond the low edge in the first cell.
-int32_t CellOf(float fromLowEdge, int32_t count) {
-    const float cell = fromLowEdge * kPerCell;
-    if (!(cell > -1.0f && cell < static_cast<float>(count))) return -1;
-    return static_cast<int32_t>(cell);
-}
-
-// The cell of a coordinate clamped to 0..count - 1 (count > 0).
-int32_t ClampedCellOf(float fromLowEdge, int32_t count) {
-    const float cell = std::clamp(fromLowEdge * kPerCell, 0.0f, static_cast<float>(count - 1));
-    return static_cast<int32_t>(cell);
-}
-
-}  // namespace
-
 CPLevel::CPLevel() : nextCheckPoint(checkPoints.end()) {
     ISceneGameRules::Install(this);
     ICollisionHandler::Install(this);
@@ -56,32 +35,6 @@ CPLevel::~CPLevel() {
 }
 
 CPPlayerCar* CPLevel::GetPlayerCar() const { return dynamic_cast<CPPlayerCar*>(playerCar.Get()); }
-
-int32_t CPLevel::CellIndexAt(float x, float y) const {
-    const int32_t column = CellOf(width * 0.5f + x, cellsX);
-    const int32_t row = CellOf(depth * 0.5f + y, cellsY);
-    if (column < 0 || row < 0) return -1;
-    return column * cellsY + row;
-}
-
-SPCellWindow CPLevel::CellWindowAround(float x, float y) const {
-    SPCellWindow window;
-    const bool parked = cellsX > 0 && cellsY > 0 && parkedCells.size() == static_cast<size_t>(cellsX) * cellsY;
-    if (!parked || !std::isfinite(x) || !std::isfinite(y)) return window;
-    window.firstColumn = ClampedCellOf(width * 0.5f + x - kPlayerRange, cellsX);
-    window.lastColumn = ClampedCellOf(width * 0.5f + x + kPlayerRange, cellsX);
-    window.firstRow = ClampedCellOf(depth * 0.5f + y - kPlayerRange, cellsY);
-    window.lastRow = ClampedCellOf(depth * 0.5f + y + kPlayerRange, cellsY);
-    return window;
-}
-
-bool CPLevel::ParkObject(const TPtr<CPGameObject>& object) {
-    const PVector3& position = object->GetPosition();
-    const int32_t cell = CellIndexAt(position.x, position.y);
-    if (cell < 0 || static_cast<size_t>(cell) >= parkedCells.size()) return false;
-    parkedCells[static_cast<size_t>(cell)].push_back(object);
-    return true;
-}
 
 void CPLevel::AddEnemyObject(const TPtr<CPGameObject>& object) { enemyObjects.push_back(object); }
 

@@ -12,6 +12,7 @@
 #include "Render/ShadowProjection.h"
 #include "core/PSmartPointer.h"
 #include "core/Singleton.h"
+#include "game/LevelStreaming.h"
 #include "physics/ICollisionHandler.h"
 #include "math/PMath.h"
 #include "platform/gfx/Light.h"
@@ -34,15 +35,6 @@ struct SPCheckPoint {
     std::string numberText;  // what follows "chk" in the object's name: digits or "-"
     int32_t number = 0;      // numberText as a number
     TPtr<CPGameObject> object;
-};
-
-// The cells of the parked objects that lie within kPlayerRange of a point, clamped to the grid:
-// columns firstColumn..lastColumn, rows firstRow..lastRow (empty when a last is below its first).
-struct SPCellWindow {
-    int32_t firstColumn = 0;
-    int32_t lastColumn = -1;
-    int32_t firstRow = 0;
-    int32_t lastRow = -1;
 };
 
 // Where a level is in its life: loaded, running (its tasks in the kernel), stopped (awaiting its
@@ -78,13 +70,13 @@ public:
     // Stages and check points a level can have, numbered from 0.
     static constexpr int32_t kListCount = 20;
     // Objects farther than this from the player's car (in x or y) leave the world.
-    static constexpr float kPlayerRange = 160.0f;
+    static constexpr float kPlayerRange = LevelStreaming::kRange;
     // Task priorities of a running level.
     static constexpr int32_t kLightPriority = 30;
     static constexpr int32_t kAIPriority = 100;
     static constexpr int32_t kPhysicsPriority = 400;
     static constexpr int32_t kUpdatePriority = 500;
-    static constexpr int32_t kObjectPriority = 200;
+    static constexpr int32_t kObjectPriority = LevelStreaming::kObjectPriority;
     // The render layers of the shadows, of the level's objects (drawn with the identity world)
     // and of the placed models.
     static constexpr int32_t kShadowLayer = 16;
@@ -94,8 +86,8 @@ public:
     static constexpr float kCheckPointRadius = 4.0f;
     // Seconds of a level.
     static constexpr float kLevelTime = 600.0f;
-    // The edge of a parking cell and of a terrain tile.
-    static constexpr float kCellSize = 10.0f;
+    // The edge of a terrain tile: a parking cell's.
+    static constexpr float kCellSize = LevelStreaming::kCellSize;
     // The edge of a navigation grid cell.
     static constexpr float kNavCellSize = 2.0f;
     using ObjectList = std::list<TPtr<CPGameObject>>;
@@ -129,18 +121,9 @@ public:
     void Update();
     // The priority-30 task: hands the level light to the renderer (unless 30 are queued).
     void SubmitLight();
-    // Parks the active objects that left kPlayerRange of the car and brings the parked ones of
-    // the car's cell window that are within it (and in the world) into the world.
-    void UpdateDynamicObjects();
-
-    // Appends a dynamic object to the list of the cell under it; an object outside the grid is
-    // not parked (false).
-    bool ParkObject(const TPtr<CPGameObject>& object);
-    // The parked cell under (x, y), as column × cellsY + row, or -1 outside the grid.
-    int32_t CellIndexAt(float x, float y) const;
-    // The cells within kPlayerRange of (x, y): the streaming's window around the car; empty while
-    // there are no parked cells.
-    SPCellWindow CellWindowAround(float x, float y) const;
+    // The dynamic objects, active near the car and parked elsewhere (LevelStreaming.h).
+    LevelStreaming& Streaming() { return m_streaming; }
+    const LevelStreaming& Streaming() const { return m_streaming; }
 
     // A living enemy's model joins the level, and a dead one's leaves it.
     void AddEnemyObject(const TPtr<CPGameObject>& object) override;
@@ -232,11 +215,6 @@ public:
     // The level's own model, <level>.rdf.
     TPtr<CPGameObject> levelObject;
     TPtr<CPLevelBranch> tree;
-    // Dynamic objects near the player, in the world.
-    ObjectList activeObjects;
-    // Dynamic objects parked outside the active area: cellsX × cellsY lists, the cell of column
-    // ix and row iy at ix × cellsY + iy.
-    std::vector<ObjectList> parkedCells;
     // The models of the living enemies.
     ObjectList enemyObjects;
     TPtr<CPCamera> camera;
@@ -247,8 +225,6 @@ public:
     // Seconds left.
     float levelTime = 0.0f;
     float playerSpeed = 0.0f;
-    int32_t cellsX = 0;
-    int32_t cellsY = 0;
     // The player's car, a CPPlayerCar (kept as a scene object: code that only needs the scene
     // object, the physics world's benchmark for one, sets any object here).
     TPtr<CPGameObject> playerCar;
@@ -283,12 +259,7 @@ private:
     void UpdateListener(const CPGameObject& car, float frameDelta) const;
     void TestCheckPoint(const CPGameObject& car);
     void DrawObjects(const CPPerspectiveCamera& view) const;
-    // Moves an active object to its parked cell (dropped outside the grid).
-    void ParkActive(ObjectList::iterator object);
-    bool WithinRange(const PVector3& position, const PVector3& car) const;
-    // The parked objects of a cell that are within range and in the world become active.
-    void UnparkCell(ObjectList& cell, const PVector3& car);
-
+    LevelStreaming m_streaming;
     LevelState state = LevelState::Loaded;
     // The flat forward direction of the last update.
     PVector3 lastFlatForward{0.0f, -1.0f, 0.0f};

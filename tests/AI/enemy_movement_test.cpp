@@ -22,7 +22,7 @@ protected:
         TPtr<CPGameObject> box;
         if (obstacle == Obstacle::Box || obstacle == Obstacle::Land) {
             box = Box(obstacle == Obstacle::Box ? "crate" : "land", kObstacleAt, {0.5f, 0.5f, 1.0f});
-            m_level->activeObjects.push_back(box);
+            m_level->Streaming().AddActive(box);
         } else if (obstacle == Obstacle::Car) {
             m_level->playerCar->SetPosition(kObstacleAt);
             m_level->playerCar->UpdateTransform();
@@ -38,7 +38,7 @@ protected:
         const PVector3 forward = enemy->Vehicle()->Forward();
 
         m_ai->Manager().StopLevel();
-        if (box) m_level->activeObjects.remove(box);
+        if (box) m_level->Streaming().RemoveActive(box.Get());
         m_level->playerCar->SetPosition({0.0f, 0.0f, 1.0f});
         m_level->playerCar->UpdateTransform();
         return Vec3Normalize({forward.x, forward.y, 0.0f});

@@ -56,14 +56,14 @@ TEST_F(EnemyTest, DecisionsFollowDistanceReachAndSight) {
     for (const DecisionCase& c : cases) {
         SCOPED_TRACE(c.what);
         TPtr<CPGameObject> wall = Box("wall", {c.x * 0.5f, 0.0f, 1.0f}, {0.2f, 3.0f, 3.0f});
-        if (c.blocked) m_level->activeObjects.push_back(wall);
+        if (c.blocked) m_level->Streaming().AddActive(wall);
         AI_Entity* enemy = Spawn(c.kind, c.x, 0.0f);
         ASSERT_NE(enemy, nullptr);
         enemy->EnterState(c.from);
         enemy->Think();
         EXPECT_EQ(enemy->CurrentStateId(), c.to);
         EXPECT_EQ(enemy->vanishing, c.to == AI_Entity::kDeath);
-        if (c.blocked) m_level->activeObjects.remove(wall);
+        if (c.blocked) m_level->Streaming().RemoveActive(wall.Get());
         m_ai->Manager().StopLevel();
         m_ai->Start();
     }

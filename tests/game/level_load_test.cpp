@@ -17,7 +17,7 @@ namespace {
 
 size_t ParkedCount(const CPLevel& level) {
     size_t count = 0;
-    for (const CPLevel::ObjectList& cell : level.parkedCells) count += cell.size();
+    for (const CPLevel::ObjectList& cell : level.Streaming().ParkedCells()) count += cell.size();
     return count;
 }
 
@@ -32,7 +32,7 @@ void ExpectNothingBuilt(const CPLevel& level, const CPPhysics& physics) {
     EXPECT_FALSE(level.tree);
     EXPECT_FALSE(level.camera);
     EXPECT_TRUE(level.checkPoints.empty());
-    EXPECT_TRUE(level.parkedCells.empty());
+    EXPECT_TRUE(level.Streaming().ParkedCells().empty());
     EXPECT_EQ(level.width, 10.0f);
     EXPECT_EQ(physics.GetSimulator(), nullptr);
     ASSERT_TRUE(GetAITask());
@@ -44,8 +44,8 @@ TEST_F(LevelTest, TheSampleLevelLoadsItsObjectsIntoTheirPlaces) {
     ASSERT_TRUE(m_level->Load("level1"));
     const CPLevel& level = *m_level;
     EXPECT_EQ(level.width, 120.0f);
-    EXPECT_EQ(level.cellsX, 12);
-    EXPECT_EQ(level.cellsY, 12);
+    EXPECT_EQ(level.Streaming().CellsX(), 12);
+    EXPECT_EQ(level.Streaming().CellsY(), 12);
     EXPECT_EQ(level.stageGateObjects[0].size(), 1u);
     EXPECT_EQ(level.stageTargetObjects[0].size(), 1u);
     ASSERT_EQ(level.checkPoints.size(), 2u);

@@ -22,8 +22,7 @@ constexpr float kRange = 160.0f;
 struct RandomLevel {
     explicit RandomLevel(unsigned seed) : random(seed) {
         level.width = level.depth = 600.0f;
-        level.cellsX = level.cellsY = 60;
-        level.parkedCells.resize(3600);
+        level.Streaming().Layout(600.0f, 600.0f);
         statics = RandomBoxes(random, 400, 300.0f);
         level.tree = new CPLevelBranch();
         level.tree->SetObjects(statics);
@@ -32,13 +31,13 @@ struct RandomLevel {
         car = Box("PLAYER", {place(random), place(random), 1.0f}, {1, 2, 1});
         level.playerCar = car;
         for (const TPtr<CPGameObject>& object : RandomBoxes(random, 60, 300.0f, "active")) {
-            level.activeObjects.push_back(object);
+            level.Streaming().AddActive(object);
         }
         for (const TPtr<CPGameObject>& object : RandomBoxes(random, 60, 300.0f, "enemy")) {
             level.enemyObjects.push_back(object);
         }
         for (const TPtr<CPGameObject>& object : RandomBoxes(random, 200, 300.0f, "parked")) {
-            level.ParkObject(object);
+            level.Streaming().Park(object);
             parked.push_back(object);
         }
     }
@@ -78,7 +77,7 @@ TEST(LevelQueryTest, SegmentTestsEqualTheScanUnderThePlayerRule) {
                 bool hit = ScanRay(world.statics, byScan);
                 if (world.NearCar(byScan)) {
                     if (world.car->RayHit(byScan)) hit = true;
-                    if (ScanRay(AsVector(world.level.activeObjects), byScan)) hit = true;
+                    if (ScanRay(AsVector(world.level.Streaming().Active()), byScan)) hit = true;
                     if (enemies && ScanRay(AsVector(world.level.enemyObjects), byScan)) hit = true;
                 }
                 ASSERT_EQ(world.level.CrossRay(byLevel, enemies), hit) << seed << " " << i;
@@ -105,7 +104,7 @@ TEST(LevelQueryTest, SphereQueriesEqualTheScanWithTheParkedObjectsInRange) {
              ++column) {
             for (int32_t row = WindowCell(300.0f + car.y - kRange); row <= WindowCell(300.0f + car.y + kRange); ++row) {
                 for (const TPtr<CPGameObject>& object :
-                     world.level.parkedCells[static_cast<size_t>(column * 60 + row)]) {
+                     world.level.Streaming().ParkedCells()[static_cast<size_t>(column * 60 + row)]) {
                     if (WithinRangeOf(car, object)) windowed.push_back(object);
                 }
             }
@@ -119,7 +118,7 @@ TEST(LevelQueryTest, SphereQueriesEqualTheScanWithTheParkedObjectsInRange) {
             Objects expected = ScanSphere(world.statics, centre, r);
             if (!skipPlayer) Append(expected, ScanSphere({world.car}, centre, r));
             if (std::fabs(car.x - centre.x) < r + kRange && std::fabs(car.y - centre.y) < r + kRange) {
-                Append(expected, ScanSphere(AsVector(world.level.activeObjects), centre, r));
+                Append(expected, ScanSphere(AsVector(world.level.Streaming().Active()), centre, r));
             }
             if (!skipParked) Append(expected, ScanSphere(windowed, centre, r));
             if (!skipEnemies) Append(expected, ScanSphere(AsVector(world.level.enemyObjects), centre, r));
@@ -144,14 +143,13 @@ TEST(LevelQueryTest, ParkedObjectsCountWithinRangeOfTheCarOnly) {
     const PVector3 car{4.0f, 4.0f, 1.0f};
     CPLevel level;
     level.width = level.depth = 600.0f;
-    level.cellsX = level.cellsY = 60;
-    level.parkedCells.resize(3600);
+    level.Streaming().Layout(600.0f, 600.0f);
     level.playerCar = Box("PLAYER", car, {1, 2, 1});
     for (const Case& c : cases) {
         const TPtr<CPGameObject> parked = Box("parked", c.at, {1, 1, 1});
-        ASSERT_TRUE(level.ParkObject(parked));
-        const SPCellWindow window = level.CellWindowAround(car.x, car.y);
-        const int32_t cell = level.CellIndexAt(c.at.x, c.at.y);
+        ASSERT_TRUE(level.Streaming().Park(parked));
+        const SPCellWindow window = level.Streaming().CellWindowAround(car.x, car.y);
+        const int32_t cell = level.Streaming().CellIndexAt(c.at.x, c.at.y);
         ASSERT_TRUE(cell / 60 >= window.firstColumn && cell / 60 <= window.lastColumn && cell % 60 >= window.firstRow &&
                     cell % 60 <= window.lastRow)
             << "in the car's window: " << c.at.x << " " << c.at.y;
@@ -162,7 +160,7 @@ TEST(LevelQueryTest, ParkedObjectsCountWithinRangeOfTheCarOnly) {
         }
     }
     level.playerCar = nullptr;
-    level.parkedCells.clear();
+    level.Streaming().ClearParked();
     CollectGarbage();
 }
 

@@ -69,8 +69,8 @@ TEST_F(LevelRunTest, StartPutsTheLevelIntoTheKernelOnceAndStopTakesItOut) {
     EXPECT_FALSE(m_level->updateTask);
     EXPECT_FALSE(m_level->lightTask);
     EXPECT_FALSE(m_level->playerCar->IsActive());
-    EXPECT_TRUE(m_level->activeObjects.empty());
-    EXPECT_TRUE(m_level->parkedCells.empty());
+    EXPECT_TRUE(m_level->Streaming().Active().empty());
+    EXPECT_TRUE(m_level->Streaming().ParkedCells().empty());
     EXPECT_EQ(m_physics->GetSimulator(), nullptr);
     EXPECT_FALSE(m_level->Start()) << "a stopped level awaits its deletion";
     Frame();  // an update that was already queued this frame finds nothing to stream
@@ -194,12 +194,12 @@ protected:
         ASSERT_TRUE(m_level->Start());
     }
     bool IsActive(const TPtr<CPGameObject>& object) const {
-        const auto& active = m_level->activeObjects;
+        const auto& active = m_level->Streaming().Active();
         return std::find(active.begin(), active.end(), object) != active.end();
     }
     // The parked object nearest to (x, y).
     TPtr<CPGameObject> Parked(float x, float y) const {
-        for (const CPLevel::ObjectList& cell : m_level->parkedCells) {
+        for (const CPLevel::ObjectList& cell : m_level->Streaming().ParkedCells()) {
             for (const TPtr<CPGameObject>& object : cell) {
                 if (Vec3Length(object->GetPosition() - PVector3{x, y, object->GetPosition().z}) < 0.5f) return object;
             }
@@ -242,8 +242,9 @@ TEST_F(StreamingTest, AnObjectOfTheWindowsBorderBeyondRangeStaysParked) {
     const TPtr<CPGameObject> east = Parked(165.0f, 0.0f);
     const TPtr<CPGameObject> north = Parked(-5.0f, 168.0f);
     ASSERT_TRUE(east && north);
-    const SPCellWindow window = m_level->CellWindowAround(0.0f, 0.0f);
-    ASSERT_EQ(window.lastColumn, m_level->CellIndexAt(165.0f, 0.0f) / m_level->cellsY) << "in the window";
+    const SPCellWindow window = m_level->Streaming().CellWindowAround(0.0f, 0.0f);
+    ASSERT_EQ(window.lastColumn, m_level->Streaming().CellIndexAt(165.0f, 0.0f) / m_level->Streaming().CellsY())
+        << "in the window";
     for (int frame = 0; frame < 4; ++frame) {
         Frame();
         EXPECT_FALSE(IsActive(east)) << frame;

@@ -107,7 +107,7 @@ protected:
     void StartLevel(const TPtr<CPGameObject>& object) {
         m_level = std::make_unique<CPLevel>();
         m_level->playerCar = m_car;
-        m_level->activeObjects.push_back(object);
+        m_level->Streaming().AddActive(object);
         m_level->stageTargetObjects[0].push_back(object);
     }
 
@@ -461,7 +461,7 @@ TEST_F(PlayerCarWeaponsTest, WhatTheFlameTouchesBurnsOncePerTickAtTheNextAim) {
     EXPECT_EQ(particle.age, 0.0f);
 
     StartLevel(crossed);
-    m_level->activeObjects.push_back(touched);
+    m_level->Streaming().AddActive(touched);
     m_level->stageTargetObjects[0].push_back(touched);
     CPPlayerCar::OnFlameParticle(m_car.Get(), particle);
     EXPECT_EQ(particle.age, 1000.0f) << "a particle that hit something ends";

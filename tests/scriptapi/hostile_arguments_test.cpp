@@ -110,7 +110,7 @@ protected:
     void StartLevel() {
         CPLevel* level = new CPLevel;
         level->playerCar = m_car;
-        level->activeObjects.push_back(m_object);
+        level->Streaming().AddActive(m_object);
     }
 
     CPGameData m_data;

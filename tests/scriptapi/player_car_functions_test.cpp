@@ -110,7 +110,8 @@ TEST_F(PlayerCarFunctionsTest, RotateDirectionTurnsAwayFromABlockedProbe) {
     };
     CPLevel& level = Level();
     for (const auto& c : cases) {
-        level.activeObjects = {levelobjects::Box("wall", c.at, c.half)};
+        level.Streaming().ClearActive();
+        level.Streaming().AddActive(levelobjects::Box("wall", c.at, c.half));
         ASSERT_EQ(Run(*m_script, "t, a = GetRotateDirection(nil, nil, 0, 5)"), "");
         EXPECT_NEAR(GlobalNumber(*m_script, "t"), c.turn, 1e-6) << c.what;
         EXPECT_EQ(GlobalText(*m_script, "a"), c.aligned ? "true" : "false") << c.what;
