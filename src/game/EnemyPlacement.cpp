@@ -116,8 +116,8 @@ SPEnemyChoice ChooseEnemyType(int32_t number, const std::string& key, bool useSo
     if (!fromSource && !ChooseFromTable(number, choice)) return SPEnemyChoice();
     if (!useSources) {
         choice.found = true;
-        choice.x = level->respawnPoint.x;
-        choice.y = level->respawnPoint.y;
+        choice.x = level->Stages().RespawnPoint().x;
+        choice.y = level->Stages().RespawnPoint().y;
     }
     return choice;
 }

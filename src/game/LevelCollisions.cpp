@@ -41,8 +41,9 @@ void DamageEnemy(CPGameObject& player, const PhysicsRigidBody& playerBody, CPGam
 }
 
 void CheckBarrier(CPLevel& level, const CPGameObject& player, const PhysicsBody& other) {
-    if (other.GetCollisionClass() != kBarrierClass || !level.currentCheckPoint) return;
-    if (Vec3LengthSq(player.GetPosition() - level.currentCheckPoint->GetPosition()) <= kCheckPointReachSq) {
+    const TPtr<CPGameObject>& checkPoint = level.Stages().CurrentCheckPoint();
+    if (other.GetCollisionClass() != kBarrierClass || !checkPoint) return;
+    if (Vec3LengthSq(player.GetPosition() - checkPoint->GetPosition()) <= kCheckPointReachSq) {
         level.RequestDfText();
     }
 }

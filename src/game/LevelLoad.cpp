@@ -211,37 +211,26 @@ void CPLevel::PlaceModel(const SPLevelRecord& record, const SPLevelRecordName& n
     const TPtr<CPPhysicData>& physics = object->GetPhysicData();
     (physics && physics->mass > 0.0f ? dynamics : statics).push_back(object);
 
-    const size_t index = static_cast<size_t>(name.listIndex);
     switch (name.list) {
-        case LevelList::None: break;
+        case LevelList::None:
+        case LevelList::StageTarget: break;
         case LevelList::StageGate:
-            SetBarrierClass(*object);
-            stageGateObjects[index].push_back(object);
-            break;
-        case LevelList::StageTarget: stageTargetObjects[index].push_back(object); break;
+        case LevelList::CheckPointGate: SetBarrierClass(*object); break;
         case LevelList::CheckPointGlass:
             SetBarrierClass(*object);
             if (const TPtr<CPGameObject> glass = object->GetChild("glass")) glass->SetEnabled(false);
-            RemoveFromWorld(*object);
-            checkPointGlassObjects[index].push_back(object);
+            LevelStages::RemoveFromWorld(*object);
             break;
         case LevelList::CheckPointBarrier:
             SetBarrierClass(*object);
             if (name.number != 0) {
                 object->SetEnabled(false);
-                RemoveFromWorld(*object);
+                LevelStages::RemoveFromWorld(*object);
             }
-            checkPointBarrierObjects[index].push_back(object);
             break;
-        case LevelList::CheckPointTarget:
-            object->SetCheckPoint(name.number);
-            checkPointTargetObjects[index].push_back(object);
-            break;
-        case LevelList::CheckPointGate:
-            SetBarrierClass(*object);
-            checkPointGateObjects[index].push_back(object);
-            break;
+        case LevelList::CheckPointTarget: object->SetCheckPoint(name.number); break;
     }
+    if (name.list != LevelList::None) m_stages.Add(name.list, name.listIndex, object);
 }
 
 void CPLevel::LoadCheckPoint(const SPLevelRecord& record, const SPLevelRecordName& name) {
@@ -249,8 +238,7 @@ void CPLevel::LoadCheckPoint(const SPLevelRecord& record, const SPLevelRecordNam
     if (!object) return;
     object->SetVisible(false);
     Place(*object, record.position, QuaternionConjugate(record.rotation));
-    checkPoints.push_back({name.numberText, name.checkPointNumber, object});
-    if (nextCheckPoint == checkPoints.end()) nextCheckPoint = checkPoints.begin();
+    m_stages.AddCheckPoint({name.numberText, name.checkPointNumber, object});
 }
 
 // The fog border: corners and edge pieces along the terrain's rim, turned about z.

@@ -82,7 +82,7 @@ bool CPLevel::Start() {
     StartTasks();
     if (playerCar) playerCar->Activate(kObjectPriority);
     if (levelObject) levelObject->Activate(kObjectPriority);
-    ShowFirstCheckPoint();
+    m_stages.ShowFirst(miniMap.Get());
     levelTime = kLevelTime;
     if (playerCar) Spawn("time_bonus", playerCar->GetPosition() + kTimeBonusOffset, kUp);
     SendStartCommands();
@@ -126,14 +126,6 @@ void CPLevel::StartTasks() {
     kernel->AddTask(lightTask);
     kernel->AddTask(updateTask);
     if (AI_Task* ai = GetAITask()) kernel->AddTask(TPtr<IPTask>(ai));
-}
-
-void CPLevel::ShowFirstCheckPoint() {
-    nextCheckPoint = checkPoints.begin();
-    checkPointIndex = 0;
-    currentCheckPoint = checkPoints.empty() ? nullptr : checkPoints.front().object;
-    if (currentCheckPoint) currentCheckPoint->SetVisible(true);
-    if (miniMap) miniMap->SetTarget(currentCheckPoint);
 }
 
 void CPLevel::SendStartCommands() const {
@@ -197,7 +189,7 @@ void CPLevel::Update() {
     }
     UpdateListener(*car, dt);
     const PVector3 flat = FlatForward(*car);
-    TestCheckPoint(*car);
+    m_stages.TestReached(position, miniMap.Get());
     const float heading = flat.y < 0.0f ? -ClampedAcos(flat.x) : ClampedAcos(flat.x);
     const TPtr<CPCar> model = car->GetCar();
     playerSpeed = model ? model->speed : 0.0f;
@@ -246,40 +238,16 @@ void CPLevel::UpdateListener(const CPGameObject& car, float frameDelta) const {
     if (CNAudio* audio = GetAudio()) audio->SetListenerPosition(car.GetPosition(), {0.0f, 0.0f, 0.0f});
 }
 
-void CPLevel::TestCheckPoint(const CPGameObject& car) {
-    if (!currentCheckPoint || nextCheckPoint == checkPoints.end()) return;
-    const PVector3 point = currentCheckPoint->GetPosition();
-    const float dx = car.GetPosition().x - point.x;
-    const float dy = car.GetPosition().y - point.y;
-    if (!(dx * dx + dy * dy < kCheckPointRadius * kCheckPointRadius)) return;
-    respawnPoint = point;
-    Spawn("check_sparks", point, kUp);
-    currentCheckPoint->SetVisible(false);
-    char text[160];
-    std::snprintf(text, sizeof(text), "%s,%f,%f,%d", nextCheckPoint->numberText.c_str(), point.x, point.y,
-                  checkPointIndex);
-    if (CPScriptManager* scripts = GetScriptManager()) {
-        scripts->SendCommandByCategory("level", "check_point", text);
-        scripts->SendCommandByName("gamemenu", "check_point", text);
-        scripts->SendCommandByCategory("main", "say_point", "");
-    }
-    ++nextCheckPoint;
-    ++checkPointIndex;
-    if (miniMap) miniMap->SetTarget(nullptr);
-    currentCheckPoint = nullptr;
-    SetCheckPointGlass(true);
-}
-
 void CPLevel::DrawObjects(const CPPerspectiveCamera& view) const {
     CPRender* render = GetRender();
     const TPtr<CPRenderBlock> block = render ? render->GetRenderBlock() : nullptr;
     if (!block) return;
     const TPtr<CPMaterial> overlay = render->GetShadowMaterial();
-    if (currentCheckPoint) {
-        const CPBoundingBox bounds = LevelTreeBounds(*currentCheckPoint);
+    if (const TPtr<CPGameObject>& checkPoint = m_stages.CurrentCheckPoint()) {
+        const CPBoundingBox bounds = LevelTreeBounds(*checkPoint);
         if (view.TestBox(bounds.min, bounds.max)) {
-            block->AddObjectTree(currentCheckPoint);
-            if (overlay) block->AddObjectTreeWithMaterial(overlay, currentCheckPoint);
+            block->AddObjectTree(checkPoint);
+            if (overlay) block->AddObjectTreeWithMaterial(overlay, checkPoint);
         }
     }
     if (miniMap && CameraZoom < 0.0f) {

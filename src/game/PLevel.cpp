@@ -11,7 +11,7 @@
 #include "game/PPlayerCar.h"
 #include "physics/PPhysics.h"
 
-CPLevel::CPLevel() : nextCheckPoint(checkPoints.end()) {
+CPLevel::CPLevel() {
     ISceneGameRules::Install(this);
     ICollisionHandler::Install(this);
     IEnemyWorld::Install(this);
@@ -41,31 +41,4 @@ void CPLevel::AddEnemyObject(const TPtr<CPGameObject>& object) { enemyObjects.pu
 void CPLevel::RemoveObject(const CPGameObject* object) {
     const auto found = std::find(enemyObjects.begin(), enemyObjects.end(), object);
     if (found != enemyObjects.end()) enemyObjects.erase(found);
-}
-
-const CPLevel::ObjectList* CPLevel::ListAt(const ObjectLists& lists, int32_t index) {
-    if (index < 0 || index >= kListCount) return nullptr;
-    return &lists[static_cast<size_t>(index)];
-}
-
-bool CPLevel::IsStageTarget(const CPGameObject* object) const {
-    const ObjectList* targets = ListAt(stageTargetObjects, stageIndex);
-    return targets && std::find(targets->begin(), targets->end(), object) != targets->end();
-}
-
-bool CPLevel::EraseTarget(ObjectList& list, const CPGameObject* object) {
-    const auto found = std::find(list.begin(), list.end(), object);
-    if (found == list.end()) return false;
-    list.erase(found);
-    return list.empty();
-}
-
-void CPLevel::RemoveTarget(const CPGameObject* object) {
-    if (ListAt(stageTargetObjects, stageIndex) && EraseTarget(stageTargetObjects[stageIndex], object)) {
-        OpenStage();
-    }
-    if (ListAt(checkPointTargetObjects, checkPointIndex) &&
-        EraseTarget(checkPointTargetObjects[checkPointIndex], object)) {
-        ClearCheckPointBarrier();
-    }
 }

@@ -12,6 +12,7 @@
 #include "Render/ShadowProjection.h"
 #include "core/PSmartPointer.h"
 #include "core/Singleton.h"
+#include "game/LevelStages.h"
 #include "game/LevelStreaming.h"
 #include "physics/ICollisionHandler.h"
 #include "math/PMath.h"
@@ -29,13 +30,6 @@ struct SPLevelFile;
 struct SPLevelRecord;
 struct SPLevelRecordName;
 struct SPRayQuery;
-
-// One check point of the level, in file order.
-struct SPCheckPoint {
-    std::string numberText;  // what follows "chk" in the object's name: digits or "-"
-    int32_t number = 0;      // numberText as a number
-    TPtr<CPGameObject> object;
-};
 
 // Where a level is in its life: loaded, running (its tasks in the kernel), stopped (awaiting its
 // deletion; it does not start again).
@@ -68,7 +62,7 @@ class CPLevel : public IPDeviceObject,
                 public TSingleton<CPLevel> {
 public:
     // Stages and check points a level can have, numbered from 0.
-    static constexpr int32_t kListCount = 20;
+    static constexpr int32_t kListCount = LevelStages::kListCount;
     // Objects farther than this from the player's car (in x or y) leave the world.
     static constexpr float kPlayerRange = LevelStreaming::kRange;
     // Task priorities of a running level.
@@ -82,8 +76,6 @@ public:
     static constexpr int32_t kShadowLayer = 16;
     static constexpr int32_t kObjectLayer = 17;
     static constexpr int32_t kModelLayer = 20;
-    // A check point is reached within this distance (by x and y).
-    static constexpr float kCheckPointRadius = 4.0f;
     // Seconds of a level.
     static constexpr float kLevelTime = 600.0f;
     // The edge of a terrain tile: a parking cell's.
@@ -91,7 +83,6 @@ public:
     // The edge of a navigation grid cell.
     static constexpr float kNavCellSize = 2.0f;
     using ObjectList = std::list<TPtr<CPGameObject>>;
-    using ObjectLists = std::array<ObjectList, kListCount>;
 
     CPLevel();
     ~CPLevel() override;
@@ -152,18 +143,16 @@ public:
     // True when none of the cell's eight probe segments hits anything.
     bool IsCellOpen(int32_t row, int32_t column);
 
-    // The list of index, or null when the index is outside the lists.
-    static const ObjectList* ListAt(const std::array<ObjectList, kListCount>& lists, int32_t index);
+    // The stages and check points (LevelStages.h).
+    LevelStages& Stages() { return m_stages; }
+    const LevelStages& Stages() const { return m_stages; }
+    // Shows the next check point (the script function ShowCheckPoint), with the minimap.
+    void ShowNextCheckPoint() { m_stages.ShowNext(miniMap.Get()); }
 
-    // True when the object is a target of the current stage.
-    bool IsStageTarget(const CPGameObject* object) const;
-    // Takes a destroyed object off the target lists of the current stage and the current check
-    // point; the stage opens when its list empties, the check point's barrier clears when its
-    // list empties.
-    void RemoveTarget(const CPGameObject* object);
     // The scene objects' game rules: the game data's damage multiplier; the current check point's
     // or stage's targets; a destroyed target leaves the lists (RemoveTarget) and pays its reward,
     // rounded up, into the money (announced to "gamemenu" by "change_money") and the score.
+    // The stages decide the targets (LevelStages::IsCurrentTarget, RemoveTarget).
     float GetDamageFactor() const override;
     bool IsCurrentTarget(const CPGameObject& object, int32_t checkPoint) const override;
     void OnTargetDestroyed(const CPGameObject& object, float reward) override;
@@ -171,47 +160,10 @@ public:
     // touches stops its hold, an enemy hit above speed 5 takes ram damage, a barrier touched near
     // the current check point asks for the "df" text.
     void OnCollision(const PhysicsCollisionInfo& info) override;
-    // LevelStages.cpp. Opens the current stage: its gates leave the world, the interface hears
-    // "ffd" and the next stage becomes current; false when the stage has no gates.
-    bool OpenStage();
-    // The barriers of the current check point leave the world; the interface hears "ffd".
-    void ClearCheckPointBarrier();
-    // On: the glass walls of the check point just reached come into the world. Off: they leave
-    // it and their list is emptied.
-    void SetCheckPointGlass(bool on);
-    // The barriers of the current check point come into the world.
-    void AddCheckPointObjects();
-    // The gates of the check point just reached leave the world; the interface hears "ffd".
-    void RemoveCheckPointObjects();
-    // Shows the next check point (the script function ShowCheckPoint): the glass walls go, the
-    // minimap points to it, its barriers come and the gates of the one reached go. After the
-    // last one there is no current check point.
-    void ShowNextCheckPoint();
-    // Takes an object out of the world: out of streaming and ray tests, inactive, without a body.
-    static void RemoveFromWorld(CPGameObject& object);
-    // Brings an object into the world: shown, in streaming and ray tests, active, with a body of
-    // the barrier class when it has physics data.
-    static void BringIntoWorld(CPGameObject& object);
     // Asks the next level update to send "mission_text" with the text of the key "df" to the
     // script "gamemenu" (the player drove into a check point's barrier).
     void RequestDfText() { dfTextRequested = true; }
 
-    // Objects of the lists chosen by name prefix (LevelRecordName.h).
-    ObjectLists checkPointGlassObjects;
-    ObjectLists stageGateObjects;
-    ObjectLists stageTargetObjects;
-    ObjectLists checkPointBarrierObjects;
-    ObjectLists checkPointTargetObjects;
-    ObjectLists checkPointGateObjects;
-    // One position per spawn-source key.
-    std::unordered_map<std::string, PVector3> spawnSources;
-    std::list<SPCheckPoint> checkPoints;
-    // The check point shown or next to be shown; checkPoints.end() after the last one.
-    std::list<SPCheckPoint>::iterator nextCheckPoint;
-    // Check points reached since the start.
-    int32_t checkPointIndex = 0;
-    // The shown check-point object; null when none.
-    TPtr<CPGameObject> currentCheckPoint;
     // The level's own model, <level>.rdf.
     TPtr<CPGameObject> levelObject;
     TPtr<CPLevelBranch> tree;
@@ -231,9 +183,6 @@ public:
     // The player's heading about z, radians (0: along +x).
     float playerHeading = 0.0f;
     TPtr<CPMiniMap> miniMap;
-    int32_t stageIndex = 0;
-    // Where the last check point reached stands.
-    PVector3 respawnPoint{0.0f, 0.0f, 0.0f};
     // Set by RequestDfText; the level update that shows the text clears it.
     bool dfTextRequested = false;
     // The running level's two updaters (null before Start and after Stop).
@@ -250,16 +199,15 @@ private:
     void TakeOverCameras();
     void GiveBackCameras();
     void StartTasks();
-    void ShowFirstCheckPoint();
     void SendStartCommands() const;
     void UpdateShake(float frameDelta);
     float ShakeOffset() const;
     // The car's flat forward direction (unit, z = 0); the last one when the car points up or down.
     PVector3 FlatForward(const CPGameObject& car);
     void UpdateListener(const CPGameObject& car, float frameDelta) const;
-    void TestCheckPoint(const CPGameObject& car);
     void DrawObjects(const CPPerspectiveCamera& view) const;
     LevelStreaming m_streaming;
+    LevelStages m_stages;
     LevelState state = LevelState::Loaded;
     // The flat forward direction of the last update.
     PVector3 lastFlatForward{0.0f, -1.0f, 0.0f};
@@ -285,9 +233,6 @@ private:
     bool IsNearPlayer(const SPRayQuery& query) const;
     // CrossRay's second step: the objects near the player.
     bool CrossNearObjects(SPRayQuery& query, bool withPlayer, bool withEnemies);
-
-    // Erases the object from the list; true when the list was emptied by it.
-    static bool EraseTarget(ObjectList& list, const CPGameObject* object);
 };
 
 // The level, null between levels.

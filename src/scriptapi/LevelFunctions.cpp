@@ -59,9 +59,10 @@ int ScriptSetLevelTime(lua_State* state) {
 
 int ScriptChangeCheckpointPosition(lua_State* state) {
     CPLevel* level = GetLevel();
-    if (!level || !level->currentCheckPoint) return 0;
-    level->currentCheckPoint->SetPosition({FiniteArgument(state, 1), FiniteArgument(state, 2), 0.0f});
-    level->currentCheckPoint->UpdateTransform();
+    const TPtr<CPGameObject> checkPoint = level ? level->Stages().CurrentCheckPoint() : nullptr;
+    if (!checkPoint) return 0;
+    checkPoint->SetPosition({FiniteArgument(state, 1), FiniteArgument(state, 2), 0.0f});
+    checkPoint->UpdateTransform();
     return 0;
 }
 

@@ -80,7 +80,7 @@ protected:
         EnemyTest::SetUp();
         m_level->spawnSources = {
             {"near", {0.0f, 65.0f, 0.0f}}, {"edge60", {60.0f, 0.0f, 1.0f}}, {"edge70", {0.0f, -70.0f, 1.0f}}};
-        m_level->respawnPoint = {7.0f, 8.0f, 0.0f};
+        m_level->Stages().SetRespawnPoint({7.0f, 8.0f, 0.0f});
         m_folder.Write("Data/Levels/mission1",
                        "10 1 2 3 walker,50;scav,50 25 time,100\n"
                        "20 4 5 6 walker,100 0\n"

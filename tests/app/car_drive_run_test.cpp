@@ -138,8 +138,8 @@ public:
         car->GetPhysicData()->SetBodyCollisionClass(2);
         m_level->playerCar = car;
 
-        m_level->currentCheckPoint = new CPGameObject("chk1");
-        m_level->currentCheckPoint->SetPosition(checkPoint);
+        m_level->Stages().SetCurrentCheckPoint(new CPGameObject("chk1"));
+        m_level->Stages().CurrentCheckPoint()->SetPosition(checkPoint);
     }
 
     void Start() {

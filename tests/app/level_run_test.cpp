@@ -105,9 +105,10 @@ public:
         sample.eye = view.GetEye();
         sample.look = view.GetTarget() - view.GetEye();
         sample.marker = level->miniMap->GetCheckPointMarker()->GetPosition();
-        if (level->currentCheckPoint) {
+        if (level->Stages().CurrentCheckPoint()) {
             sample.current = true;
-            sample.markerTarget = level->miniMap->MapPoint(level->currentCheckPoint->GetPosition(), sample.car);
+            sample.markerTarget =
+                level->miniMap->MapPoint(level->Stages().CurrentCheckPoint()->GetPosition(), sample.car);
         }
         samples.push_back(sample);
     }

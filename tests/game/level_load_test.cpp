@@ -31,7 +31,7 @@ void ExpectNothingBuilt(const CPLevel& level, const CPPhysics& physics) {
     EXPECT_FALSE(level.playerCar);
     EXPECT_FALSE(level.tree);
     EXPECT_FALSE(level.camera);
-    EXPECT_TRUE(level.checkPoints.empty());
+    EXPECT_TRUE(level.Stages().GetCheckPoints().empty());
     EXPECT_TRUE(level.Streaming().ParkedCells().empty());
     EXPECT_EQ(level.width, 10.0f);
     EXPECT_EQ(physics.GetSimulator(), nullptr);
@@ -46,13 +46,13 @@ TEST_F(LevelTest, TheSampleLevelLoadsItsObjectsIntoTheirPlaces) {
     EXPECT_EQ(level.width, 120.0f);
     EXPECT_EQ(level.Streaming().CellsX(), 12);
     EXPECT_EQ(level.Streaming().CellsY(), 12);
-    EXPECT_EQ(level.stageGateObjects[0].size(), 1u);
-    EXPECT_EQ(level.stageTargetObjects[0].size(), 1u);
-    ASSERT_EQ(level.checkPoints.size(), 2u);
-    EXPECT_EQ(level.checkPoints.front().numberText, "1");
-    EXPECT_EQ(level.checkPoints.back().number, 2);
-    EXPECT_FALSE(level.checkPoints.front().object->IsVisible());
-    EXPECT_EQ(level.nextCheckPoint, level.checkPoints.begin());
+    EXPECT_EQ(level.Stages().Lists(LevelList::StageGate)[0].size(), 1u);
+    EXPECT_EQ(level.Stages().Lists(LevelList::StageTarget)[0].size(), 1u);
+    ASSERT_EQ(level.Stages().GetCheckPoints().size(), 2u);
+    EXPECT_EQ(level.Stages().GetCheckPoints().front().numberText, "1");
+    EXPECT_EQ(level.Stages().GetCheckPoints().back().number, 2);
+    EXPECT_FALSE(level.Stages().GetCheckPoints().front().object->IsVisible());
+    EXPECT_EQ(level.Stages().NextCheckPoint(), &level.Stages().GetCheckPoints().front());
     ASSERT_EQ(level.spawnSources.count("walker"), 1u);
     EXPECT_EQ(level.spawnSources.at("walker").y, 55.0f);
     EXPECT_EQ(ParkedCount(level), 2u) << "the two crates";
@@ -84,25 +84,27 @@ TEST_F(LevelTest, RecordNamesChooseTheirListsAndBadPrefixesNone) {
                                Record("player2", -20, 10), Record("tree01", 0, 20)}));
     ASSERT_TRUE(m_level->Load("names"));
     const CPLevel& level = *m_level;
-    ASSERT_EQ(level.stageGateObjects[2].size(), 1u);
-    ASSERT_EQ(level.checkPointBarrierObjects[0].size(), 1u);
-    EXPECT_TRUE(level.checkPointBarrierObjects[0].front()->IsVisible()) << "csfw_0 is shown at load";
-    EXPECT_TRUE(level.checkPointBarrierObjects[0].front()->HasCollision());
-    ASSERT_EQ(level.checkPointBarrierObjects[2].size(), 1u);
-    EXPECT_FALSE(level.checkPointBarrierObjects[2].front()->IsVisible());
-    EXPECT_FALSE(level.checkPointBarrierObjects[2].front()->HasCollision());
-    ASSERT_EQ(level.checkPointTargetObjects[4].size(), 1u);
-    EXPECT_EQ(level.checkPointTargetObjects[4].front()->GetCheckPoint(), 4);
-    ASSERT_EQ(level.checkPointGlassObjects[0].size(), 1u);
-    EXPECT_FALSE(level.checkPointGlassObjects[0].front()->HasCollision());
-    ASSERT_EQ(level.checkPointGateObjects[19].size(), 1u);
-    const CPGameObject& gate = *level.checkPointGateObjects[19].front();
+    ASSERT_EQ(level.Stages().Lists(LevelList::StageGate)[2].size(), 1u);
+    ASSERT_EQ(level.Stages().Lists(LevelList::CheckPointBarrier)[0].size(), 1u);
+    EXPECT_TRUE(level.Stages().Lists(LevelList::CheckPointBarrier)[0].front()->IsVisible())
+        << "csfw_0 is shown at load";
+    EXPECT_TRUE(level.Stages().Lists(LevelList::CheckPointBarrier)[0].front()->HasCollision());
+    ASSERT_EQ(level.Stages().Lists(LevelList::CheckPointBarrier)[2].size(), 1u);
+    EXPECT_FALSE(level.Stages().Lists(LevelList::CheckPointBarrier)[2].front()->IsVisible());
+    EXPECT_FALSE(level.Stages().Lists(LevelList::CheckPointBarrier)[2].front()->HasCollision());
+    ASSERT_EQ(level.Stages().Lists(LevelList::CheckPointTarget)[4].size(), 1u);
+    EXPECT_EQ(level.Stages().Lists(LevelList::CheckPointTarget)[4].front()->GetCheckPoint(), 4);
+    ASSERT_EQ(level.Stages().Lists(LevelList::CheckPointGlass)[0].size(), 1u);
+    EXPECT_FALSE(level.Stages().Lists(LevelList::CheckPointGlass)[0].front()->HasCollision());
+    ASSERT_EQ(level.Stages().Lists(LevelList::CheckPointGate)[19].size(), 1u);
+    const CPGameObject& gate = *level.Stages().Lists(LevelList::CheckPointGate)[19].front();
     ASSERT_TRUE(gate.GetPhysicData());
     EXPECT_EQ(gate.GetPhysicData()->animatedCollisionClass, 3);
     size_t listed = 0;
     for (const auto* lists :
-         {&level.stageGateObjects, &level.stageTargetObjects, &level.checkPointGlassObjects,
-          &level.checkPointBarrierObjects, &level.checkPointTargetObjects, &level.checkPointGateObjects}) {
+         {&level.Stages().Lists(LevelList::StageGate), &level.Stages().Lists(LevelList::StageTarget),
+          &level.Stages().Lists(LevelList::CheckPointGlass), &level.Stages().Lists(LevelList::CheckPointBarrier),
+          &level.Stages().Lists(LevelList::CheckPointTarget), &level.Stages().Lists(LevelList::CheckPointGate)}) {
         for (const CPLevel::ObjectList& list : *lists) listed += list.size();
     }
     EXPECT_EQ(listed, 6u) << "fw_0, csfw_20 and sfw_x are in no list";

@@ -56,8 +56,8 @@ TEST_F(LevelRunTest, StartPutsTheLevelIntoTheKernelOnceAndStopTakesItOut) {
     EXPECT_TRUE(m_level->playerCar->IsActive());
     EXPECT_TRUE(m_level->levelObject->IsActive());
     EXPECT_EQ(m_level->levelTime, 600.0f);
-    ASSERT_EQ(m_level->currentCheckPoint, m_level->checkPoints.front().object);
-    EXPECT_TRUE(m_level->currentCheckPoint->IsVisible());
+    ASSERT_EQ(m_level->Stages().CurrentCheckPoint(), m_level->Stages().GetCheckPoints().front().object);
+    EXPECT_TRUE(m_level->Stages().CurrentCheckPoint()->IsVisible());
     EXPECT_EQ(Commands("gamemenu"), (std::vector<std::string>{"set_money(0.000000)", "init_game_interface()"}));
 
     EXPECT_FALSE(m_level->Start()) << "a running level does not start again";
@@ -88,39 +88,40 @@ TEST_F(LevelRunTest, ACheckPointIsReachedWithinFourUnitsByXAndYAndReportedOnceWi
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
     DropCommands();
-    const PVector3 first = m_level->checkPoints.front().object->GetPosition();
+    const PVector3 first = m_level->Stages().GetCheckPoints().front().object->GetPosition();
     PutCar(first + PVector3{4.0f, 0.0f, 0.0f});
     Frame();
     EXPECT_TRUE(Commands("lvl").empty()) << "exactly 4 units away is not reached";
-    EXPECT_EQ(m_level->checkPointIndex, 0);
+    EXPECT_EQ(m_level->Stages().CheckPointIndex(), 0);
 
     PutCar(first + PVector3{0.0f, 3.99f, 50.0f});
     Frame();
     EXPECT_EQ(Commands("lvl"), std::vector<std::string>{Reached(1, first, 0)});
     EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{Reached(1, first, 0)});
     EXPECT_EQ(Commands("main"), std::vector<std::string>{"say_point()"});
-    EXPECT_EQ(m_level->checkPointIndex, 1);
-    EXPECT_FALSE(m_level->currentCheckPoint);
-    EXPECT_FALSE(m_level->checkPoints.front().object->IsVisible());
-    EXPECT_EQ(m_level->respawnPoint.x, first.x);
+    EXPECT_EQ(m_level->Stages().CheckPointIndex(), 1);
+    EXPECT_FALSE(m_level->Stages().CurrentCheckPoint());
+    EXPECT_FALSE(m_level->Stages().GetCheckPoints().front().object->IsVisible());
+    EXPECT_EQ(m_level->Stages().RespawnPoint().x, first.x);
     Frame();
     EXPECT_TRUE(Commands("lvl").empty()) << "once";
 
     // The others in turn, each shown when the one before was reached.
     int index = 1;
-    for (auto next = std::next(m_level->checkPoints.begin()); next != m_level->checkPoints.end(); ++next, ++index) {
+    for (auto next = std::next(m_level->Stages().GetCheckPoints().begin());
+         next != m_level->Stages().GetCheckPoints().end(); ++next, ++index) {
         m_level->ShowNextCheckPoint();
         EXPECT_EQ(Commands("main"), std::vector<std::string>{"say_show()"});
-        ASSERT_EQ(m_level->currentCheckPoint, next->object);
-        EXPECT_TRUE(m_level->currentCheckPoint->IsVisible());
-        PutCar(m_level->currentCheckPoint->GetPosition());
+        ASSERT_EQ(m_level->Stages().CurrentCheckPoint(), next->object);
+        EXPECT_TRUE(m_level->Stages().CurrentCheckPoint()->IsVisible());
+        PutCar(m_level->Stages().CurrentCheckPoint()->GetPosition());
         Frame();
         EXPECT_EQ(Commands("lvl"), std::vector<std::string>{Reached(next->number, next->object->GetPosition(), index)});
         Commands("main");
     }
 
     m_level->ShowNextCheckPoint();
-    EXPECT_FALSE(m_level->currentCheckPoint) << "after the last one there is none";
+    EXPECT_FALSE(m_level->Stages().CurrentCheckPoint()) << "after the last one there is none";
     Frame();
     EXPECT_TRUE(Commands("lvl").empty());
 }
@@ -258,7 +259,7 @@ TEST_F(StreamingTest, AnObjectTakenOutOfTheWorldIsNotStreamedBackIn) {
     LoadCrates({Record("crate1", 20.0f, 0.0f)});
     const TPtr<CPGameObject> crate = Parked(20.0f, 0.0f);
     ASSERT_TRUE(crate);
-    CPLevel::RemoveFromWorld(*crate);
+    LevelStages::RemoveFromWorld(*crate);
     Frame();
     EXPECT_FALSE(IsActive(crate));
     EXPECT_FALSE(crate->IsActive());

@@ -108,7 +108,7 @@ protected:
         m_level = std::make_unique<CPLevel>();
         m_level->playerCar = m_car;
         m_level->Streaming().AddActive(object);
-        m_level->stageTargetObjects[0].push_back(object);
+        m_level->Stages().Add(LevelList::StageTarget, 0, object);
     }
 
     CPGameData m_data;
@@ -462,7 +462,7 @@ TEST_F(PlayerCarWeaponsTest, WhatTheFlameTouchesBurnsOncePerTickAtTheNextAim) {
 
     StartLevel(crossed);
     m_level->Streaming().AddActive(touched);
-    m_level->stageTargetObjects[0].push_back(touched);
+    m_level->Stages().Add(LevelList::StageTarget, 0, touched);
     CPPlayerCar::OnFlameParticle(m_car.Get(), particle);
     EXPECT_EQ(particle.age, 1000.0f) << "a particle that hit something ends";
     SPParticle near;

@@ -47,12 +47,12 @@ TEST_F(PhysicsWorldTest, AnEnemyTouchedByThePlayersCarIsDamagedByTheCarsSpeed) {
         enemy->SetEntity(&entity);
         enemy->SetDamageClass(CPGameObject::kDestructible);
         enemy->SetHealth(100.0f);
-        level.stageTargetObjects[0] = {enemy};
+        level.Stages().SetList(LevelList::StageTarget, 0, {enemy});
 
         Frame(kOneStepFrame);
         EXPECT_NEAR(100.0f - enemy->GetHealth(), c.damage, 0.01f);
         level.playerCar = nullptr;
-        level.stageTargetObjects[0].clear();
+        level.Stages().SetList(LevelList::StageTarget, 0, {});
         enemy = nullptr;
         CollectGarbage();
     }
@@ -79,8 +79,8 @@ TEST_F(PhysicsWorldTest, ABarrierTouchedNearTheCurrentCheckPointAsksForTheDfText
         const PVector3 at{5.0f, -7.0f, 5.0f};
         level.playerCar = PlayerCarBox(at);
         if (c.checkPoint) {
-            level.currentCheckPoint = new CPGameObject("chk1");
-            level.currentCheckPoint->SetPosition(at + c.offset);
+            level.Stages().SetCurrentCheckPoint(new CPGameObject("chk1"));
+            level.Stages().CurrentCheckPoint()->SetPosition(at + c.offset);
         }
         const TPtr<CPGameObject> barrier = TrackedBox(at + PVector3{0.9f, 0.0f, 0.0f});
         barrier->GetPhysicData()->SetBodyCollisionClass(3);
@@ -88,7 +88,7 @@ TEST_F(PhysicsWorldTest, ABarrierTouchedNearTheCurrentCheckPointAsksForTheDfText
         Frame(kOneStepFrame);
         EXPECT_EQ(level.dfTextRequested, c.requested);
         level.playerCar = nullptr;
-        level.currentCheckPoint = nullptr;
+        level.Stages().SetCurrentCheckPoint(nullptr);
     }
 }
 
