@@ -51,8 +51,8 @@ void CheckBarrier(CPLevel& level, const CPGameObject& player, const PhysicsBody&
 }  // namespace
 
 void CPLevel::OnCollision(const PhysicsCollisionInfo& info) {
-    if (!playerCar) return;
-    CPGameObject* player = playerCar.Get();
+    if (!m_scene.PlayerCar()) return;
+    CPGameObject* player = m_scene.PlayerCar().Get();
     PhysicsBody* otherBody = nullptr;
     if (info.bodyA && info.bodyA->GetUserData() == player) {
         otherBody = info.bodyB;

@@ -21,11 +21,11 @@ bool Touches(const CPGameObject& object, const PVector3& centre, float radius) {
 // The separating-axis test, in the ground plane, of the segment against the square of half side
 // kPlayerRange around the car. Heights play no part.
 bool CPLevel::IsNearPlayer(const SPRayQuery& query) const {
-    if (!playerCar) return false;
+    if (!m_scene.PlayerCar()) return false;
     const float h = query.distance * 0.5f;
     const PVector3& dir = query.direction;
     const PVector3 middle = query.origin + dir * h;
-    const PVector3 d = playerCar->GetPosition() - middle;
+    const PVector3 d = m_scene.PlayerCar()->GetPosition() - middle;
     const float ax = std::fabs(dir.x);
     const float ay = std::fabs(dir.y);
     return std::fabs(d.x) <= ax * h + kPlayerRange && std::fabs(d.y) <= ay * h + kPlayerRange &&
@@ -34,7 +34,7 @@ bool CPLevel::IsNearPlayer(const SPRayQuery& query) const {
 
 bool CPLevel::CrossNearObjects(SPRayQuery& query, bool withPlayer, bool withEnemies) {
     if (!IsNearPlayer(query)) return false;
-    bool hit = withPlayer && playerCar->RayHit(query);
+    bool hit = withPlayer && m_scene.PlayerCar()->RayHit(query);
     for (const TPtr<CPGameObject>& object : m_streaming.Active()) {
         if (object->RayHit(query)) hit = true;
     }
@@ -47,14 +47,14 @@ bool CPLevel::CrossNearObjects(SPRayQuery& query, bool withPlayer, bool withEnem
 }
 
 bool CPLevel::CrossRay(SPRayQuery& query, bool withEnemies) {
-    bool hit = tree && tree->CrossRay(query);
+    bool hit = m_scene.Tree() && m_scene.Tree()->CrossRay(query);
     if (CrossNearObjects(query, true, withEnemies)) hit = true;
     query.hitPoint = query.origin + query.direction * query.distance;
     return hit;
 }
 
 bool CPLevel::CrossRayNoPlayer(SPRayQuery& query) {
-    bool hit = tree && tree->CrossRay(query);
+    bool hit = m_scene.Tree() && m_scene.Tree()->CrossRay(query);
     if (CrossNearObjects(query, false, true)) hit = true;
     query.hitPoint = query.origin + query.direction * query.distance;
     return hit;
@@ -62,16 +62,16 @@ bool CPLevel::CrossRayNoPlayer(SPRayQuery& query) {
 
 void CPLevel::QueryObjects(const PVector3& centre, float radius, Objects& out, bool skipPlayer, bool skipEnemies,
                            bool skipParked) const {
-    if (tree) {
+    if (m_scene.Tree()) {
         if (skipPlayer && skipEnemies && skipParked) {
-            tree->QuerySphereExceptLand(centre, radius, out);
+            m_scene.Tree()->QuerySphereExceptLand(centre, radius, out);
         } else {
-            tree->QuerySphere(centre, radius, out);
+            m_scene.Tree()->QuerySphere(centre, radius, out);
         }
     }
-    if (playerCar) {
-        if (!skipPlayer && Touches(*playerCar, centre, radius)) out.push_back(playerCar);
-        const PVector3& car = playerCar->GetPosition();
+    if (m_scene.PlayerCar()) {
+        if (!skipPlayer && Touches(*m_scene.PlayerCar(), centre, radius)) out.push_back(m_scene.PlayerCar());
+        const PVector3& car = m_scene.PlayerCar()->GetPosition();
         if (std::fabs(car.x - centre.x) < radius + kPlayerRange &&
             std::fabs(car.y - centre.y) < radius + kPlayerRange) {
             for (const TPtr<CPGameObject>& object : m_streaming.Active()) {

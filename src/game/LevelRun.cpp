@@ -80,11 +80,11 @@ bool CPLevel::Start() {
     }
     TakeOverCameras();
     StartTasks();
-    if (playerCar) playerCar->Activate(kObjectPriority);
-    if (levelObject) levelObject->Activate(kObjectPriority);
-    m_stages.ShowFirst(miniMap.Get());
+    if (m_scene.PlayerCar()) m_scene.PlayerCar()->Activate(kObjectPriority);
+    if (m_scene.LevelObject()) m_scene.LevelObject()->Activate(kObjectPriority);
+    m_stages.ShowFirst(m_scene.MiniMap().Get());
     levelTime = kLevelTime;
-    if (playerCar) Spawn("time_bonus", playerCar->GetPosition() + kTimeBonusOffset, kUp);
+    if (m_scene.PlayerCar()) Spawn("time_bonus", m_scene.PlayerCar()->GetPosition() + kTimeBonusOffset, kUp);
     SendStartCommands();
     return true;
 }
@@ -93,14 +93,14 @@ bool CPLevel::Start() {
 // view camera; layer 20's own camera would win over it there, so it is taken off.
 void CPLevel::TakeOverCameras() {
     CPRender* render = GetRender();
-    if (!camera || !render) return;
-    camera->Activate(kShadowLayer);
+    if (!m_scene.Camera() || !render) return;
+    m_scene.Camera()->Activate(kShadowLayer);
     render->SetLayerWorldMatrix(MatrixIdentity(), kObjectLayer);
     render->SetLayerWorldMatrix(g_shadowProjection, kShadowLayer);
     savedLayerCamera = render->GetLayerCamera(kModelLayer);
     savedViewCamera = GetPublishedViewCamera();
     render->SetLayerCamera(kModelLayer, nullptr);
-    SetViewCamera(camera->GetRenderCamera());
+    SetViewCamera(m_scene.Camera()->GetRenderCamera());
     camerasTaken = true;
 }
 
@@ -148,15 +148,15 @@ void CPLevel::Stop() {
     state = LevelState::Stopped;
     ClearParticles();
     if (CPWeaponsSystem* weapons = GetWeaponsSystem()) weapons->Clear();
-    if (levelObject) levelObject->Deactivate();
+    if (m_scene.LevelObject()) m_scene.LevelObject()->Deactivate();
     m_streaming.ClearActive();
-    if (playerCar) playerCar->Deactivate();
+    if (m_scene.PlayerCar()) m_scene.PlayerCar()->Deactivate();
     if (AI_Task* ai = GetAITask()) {
         ai->StopLevel();
         ai->Stop();
     }
     if (CPPhysics* physics = GetPhysics()) physics->Stop();
-    if (tree) tree->RemoveObjectsFromWorld();
+    if (m_scene.Tree()) m_scene.Tree()->RemoveObjectsFromWorld();
     updateTask->Stop();
     lightTask->Stop();
     lightTask = nullptr;
@@ -166,7 +166,7 @@ void CPLevel::Stop() {
 }
 
 void CPLevel::SubmitLight() {
-    if (CPRender* render = GetRender()) render->AddLight(light);
+    if (CPRender* render = GetRender()) render->AddLight(m_scene.Light());
 }
 
 void CPLevel::Update() {
@@ -177,32 +177,32 @@ void CPLevel::Update() {
     }
     UpdateShake(dt);
     levelTime -= dt;
-    if (playerCar) m_streaming.Follow(playerCar->GetPosition());
+    if (m_scene.PlayerCar()) m_streaming.Follow(m_scene.PlayerCar()->GetPosition());
     CPPlayerCar* car = GetPlayerCar();
     if (!car) return;
     car->Update();
     const PVector3 position = car->GetPosition();
-    if (tree) tree->UpdateActive(position.x, position.y, kPlayerRange);
-    if (camera) {
-        camera->position = {position.x, position.y, kFollowHeight};
-        camera->changed = true;
+    if (m_scene.Tree()) m_scene.Tree()->UpdateActive(position.x, position.y, kPlayerRange);
+    if (m_scene.Camera()) {
+        m_scene.Camera()->position = {position.x, position.y, kFollowHeight};
+        m_scene.Camera()->changed = true;
     }
     UpdateListener(*car, dt);
     const PVector3 flat = FlatForward(*car);
-    m_stages.TestReached(position, miniMap.Get());
+    m_stages.TestReached(position, m_scene.MiniMap().Get());
     const float heading = flat.y < 0.0f ? -ClampedAcos(flat.x) : ClampedAcos(flat.x);
     const TPtr<CPCar> model = car->GetCar();
     playerSpeed = model ? model->speed : 0.0f;
     if (AI_Task* ai = GetAITask())
         ai->UpdateTargetVehicle(*car, flat, car->throttle >= 0.0f ? -playerSpeed : playerSpeed);
     playerHeading = heading;
-    if (!camera) return;
-    camera->targetHeading = WrapAngle(heading);
-    camera->changed = true;
-    camera->offsetX = ShakeOffset();
-    camera->Update();
-    if (miniMap && CameraZoom < 0.0f) miniMap->Update(position, heading);
-    DrawObjects(*camera->GetRenderCamera());
+    if (!m_scene.Camera()) return;
+    m_scene.Camera()->targetHeading = WrapAngle(heading);
+    m_scene.Camera()->changed = true;
+    m_scene.Camera()->offsetX = ShakeOffset();
+    m_scene.Camera()->Update();
+    if (m_scene.MiniMap() && CameraZoom < 0.0f) m_scene.MiniMap()->Update(position, heading);
+    DrawObjects(*m_scene.Camera()->GetRenderCamera());
 }
 
 void CPLevel::UpdateShake(float frameDelta) {
@@ -250,10 +250,10 @@ void CPLevel::DrawObjects(const CPPerspectiveCamera& view) const {
             if (overlay) block->AddObjectTreeWithMaterial(overlay, checkPoint);
         }
     }
-    if (miniMap && CameraZoom < 0.0f) {
-        if (const TPtr<CPGameObject> marker = miniMap->GetMarkerModel()) block->AddObjectTree(marker);
-        if (const TPtr<CPGameObject> build = miniMap->GetBuildObject()) block->AddObjectTree(build);
-        block->AddRenderObject(miniMap);
+    if (m_scene.MiniMap() && CameraZoom < 0.0f) {
+        if (const TPtr<CPGameObject> marker = m_scene.MiniMap()->GetMarkerModel()) block->AddObjectTree(marker);
+        if (const TPtr<CPGameObject> build = m_scene.MiniMap()->GetBuildObject()) block->AddObjectTree(build);
+        block->AddRenderObject(m_scene.MiniMap());
     }
     for (const ObjectList* list : {&m_streaming.Active(), &enemyObjects}) {
         for (const TPtr<CPGameObject>& object : *list) {
@@ -261,6 +261,6 @@ void CPLevel::DrawObjects(const CPPerspectiveCamera& view) const {
             if (view.TestBox(bounds.min, bounds.max)) DrawWithOverlay(*block, overlay, object);
         }
     }
-    DrawWithOverlay(*block, overlay, playerCar);
-    if (tree) tree->CollectVisible(view);
+    DrawWithOverlay(*block, overlay, m_scene.PlayerCar());
+    if (m_scene.Tree()) m_scene.Tree()->CollectVisible(view);
 }

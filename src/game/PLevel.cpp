@@ -28,13 +28,17 @@ CPLevel::~CPLevel() {
     // A loaded level that never ran built the world's terrain and bodies; a stopped one has
     // emptied the world already.
     CPPhysics* physics = GetPhysics();
-    if (physics && state == LevelState::Loaded && tree) physics->Clear();
+    if (physics && state == LevelState::Loaded && m_scene.Tree()) physics->Clear();
     IEnemyWorld::Uninstall(this);
     ICollisionHandler::Uninstall(this);
     ISceneGameRules::Uninstall(this);
 }
 
-CPPlayerCar* CPLevel::GetPlayerCar() const { return dynamic_cast<CPPlayerCar*>(playerCar.Get()); }
+bool CPLevel::Load(const std::string& levelName) {
+    const bool loaded = m_scene.Load(levelName, m_streaming, m_stages);
+    BuildNavGrid();
+    return loaded;
+}
 
 void CPLevel::AddEnemyObject(const TPtr<CPGameObject>& object) { enemyObjects.push_back(object); }
 

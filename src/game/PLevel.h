@@ -12,6 +12,7 @@
 #include "Render/ShadowProjection.h"
 #include "core/PSmartPointer.h"
 #include "core/Singleton.h"
+#include "game/LevelScene.h"
 #include "game/LevelStages.h"
 #include "game/LevelStreaming.h"
 #include "physics/ICollisionHandler.h"
@@ -75,7 +76,7 @@ public:
     // and of the placed models.
     static constexpr int32_t kShadowLayer = 16;
     static constexpr int32_t kObjectLayer = 17;
-    static constexpr int32_t kModelLayer = 20;
+    static constexpr int32_t kModelLayer = LevelScene::kModelLayer;
     // Seconds of a level.
     static constexpr float kLevelTime = 600.0f;
     // The edge of a terrain tile: a parking cell's.
@@ -100,7 +101,10 @@ public:
     bool Load(const std::string& levelName);
 
     // The player's car, or null.
-    CPPlayerCar* GetPlayerCar() const;
+    CPPlayerCar* GetPlayerCar() const { return m_scene.GetPlayerCar(); }
+    // What the level file built (LevelScene.h).
+    LevelScene& Scene() { return m_scene; }
+    const LevelScene& Scene() const { return m_scene; }
 
     // LevelRun.cpp. Starts a loaded level; false (logged) when it was started before.
     bool Start();
@@ -120,7 +124,7 @@ public:
     void AddEnemyObject(const TPtr<CPGameObject>& object) override;
     void RemoveObject(const CPGameObject* object) override;
     // The enemies' view of the car: playerCar.
-    CPGameObject* GetPlayerObject() const override { return playerCar.Get(); }
+    CPGameObject* GetPlayerObject() const override { return m_scene.PlayerCar().Get(); }
 
     // The segment test (LevelQueries.cpp): the tree, and, when the segment passes within
     // kPlayerRange of the car, the car, the active objects and (when asked) the enemies.
@@ -147,7 +151,7 @@ public:
     LevelStages& Stages() { return m_stages; }
     const LevelStages& Stages() const { return m_stages; }
     // Shows the next check point (the script function ShowCheckPoint), with the minimap.
-    void ShowNextCheckPoint() { m_stages.ShowNext(miniMap.Get()); }
+    void ShowNextCheckPoint() { m_stages.ShowNext(m_scene.MiniMap().Get()); }
 
     // The scene objects' game rules: the game data's damage multiplier; the current check point's
     // or stage's targets; a destroyed target leaves the lists (RemoveTarget) and pays its reward,
@@ -164,25 +168,13 @@ public:
     // script "gamemenu" (the player drove into a check point's barrier).
     void RequestDfText() { dfTextRequested = true; }
 
-    // The level's own model, <level>.rdf.
-    TPtr<CPGameObject> levelObject;
-    TPtr<CPLevelBranch> tree;
     // The models of the living enemies.
     ObjectList enemyObjects;
-    TPtr<CPCamera> camera;
-    platform::gfx::Light light{};
-    // The terrain's extent along x and y.
-    float width = 10.0f;
-    float depth = 10.0f;
     // Seconds left.
     float levelTime = 0.0f;
     float playerSpeed = 0.0f;
-    // The player's car, a CPPlayerCar (kept as a scene object: code that only needs the scene
-    // object, the physics world's benchmark for one, sets any object here).
-    TPtr<CPGameObject> playerCar;
     // The player's heading about z, radians (0: along +x).
     float playerHeading = 0.0f;
-    TPtr<CPMiniMap> miniMap;
     // Set by RequestDfText; the level update that shows the text clears it.
     bool dfTextRequested = false;
     // The running level's two updaters (null before Start and after Stop).
@@ -206,6 +198,7 @@ private:
     PVector3 FlatForward(const CPGameObject& car);
     void UpdateListener(const CPGameObject& car, float frameDelta) const;
     void DrawObjects(const CPPerspectiveCamera& view) const;
+    LevelScene m_scene;
     LevelStreaming m_streaming;
     LevelStages m_stages;
     LevelState state = LevelState::Loaded;
@@ -215,19 +208,6 @@ private:
     TPtr<CPBaseCamera> savedLayerCamera;
     TPtr<CPPerspectiveCamera> savedViewCamera;
     bool camerasTaken = false;
-
-    // LevelLoad.cpp: the steps of Load once the file was read.
-    void Build(const std::string& levelName, const SPLevelFile& file);
-    void SetLight(const SPLevelFile& file);
-    void PlaceRecords(const SPLevelFile& file, Objects& statics, Objects& dynamics, PVector3& carStart,
-                      PQuaternion& carRotation);
-    void PlaceModel(const SPLevelRecord& record, const SPLevelRecordName& name, Objects& statics, Objects& dynamics);
-    void LoadCheckPoint(const SPLevelRecord& record, const SPLevelRecordName& name);
-    void AddFogBorder(const std::string& levelName, Objects& statics) const;
-    // Gives the physics world the terrain quad and starts it.
-    void StartPhysics();
-    void AddTerrainTiles(const std::string& levelName, Objects& statics) const;
-    void CreateCar(const PVector3& start, const PQuaternion& rotation);
 
     // Whether the segment passes within kPlayerRange of the car (by x and y).
     bool IsNearPlayer(const SPRayQuery& query) const;

@@ -99,7 +99,7 @@ int ScriptGetRotateDirection(lua_State* state) {
     float turn = std::fabs(angle) < kStraight ? 0.0f : angle;
     bool aligned = std::fabs(angle) < kAligned;
     CPLevel* level = GetLevel();
-    if (level && level->playerCar) AvoidObstacle(*level, *level->playerCar, heading, turn, aligned);
+    if (level && level->Scene().PlayerCar()) AvoidObstacle(*level, *level->Scene().PlayerCar(), heading, turn, aligned);
     lua_pushnumber(state, turn);
     lua_pushboolean(state, aligned);
     return 2;

@@ -67,7 +67,8 @@ void MoveOnto(CPInterface& hud, const std::string& name, const std::string& plac
 // or no arrow can point at it.
 bool ArrowToTarget(const CPLevel& level, const PVector3& target, const PVector3& car, float& x, float& y,
                    float& angle) {
-    const TPtr<CPPerspectiveCamera> camera = level.camera ? level.camera->GetRenderCamera() : nullptr;
+    const TPtr<CPPerspectiveCamera> camera =
+        level.Scene().Camera() ? level.Scene().Camera()->GetRenderCamera() : nullptr;
     const PVector3 margin{1.0f, 1.0f, 1.0f};
     if (camera && camera->TestBox(target - margin, target + margin)) return false;
     return ArrowToward(target, car, g_screenWidth, g_screenHeight, x, y, angle);

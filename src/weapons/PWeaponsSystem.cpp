@@ -194,8 +194,8 @@ void CPWeaponsSystem::Spawn(const std::string& prototype, const PVector3& positi
 
 void CPWeaponsSystem::ShakeCamera(const std::string&, const PVector3& position) {
     CPLevel* level = GetLevel();
-    if (!level || !level->playerCar || level->shakeCooldown != 0.0f) return;
-    const float distance = Vec3Length(position - level->playerCar->GetPosition());
+    if (!level || !level->Scene().PlayerCar() || level->shakeCooldown != 0.0f) return;
+    const float distance = Vec3Length(position - level->Scene().PlayerCar()->GetPosition());
     level->shakeTime = 0.0f;
     level->shakeCooldown = kShakeCooldown;
     // A far blast lowers the shake, never below none.

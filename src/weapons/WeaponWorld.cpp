@@ -35,7 +35,7 @@ public:
 
     CPGameObject* GetPlayerCar() override {
         CPLevel* level = GetLevel();
-        return level ? level->playerCar.Get() : nullptr;
+        return level ? level->Scene().PlayerCar().Get() : nullptr;
     }
 
 private:

@@ -136,7 +136,7 @@ public:
         m_physics->AddObject(car, true);
         m_physics->CreateCar(car);
         car->GetPhysicData()->SetBodyCollisionClass(2);
-        m_level->playerCar = car;
+        m_level->Scene().SetPlayerCar(car);
 
         m_level->Stages().SetCurrentCheckPoint(new CPGameObject("chk1"));
         m_level->Stages().CurrentCheckPoint()->SetPosition(checkPoint);

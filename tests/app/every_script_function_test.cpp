@@ -138,8 +138,8 @@ TEST_F(EveryScriptFunctionTest, NothingAScriptPassesCrashesTheEngine) {
     const auto round = [&](const char* setUp) {
         ++rounds;
         ASSERT_EQ(luaL_dostring(state, setUp), 0) << lua_tostring(state, -1);
-        if (CPLevel* level = GetLevel(); level && !level->playerCar) {
-            level->playerCar = object;
+        if (CPLevel* level = GetLevel(); level && !level->Scene().PlayerCar()) {
+            level->Scene().SetPlayerCar(object);
             level->playerHeading = 0.3f;
         }
         for (const std::string& name : order) {

@@ -21,15 +21,15 @@ constexpr float kRange = 160.0f;
 // A random 600 x 600 level: static boxes in the tree, a car, active, parked and enemy boxes.
 struct RandomLevel {
     explicit RandomLevel(unsigned seed) : random(seed) {
-        level.width = level.depth = 600.0f;
+        level.Scene().SetExtent(600.0f, 600.0f);
         level.Streaming().Layout(600.0f, 600.0f);
         statics = RandomBoxes(random, 400, 300.0f);
-        level.tree = new CPLevelBranch();
-        level.tree->SetObjects(statics);
-        level.tree->Build(0);
+        level.Scene().SetTree(new CPLevelBranch());
+        level.Scene().Tree()->SetObjects(statics);
+        level.Scene().Tree()->Build(0);
         std::uniform_real_distribution<float> place(-250.0f, 250.0f);
         car = Box("PLAYER", {place(random), place(random), 1.0f}, {1, 2, 1});
-        level.playerCar = car;
+        level.Scene().SetPlayerCar(car);
         for (const TPtr<CPGameObject>& object : RandomBoxes(random, 60, 300.0f, "active")) {
             level.Streaming().AddActive(object);
         }
@@ -42,7 +42,7 @@ struct RandomLevel {
         }
     }
     ~RandomLevel() {
-        level.tree = nullptr;
+        level.Scene().SetTree(nullptr);
         CollectGarbage();
     }
 
@@ -142,9 +142,9 @@ TEST(LevelQueryTest, ParkedObjectsCountWithinRangeOfTheCarOnly) {
     };
     const PVector3 car{4.0f, 4.0f, 1.0f};
     CPLevel level;
-    level.width = level.depth = 600.0f;
+    level.Scene().SetExtent(600.0f, 600.0f);
     level.Streaming().Layout(600.0f, 600.0f);
-    level.playerCar = Box("PLAYER", car, {1, 2, 1});
+    level.Scene().SetPlayerCar(Box("PLAYER", car, {1, 2, 1}));
     for (const Case& c : cases) {
         const TPtr<CPGameObject> parked = Box("parked", c.at, {1, 1, 1});
         ASSERT_TRUE(level.Streaming().Park(parked));
@@ -159,7 +159,7 @@ TEST(LevelQueryTest, ParkedObjectsCountWithinRangeOfTheCarOnly) {
             EXPECT_EQ(found.size(), c.found && !skipParked ? 1u : 0u) << c.at.x << " " << c.at.y << " " << skipParked;
         }
     }
-    level.playerCar = nullptr;
+    level.Scene().SetPlayerCar(nullptr);
     level.Streaming().ClearParked();
     CollectGarbage();
 }

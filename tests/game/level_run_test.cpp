@@ -53,8 +53,8 @@ TEST_F(LevelRunTest, StartPutsTheLevelIntoTheKernelOnceAndStopTakesItOut) {
     const std::vector<TaskEntry> running = {
         {"CPObjUpdater", 30, false}, {"AI_Task", 100, false}, {"CPPhysics", 400, false}, {"CPObjUpdater", 500, false}};
     EXPECT_EQ(Tasks(m_kernel), running);
-    EXPECT_TRUE(m_level->playerCar->IsActive());
-    EXPECT_TRUE(m_level->levelObject->IsActive());
+    EXPECT_TRUE(m_level->Scene().PlayerCar()->IsActive());
+    EXPECT_TRUE(m_level->Scene().LevelObject()->IsActive());
     EXPECT_EQ(m_level->levelTime, 600.0f);
     ASSERT_EQ(m_level->Stages().CurrentCheckPoint(), m_level->Stages().GetCheckPoints().front().object);
     EXPECT_TRUE(m_level->Stages().CurrentCheckPoint()->IsVisible());
@@ -68,7 +68,7 @@ TEST_F(LevelRunTest, StartPutsTheLevelIntoTheKernelOnceAndStopTakesItOut) {
     for (const TaskEntry& task : Tasks(m_kernel)) EXPECT_TRUE(task.killed) << task.name;
     EXPECT_FALSE(m_level->updateTask);
     EXPECT_FALSE(m_level->lightTask);
-    EXPECT_FALSE(m_level->playerCar->IsActive());
+    EXPECT_FALSE(m_level->Scene().PlayerCar()->IsActive());
     EXPECT_TRUE(m_level->Streaming().Active().empty());
     EXPECT_TRUE(m_level->Streaming().ParkedCells().empty());
     EXPECT_EQ(m_physics->GetSimulator(), nullptr);
@@ -143,11 +143,11 @@ TEST_F(LevelRunTest, AShakeEndsAfterFourTenthsOfASecondWithNoStrengthLeft) {
     m_level->shakeTime = 0.0f;
     m_level->shakeStrength = 3.0f;
     Frame(0.1f);
-    EXPECT_NE(m_level->camera->offsetX, 0.0f);
+    EXPECT_NE(m_level->Scene().Camera()->offsetX, 0.0f);
     for (int i = 0; i < 3; ++i) Frame(0.1f);
     EXPECT_EQ(m_level->shakeTime, -1.0f);
     EXPECT_EQ(m_level->shakeStrength, 0.0f);
-    EXPECT_EQ(m_level->camera->offsetX, 0.0f);
+    EXPECT_EQ(m_level->Scene().Camera()->offsetX, 0.0f);
 }
 
 // A car that is not where numbers can say, or stands on its nose, leaves the level running: no
@@ -158,14 +158,14 @@ TEST_F(LevelRunTest, ACarOnItsNoseOrAtNoFinitePlaceKeepsTheLastHeading) {
     Frame();
     const float heading = m_level->playerHeading;
     EXPECT_TRUE(std::isfinite(heading));
-    m_level->playerCar->SetRotation(QuaternionRotationYawPitchRoll(0.0f, 1.5707964f, 0.0f));
-    m_level->playerCar->UpdateTransform();
+    m_level->Scene().PlayerCar()->SetRotation(QuaternionRotationYawPitchRoll(0.0f, 1.5707964f, 0.0f));
+    m_level->Scene().PlayerCar()->UpdateTransform();
     Frame();
     EXPECT_FLOAT_EQ(m_level->playerHeading, heading);
     for (float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f}) {
         PutCar({bad, -bad, bad});
         Frame();
-        EXPECT_TRUE(std::isfinite(m_level->camera->heading)) << bad;
+        EXPECT_TRUE(std::isfinite(m_level->Scene().Camera()->heading)) << bad;
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(LevelRunTest, ACarOnItsNoseOrAtNoFinitePlaceKeepsTheLastHeading) {
 TEST_F(LevelRunTest, ATerrainTileIsSeenByItsWholeSquare) {
     ASSERT_TRUE(m_level->Load("level1"));
     const CPGameObject* corner = nullptr;
-    for (const TPtr<CPGameObject>& object : m_level->tree->GetObjects()) {
+    for (const TPtr<CPGameObject>& object : m_level->Scene().Tree()->GetObjects()) {
         if (object->GetPosition() == PVector3{-55.0f, -55.0f, 0.0f}) corner = object.Get();
     }
     ASSERT_TRUE(corner);

@@ -221,7 +221,7 @@ protected:
         for (int frame = 0; frame < 100; ++frame) {
             Frame();
             m_physics->Update();
-            farthest = std::max(farthest, Vec3Dot(m_level->playerCar->GetPosition() - m_start, m_direction));
+            farthest = std::max(farthest, Vec3Dot(m_level->Scene().PlayerCar()->GetPosition() - m_start, m_direction));
         }
         return farthest;
     }

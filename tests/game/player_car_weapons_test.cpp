@@ -106,7 +106,7 @@ protected:
     // A level with the car as its player and the object among its active ones.
     void StartLevel(const TPtr<CPGameObject>& object) {
         m_level = std::make_unique<CPLevel>();
-        m_level->playerCar = m_car;
+        m_level->Scene().SetPlayerCar(m_car);
         m_level->Streaming().AddActive(object);
         m_level->Stages().Add(LevelList::StageTarget, 0, object);
     }

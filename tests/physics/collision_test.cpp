@@ -12,7 +12,7 @@ constexpr float kOneStepFrame = CPPhysics::kStepLength / CPPhysics::kTimeFactor 
 
 TEST_F(PhysicsWorldTest, ABodyTouchingThePlayersCarLosesItsHoldRequest) {
     CPLevel level;
-    level.playerCar = PlayerCarBox({0.0f, 0.0f, 5.0f});
+    level.Scene().SetPlayerCar(PlayerCarBox({0.0f, 0.0f, 5.0f}));
     const TPtr<CPGameObject> crate = TrackedBox({0.5f, 0.0f, 5.0f});
     const TPtr<CPGameObject> distant = TrackedBox({20.0f, 0.0f, 5.0f});
     const TPtr<CPGameObject> pair[2] = {TrackedBox({40.0f, 0.0f, 5.0f}), TrackedBox({40.5f, 0.0f, 5.0f})};
@@ -23,7 +23,7 @@ TEST_F(PhysicsWorldTest, ABodyTouchingThePlayersCarLosesItsHoldRequest) {
     EXPECT_FALSE(crate->GetPhysicData()->controllerRequest);
     EXPECT_TRUE(distant->GetPhysicData()->controllerRequest) << "too far to touch";
     EXPECT_TRUE(pair[0]->GetPhysicData()->controllerRequest) << "two crates touching are no business of the car";
-    level.playerCar = nullptr;
+    level.Scene().SetPlayerCar(nullptr);
 }
 
 // The car slides along the side of an enemy's model (an animated body without friction, so the
@@ -38,8 +38,8 @@ TEST_F(PhysicsWorldTest, AnEnemyTouchedByThePlayersCarIsDamagedByTheCarsSpeed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         CPLevel level;
-        level.playerCar = PlayerCarBox({0.0f, 0.0f, 5.0f});
-        level.playerCar->GetPhysicData()->rigidBody->SetVelocity({0.0f, c.speed, 0.0f, 0.0f});
+        level.Scene().SetPlayerCar(PlayerCarBox({0.0f, 0.0f, 5.0f}));
+        level.Scene().PlayerCar()->GetPhysicData()->rigidBody->SetVelocity({0.0f, c.speed, 0.0f, 0.0f});
         AI_Entity entity;
         TPtr<CPGameObject> enemy = ShapeObject({0.99f, 0.0f, 5.0f}, -1.0f);
         enemy->GetPhysicData()->SetCollisionClass(1);
@@ -51,7 +51,7 @@ TEST_F(PhysicsWorldTest, AnEnemyTouchedByThePlayersCarIsDamagedByTheCarsSpeed) {
 
         Frame(kOneStepFrame);
         EXPECT_NEAR(100.0f - enemy->GetHealth(), c.damage, 0.01f);
-        level.playerCar = nullptr;
+        level.Scene().SetPlayerCar(nullptr);
         level.Stages().SetList(LevelList::StageTarget, 0, {});
         enemy = nullptr;
         CollectGarbage();
@@ -77,7 +77,7 @@ TEST_F(PhysicsWorldTest, ABarrierTouchedNearTheCurrentCheckPointAsksForTheDfText
         SCOPED_TRACE(c.what);
         CPLevel level;
         const PVector3 at{5.0f, -7.0f, 5.0f};
-        level.playerCar = PlayerCarBox(at);
+        level.Scene().SetPlayerCar(PlayerCarBox(at));
         if (c.checkPoint) {
             level.Stages().SetCurrentCheckPoint(new CPGameObject("chk1"));
             level.Stages().CurrentCheckPoint()->SetPosition(at + c.offset);
@@ -87,7 +87,7 @@ TEST_F(PhysicsWorldTest, ABarrierTouchedNearTheCurrentCheckPointAsksForTheDfText
 
         Frame(kOneStepFrame);
         EXPECT_EQ(level.dfTextRequested, c.requested);
-        level.playerCar = nullptr;
+        level.Scene().SetPlayerCar(nullptr);
         level.Stages().SetCurrentCheckPoint(nullptr);
     }
 }

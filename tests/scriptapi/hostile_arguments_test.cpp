@@ -109,7 +109,7 @@ protected:
     // A level that the functions may also delete (DeleteLevel), with the car and the object.
     void StartLevel() {
         CPLevel* level = new CPLevel;
-        level->playerCar = m_car;
+        level->Scene().SetPlayerCar(m_car);
         level->Streaming().AddActive(m_object);
     }
 

@@ -259,7 +259,7 @@ protected:
         InterfaceFunctionsTest::SetUp();
         m_level = std::make_unique<CPLevel>();
         m_car = new CPPlayerCar;
-        m_level->playerCar = m_car;
+        m_level->Scene().SetPlayerCar(m_car);
     }
     void TearDown() override {
         m_level.reset();

@@ -40,7 +40,7 @@ protected:
     // A level with the car at the origin, heading 0.
     CPLevel& Level() {
         m_level = std::make_unique<CPLevel>();
-        m_level->playerCar = m_car;
+        m_level->Scene().SetPlayerCar(m_car);
         return *m_level;
     }
 

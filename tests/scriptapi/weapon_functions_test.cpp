@@ -165,8 +165,8 @@ TEST_F(WeaponFunctionsTest, SmartBombSpendsOneChargeFromTheCarAndTellsTheInterfa
     EXPECT_EQ(data.committedSetup.superWeaponCount, 1);
 
     CPLevel level;
-    level.playerCar = new CPGameObject("PLAYER");
-    level.playerCar->SetPosition({5.0f, 6.0f, 1.0f});
+    level.Scene().SetPlayerCar(new CPGameObject("PLAYER"));
+    level.Scene().PlayerCar()->SetPosition({5.0f, 6.0f, 1.0f});
     level.playerHeading = 0.0f;
     EXPECT_EQ(Run(*m_script, "SmartBomb()"), "");
     ASSERT_EQ(Live().size(), 1u);

@@ -243,7 +243,7 @@ TEST_F(WeaponsTest, APrototypeIsNeverUpdated) {
 TEST_F(WeaponsTest, HeavyExplosionsShakeTheCameraByDistanceWithinItsLimits) {
     Load("rocket_exp1 s_explosion f;;g;1;2;3;4;2;16;4;2;0.5;1;1,1,1;b;0;c;0;m;none\n");
     TPtr<CPGameObject> car(new CPGameObject("car"));
-    m_level->playerCar = car;
+    m_level->Scene().SetPlayerCar(car);
     const struct {
         float distance;
         float before;
