@@ -255,7 +255,7 @@ void CPLevel::DrawObjects(const CPPerspectiveCamera& view) const {
         if (const TPtr<CPGameObject> build = m_scene.MiniMap()->GetBuildObject()) block->AddObjectTree(build);
         block->AddRenderObject(m_scene.MiniMap());
     }
-    for (const ObjectList* list : {&m_streaming.Active(), &enemyObjects}) {
+    for (const ObjectList* list : {&m_streaming.Active(), &m_queries.Enemies()}) {
         for (const TPtr<CPGameObject>& object : *list) {
             const CPBoundingBox bounds = LevelTreeBounds(*object);
             if (view.TestBox(bounds.min, bounds.max)) DrawWithOverlay(*block, overlay, object);

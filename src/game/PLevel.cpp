@@ -40,9 +40,6 @@ bool CPLevel::Load(const std::string& levelName) {
     return loaded;
 }
 
-void CPLevel::AddEnemyObject(const TPtr<CPGameObject>& object) { enemyObjects.push_back(object); }
-
-void CPLevel::RemoveObject(const CPGameObject* object) {
-    const auto found = std::find(enemyObjects.begin(), enemyObjects.end(), object);
-    if (found != enemyObjects.end()) enemyObjects.erase(found);
+void CPLevel::SetWeaponPos(const PVector3& aim, const TPtr<CPGameObject>& target) {
+    if (CPPlayerCar* car = GetPlayerCar()) car->SetWeaponPos(aim, target);
 }

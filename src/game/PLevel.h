@@ -12,6 +12,7 @@
 #include "Render/ShadowProjection.h"
 #include "core/PSmartPointer.h"
 #include "core/Singleton.h"
+#include "game/LevelQueries.h"
 #include "game/LevelScene.h"
 #include "game/LevelStages.h"
 #include "game/LevelStreaming.h"
@@ -120,25 +121,25 @@ public:
     LevelStreaming& Streaming() { return m_streaming; }
     const LevelStreaming& Streaming() const { return m_streaming; }
 
+    // The segment tests and queries, and the enemies they see (LevelQueries.h).
+    LevelQueries& Queries() { return m_queries; }
+    const LevelQueries& Queries() const { return m_queries; }
     // A living enemy's model joins the level, and a dead one's leaves it.
-    void AddEnemyObject(const TPtr<CPGameObject>& object) override;
-    void RemoveObject(const CPGameObject* object) override;
-    // The enemies' view of the car: playerCar.
+    void AddEnemyObject(const TPtr<CPGameObject>& object) override { m_queries.AddEnemy(object); }
+    void RemoveObject(const CPGameObject* object) override { m_queries.RemoveEnemy(object); }
+    // The enemies' view of the car.
     CPGameObject* GetPlayerObject() const override { return m_scene.PlayerCar().Get(); }
-
-    // The segment test (LevelQueries.cpp): the tree, and, when the segment passes within
-    // kPlayerRange of the car, the car, the active objects and (when asked) the enemies.
-    bool CrossRay(SPRayQuery& query, bool withEnemies) override;
+    // The segment test with the car and, when asked, the enemies (LevelQueries::CrossRay).
+    bool CrossRay(SPRayQuery& query, bool withEnemies) override { return m_queries.CrossRay(query, true, withEnemies); }
     // The same without the car and always with the enemies (the player's shots).
-    bool CrossRayNoPlayer(SPRayQuery& query);
-    // Appends every object whose part bounds meet the sphere: the tree (without "land" objects
-    // when all three skips are set), the car, the active objects near the car, the parked ones
-    // within kPlayerRange of the car (the streaming's rule) and the enemies.
+    bool CrossRayNoPlayer(SPRayQuery& query) { return m_queries.CrossRay(query, false, true); }
     void QueryObjects(const PVector3& centre, float radius, Objects& out, bool skipPlayer, bool skipEnemies,
-                      bool skipParked) const override;
-    // Appends the living enemies between two ground lines: a1 x + b1 y + c1 > 0 and
-    // a2 x + b2 y + c2 < 0.
-    void CollectObjectsInWedge(const PVector3& line1, const PVector3& line2, Objects& out) const;
+                      bool skipParked) const override {
+        m_queries.QueryObjects(centre, radius, out, skipPlayer, skipEnemies, skipParked);
+    }
+    void CollectObjectsInWedge(const PVector3& line1, const PVector3& line2, Objects& out) const {
+        m_queries.CollectObjectsInWedge(line1, line2, out);
+    }
     // Passes the aim on to the car.
     void SetWeaponPos(const PVector3& aim, const TPtr<CPGameObject>& target);
 
@@ -168,8 +169,6 @@ public:
     // script "gamemenu" (the player drove into a check point's barrier).
     void RequestDfText() { dfTextRequested = true; }
 
-    // The models of the living enemies.
-    ObjectList enemyObjects;
     // Seconds left.
     float levelTime = 0.0f;
     float playerSpeed = 0.0f;
@@ -201,6 +200,7 @@ private:
     LevelScene m_scene;
     LevelStreaming m_streaming;
     LevelStages m_stages;
+    LevelQueries m_queries{m_scene, m_streaming};
     LevelState state = LevelState::Loaded;
     // The flat forward direction of the last update.
     PVector3 lastFlatForward{0.0f, -1.0f, 0.0f};
@@ -208,11 +208,6 @@ private:
     TPtr<CPBaseCamera> savedLayerCamera;
     TPtr<CPPerspectiveCamera> savedViewCamera;
     bool camerasTaken = false;
-
-    // Whether the segment passes within kPlayerRange of the car (by x and y).
-    bool IsNearPlayer(const SPRayQuery& query) const;
-    // CrossRay's second step: the objects near the player.
-    bool CrossNearObjects(SPRayQuery& query, bool withPlayer, bool withEnemies);
 };
 
 // The level, null between levels.

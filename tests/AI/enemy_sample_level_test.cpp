@@ -117,7 +117,7 @@ TEST_F(SampleLevelEnemyTest, WalkersReachTheCarAroundTheBoxesAndLeaveWithTheLeve
 
     m_ai->StopLevel();
     EXPECT_TRUE(m_ai->Manager().Entities().empty());
-    EXPECT_TRUE(m_level->enemyObjects.empty());
+    EXPECT_TRUE(m_level->Queries().Enemies().empty());
     EXPECT_EQ(m_ai->LiveCount("walker"), 0);
     EXPECT_EQ(m_ai->WalkerCount(), 0);
 }

@@ -34,7 +34,7 @@ struct RandomLevel {
             level.Streaming().AddActive(object);
         }
         for (const TPtr<CPGameObject>& object : RandomBoxes(random, 60, 300.0f, "enemy")) {
-            level.enemyObjects.push_back(object);
+            level.AddEnemyObject(object);
         }
         for (const TPtr<CPGameObject>& object : RandomBoxes(random, 200, 300.0f, "parked")) {
             level.Streaming().Park(object);
@@ -78,7 +78,7 @@ TEST(LevelQueryTest, SegmentTestsEqualTheScanUnderThePlayerRule) {
                 if (world.NearCar(byScan)) {
                     if (world.car->RayHit(byScan)) hit = true;
                     if (ScanRay(AsVector(world.level.Streaming().Active()), byScan)) hit = true;
-                    if (enemies && ScanRay(AsVector(world.level.enemyObjects), byScan)) hit = true;
+                    if (enemies && ScanRay(AsVector(world.level.Queries().Enemies()), byScan)) hit = true;
                 }
                 ASSERT_EQ(world.level.CrossRay(byLevel, enemies), hit) << seed << " " << i;
                 EXPECT_EQ(byLevel.distance, byScan.distance);
@@ -121,7 +121,7 @@ TEST(LevelQueryTest, SphereQueriesEqualTheScanWithTheParkedObjectsInRange) {
                 Append(expected, ScanSphere(AsVector(world.level.Streaming().Active()), centre, r));
             }
             if (!skipParked) Append(expected, ScanSphere(windowed, centre, r));
-            if (!skipEnemies) Append(expected, ScanSphere(AsVector(world.level.enemyObjects), centre, r));
+            if (!skipEnemies) Append(expected, ScanSphere(AsVector(world.level.Queries().Enemies()), centre, r));
             Objects found;
             world.level.QueryObjects(centre, r, found, skipPlayer, skipEnemies, skipParked);
             EXPECT_EQ(Sorted(found), Sorted(expected)) << seed << " " << i;
@@ -167,7 +167,7 @@ TEST(LevelQueryTest, ParkedObjectsCountWithinRangeOfTheCarOnly) {
 TEST(LevelQueryTest, WithoutTreeOrCarOnlyTheEnemiesCount) {
     CPLevel level;
     const TPtr<CPGameObject> enemy = Box("enemy", {0, 0, 0}, {1, 1, 1});
-    level.enemyObjects.push_back(enemy);
+    level.AddEnemyObject(enemy);
     SPRayQuery query;
     query.origin = {-5.0f, 0.0f, 0.0f};
     query.direction = {1.0f, 0.0f, 0.0f};
@@ -177,7 +177,7 @@ TEST(LevelQueryTest, WithoutTreeOrCarOnlyTheEnemiesCount) {
     Objects found;
     level.QueryObjects({0, 0, 0}, 2.0f, found, false, false, false);
     EXPECT_EQ(found.size(), 1u);
-    level.enemyObjects.clear();
+    level.RemoveObject(enemy.Get());
     CollectGarbage();
 }
 
@@ -192,14 +192,14 @@ TEST(LevelQueryTest, TheWedgeCollectsLivingEnemiesStrictlyBetweenItsLines) {
     a->SetEntity(&living);
     b->SetEntity(&dead);
     c->SetEntity(&onLine);
-    for (const TPtr<CPGameObject>& object : {a, b, c, d}) level.enemyObjects.push_back(object);
+    for (const TPtr<CPGameObject>& object : {a, b, c, d}) level.AddEnemyObject(object);
     Objects found;
     // y > 0 and y < 3.
     level.CollectObjectsInWedge({0, 1, 0}, {0, 1, -3}, found);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], a);
     for (const TPtr<CPGameObject>& object : {a, b, c}) object->SetEntity(nullptr);
-    level.enemyObjects.clear();
+    for (const TPtr<CPGameObject>& object : {a, b, c, d}) level.RemoveObject(object.Get());
     CollectGarbage();
 }
 
