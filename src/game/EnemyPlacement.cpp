@@ -146,7 +146,7 @@ SPEnemyChoice FindPositionForEnemy(const std::string& kind, bool centreGiven, fl
     const PVector3 centre = centreGiven ? PVector3{cx, cy, 0.0f} : car.GetPosition();
     const PMatrix rotation = MatrixRotationQuaternion(car.GetRotation());
     for (int32_t attempt = 0; attempt < kPlacementTries; ++attempt) {
-        const PVector3 d = PlacementOffset(side, rotation, level->playerSpeed);
+        const PVector3 d = PlacementOffset(side, rotation, level->GetPlayerSpeed());
         // A candidate beyond the playable square comes onto its nearest point: near the level's
         // edge most of the square around the car (or around a centre the script took further
         // out) lies beyond it, and enemies would stop coming there.

@@ -33,7 +33,6 @@ namespace {
 // The camera follows a point this high above the car's ground position.
 constexpr float kFollowHeight = 0.1f;
 constexpr float kListenerPeriod = 0.2f;
-constexpr float kShakeLength = 0.4f;
 constexpr PVector3 kTimeBonusOffset{10.0f, 10.0f, 0.0f};
 constexpr PVector3 kUp{0.0f, 0.0f, 1.0f};
 
@@ -83,7 +82,7 @@ bool CPLevel::Start() {
     if (m_scene.PlayerCar()) m_scene.PlayerCar()->Activate(kObjectPriority);
     if (m_scene.LevelObject()) m_scene.LevelObject()->Activate(kObjectPriority);
     m_stages.ShowFirst(m_scene.MiniMap().Get());
-    levelTime = kLevelTime;
+    m_levelTime = kLevelTime;
     if (m_scene.PlayerCar()) Spawn("time_bonus", m_scene.PlayerCar()->GetPosition() + kTimeBonusOffset, kUp);
     SendStartCommands();
     return true;
@@ -118,13 +117,13 @@ void CPLevel::GiveBackCameras() {
 
 void CPLevel::StartTasks() {
     CPKernel* kernel = GetKernel();
-    lightTask = new CPObjUpdater(this, &CPLevel::SubmitLight, 1);
-    lightTask->SetPriority(kLightPriority);
-    updateTask = new CPObjUpdater(this, &CPLevel::Update, 1);
-    updateTask->SetPriority(kUpdatePriority);
+    m_lightTask = new CPObjUpdater(this, &CPLevel::SubmitLight, 1);
+    m_lightTask->SetPriority(kLightPriority);
+    m_updateTask = new CPObjUpdater(this, &CPLevel::Update, 1);
+    m_updateTask->SetPriority(kUpdatePriority);
     if (!kernel) return;
-    kernel->AddTask(lightTask);
-    kernel->AddTask(updateTask);
+    kernel->AddTask(m_lightTask);
+    kernel->AddTask(m_updateTask);
     if (AI_Task* ai = GetAITask()) kernel->AddTask(TPtr<IPTask>(ai));
 }
 
@@ -157,10 +156,10 @@ void CPLevel::Stop() {
     }
     if (CPPhysics* physics = GetPhysics()) physics->Stop();
     if (m_scene.Tree()) m_scene.Tree()->RemoveObjectsFromWorld();
-    updateTask->Stop();
-    lightTask->Stop();
-    lightTask = nullptr;
-    updateTask = nullptr;
+    m_updateTask->Stop();
+    m_lightTask->Stop();
+    m_lightTask = nullptr;
+    m_updateTask = nullptr;
     m_streaming.ClearParked();
     ClearParticles();
 }
@@ -171,12 +170,12 @@ void CPLevel::SubmitLight() {
 
 void CPLevel::Update() {
     const float dt = g_frameDelta;
-    if (dfTextRequested) {
-        dfTextRequested = false;
+    if (m_dfTextRequested) {
+        m_dfTextRequested = false;
         if (const CPGameData* data = GetGameData()) SendByName("gamemenu", "mission_text", data->GetText("df"));
     }
-    UpdateShake(dt);
-    levelTime -= dt;
+    m_shake.Update(dt);
+    m_levelTime -= dt;
     if (m_scene.PlayerCar()) m_streaming.Follow(m_scene.PlayerCar()->GetPosition());
     CPPlayerCar* car = GetPlayerCar();
     if (!car) return;
@@ -192,36 +191,17 @@ void CPLevel::Update() {
     m_stages.TestReached(position, m_scene.MiniMap().Get());
     const float heading = flat.y < 0.0f ? -ClampedAcos(flat.x) : ClampedAcos(flat.x);
     const TPtr<CPCar> model = car->GetCar();
-    playerSpeed = model ? model->speed : 0.0f;
+    m_playerSpeed = model ? model->speed : 0.0f;
     if (AI_Task* ai = GetAITask())
-        ai->UpdateTargetVehicle(*car, flat, car->throttle >= 0.0f ? -playerSpeed : playerSpeed);
-    playerHeading = heading;
+        ai->UpdateTargetVehicle(*car, flat, car->throttle >= 0.0f ? -m_playerSpeed : m_playerSpeed);
+    m_playerHeading = heading;
     if (!m_scene.Camera()) return;
     m_scene.Camera()->targetHeading = WrapAngle(heading);
     m_scene.Camera()->changed = true;
-    m_scene.Camera()->offsetX = ShakeOffset();
+    m_scene.Camera()->offsetX = m_shake.Offset();
     m_scene.Camera()->Update();
     if (m_scene.MiniMap() && CameraZoom < 0.0f) m_scene.MiniMap()->Update(position, heading);
     DrawObjects(*m_scene.Camera()->GetRenderCamera());
-}
-
-void CPLevel::UpdateShake(float frameDelta) {
-    if (shakeTime >= 0.0f) {
-        shakeTime += frameDelta;
-        if (shakeTime >= kShakeLength) {
-            shakeTime = -1.0f;
-            shakeStrength = 0.0f;
-        }
-    }
-    if (shakeCooldown > 0.0f) {
-        shakeCooldown -= frameDelta;
-        if (shakeCooldown < 0.0f) shakeCooldown = 0.0f;
-    }
-}
-
-float CPLevel::ShakeOffset() const {
-    if (shakeTime < 0.0f) return 0.0f;
-    return std::sin(shakeTime * 60.0f) * (0.1f - shakeTime * 0.25f) * shakeStrength;
 }
 
 PVector3 CPLevel::FlatForward(const CPGameObject& car) {

@@ -12,6 +12,7 @@
 #include "Render/ShadowProjection.h"
 #include "core/PSmartPointer.h"
 #include "core/Singleton.h"
+#include "game/CameraShake.h"
 #include "game/LevelQueries.h"
 #include "game/LevelScene.h"
 #include "game/LevelStages.h"
@@ -167,23 +168,22 @@ public:
     void OnCollision(const PhysicsCollisionInfo& info) override;
     // Asks the next level update to send "mission_text" with the text of the key "df" to the
     // script "gamemenu" (the player drove into a check point's barrier).
-    void RequestDfText() { dfTextRequested = true; }
+    void RequestDfText() { m_dfTextRequested = true; }
+    bool IsDfTextRequested() const { return m_dfTextRequested; }
 
-    // Seconds left.
-    float levelTime = 0.0f;
-    float playerSpeed = 0.0f;
-    // The player's heading about z, radians (0: along +x).
-    float playerHeading = 0.0f;
-    // Set by RequestDfText; the level update that shows the text clears it.
-    bool dfTextRequested = false;
-    // The running level's two updaters (null before Start and after Stop).
-    TPtr<IPTask> updateTask;
-    TPtr<IPTask> lightTask;
-    // Seconds since a camera shake began, -1 while none runs; seconds before one may start; its
-    // amplitude.
-    float shakeTime = -1.0f;
-    float shakeCooldown = 0.0f;
-    float shakeStrength = 3.0f;
+    // Seconds left; the scripts set them.
+    float GetLevelTime() const { return m_levelTime; }
+    void SetLevelTime(float seconds) { m_levelTime = seconds; }
+    // The car's speed and heading as the last update measured them.
+    float GetPlayerSpeed() const { return m_playerSpeed; }
+    float GetPlayerHeading() const { return m_playerHeading; }
+    // Sets the heading as if the last update had measured it (the tests set up one this way).
+    void SetPlayerHeading(float heading) { m_playerHeading = heading; }
+    // Whether the running level's two updaters exist (between Start and Stop).
+    bool HasUpdaters() const { return m_updateTask || m_lightTask; }
+    // The chase camera's shake (CameraShake.h): heavy blasts start it.
+    CameraShake& Shake() { return m_shake; }
+    const CameraShake& Shake() const { return m_shake; }
 
 private:
     // LevelRun.cpp: the steps of Start, Stop and Update.
@@ -191,8 +191,6 @@ private:
     void GiveBackCameras();
     void StartTasks();
     void SendStartCommands() const;
-    void UpdateShake(float frameDelta);
-    float ShakeOffset() const;
     // The car's flat forward direction (unit, z = 0); the last one when the car points up or down.
     PVector3 FlatForward(const CPGameObject& car);
     void UpdateListener(const CPGameObject& car, float frameDelta) const;
@@ -202,6 +200,17 @@ private:
     LevelStages m_stages;
     LevelQueries m_queries{m_scene, m_streaming};
     LevelState state = LevelState::Loaded;
+    // Seconds left.
+    float m_levelTime = 0.0f;
+    // The car's speed and its heading about z, radians (0: along +x), at the last update.
+    float m_playerSpeed = 0.0f;
+    float m_playerHeading = 0.0f;
+    // Set by RequestDfText; the level update that shows the text clears it.
+    bool m_dfTextRequested = false;
+    // The running level's two updaters (null before Start and after Stop).
+    TPtr<IPTask> m_updateTask;
+    TPtr<IPTask> m_lightTask;
+    CameraShake m_shake;
     // The flat forward direction of the last update.
     PVector3 lastFlatForward{0.0f, -1.0f, 0.0f};
     // What the level took over at Start: layer 20's camera and the view camera.

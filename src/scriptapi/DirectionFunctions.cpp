@@ -42,7 +42,7 @@ PVector3 DirectionArgument(lua_State* state, int index) {
 
 float PlayerHeading() {
     const CPLevel* level = GetLevel();
-    return level ? WrapAngle(level->playerHeading) : 0.0f;
+    return level ? WrapAngle(level->GetPlayerHeading()) : 0.0f;
 }
 
 // Whether the probe ray from the car along the direction hits the level.

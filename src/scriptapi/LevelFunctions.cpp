@@ -53,7 +53,7 @@ int ScriptSetLevelTime(lua_State* state) {
     CPLevel* level = GetLevel();
     const CPGameData* data = GetGameData();
     if (!level) return 0;
-    level->levelTime = FiniteArgument(state, 1) * (data ? data->levelTimeFactor : 1.0f);
+    level->SetLevelTime(FiniteArgument(state, 1) * (data ? data->levelTimeFactor : 1.0f));
     return 0;
 }
 

@@ -68,7 +68,7 @@ int ScriptSmartBomb(lua_State*) {
     CPGameData* data = GetGameData();
     CPLevel* level = GetLevel();
     if (!data || !level || !level->Scene().PlayerCar() || data->committedSetup.superWeaponCount <= 0) return 0;
-    const PVector3 heading{std::cos(level->playerHeading), std::sin(level->playerHeading), 0.0f};
+    const PVector3 heading{std::cos(level->GetPlayerHeading()), std::sin(level->GetPlayerHeading()), 0.0f};
     SpawnAsScript(data->committedSetup.superWeapon, level->Scene().PlayerCar()->GetPosition(), heading);
     --data->committedSetup.superWeaponCount;
     if (CPScriptManager* scripts = GetScriptManager()) {

@@ -194,13 +194,10 @@ void CPWeaponsSystem::Spawn(const std::string& prototype, const PVector3& positi
 
 void CPWeaponsSystem::ShakeCamera(const std::string&, const PVector3& position) {
     CPLevel* level = GetLevel();
-    if (!level || !level->Scene().PlayerCar() || level->shakeCooldown != 0.0f) return;
+    if (!level || !level->Scene().PlayerCar() || !level->Shake().CanStart()) return;
     const float distance = Vec3Length(position - level->Scene().PlayerCar()->GetPosition());
-    level->shakeTime = 0.0f;
-    level->shakeCooldown = kShakeCooldown;
     // A far blast lowers the shake, never below none.
-    const float added = (kShakeRange - distance) / kShakeRange;
-    level->shakeStrength = std::max(0.0f, std::min(kMaxShake, level->shakeStrength + added));
+    level->Shake().Start((kShakeRange - distance) / kShakeRange, kMaxShake, kShakeCooldown);
 }
 
 void CPWeaponsSystem::Update() {

@@ -55,7 +55,7 @@ TEST_F(LevelRunTest, StartPutsTheLevelIntoTheKernelOnceAndStopTakesItOut) {
     EXPECT_EQ(Tasks(m_kernel), running);
     EXPECT_TRUE(m_level->Scene().PlayerCar()->IsActive());
     EXPECT_TRUE(m_level->Scene().LevelObject()->IsActive());
-    EXPECT_EQ(m_level->levelTime, 600.0f);
+    EXPECT_EQ(m_level->GetLevelTime(), 600.0f);
     ASSERT_EQ(m_level->Stages().CurrentCheckPoint(), m_level->Stages().GetCheckPoints().front().object);
     EXPECT_TRUE(m_level->Stages().CurrentCheckPoint()->IsVisible());
     EXPECT_EQ(Commands("gamemenu"), (std::vector<std::string>{"set_money(0.000000)", "init_game_interface()"}));
@@ -66,8 +66,7 @@ TEST_F(LevelRunTest, StartPutsTheLevelIntoTheKernelOnceAndStopTakesItOut) {
     m_level->Stop();
     EXPECT_EQ(m_level->GetState(), LevelState::Stopped);
     for (const TaskEntry& task : Tasks(m_kernel)) EXPECT_TRUE(task.killed) << task.name;
-    EXPECT_FALSE(m_level->updateTask);
-    EXPECT_FALSE(m_level->lightTask);
+    EXPECT_FALSE(m_level->HasUpdaters()) << "neither updater is left";
     EXPECT_FALSE(m_level->Scene().PlayerCar()->IsActive());
     EXPECT_TRUE(m_level->Streaming().Active().empty());
     EXPECT_TRUE(m_level->Streaming().ParkedCells().empty());
@@ -79,9 +78,9 @@ TEST_F(LevelRunTest, StartPutsTheLevelIntoTheKernelOnceAndStopTakesItOut) {
 TEST_F(LevelRunTest, EveryUpdateTakesTheFrameTimeOffTheLevelTimeBelowZeroToo) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
-    m_level->levelTime = 0.05f;
+    m_level->SetLevelTime(0.05f);
     Frame(0.1f);
-    EXPECT_FLOAT_EQ(m_level->levelTime, -0.05f);
+    EXPECT_FLOAT_EQ(m_level->GetLevelTime(), -0.05f);
 }
 
 TEST_F(LevelRunTest, ACheckPointIsReachedWithinFourUnitsByXAndYAndReportedOnceWithItsIndex) {
@@ -140,13 +139,12 @@ TEST_F(LevelRunTest, TheDfTextIsSentOnceByTheNextUpdate) {
 TEST_F(LevelRunTest, AShakeEndsAfterFourTenthsOfASecondWithNoStrengthLeft) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
-    m_level->shakeTime = 0.0f;
-    m_level->shakeStrength = 3.0f;
+    m_level->Shake().Set(0.0f, m_level->Shake().Cooldown(), 3.0f);
     Frame(0.1f);
     EXPECT_NE(m_level->Scene().Camera()->offsetX, 0.0f);
     for (int i = 0; i < 3; ++i) Frame(0.1f);
-    EXPECT_EQ(m_level->shakeTime, -1.0f);
-    EXPECT_EQ(m_level->shakeStrength, 0.0f);
+    EXPECT_EQ(m_level->Shake().Time(), -1.0f);
+    EXPECT_EQ(m_level->Shake().Strength(), 0.0f);
     EXPECT_EQ(m_level->Scene().Camera()->offsetX, 0.0f);
 }
 
@@ -156,12 +154,12 @@ TEST_F(LevelRunTest, ACarOnItsNoseOrAtNoFinitePlaceKeepsTheLastHeading) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
     Frame();
-    const float heading = m_level->playerHeading;
+    const float heading = m_level->GetPlayerHeading();
     EXPECT_TRUE(std::isfinite(heading));
     m_level->Scene().PlayerCar()->SetRotation(QuaternionRotationYawPitchRoll(0.0f, 1.5707964f, 0.0f));
     m_level->Scene().PlayerCar()->UpdateTransform();
     Frame();
-    EXPECT_FLOAT_EQ(m_level->playerHeading, heading);
+    EXPECT_FLOAT_EQ(m_level->GetPlayerHeading(), heading);
     for (float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f}) {
         PutCar({bad, -bad, bad});
         Frame();

@@ -86,7 +86,7 @@ TEST_F(PhysicsWorldTest, ABarrierTouchedNearTheCurrentCheckPointAsksForTheDfText
         barrier->GetPhysicData()->SetBodyCollisionClass(3);
 
         Frame(kOneStepFrame);
-        EXPECT_EQ(level.dfTextRequested, c.requested);
+        EXPECT_EQ(level.IsDfTextRequested(), c.requested);
         level.Scene().SetPlayerCar(nullptr);
         level.Stages().SetCurrentCheckPoint(nullptr);
     }

@@ -318,7 +318,7 @@ TEST_F(HudTest, CountersShowTheScoreTheSecondCounterAndTheTimeLeft) {
         {NAN, "UpdateTime(hud)", "time", "00:00"},
     };
     for (const auto& c : cases) {
-        m_level->levelTime = c.levelTime;
+        m_level->SetLevelTime(c.levelTime);
         ASSERT_EQ(Run(*m_script, c.call), "") << c.call;
         EXPECT_EQ(Digits(c.text), c.shown) << c.call << " at " << c.levelTime;
     }

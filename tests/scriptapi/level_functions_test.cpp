@@ -83,7 +83,7 @@ protected:
     // One frame of the running level's update.
     static void Frame() {
         g_frameDelta = 0.05f;
-        if (CPLevel* level = GetLevel(); level && level->updateTask) level->Update();
+        if (CPLevel* level = GetLevel(); level && level->HasUpdaters()) level->Update();
     }
 
     testsupport::WorkingFolder m_folder;

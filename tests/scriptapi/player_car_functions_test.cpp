@@ -83,11 +83,11 @@ TEST_F(PlayerCarFunctionsTest, PlayerDirectionIsTheHeadingWithinAFullTurn) {
         {NAN, 0.0},
     };
     for (const auto& c : cases) {
-        level.playerHeading = c.heading;
+        level.SetPlayerHeading(c.heading);
         EXPECT_NEAR(Number("GetPlayerDirection()"), c.direction, 1e-5) << c.heading;
     }
     for (float huge : {1e30f, -1e30f, 3.4e38f}) {
-        level.playerHeading = huge;
+        level.SetPlayerHeading(huge);
         const double direction = Number("GetPlayerDirection()");
         EXPECT_TRUE(direction >= 0.0 && direction <= kTurn) << huge << " gives " << direction;
     }
@@ -116,7 +116,7 @@ TEST_F(PlayerCarFunctionsTest, RotateDirectionTurnsAwayFromABlockedProbe) {
         EXPECT_NEAR(GlobalNumber(*m_script, "t"), c.turn, 1e-6) << c.what;
         EXPECT_EQ(GlobalText(*m_script, "a"), c.aligned ? "true" : "false") << c.what;
     }
-    level.playerHeading = INFINITY;
+    level.SetPlayerHeading(INFINITY);
     EXPECT_EQ(Results("GetRotateDirection(nil, nil, 0, 5)"), "0|true") << "a heading that is not finite counts 0";
 }
 
