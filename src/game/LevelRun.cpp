@@ -5,6 +5,7 @@
 
 #include "AI/AI_Task.h"
 #include "Render/PGameObject.h"
+#include "Render/ShadowProjection.h"
 #include "Render/PParticlesManager.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
@@ -65,11 +66,11 @@ void CPLevel::ResetListener() {
 }
 
 bool CPLevel::Start() {
-    if (state != LevelState::Loaded) {
+    if (m_state != LevelState::Loaded) {
         GetLog()->Print(0, "Level: a level starts once; this one was started before\n");
         return false;
     }
-    state = LevelState::Running;
+    m_state = LevelState::Running;
     g_frameDelta = 0.0f;
     if (AI_Task* ai = GetAITask()) ai->SetPriority(kAIPriority);
     CPKernel* kernel = GetKernel();
@@ -96,23 +97,23 @@ void CPLevel::TakeOverCameras() {
     m_scene.Camera()->Activate(kShadowLayer);
     render->SetLayerWorldMatrix(MatrixIdentity(), kObjectLayer);
     render->SetLayerWorldMatrix(g_shadowProjection, kShadowLayer);
-    savedLayerCamera = render->GetLayerCamera(kModelLayer);
-    savedViewCamera = GetPublishedViewCamera();
+    m_savedLayerCamera = render->GetLayerCamera(kModelLayer);
+    m_savedViewCamera = GetPublishedViewCamera();
     render->SetLayerCamera(kModelLayer, nullptr);
     SetViewCamera(m_scene.Camera()->GetRenderCamera());
-    camerasTaken = true;
+    m_camerasTaken = true;
 }
 
 void CPLevel::GiveBackCameras() {
-    if (!camerasTaken) return;
-    camerasTaken = false;
+    if (!m_camerasTaken) return;
+    m_camerasTaken = false;
     if (CPRender* render = GetRender()) {
         render->SetLayerCamera(kShadowLayer, nullptr);
-        render->SetLayerCamera(kModelLayer, savedLayerCamera);
+        render->SetLayerCamera(kModelLayer, m_savedLayerCamera);
     }
-    SetViewCamera(savedViewCamera);
-    savedLayerCamera = nullptr;
-    savedViewCamera = nullptr;
+    SetViewCamera(m_savedViewCamera);
+    m_savedLayerCamera = nullptr;
+    m_savedViewCamera = nullptr;
 }
 
 void CPLevel::StartTasks() {
@@ -143,8 +144,8 @@ void CPLevel::SendStartCommands() const {
 }
 
 void CPLevel::Stop() {
-    if (state != LevelState::Running) return;
-    state = LevelState::Stopped;
+    if (m_state != LevelState::Running) return;
+    m_state = LevelState::Stopped;
     ClearParticles();
     if (CPWeaponsSystem* weapons = GetWeaponsSystem()) weapons->Clear();
     if (m_scene.LevelObject()) m_scene.LevelObject()->Deactivate();
@@ -207,8 +208,8 @@ void CPLevel::Update() {
 PVector3 CPLevel::FlatForward(const CPGameObject& car) {
     const PVector3 forward = Vec3TransformNormal({0.0f, -1.0f, 0.0f}, MatrixRotationQuaternion(car.GetRotation()));
     const float length = std::sqrt(forward.x * forward.x + forward.y * forward.y);
-    if (std::isfinite(length) && length > 1e-6f) lastFlatForward = {forward.x / length, forward.y / length, 0.0f};
-    return lastFlatForward;
+    if (std::isfinite(length) && length > 1e-6f) m_lastFlatForward = {forward.x / length, forward.y / length, 0.0f};
+    return m_lastFlatForward;
 }
 
 void CPLevel::UpdateListener(const CPGameObject& car, float frameDelta) const {

@@ -4,6 +4,7 @@
 
 #include "AI/AI_Task.h"
 #include "Render/PGameObject.h"
+#include "Render/ShadowProjection.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PObjectLoader.h"
 #include "Render/PPerspectiveCamera.h"

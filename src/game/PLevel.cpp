@@ -23,12 +23,12 @@ CPLevel::CPLevel() {
 CPLevel::~CPLevel() {
     Stop();
     if (AI_Task* ai = GetAITask()) ai->StopLevel();
-    if (state == LevelState::Stopped) ResetListener();
+    if (m_state == LevelState::Stopped) ResetListener();
     GiveBackCameras();
     // A loaded level that never ran built the world's terrain and bodies; a stopped one has
     // emptied the world already.
     CPPhysics* physics = GetPhysics();
-    if (physics && state == LevelState::Loaded && m_scene.Tree()) physics->Clear();
+    if (physics && m_state == LevelState::Loaded && m_scene.Tree()) physics->Clear();
     IEnemyWorld::Uninstall(this);
     ICollisionHandler::Uninstall(this);
     ISceneGameRules::Uninstall(this);

@@ -1,15 +1,11 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <list>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "AI/IEnemyWorld.h"
 #include "Render/ISceneGameRules.h"
 #include "Render/PDeviceObject.h"
-#include "Render/ShadowProjection.h"
 #include "core/PSmartPointer.h"
 #include "core/Singleton.h"
 #include "game/CameraShake.h"
@@ -19,31 +15,26 @@
 #include "game/LevelStreaming.h"
 #include "physics/ICollisionHandler.h"
 #include "math/PMath.h"
-#include "platform/gfx/Light.h"
 
 class CPBaseCamera;
-class CPCamera;
 class CPGameObject;
 class CPPerspectiveCamera;
 class IPTask;
-class CPLevelBranch;
-class CPMiniMap;
 class CPPlayerCar;
-struct SPLevelFile;
-struct SPLevelRecord;
-struct SPLevelRecordName;
 struct SPRayQuery;
 
 // Where a level is in its life: loaded, running (its tasks in the kernel), stopped (awaiting its
 // deletion; it does not start again).
 enum class LevelState { Loaded, Running, Stopped };
 
-// The current level: exists while a level is loaded, GetLevel returns null between levels.
-// Load reads the level file (Data\Levels\<name>.lvl) whole and checks it before it builds
-// anything: the terrain tiles and the fog border, the placed models (static ones in the level
-// tree, dynamic ones parked in 10-unit cells), the check points, the stage and check-point lists
-// chosen by name prefix (LevelRecordName.h), the spawn sources, the light and its shadow, the
-// camera, the minimap and the player's car, the physics world's terrain, and the navigation grid.
+// The current level: exists while a level is loaded, GetLevel returns null between levels. It
+// runs the level and hands its parts to collaborators that each own their data:
+//   LevelScene      what the level file builds (Load): terrain, tree, models, car, camera, light,
+//                   minimap, spawn sources;
+//   LevelStreaming  the dynamic objects, active near the car and parked in cells elsewhere;
+//   LevelStages     the stages and check points with their gates, barriers, glass and targets;
+//   LevelQueries    the segment tests and sphere and wedge queries, and the enemies they see.
+// Load builds the scene and then the navigation grid (LevelNavGrid.cpp).
 //
 // While it exists the level is the scene objects' game rules (LevelTargetRules.cpp): its stage and
 // check point decide which objects are targets, and a destroyed target pays its reward. It is also
@@ -53,8 +44,7 @@ enum class LevelState { Loaded, Running, Stopped };
 // the light at priority 30 and Update at 500, which streams the dynamic objects, drives the car,
 // the camera, the minimap and the listener, detects reached check points and hands what is in
 // view to the renderer. While it runs, the chase camera is the view camera and the camera of the
-// level's layers (layer 20's own camera is taken off it); the destructor gives both back. The
-// stages, gates, barriers and glass walls are in LevelStages.cpp.
+// level's layers (layer 20's own camera is taken off it); the destructor gives both back.
 //
 // A level whose load failed (no car, camera, tree or minimap) is safe to start, update, stop and
 // delete: what is missing is passed over.
@@ -113,7 +103,7 @@ public:
     // Stops a running level: effects, weapons and enemies cleared, the objects out of the world,
     // the tasks stopped and the parked objects let go. Nothing when it is not running.
     void Stop();
-    LevelState GetState() const { return state; }
+    LevelState GetState() const { return m_state; }
     // The priority-500 task: one frame of the running level.
     void Update();
     // The priority-30 task: hands the level light to the renderer (unless 30 are queued).
@@ -195,11 +185,12 @@ private:
     PVector3 FlatForward(const CPGameObject& car);
     void UpdateListener(const CPGameObject& car, float frameDelta) const;
     void DrawObjects(const CPPerspectiveCamera& view) const;
+
     LevelScene m_scene;
     LevelStreaming m_streaming;
     LevelStages m_stages;
     LevelQueries m_queries{m_scene, m_streaming};
-    LevelState state = LevelState::Loaded;
+    LevelState m_state = LevelState::Loaded;
     // Seconds left.
     float m_levelTime = 0.0f;
     // The car's speed and its heading about z, radians (0: along +x), at the last update.
@@ -212,11 +203,11 @@ private:
     TPtr<IPTask> m_lightTask;
     CameraShake m_shake;
     // The flat forward direction of the last update.
-    PVector3 lastFlatForward{0.0f, -1.0f, 0.0f};
+    PVector3 m_lastFlatForward{0.0f, -1.0f, 0.0f};
     // What the level took over at Start: layer 20's camera and the view camera.
-    TPtr<CPBaseCamera> savedLayerCamera;
-    TPtr<CPPerspectiveCamera> savedViewCamera;
-    bool camerasTaken = false;
+    TPtr<CPBaseCamera> m_savedLayerCamera;
+    TPtr<CPPerspectiveCamera> m_savedViewCamera;
+    bool m_camerasTaken = false;
 };
 
 // The level, null between levels.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Render/PGameObject.h"
+#include "Render/ShadowProjection.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRenderObject.h"
 #include "game/PLevelBranch.h"
