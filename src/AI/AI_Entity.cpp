@@ -240,12 +240,12 @@ float AI_Entity::VehicleYaw() const {
 }
 
 void AI_Entity::FaceAndDrive() {
-    const CPPhysicData* data = model->GetPhysicData().Get();
+    const CPPhysicData* data = PhysicDataOf(*model);
     if (downAxis.z < kUprightDownZ && !finished) {
         TurnModel(VehicleYaw());
         if (data && data->rigidBody) {
             const PVector3 f = Vec3Normalize({vehicle->Forward().x, vehicle->Forward().y, 0.0f});
-            model->GetPhysicData()->heldVelocity = f * vehicle->Speed();
+            PhysicDataOf(*model)->heldVelocity = f * vehicle->Speed();
         }
     } else {
         SetHold(false);

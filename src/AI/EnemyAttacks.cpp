@@ -106,7 +106,7 @@ void AI_Entity::StrikeMelee(int32_t record, bool second, const PVector3& origin,
             hit->Play(0, 0);
         }
     }
-    if (const CPPhysicData* data = car.GetPhysicData().Get(); data && data->rigidBody) {
+    if (const CPPhysicData* data = PhysicDataOf(car); data && data->rigidBody) {
         const PVector3 push = Vec3TransformCoord(attack.pushDirection, turn) * (kPushScale * attack.pushStrength);
         data->rigidBody->ApplyImpulse(ToPhysics(push), ToPhysics(blowPoint));
     }

@@ -109,7 +109,7 @@ void AI_Entity::SetModel(const TPtr<CPGameObject>& newModel) {
     model = newModel;
     if (!model) return;
     model->SetEntity(this);
-    if (CPPhysicData* data = model->GetPhysicData().Get()) {
+    if (CPPhysicData* data = PhysicDataOf(*model)) {
         data->controllerRequest = true;
         if (data->rigidBody) data->heldAngularMomentum = {0.0f, 0.0f, 0.0f};
         data->SetupBody();
@@ -136,8 +136,7 @@ void AI_Entity::OnDamage(const PVector3& hitPosition, const PVector3& direction,
     if (health > 0.0f) return;
     if (!rewarded) PayKill();
     EnterState(kDeath);
-    if (CPPhysicData* data = model ? model->GetPhysicData().Get() : nullptr)
-        data->SetBodyCollisionClass(kDyingCollisionClass);
+    if (CPPhysicData* data = model ? PhysicDataOf(*model) : nullptr) data->SetBodyCollisionClass(kDyingCollisionClass);
 }
 
 void AI_Entity::PayKill() {
@@ -239,7 +238,7 @@ void AI_Entity::LeavePhysics() {
     SetHold(false);
     finished = true;
     if (!model) return;
-    if (CPPhysicData* data = model->GetPhysicData().Get()) data->RemoveFromWorld();
+    if (CPPhysicData* data = PhysicDataOf(*model)) data->RemoveFromWorld();
     if (CPPhysics* physics = GetPhysics()) physics->DeactivateObject(model);
     // Segment tests and the obstacle search pass over it from now on.
     model->SetCollision(false);

@@ -49,7 +49,7 @@ PVector3 FlatWithAvoidance(const PVector3& force, const PVector3& avoidance) {
 }  // namespace
 
 void AI_Entity::SetHold(bool hold) const {
-    if (CPPhysicData* data = model ? model->GetPhysicData().Get() : nullptr) data->hold = hold;
+    if (CPPhysicData* data = model ? PhysicDataOf(*model) : nullptr) data->hold = hold;
 }
 
 bool AI_Entity::ProbeGround() {
@@ -72,7 +72,7 @@ bool AI_Entity::ProbeGround() {
 }
 
 void AI_Entity::RightModel() {
-    const CPPhysicData* data = model->GetPhysicData().Get();
+    const CPPhysicData* data = PhysicDataOf(*model);
     if (!data || !data->rigidBody) return;
     const float k = tilt * kDegreesPerRadian * (type->pushFactor * kPushScale);
     const PVector3 lever = Vec3TransformCoord({0.0f, 0.0f, type->heightOffset}, RotationOf(*model));

@@ -1,4 +1,6 @@
 // The node readers of the object loader: one scene object per node of a model file.
+#include "Render/BodyShape.h"
+#include "Render/IBodyBindingMaker.h"
 #include "Render/ModelFile.h"
 #include "Render/PAnimatedObject.h"
 #include "Render/PAnimation.h"
@@ -8,7 +10,6 @@
 #include "Render/PRenderObject.h"
 #include "Render/VertexBounds.h"
 #include "core/TextHelpers.h"
-#include "physics/PPhysicData.h"
 
 namespace {
 
@@ -24,30 +25,23 @@ std::string LowerName(const std::string& stored) {
     return StrToLower(name);
 }
 
-TPtr<CPPhysicData> MakePhysicData(CPGameObject& object, const SPShapeRecord& body, float scale) {
-    TPtr<CPPhysicData> physicData(new CPPhysicData(&object));
-    physicData->mainShapeType = CPPhysicShape::Box;
-    physicData->mainSizes = {body.height * scale, body.sizeX * scale, body.sizeY * scale};
-    physicData->mass = body.mass * kMassScale;
-    return physicData;
-}
-
 // Rotation by the conjugate of the stored quaternion, then the translation.
 PMatrix PartMatrix(const PQuaternion& stored, const PVector3& translation) {
     return MatrixRotationQuaternion(QuaternionConjugate(stored)) *
            MatrixTranslation(translation.x, translation.y, translation.z);
 }
 
-// The collision shapes of a node, every length × scale: boxes become physics shapes (with the
-// stored rotation) and part boxes (with its conjugate); cylinders physics shapes only (with the
+// The collision shapes of a node, every length × scale: boxes become body shapes (with the
+// stored rotation) and part boxes (with its conjugate); cylinders body shapes only (with the
 // conjugate); other types are skipped.
-void AddShapes(CPGameObject& object, CPPhysicData& physicData, const std::vector<SPShapeRecord>& shapes, float s) {
+std::vector<BodyShape> ReadShapes(CPGameObject& object, const std::vector<SPShapeRecord>& shapes, float s) {
+    std::vector<BodyShape> bodyShapes;
     for (const SPShapeRecord& r : shapes) {
-        CPPhysicShape shape;
+        BodyShape shape;
         shape.mass = r.mass * kMassScale;
         if (r.type == modelfile::kShapeBox) {
             const PVector3 centre{r.position.x * s, r.position.y * s, (r.position.z + r.height / 2.0f) * s};
-            shape.type = CPPhysicShape::Box;
+            shape.type = BodyShape::Box;
             shape.position = centre;
             shape.rotation = r.rotation;
             shape.s0 = r.sizeX * s;
@@ -57,7 +51,7 @@ void AddShapes(CPGameObject& object, CPPhysicData& physicData, const std::vector
             part.SetLocal(PartMatrix(r.rotation, centre));
             object.GetParts().push_back(part);
         } else if (r.type == modelfile::kShapeCylinder) {
-            shape.type = CPPhysicShape::Cylinder;
+            shape.type = BodyShape::Cylinder;
             shape.position = r.position * s;
             shape.rotation = QuaternionConjugate(r.rotation);
             shape.s0 = kCylinderSide;
@@ -67,8 +61,19 @@ void AddShapes(CPGameObject& object, CPPhysicData& physicData, const std::vector
         } else {
             continue;
         }
-        physicData.shapes.push_back(shape);
+        bodyShapes.push_back(shape);
     }
+    return bodyShapes;
+}
+
+// Binds the object to a physics body with the node's main box (every length × scale) and shapes,
+// when physics has installed its maker.
+void BindBody(CPGameObject& object, const SPShapeRecord& body, const std::vector<SPShapeRecord>& shapes, float s) {
+    const std::vector<BodyShape> bodyShapes = ReadShapes(object, shapes, s);
+    IBodyBindingMaker* maker = IBodyBindingMaker::Installed();
+    if (!maker) return;
+    const PVector3 mainSizes{body.height * s, body.sizeX * s, body.sizeY * s};
+    object.SetBodyBinding(maker->MakeBinding(object, mainSizes, body.mass * kMassScale, bodyShapes));
 }
 
 // A mesh of the node's vertices, every diffuse colour the given one.
@@ -100,15 +105,13 @@ TPtr<CPGameObject> CPObjectLoader::ReadPhysicsNode(const modelfile::SPMeshNode& 
                                                    const SPObjectDescription& description, int32_t layerBase) {
     const std::string name = LowerName(node.name);
     TPtr<CPGameObject> object(new CPGameObject(name));
-    TPtr<CPPhysicData> physicData = MakePhysicData(*object, node.body, 1.0f);
-    object->SetPhysicData(physicData);
     object->SetPosition(node.transform.position);
     object->SetRotation(QuaternionConjugate(node.transform.rotation));
     MakeMesh(*object, node, m_vertexColour);
     SPVertexBounds bounds;
     for (const SPVertex& vertex : node.vertices) bounds.Add(vertex.position);
     object->SetObb(bounds.Box());
-    AddShapes(*object, *physicData, node.shapes, 1.0f);
+    BindBody(*object, node.body, node.shapes, 1.0f);
     for (const modelfile::SPMeshNode& child : node.children) {
         object->AddChild(ReadPhysicsNode(child, description, layerBase));
     }
@@ -122,8 +125,6 @@ TPtr<CPGameObject> CPObjectLoader::ReadAnimatedNode(const modelfile::SPAnimatedN
     const float s = description.scale;
     const std::string name = LowerName(node.name);
     TPtr<CPGameObject> object(new CPGameObject(name));
-    TPtr<CPPhysicData> physicData = MakePhysicData(*object, node.body, s);
-    object->SetPhysicData(physicData);
 
     TPtr<CPAnimatedObject> animated(new CPAnimatedObject(object.Get()));
     animated->scale = s;
@@ -144,7 +145,7 @@ TPtr<CPGameObject> CPObjectLoader::ReadAnimatedNode(const modelfile::SPAnimatedN
     } else if (animation) {
         object->SetObb(animation->GetBox());
     }
-    AddShapes(*object, *physicData, node.shapes, s);
+    BindBody(*object, node.body, node.shapes, s);
     for (const modelfile::SPAnimatedNode& child : node.children) {
         object->AddChild(ReadAnimatedNode(child, description, layerBase, animationName));
     }

@@ -5,8 +5,8 @@
 
 #include "core/PKernel.h"
 #include "core/TextHelpers.h"
-#include "physics/PPhysicData.h"
 #include "platform/Random.h"
+#include "Render/IBodyBinding.h"
 #include "Render/IExplosionSpawner.h"
 #include "Render/ISceneEntity.h"
 #include "Render/ISceneGameRules.h"
@@ -42,7 +42,7 @@ CPGameObject::~CPGameObject() {
     // No "delete_object": the handle would name an object that is being freed.
     Leave(false);
     for (const TPtr<CPGameObject>& child : m_children) child->m_parent = nullptr;
-    if (m_physicData && m_physicData->GetOwner() == this) m_physicData->DetachOwner();
+    if (m_bodyBinding && m_bodyBinding->GetOwner() == this) m_bodyBinding->DetachOwner();
     if (m_kind == kEmitter) {
         if (IPTask* emitter = GetEmitter()) emitter->Stop();
     }
@@ -142,14 +142,14 @@ void CPGameObject::SetPosition(const PVector3& position) {
     m_position = position;
     m_moved = false;
     m_dirty = true;
-    if (m_physicData) m_physicData->SetAnimatedBodyPosition(position);
+    if (m_bodyBinding) m_bodyBinding->SetAnimatedBodyPosition(position);
 }
 
 void CPGameObject::SetRotation(const PQuaternion& rotation) {
     m_rotation = rotation;
     m_moved = false;
     m_dirty = true;
-    if (m_physicData) m_physicData->SetRotation(rotation);
+    if (m_bodyBinding) m_bodyBinding->SetRotation(rotation);
 }
 
 void CPGameObject::SetAnimationMatrix(const PMatrix& matrix) {
@@ -326,7 +326,7 @@ void CPGameObject::CopyFrom(TPtr<CPGameObject> sourcePointer) {
     m_shadow = source->m_shadow;
     m_keepsBounds = source->m_keepsBounds;
     m_script = source->m_script;
-    if (source->m_physicData) m_physicData = source->m_physicData->CopyFor(this);
+    if (source->m_bodyBinding) m_bodyBinding = source->m_bodyBinding->CopyFor(this);
     UpdateTransform();
 }
 
@@ -423,7 +423,7 @@ void CPGameObject::Damage(const PVector3& position, const PVector3& direction, f
     if (!silent) SendToScript("damage", FloatText(amount));
     const ISceneGameRules* rules = ISceneGameRules::Installed();
     const float factor = rules ? rules->GetDamageFactor() : 1.0f;
-    if (m_entity && m_physicData && m_entity->IsLiveEnemy()) {
+    if (m_entity && m_bodyBinding && m_entity->IsLiveEnemy()) {
         m_entity->OnDamage(position, direction, amount * factor, flagA, silent, flagB);
     }
     if (m_damageClass != kDestructible || !IsCurrentTarget() || !(m_health > 0.0f)) return;

@@ -18,7 +18,7 @@ class CPLuaScript;
 class CPMaterial;
 class CPParticleSystem;
 class CPPartAnimation;
-class CPPhysicData;
+class IBodyBinding;
 class IPTask;
 class ISceneEntity;
 
@@ -201,8 +201,8 @@ public:
     void OnAnimationReport(float value);
     void OnAnimationMark(float value);
 
-    void SetPhysicData(TPtr<CPPhysicData> physicData) { m_physicData = std::move(physicData); }
-    const TPtr<CPPhysicData>& GetPhysicData() const { return m_physicData; }
+    void SetBodyBinding(TPtr<IBodyBinding> binding) { m_bodyBinding = std::move(binding); }
+    const TPtr<IBodyBinding>& GetBodyBinding() const { return m_bodyBinding; }
     void SetCar(TPtr<CPCar> car) { m_car = std::move(car); }
     TPtr<CPCar> GetCar() const { return m_car; }
     const TPtr<CPParticleSystem>& GetFlame() const { return m_flame; }
@@ -309,6 +309,6 @@ private:
     bool m_keepsBounds = true;
     CPSmartPointer m_attachment;
     Kind m_kind = kNothing;
-    TPtr<CPPhysicData> m_physicData;
+    TPtr<IBodyBinding> m_bodyBinding;
     TPtr<CPCar> m_car;
 };

@@ -24,6 +24,7 @@
 #include "Input/NInput.h"
 #include "interface/InterfaceHooks.h"
 #include "interface/PFontManager.h"
+#include "physics/BodyBindingMaker.h"
 #include "physics/PPhysics.h"
 #include "platform/InputTape.h"
 #include "platform/Window.h"
@@ -80,6 +81,7 @@ void CPApplication::Init() {
     new CPScriptManager;
     new CPMaterialManager;
     new CPObjectLoader;
+    InstallBodyBindingMaker();
     new CPEnemyDatabase;
     new CNAudio;
     new CPAnimationCache;

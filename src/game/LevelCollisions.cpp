@@ -62,8 +62,8 @@ void CPLevel::OnCollision(const PhysicsCollisionInfo& info) {
     if (!otherBody) return;
     if (otherBody->GetUserData()) {
         TPtr<CPGameObject> other(static_cast<CPGameObject*>(otherBody->GetUserData()));
-        if (other->GetPhysicData()) other->GetPhysicData()->controllerRequest = false;
-        const TPtr<CPPhysicData>& playerData = player->GetPhysicData();
+        if (CPPhysicData* data = PhysicDataOf(*other)) data->controllerRequest = false;
+        CPPhysicData* playerData = PhysicDataOf(*player);
         if (playerData && playerData->rigidBody && other->GetEntity()) {
             DamageEnemy(*player, *playerData->rigidBody, *other);
         }

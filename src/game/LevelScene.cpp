@@ -91,7 +91,7 @@ void Place(CPGameObject& object, const PVector3& position, const PQuaternion& ro
 }
 
 void SetBarrierClass(CPGameObject& object) {
-    if (object.GetPhysicData()) object.GetPhysicData()->SetCollisionClass(kBarrierClass);
+    if (CPPhysicData* data = PhysicDataOf(object)) data->SetCollisionClass(kBarrierClass);
 }
 
 // The car's start when the file names none, by level.
@@ -227,7 +227,7 @@ void LevelScene::PlaceModel(const SPLevelRecord& record, const SPLevelRecordName
         object->PlayAnimation(idle, false);
     }
     if (name.model.compare(0, 6, "glass_") == 0) SetBarrierClass(*object);
-    const TPtr<CPPhysicData>& physics = object->GetPhysicData();
+    CPPhysicData* physics = PhysicDataOf(*object);
     (physics && physics->mass > 0.0f ? dynamics : statics).push_back(object);
 
     switch (name.list) {
@@ -334,7 +334,7 @@ void LevelScene::AddTerrainTiles(const std::string& levelName, int32_t columns, 
             auto* mesh = static_cast<CPRenderObject*>(tile->GetAttachment().Get());
             mesh->SetMaterial(material);
             mesh->SetType(CPRenderObject::Dynamic);
-            tile->SetPhysicData(nullptr);
+            tile->SetBodyBinding(nullptr);
             tile->SetScript(nullptr);
             const float ou = platform::RandUnit() > 0.5f ? 0.5f : 0.0f;
             const float ov = platform::RandUnit() > 0.5f ? 0.5f : 0.0f;
@@ -373,5 +373,5 @@ void LevelScene::CreateCar(const PVector3& start, const PQuaternion& rotation) {
     physics->TrackObject(car);
     physics->AddObject(car, true);
     physics->CreateCar(car);
-    if (car->GetPhysicData()) car->GetPhysicData()->SetBodyCollisionClass(kCarClass);
+    if (CPPhysicData* data = PhysicDataOf(*car)) data->SetBodyCollisionClass(kCarClass);
 }

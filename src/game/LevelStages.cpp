@@ -56,7 +56,7 @@ void ClearList(LevelStages::ObjectList& list, bool hideSelf) {
 void EnterWorld(CPGameObject& object) {
     object.SetCollision(true);
     object.Activate(LevelStreaming::kObjectPriority);
-    if (const TPtr<CPPhysicData>& data = object.GetPhysicData()) {
+    if (CPPhysicData* data = PhysicDataOf(object)) {
         data->AddToWorld();
         data->SetBodyCollisionClass(kBarrierClass);
     }
@@ -128,7 +128,7 @@ void LevelStages::RemoveFromWorld(CPGameObject& object) {
     object.SetCollision(false);
     object.Deactivate();
     if (CPPhysics* physics = GetPhysics()) physics->DeactivateObject(TPtr<CPGameObject>(&object));
-    if (const TPtr<CPPhysicData>& data = object.GetPhysicData()) data->RemoveFromWorld();
+    if (CPPhysicData* data = PhysicDataOf(object)) data->RemoveFromWorld();
 }
 
 void LevelStages::BringIntoWorld(CPGameObject& object) {

@@ -101,7 +101,7 @@ void LevelStreaming::ParkActive(ObjectList::iterator object) {
     CPGameObject& parked = **object;
     parked.Deactivate();
     if (CPPhysics* physics = GetPhysics()) physics->DeactivateObject(*object);
-    if (const TPtr<CPPhysicData>& data = parked.GetPhysicData()) data->RemoveFromWorld();
+    if (CPPhysicData* data = PhysicDataOf(parked)) data->RemoveFromWorld();
     const int32_t cell = CellIndexAt(parked.GetPosition().x, parked.GetPosition().y);
     if (cell < 0 || static_cast<size_t>(cell) >= m_parkedCells.size()) {
         m_active.erase(object);
@@ -117,7 +117,7 @@ void LevelStreaming::UnparkCell(ObjectList& cell, const PVector3& car) {
         CPGameObject& object = **it;
         if (object.HasCollision() && WithinRange(object.GetPosition(), car)) {
             m_active.splice(m_active.end(), cell, it);
-            if (const TPtr<CPPhysicData>& data = object.GetPhysicData()) data->AddToWorld();
+            if (CPPhysicData* data = PhysicDataOf(object)) data->AddToWorld();
             if (CPPhysics* physics = GetPhysics()) physics->TrackObject(TPtr<CPGameObject>(&object));
             object.Activate(kObjectPriority);
         }

@@ -40,6 +40,10 @@ bool CPLevel::Load(const std::string& levelName) {
     return loaded;
 }
 
+CPGameObject* CPLevel::GetPlayerObject() const { return m_scene.PlayerCar().Get(); }
+
+void CPLevel::ShowNextCheckPoint() { m_stages.ShowNext(m_scene.MiniMap().Get()); }
+
 void CPLevel::SetWeaponPos(const PVector3& aim, const TPtr<CPGameObject>& target) {
     if (CPPlayerCar* car = GetPlayerCar()) car->SetWeaponPos(aim, target);
 }

@@ -119,7 +119,7 @@ public:
     void AddEnemyObject(const TPtr<CPGameObject>& object) override { m_queries.AddEnemy(object); }
     void RemoveObject(const CPGameObject* object) override { m_queries.RemoveEnemy(object); }
     // The enemies' view of the car.
-    CPGameObject* GetPlayerObject() const override { return m_scene.PlayerCar().Get(); }
+    CPGameObject* GetPlayerObject() const override;
     // The segment test with the car and, when asked, the enemies (LevelQueries::CrossRay).
     bool CrossRay(SPRayQuery& query, bool withEnemies) override { return m_queries.CrossRay(query, true, withEnemies); }
     // The same without the car and always with the enemies (the player's shots).
@@ -143,7 +143,7 @@ public:
     LevelStages& Stages() { return m_stages; }
     const LevelStages& Stages() const { return m_stages; }
     // Shows the next check point (the script function ShowCheckPoint), with the minimap.
-    void ShowNextCheckPoint() { m_stages.ShowNext(m_scene.MiniMap().Get()); }
+    void ShowNextCheckPoint();
 
     // The scene objects' game rules: the game data's damage multiplier; the current check point's
     // or stage's targets; a destroyed target leaves the lists (RemoveTarget) and pays its reward,

@@ -100,14 +100,14 @@ void CPLevelBranch::UpdateActive(float x, float y, float radius) {
 
 void CPLevelBranch::ActivateLeaf() {
     for (const TPtr<CPGameObject>& object : m_objects) {
-        if (object->HasCollision() && object->GetPhysicData()) object->GetPhysicData()->AddToWorld();
+        if (CPPhysicData* data = PhysicDataOf(*object); data && object->HasCollision()) data->AddToWorld();
         object->Activate(kObjectPriority);
     }
 }
 
 void CPLevelBranch::DeactivateLeaf() {
     for (const TPtr<CPGameObject>& object : m_objects) {
-        if (object->GetPhysicData()) object->GetPhysicData()->RemoveFromWorld();
+        if (CPPhysicData* data = PhysicDataOf(*object)) data->RemoveFromWorld();
         object->Deactivate();
     }
     m_active = false;

@@ -45,7 +45,7 @@ void CPPlayerCar::Kill() {
     dead = true;
     SetVisible(false);
     SetCollision(false);
-    if (const TPtr<CPPhysicData>& physicData = GetPhysicData()) physicData->RemoveFromWorld();
+    if (CPPhysicData* physicData = PhysicDataOf(*this)) physicData->RemoveFromWorld();
     if (CPPhysics* physics = GetPhysics()) physics->DeactivateObject(TPtr<CPGameObject>(this));
     if (CPWeaponsSystem* weapons = GetWeaponsSystem()) {
         weapons->Spawn("player_death", GetPosition() + kDeathEffectOffset, kDeathEffectDirection, -1.0f,

@@ -269,7 +269,7 @@ void CPPlayerCar::SpinBarrel(float frameDelta) {
 }
 
 PVector3 CPPlayerCar::Turn(const PVector3& aim, const CPGameObject* target, bool& hasTarget) {
-    const CPPhysicData* physics = target ? target->GetPhysicData().Get() : nullptr;
+    const CPPhysicData* physics = target ? PhysicDataOf(*target) : nullptr;
     hasTarget = physics && (physics->rigidBody || physics->animatedBody);
     const PMatrix& world = GetWorld();
     const PVector3 mount = Vec3TransformCoord(weaponModel->GetPosition(), world);

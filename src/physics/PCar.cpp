@@ -77,7 +77,7 @@ void SpawnDust(const PhysicsVector& point) {
 }  // namespace
 
 PhysicsRigidBody* CPCar::Body() const {
-    const TPtr<CPPhysicData>& data = m_owner->GetPhysicData();
+    CPPhysicData* data = PhysicDataOf(*m_owner);
     return data ? data->rigidBody : nullptr;
 }
 
@@ -92,7 +92,7 @@ void CPCar::Setup() {
         sensor->SetLine({at.x, at.y, kSensorHeight, 0.0f}, {0.0f, 0.0f, kSensorLength, 0.0f});
     }
     body->AddController(this, 0);
-    m_owner->GetPhysicData()->SetupBody();
+    PhysicDataOf(*m_owner)->SetupBody();
 }
 
 void CPCar::Detach() {

@@ -19,7 +19,7 @@ CPPhysicData::~CPPhysicData() {
     if (CPPhysics* physics = GetPhysics()) physics->ForgetBinding(*this);
 }
 
-TPtr<CPPhysicData> CPPhysicData::CopyFor(CPGameObject* owner) const {
+TPtr<IBodyBinding> CPPhysicData::CopyFor(CPGameObject* owner) const {
     TPtr<CPPhysicData> copy(new CPPhysicData(owner));
     copy->animatedCollisionClass = animatedCollisionClass;
     copy->shapes = shapes;
@@ -92,4 +92,8 @@ void CPPhysicData::ControllerStep(PhysicsController& /*controller*/, float /*ste
     if (!hold || !rigidBody) return;
     rigidBody->SetAngularMomentum(ToPhysics(heldAngularMomentum));
     rigidBody->SetVelocity(ToPhysics(heldVelocity));
+}
+
+CPPhysicData* PhysicDataOf(const CPGameObject& object) {
+    return static_cast<CPPhysicData*>(object.GetBodyBinding().Get());
 }

@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/PMMObject.h"
 #include "core/PSmartPointer.h"
 #include "math/PMath.h"
 #include "physics/engine/PhysicsController.h"
+#include "Render/BodyShape.h"
+#include "Render/IBodyBinding.h"
 
 class CPGameObject;
 class PhysicsAnimatedBody;
@@ -14,20 +15,12 @@ class PhysicsBody;
 class PhysicsGeometry;
 class PhysicsRigidBody;
 
-// One collision shape of a scene object, in the object's space.
-struct CPPhysicShape {
-    enum Type : int32_t { Box = 0, Cylinder = 1 };
+// One collision shape of a scene object with the physics geometry made for it.
+struct CPPhysicShape : BodyShape {
+    CPPhysicShape() = default;
+    explicit CPPhysicShape(const BodyShape& shape) : BodyShape(shape) {}
 
-    int32_t type = Box;
     PhysicsGeometry* geometry = nullptr;  // set when the body is made
-    PVector3 position{0.0f, 0.0f, 0.0f};
-    PQuaternion rotation{0.0f, 0.0f, 0.0f, 1.0f};
-    // A box has the sides (s0, s2, s1); a cylinder the diameter s3 and the height s1.
-    float s0 = 0.0f;
-    float s1 = 0.0f;
-    float s2 = 0.0f;
-    float s3 = 0.0f;
-    float mass = 0.0f;  // the shape's own mass, kept with it
 };
 
 // What binds a scene object to the physics world: its mass, main box and collision shapes as the
@@ -37,7 +30,7 @@ struct CPPhysicShape {
 //
 // A binding destroyed while it has a body takes the body out of the world first. So does the
 // destruction of its owner: a binding that outlives its object keeps no body and gets none again.
-class CPPhysicData : public IPMMObject, public PhysicsControllerCallback {
+class CPPhysicData : public IBodyBinding, public PhysicsControllerCallback {
 public:
     explicit CPPhysicData(CPGameObject* owner) : m_owner(owner) {}
     ~CPPhysicData() override;
@@ -45,14 +38,9 @@ public:
     int32_t GetSize() const override { return static_cast<int32_t>(sizeof(*this)); }
     std::string GetClassName() const override { return "CPPhysicData"; }
 
-    // A new binding for the owner with this one's body parameters and shapes, without a body
-    // (a copied scene object's).
-    TPtr<CPPhysicData> CopyFor(CPGameObject* owner) const;
-
-    // Null once the owner is destroyed.
-    CPGameObject* GetOwner() const { return m_owner; }
-    // Called by the owner being destroyed: its body leaves the world, told of no owner any more.
-    void DetachOwner();
+    TPtr<IBodyBinding> CopyFor(CPGameObject* owner) const override;
+    CPGameObject* GetOwner() const override { return m_owner; }
+    void DetachOwner() override;
     // The animated body when there is one, else the rigid body, else null.
     PhysicsBody* GetBody() const;
 
@@ -68,8 +56,8 @@ public:
     // With a body: hands it to the world to be parked and freed.
     void RemoveFromWorld();
     // Passed on to an animated body; nothing otherwise.
-    void SetAnimatedBodyPosition(const PVector3& position);
-    void SetRotation(const PQuaternion& rotation);
+    void SetAnimatedBodyPosition(const PVector3& position) override;
+    void SetRotation(const PQuaternion& rotation) override;
     // The hold: while the hold flag is set, forces the held angular momentum and velocity.
     void ControllerStep(PhysicsController& controller, float stepLength) override;
 
@@ -97,3 +85,6 @@ public:
 private:
     CPGameObject* m_owner;
 };
+
+// The object's binding, or null when it has none (physics makes every binding).
+CPPhysicData* PhysicDataOf(const CPGameObject& object);

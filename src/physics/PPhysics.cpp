@@ -105,7 +105,7 @@ void CPPhysics::FreeRemovedBodies() {
 
 void CPPhysics::SyncObjects() {
     for (CPGameObject* object : m_trackedObjects) {
-        const TPtr<CPPhysicData>& data = object->GetPhysicData();
+        CPPhysicData* data = PhysicDataOf(*object);
         if (!data || !data->rigidBody) continue;
         // A body that has not moved (one at rest) leaves its object, its boxes and its mesh's
         // world vertices as they are.

@@ -66,22 +66,22 @@ void CPPhysics::CreateBody(TPtr<CPPhysicData> data, const PVector3& position, co
 }
 
 void CPPhysics::AddObject(TPtr<CPGameObject> object, bool active) {
-    if (!object || !object->GetPhysicData()) return;
-    const TPtr<CPPhysicData>& data = object->GetPhysicData();
+    if (!object || !PhysicDataOf(*object)) return;
+    CPPhysicData* data = PhysicDataOf(*object);
     if (data->GetBody()) return;
     CreateBody(data, object->GetPosition(), object->GetRotation(), active);
     if (PhysicsBody* body = data->GetBody()) body->SetUserData(object.Get());
 }
 
 void CPPhysics::TrackObject(TPtr<CPGameObject> object) {
-    if (IsTimerStopped() || !object || !object->GetPhysicData()) return;
+    if (IsTimerStopped() || !object || !PhysicDataOf(*object)) return;
     m_trackedObjects.insert(object.Get());
-    object->GetPhysicData()->active = true;
+    PhysicDataOf(*object)->active = true;
 }
 
 void CPPhysics::DeactivateObject(TPtr<CPGameObject> object) {
-    if (!object || !object->GetPhysicData()) return;
-    CPPhysicData& data = *object->GetPhysicData();
+    if (!object || !PhysicDataOf(*object)) return;
+    CPPhysicData& data = *PhysicDataOf(*object);
     m_trackedObjects.erase(object.Get());
     data.active = false;
     PhysicsBody* body = data.GetBody();

@@ -76,7 +76,7 @@ int ScriptPlayerShot(lua_State*) { return 0; }
 
 int ScriptJump(lua_State* state) {
     CPPlayerCar* car = ToObject<CPPlayerCar>(state, 1);
-    const CPPhysicData* physicData = car ? car->GetPhysicData().Get() : nullptr;
+    const CPPhysicData* physicData = car ? PhysicDataOf(*car) : nullptr;
     if (!physicData || !physicData->rigidBody) return 0;
     PVector3 impulse;
     if (!ReadFiniteArgument(state, 2, impulse.x) || !ReadFiniteArgument(state, 3, impulse.y) ||
@@ -91,7 +91,7 @@ int ScriptJump(lua_State* state) {
 
 int ScriptIsRigid(lua_State* state) {
     const CPGameObject* object = ToObject<CPGameObject>(state, 1);
-    const CPPhysicData* physicData = object ? object->GetPhysicData().Get() : nullptr;
+    const CPPhysicData* physicData = object ? PhysicDataOf(*object) : nullptr;
     lua_pushboolean(state, physicData && physicData->rigidBody);
     return 1;
 }

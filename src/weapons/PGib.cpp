@@ -29,7 +29,7 @@ void CPDebris::Throw(const PVector3& position, const PVector3& direction) {
     SetPosition(position);
     UpdateTransform();
     Activate(kActivePriority);
-    const TPtr<CPPhysicData>& physics = GetPhysicData();
+    CPPhysicData* physics = PhysicDataOf(*this);
     if (!physics) return;
     physics->AddToWorld();
     if (CPPhysics* world = GetPhysics()) world->TrackObject(TPtr<CPGameObject>(this));
@@ -50,7 +50,7 @@ bool CPDebris::Age() {
 
 void CPDebris::LeaveWorld() {
     Deactivate();
-    if (const TPtr<CPPhysicData>& physics = GetPhysicData()) physics->RemoveFromWorld();
+    if (CPPhysicData* physics = PhysicDataOf(*this)) physics->RemoveFromWorld();
     if (CPPhysics* world = GetPhysics()) world->DeactivateObject(TPtr<CPGameObject>(this));
 }
 

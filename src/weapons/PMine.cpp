@@ -49,7 +49,7 @@ void CPMine::Launch(const PVector3& position, const PVector3& direction, float, 
     SetRotation(QuaternionIdentity());
     UpdateTransform();
     m_elapsed = 0.0f;
-    const TPtr<CPPhysicData>& physics = GetPhysicData();
+    CPPhysicData* physics = PhysicDataOf(*this);
     if (!physics) return;
     physics->AddToWorld();
     if (CPPhysics* world = GetPhysics()) world->TrackObject(TPtr<CPGameObject>(this));
@@ -91,6 +91,6 @@ bool CPMine::EnemyWithinReach() {
 void CPMine::Explode(const PVector3& direction) { SpawnFollowUp(m_explosion, GetPosition(), direction, -1.0f, false); }
 
 void CPMine::LeaveWorld() {
-    if (const TPtr<CPPhysicData>& physics = GetPhysicData()) physics->RemoveFromWorld();
+    if (CPPhysicData* physics = PhysicDataOf(*this)) physics->RemoveFromWorld();
     if (CPPhysics* world = GetPhysics()) world->DeactivateObject(TPtr<CPGameObject>(this));
 }

@@ -81,7 +81,7 @@ bool CPWeaponObject::LoadModel(const std::string& description) {
 }
 
 bool CPWeaponObject::LoadPhysicalModel(const std::string& description) {
-    if (LoadModel(description) && GetPhysicData()) return true;
+    if (LoadModel(description) && GetBodyBinding()) return true;
     return RefuseDefinition("the model " + description + " has no physics data");
 }
 
@@ -118,7 +118,7 @@ bool IsUnpushableEnemy(const CPGameObject& object) {
 }
 
 void PushObject(CPGameObject& object, const PVector3& impulse, const PVector3& point) {
-    const TPtr<CPPhysicData>& physics = object.GetPhysicData();
+    CPPhysicData* physics = PhysicDataOf(object);
     if (physics && physics->rigidBody) physics->rigidBody->ApplyImpulse(ToPhysics(impulse), ToPhysics(point));
 }
 

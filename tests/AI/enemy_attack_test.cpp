@@ -74,7 +74,7 @@ TEST_F(EnemyAttackTest, AMeleeBlowThatReachesTheCarPushesDamagesSparksAndSounds)
 
     CPGameObject& car = *m_level->Scene().PlayerCar();
     GiveUnitShape(car, kCarMass)->AddToWorld();
-    ASSERT_TRUE(car.GetPhysicData()->rigidBody);
+    ASSERT_TRUE(PhysicDataOf(car)->rigidBody);
     car.SetScript(TPtr<CPLuaScript>(&m_scripts["gamemenu"]));
 
     struct Case {
@@ -100,14 +100,14 @@ TEST_F(EnemyAttackTest, AMeleeBlowThatReachesTheCarPushesDamagesSparksAndSounds)
         attack.pushStrength = c.second ? 2.0f : 5.0f;
         attack.damage = c.second ? 3.0f : 7.0f;
         kind.animationSounds[c.second ? "hit2" : "hit1"] = "enemy_hit";
-        car.GetPhysicData()->rigidBody->SetVelocity({0.0f, 0.0f, 0.0f, 0.0f});
+        PhysicDataOf(car)->rigidBody->SetVelocity({0.0f, 0.0f, 0.0f, 0.0f});
         hitSound->Stop();
         m_scripts.Commands("gamemenu");
 
         enemy.SetAnimation(c.animation, true, true, 5, 9);
         c.second ? enemy.OnAnimationMark(9.0f) : enemy.OnAnimationReport(5.0f);
 
-        const PVector3 velocity = FromPhysics(car.GetPhysicData()->rigidBody->GetVelocity());
+        const PVector3 velocity = FromPhysics(PhysicDataOf(car)->rigidBody->GetVelocity());
         const std::vector<TPtr<CPWeaponObject>> sparks = Launched("sparks");
         if (!c.reaches) {
             EXPECT_EQ(Vec3Length(velocity), 0.0f);

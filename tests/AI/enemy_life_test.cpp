@@ -116,7 +116,7 @@ TEST_F(EnemyTest, PlayerShotsAndBlastsHurtWalkersWithoutPushingThemAndPushOtherK
             m_weapons->Update();
         }
         EXPECT_LT(enemy->health, enemy->maxHealth);
-        const PVector3 velocity = FromPhysics(enemy->Model()->GetPhysicData()->rigidBody->GetVelocity());
+        const PVector3 velocity = FromPhysics(PhysicDataOf(*enemy->Model())->rigidBody->GetVelocity());
         EXPECT_EQ(velocity.x > 1.0f, c.pushed) << velocity.x;
         m_ai->StopLevel();
         m_weapons->Clear();

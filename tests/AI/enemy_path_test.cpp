@@ -37,7 +37,7 @@ TEST_F(EnemyTest, AChasingEnemyFollowsItsPathAroundAWallToTheCar) {
         ASSERT_LE(Vec3Length(vehicle.LastForce()), vehicle.MaxForce() * 1.0001f) << "frame " << frame;
         ASSERT_LE(Vec3Length(vehicle.Velocity()), vehicle.MaxSpeed() * 1.0001f) << "frame " << frame;
         // The body follows the held velocity.
-        const PVector3 velocity = enemy->Model()->GetPhysicData()->heldVelocity;
+        const PVector3 velocity = PhysicDataOf(*enemy->Model())->heldVelocity;
         enemy->Model()->SetPosition(enemy->Model()->GetPosition() + velocity * dt);
         enemy->Model()->UpdateTransform();
         const PVector3 p = enemy->Model()->GetPosition();

@@ -17,6 +17,7 @@
 #include "core/PMMObject.h"
 #include "game/PGameData.h"
 #include "game/PLevel.h"
+#include "physics/PPhysicData.h"
 #include "physics/PPhysics.h"
 #include "platform/PathResolver.h"
 #include "Sound/NAudio.h"
@@ -83,7 +84,7 @@ TEST_F(SampleLevelEnemyTest, TheMissionLoadsItsKindsWithModelsAndTables) {
         const AI_Entity* prototype = m_ai->FindPrototype(kind);
         ASSERT_NE(prototype, nullptr);
         ASSERT_TRUE(prototype->Model());
-        EXPECT_TRUE(prototype->Model()->GetPhysicData()) << "an enemy model stands on a body";
+        EXPECT_TRUE(PhysicDataOf(*prototype->Model())) << "an enemy model stands on a body";
     }
 }
 

@@ -118,7 +118,7 @@ TEST_F(EnemyTest, AnEnemyWhoseModelHasNoBodyStillChasesWithoutRightingOrDriving)
     ghost->SetModel(Box("ghost", {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}));
     AI_Entity* enemy = Spawn("ghost", 0.0f, 10.0f);
     ASSERT_NE(enemy, nullptr);
-    ASSERT_FALSE(enemy->Model()->GetPhysicData());
+    ASSERT_FALSE(PhysicDataOf(*enemy->Model()));
     m_ai->UpdateTargetVehicle(*m_level->Scene().PlayerCar(), {0.0f, 1.0f, 0.0f}, 0.0f);
     for (int frame = 0; frame < 200; ++frame) Frame();
     const PVector3 at = enemy->Model()->GetPosition();

@@ -193,10 +193,10 @@ TEST_F(CopyTest, ACopyHasItsOwnPhysicsBindingWithoutABody) {
     shape.s3 = 0.7f;
     shape.geometry = reinterpret_cast<PhysicsGeometry*>(&shape);  // the source body's, in the world
     data->shapes = {shape, CPPhysicShape{}};
-    m_source->SetPhysicData(data);
+    m_source->SetBodyBinding(data);
 
     TPtr<CPGameObject> copy = Copy();
-    const TPtr<CPPhysicData>& copied = copy->GetPhysicData();
+    CPPhysicData* copied = PhysicDataOf(*copy);
     ASSERT_TRUE(copied);
     EXPECT_NE(copied, data);
     EXPECT_EQ(copied->GetOwner(), copy.Get());
@@ -209,7 +209,7 @@ TEST_F(CopyTest, ACopyHasItsOwnPhysicsBindingWithoutABody) {
     EXPECT_EQ(copied->shapes[0].geometry, nullptr);
     EXPECT_FALSE(copied->GetBody());
     EXPECT_EQ(data->shapes[0].geometry, shape.geometry) << "the source keeps its own";
-    EXPECT_FALSE(copy->GetChildren()[0]->GetPhysicData()) << "a child without a binding gets none";
+    EXPECT_FALSE(PhysicDataOf(*copy->GetChildren()[0])) << "a child without a binding gets none";
 }
 
 }  // namespace

@@ -262,7 +262,7 @@ TEST_F(ObjectLoaderTest, PhysicsNodesCarryTheirBodyShapesAndTransform) {
     EXPECT_EQ(root->GetName(), "car");
     EXPECT_EQ(root->GetPosition(), (PVector3{1.0f, 2.0f, 3.0f}));
     EXPECT_FLOAT_EQ(root->GetRotation().z, -0.70710678f) << "the conjugate of the stored rotation";
-    const CPPhysicData* physics = root->GetPhysicData().Get();
+    const CPPhysicData* physics = PhysicDataOf(*root);
     ASSERT_TRUE(physics);
     EXPECT_FLOAT_EQ(physics->mass, 1.5f);
     EXPECT_EQ(physics->mainSizes, (PVector3{1.0f, 2.0f, 4.0f})) << "height, sizeX, sizeY";
@@ -291,7 +291,7 @@ TEST_F(ObjectLoaderTest, PhysicsNodesCarryTheirBodyShapesAndTransform) {
     EXPECT_FLOAT_EQ(cylinder.rotation.z, -0.70710678f);
     EXPECT_EQ(cylinder.s0, 5.0f);
     EXPECT_FLOAT_EQ(cylinder.s3, 0.8f);
-    EXPECT_TRUE(root->GetChild("fr")->GetPhysicData());
+    EXPECT_TRUE(PhysicDataOf(*root->GetChild("fr")));
 }
 
 TEST_F(ObjectLoaderTest, AMatrixTableAfterTheNodesIsSkippedAndPlacesTheTree) {
@@ -319,7 +319,7 @@ TEST_F(ObjectLoaderTest, ScaleActsOnlyOnVertexAnimatedObjects) {
     WriteDescription("big.rdf", "m = crate.p3d\nscale = 2\n");
     const TPtr<CPGameObject> stat = Load("big.rdf");
     ASSERT_TRUE(stat);
-    EXPECT_EQ(stat->GetPhysicData()->mainSizes, (PVector3{2.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(PhysicDataOf(*stat)->mainSizes, (PVector3{2.0f, 1.0f, 1.0f}));
     EXPECT_EQ(stat->GetParts()[0].GetHalfSize().z, 1.0f);
 
     SPAnimatedNode node = AnimatedNode("beast");
@@ -331,8 +331,8 @@ TEST_F(ObjectLoaderTest, ScaleActsOnlyOnVertexAnimatedObjects) {
     const TPtr<CPGameObject> beast = Load("beast.rdf");
     ASSERT_TRUE(beast);
     EXPECT_EQ(beast->GetKind(), CPGameObject::kAnimated);
-    EXPECT_EQ(beast->GetPhysicData()->mainSizes, (PVector3{4.0f, 2.0f, 2.0f}));
-    EXPECT_FLOAT_EQ(beast->GetPhysicData()->mass, 3.0f) << "the mass is not scaled";
+    EXPECT_EQ(PhysicDataOf(*beast)->mainSizes, (PVector3{4.0f, 2.0f, 2.0f}));
+    EXPECT_FLOAT_EQ(PhysicDataOf(*beast)->mass, 3.0f) << "the mass is not scaled";
     const PVector4& half = beast->GetObb().GetHalfSize();
     EXPECT_EQ((PVector3{half.x, half.y, half.z}), (PVector3{2.0f, 2.0f, 4.0f})) << "the full scaled sizes";
     EXPECT_FLOAT_EQ(beast->GetObb().GetLocal().m[3][2], 2.0f);
@@ -347,13 +347,13 @@ TEST_F(ObjectLoaderTest, ACrateFromAPhysicsMeshFallsInThePhysicsWorld) {
     WriteMesh("crate.p3d", MeshFile(true, {crate}));
     WriteDescription("crate.rdf", "m = crate.p3d\n");
     const TPtr<CPGameObject> object = Load("crate.rdf");
-    ASSERT_TRUE(object && object->GetPhysicData());
+    ASSERT_TRUE(object && PhysicDataOf(*object));
 
     TPtr<CPPhysics> physics(new CPPhysics);
     physics->Init();
-    object->GetPhysicData()->AddToWorld();
+    PhysicDataOf(*object)->AddToWorld();
     physics->TrackObject(object);
-    const PhysicsRigidBody* body = object->GetPhysicData()->rigidBody;
+    const PhysicsRigidBody* body = PhysicDataOf(*object)->rigidBody;
     ASSERT_TRUE(body);
     EXPECT_FLOAT_EQ(body->GetMass(), 3.0f) << "the stored mass × 0.01";
     const float before = g_frameDelta;

@@ -86,7 +86,7 @@ public:
         const PVector3 forward = Vec3TransformNormal({0.0f, -1.0f, 0.0f}, m_car.GetWorld());
         sample.heading = std::atan2(forward.y, forward.x);
         sample.upright = Vec3TransformNormal({0.0f, 0.0f, 1.0f}, m_car.GetWorld()).z;
-        const PhysicsRigidBody* body = m_car.GetPhysicData()->rigidBody;
+        const PhysicsRigidBody* body = PhysicDataOf(m_car)->rigidBody;
         sample.speed = m_car.GetCar()->speed;
         sample.verticalSpeed = body ? body->GetVelocity().z : 0.0f;
         sample.triangles = GetRender()->GetTrianglesDrawn();
@@ -124,8 +124,8 @@ public:
         m_physics->Init();
         for (const PVector3& at : crates) this->crates.push_back(Dynamic("crate.rdf", at));
         this->barrier = Dynamic("crate.rdf", barrier);
-        this->barrier->GetPhysicData()->SetBodyCollisionClass(3);
-        for (const TPtr<CPGameObject>& crate : this->crates) crate->GetPhysicData()->controllerRequest = true;
+        PhysicDataOf(*this->barrier)->SetBodyCollisionClass(3);
+        for (const TPtr<CPGameObject>& crate : this->crates) PhysicDataOf(*crate)->controllerRequest = true;
 
         TPtr<CPGameObject> model = loader.LoadObject("car.rdf", 20);
         car = new CPPlayerCar;
@@ -135,7 +135,7 @@ public:
         m_physics->TrackObject(car);
         m_physics->AddObject(car, true);
         m_physics->CreateCar(car);
-        car->GetPhysicData()->SetBodyCollisionClass(2);
+        PhysicDataOf(*car)->SetBodyCollisionClass(2);
         m_level->Scene().SetPlayerCar(car);
 
         m_level->Stages().SetCurrentCheckPoint(new CPGameObject("chk1"));
@@ -163,7 +163,7 @@ private:
         TPtr<CPGameObject> object = GetObjectLoader()->LoadObject(description, 20);
         object->SetPosition(at);
         object->UpdateTransform();
-        object->GetPhysicData()->AddToWorld();
+        PhysicDataOf(*object)->AddToWorld();
         m_physics->TrackObject(object);
         return object;
     }
@@ -290,7 +290,7 @@ TEST_F(CarDriveRunTest, TheScriptedSampleCarLandsDrivesToItsTopSpeedAndDrivesACi
     // The crates hit the car on their way down and fell off it onto the ground: each lost its
     // hold request, and the barrier near the current check point asked for the df text.
     for (const TPtr<CPGameObject>& crate : level->crates) {
-        EXPECT_FALSE(crate->GetPhysicData()->controllerRequest);
+        EXPECT_FALSE(PhysicDataOf(*crate)->controllerRequest);
         EXPECT_NEAR(crate->GetPosition().z, kGround + 0.8f, 0.1f) << "on the ground";
     }
     EXPECT_TRUE(level->Level().IsDfTextRequested());

@@ -51,7 +51,7 @@ protected:
                 if (std::hypot(at.x - near.x, at.y - near.y) > 0.5f) continue;
                 TPtr<CPGameObject> object = parked;
                 m_level->Streaming().Unpark(object.Get());
-                object->GetPhysicData()->AddToWorld();
+                PhysicDataOf(*object)->AddToWorld();
                 m_physics->TrackObject(object);
                 m_level->Streaming().AddActive(object);
                 return object;
@@ -98,7 +98,7 @@ TEST_F(LevelFiringTest, TheLightGunFiresAtItsCadenceAndItsTracerKnocksTheCrateAw
     EXPECT_FALSE(m_car->FindChild("rlauncher")->IsVisible()) << "only the mounted weapon shows";
     const TPtr<CPGameObject> crate = Unpark({5.0f, -10.0f, 0.0f});
     ASSERT_TRUE(crate);
-    const PhysicsRigidBody* body = crate->GetPhysicData()->rigidBody;
+    const PhysicsRigidBody* body = PhysicDataOf(*crate)->rigidBody;
     ASSERT_TRUE(body);
 
     m_car->SetFireTrigger(true);
@@ -154,9 +154,9 @@ TEST_F(LevelFiringTest, ThrownDebrisFliesInThePhysicsWorldUntilItsTimeIsUpOrTheW
     m_weapons->Spawn("gib1", {0.0f, -20.0f, 3.0f}, {0.0f, 0.0f, 1.0f}, -1.0f, nullptr, nullptr, false);
     ASSERT_EQ(Live("gib1"), 1u);
     const TPtr<CPWeaponObject> piece = m_weapons->GetLiveObjects()[0];
-    ASSERT_TRUE(piece->GetPhysicData() && piece->GetPhysicData()->rigidBody);
+    ASSERT_TRUE(PhysicDataOf(*piece) && PhysicDataOf(*piece)->rigidBody);
     EXPECT_TRUE(m_physics->IsTracked(piece.Get()));
-    EXPECT_GT(piece->GetPhysicData()->rigidBody->GetVelocity().z, 0.0f) << "thrown upward";
+    EXPECT_GT(PhysicDataOf(*piece)->rigidBody->GetVelocity().z, 0.0f) << "thrown upward";
     int frames = 0;
     while (Live("gib1") > 0 && frames < 200) {
         g_frameDelta = kFrame;

@@ -99,8 +99,8 @@ TEST_F(LevelTest, RecordNamesChooseTheirListsAndBadPrefixesNone) {
     EXPECT_FALSE(level.Stages().Lists(LevelList::CheckPointGlass)[0].front()->HasCollision());
     ASSERT_EQ(level.Stages().Lists(LevelList::CheckPointGate)[19].size(), 1u);
     const CPGameObject& gate = *level.Stages().Lists(LevelList::CheckPointGate)[19].front();
-    ASSERT_TRUE(gate.GetPhysicData());
-    EXPECT_EQ(gate.GetPhysicData()->animatedCollisionClass, 3);
+    ASSERT_TRUE(PhysicDataOf(gate));
+    EXPECT_EQ(PhysicDataOf(gate)->animatedCollisionClass, 3);
     size_t listed = 0;
     for (const auto* lists :
          {&level.Stages().Lists(LevelList::StageGate), &level.Stages().Lists(LevelList::StageTarget),

@@ -216,22 +216,22 @@ TEST_F(StreamingTest, ObjectsComeIntoTheWorldWithin160UnitsAndLeaveItBeyond) {
     ASSERT_TRUE(IsActive(near));
     EXPECT_TRUE(IsActive(south));
     EXPECT_TRUE(near->IsActive());
-    const PhysicsBody* body = near->GetPhysicData()->GetBody();
+    const PhysicsBody* body = PhysicDataOf(*near)->GetBody();
     ASSERT_NE(body, nullptr);
     Frame();
-    EXPECT_EQ(near->GetPhysicData()->GetBody(), body) << "the body stays while the object does";
+    EXPECT_EQ(PhysicDataOf(*near)->GetBody(), body) << "the body stays while the object does";
 
     PutCar({-11.0f, 0.0f, 2.5f});
     Frame();
     EXPECT_FALSE(IsActive(near)) << "161 units away";
     EXPECT_FALSE(near->IsActive());
-    EXPECT_EQ(near->GetPhysicData()->GetBody(), nullptr);
+    EXPECT_EQ(PhysicDataOf(*near)->GetBody(), nullptr);
     EXPECT_EQ(Parked(150.0f, 0.0f), near);
 
     PutCar({0.0f, 0.0f, 2.5f});
     Frame();
     EXPECT_TRUE(IsActive(near)) << "back within range";
-    EXPECT_NE(near->GetPhysicData()->GetBody(), nullptr);
+    EXPECT_NE(PhysicDataOf(*near)->GetBody(), nullptr);
 }
 
 // An object in a border cell of the car's window but more than 160 units away stays parked: it
@@ -248,7 +248,7 @@ TEST_F(StreamingTest, AnObjectOfTheWindowsBorderBeyondRangeStaysParked) {
         Frame();
         EXPECT_FALSE(IsActive(east)) << frame;
         EXPECT_FALSE(IsActive(north)) << frame;
-        EXPECT_EQ(east->GetPhysicData()->GetBody(), nullptr) << frame;
+        EXPECT_EQ(PhysicDataOf(*east)->GetBody(), nullptr) << frame;
         EXPECT_EQ(m_physics->GetPendingRemovalCount(), 0u) << "no body was made and parked";
     }
 }

@@ -100,7 +100,7 @@ protected:
 
 // The object's body stands where the object is drawn, turned as it is, of the object's mass.
 void ExpectBodyWhereDrawn(const CPGameObject& object) {
-    const PhysicsRigidBody* body = object.GetPhysicData()->rigidBody;
+    const PhysicsRigidBody* body = PhysicDataOf(object)->rigidBody;
     ASSERT_TRUE(body) << object.GetName();
     const PVector3 at = FromPhysics(body->GetPos());
     EXPECT_NEAR(Vec3Length(at - object.GetPosition()), 0.0f, 1e-4f) << object.GetName();
@@ -108,7 +108,7 @@ void ExpectBodyWhereDrawn(const CPGameObject& object) {
     const PQuaternion turn = FromPhysics(body->GetRotation());
     EXPECT_NEAR(std::fabs(turn.x * drawn.x + turn.y * drawn.y + turn.z * drawn.z + turn.w * drawn.w), 1.0f, 1e-5f)
         << object.GetName();
-    EXPECT_EQ(body->GetMass(), object.GetPhysicData()->mass) << object.GetName();
+    EXPECT_EQ(body->GetMass(), PhysicDataOf(object)->mass) << object.GetName();
 }
 
 TEST_F(CheckPointObjectsTest, TheSecondCheckPointsObjectsComeAndGoInTheirTurn) {
@@ -133,15 +133,15 @@ TEST_F(CheckPointObjectsTest, TheSecondCheckPointsObjectsComeAndGoInTheirTurn) {
     EXPECT_TRUE(m_level->Stages().Lists(LevelList::CheckPointGlass)[1].empty());
     EXPECT_TRUE(InWorld(*barrier));
     EXPECT_TRUE(barrier->IsVisible());
-    ASSERT_TRUE(barrier->GetPhysicData()->GetBody());
-    EXPECT_EQ(barrier->GetPhysicData()->GetBody()->GetCollisionClass(), 3);
+    ASSERT_TRUE(PhysicDataOf(*barrier)->GetBody());
+    EXPECT_EQ(PhysicDataOf(*barrier)->GetBody()->GetCollisionClass(), 3);
     EXPECT_FALSE(InWorld(*gate));
     EXPECT_FALSE(gate->IsVisible());
     EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The way is open)"});
 
     Destroy(*target);
     EXPECT_FALSE(InWorld(*barrier));
-    EXPECT_EQ(barrier->GetPhysicData()->GetBody(), nullptr);
+    EXPECT_EQ(PhysicDataOf(*barrier)->GetBody(), nullptr);
     EXPECT_EQ(m_level->Stages().CheckPointIndex(), 2);
     EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The way is open)"});
 }
@@ -150,8 +150,8 @@ TEST_F(CheckPointObjectsTest, TheSecondCheckPointsObjectsComeAndGoInTheirTurn) {
 // bodies where they are drawn, turned as drawn and of their own mass; the static ones stay there
 // while the world runs.
 TEST_F(CheckPointObjectsTest, BroughtInBodiesStandWhereTheirObjectsAreDrawn) {
-    ASSERT_GT(barrier->GetPhysicData()->mass, 0.0f) << "the crate moves";
-    ASSERT_EQ(staticBarrier->GetPhysicData()->mass, 0.0f);
+    ASSERT_GT(PhysicDataOf(*barrier)->mass, 0.0f) << "the crate moves";
+    ASSERT_EQ(PhysicDataOf(*staticBarrier)->mass, 0.0f);
     const auto run = [&] {
         for (int frame = 0; frame < 20; ++frame) {
             Frame();

@@ -96,7 +96,7 @@ TEST_F(PlayerCarDamageTest, KillTakesTheCarOutOfTheWorldAndTellsTheLevel) {
     EXPECT_FALSE(m_car->HasCollision()) << "rays pass through the wreck";
     EXPECT_EQ(data->rigidBody, nullptr);
     EXPECT_EQ(Commands(), std::vector<std::string>{"level:death"});
-    m_car->SetPhysicData(nullptr);
+    m_car->SetBodyBinding(nullptr);
     physics->Stop();
 }
 

@@ -46,9 +46,9 @@ protected:
         m_physics->AddTerrainObject(TPtr<CPRenderObject>(land->GetAttachment().Get<CPRenderObject>()));
         m_physics->Init();
         m_car = m_loader.LoadObject("car.rdf", 20);
-        ASSERT_TRUE(m_car && m_car->GetPhysicData());
+        ASSERT_TRUE(m_car && PhysicDataOf(*m_car));
         m_car->SetPosition({0.0f, 8.0f, kGround + kSensorReach});
-        m_car->GetPhysicData()->AddToWorld();
+        PhysicDataOf(*m_car)->AddToWorld();
         m_physics->TrackObject(m_car);
         m_physics->CreateCar(m_car);
         ASSERT_TRUE(Body());
@@ -60,7 +60,7 @@ protected:
         CollectGarbage();
     }
 
-    PhysicsRigidBody* Body() const { return m_car->GetPhysicData()->rigidBody; }
+    PhysicsRigidBody* Body() const { return PhysicDataOf(*m_car)->rigidBody; }
     void Run(float seconds) {
         for (int step = 0; step < static_cast<int>(seconds * 150.0f); ++step) {
             m_physics->GetSimulator()->Simulate(CPPhysics::kStepLength, 1, nullptr);

@@ -24,7 +24,7 @@ TEST(InertiaTest, BoxAndCylinderTerms) {
 
 TEST_F(PhysicsWorldTest, SetupGivesTheRigidBodyMassInertiaDampingAndPose) {
     const TPtr<CPGameObject> box = ShapeObject({1.0f, 2.0f, 3.0f}, 3.0f);
-    CPPhysicData& data = *box->GetPhysicData();
+    CPPhysicData& data = *PhysicDataOf(*box);
     data.mainSizes = {1.0f, 4.0f, 2.0f};
     box->SetRotation({0.0f, 0.0f, 2.0f, 2.0f});
     data.AddToWorld();
@@ -39,15 +39,15 @@ TEST_F(PhysicsWorldTest, SetupGivesTheRigidBodyMassInertiaDampingAndPose) {
     EXPECT_TRUE(data.active);
 
     const TPtr<CPGameObject> still = ShapeObject({0.0f, 0.0f, 0.0f}, 0.0f);
-    still->GetPhysicData()->AddToWorld();
-    ASSERT_TRUE(still->GetPhysicData()->rigidBody);
-    EXPECT_FLOAT_EQ(still->GetPhysicData()->rigidBody->bodyInertia.row[0].x, 1.0f) << "no inertia for a mass of 0";
-    EXPECT_EQ(still->GetPhysicData()->rigidBody->GetInverseMass(), 0.0f) << "a body that does not move";
+    PhysicDataOf(*still)->AddToWorld();
+    ASSERT_TRUE(PhysicDataOf(*still)->rigidBody);
+    EXPECT_FLOAT_EQ(PhysicDataOf(*still)->rigidBody->bodyInertia.row[0].x, 1.0f) << "no inertia for a mass of 0";
+    EXPECT_EQ(PhysicDataOf(*still)->rigidBody->GetInverseMass(), 0.0f) << "a body that does not move";
 }
 
 TEST_F(PhysicsWorldTest, ShapesBecomeGeometriesOfTheBody) {
     const TPtr<CPGameObject> object = ShapeObject({0.0f, 0.0f, 0.0f}, 1.0f, CPPhysicShape::Cylinder);
-    CPPhysicData& data = *object->GetPhysicData();
+    CPPhysicData& data = *PhysicDataOf(*object);
     CPPhysicShape box;
     box.s0 = 2.0f;
     box.s1 = 4.0f;
@@ -72,7 +72,7 @@ TEST_F(PhysicsWorldTest, ShapesBecomeGeometriesOfTheBody) {
 
 TEST_F(PhysicsWorldTest, ANegativeMassMakesAnAnimatedBodyThatFollowsItsObject) {
     const TPtr<CPGameObject> gate = ShapeObject({1.0f, 2.0f, 3.0f}, -1.0f);
-    CPPhysicData& data = *gate->GetPhysicData();
+    CPPhysicData& data = *PhysicDataOf(*gate);
     data.SetCollisionClass(3);
     Physics().AddObject(gate, true);
     PhysicsAnimatedBody* body = data.animatedBody;
@@ -93,7 +93,7 @@ TEST_F(PhysicsWorldTest, ANegativeMassMakesAnAnimatedBodyThatFollowsItsObject) {
 
 TEST_F(PhysicsWorldTest, TheHoldKeepsTheBodysVelocityEverySecondStep) {
     const TPtr<CPGameObject> box = ShapeObject({0.0f, 0.0f, 50.0f}, 1.0f);
-    CPPhysicData& data = *box->GetPhysicData();
+    CPPhysicData& data = *PhysicDataOf(*box);
     data.controllerRequest = true;
     data.AddToWorld();
     ASSERT_TRUE(data.controller);

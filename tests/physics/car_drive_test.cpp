@@ -37,7 +37,7 @@ protected:
         shape.s1 = 1.1f;
         shape.s2 = 3.6f;
         data->shapes.push_back(shape);
-        m_car->SetPhysicData(data);
+        m_car->SetBodyBinding(data);
         const PVector3 wheels[4] = {{0.8f, -1.2f, 0.0f}, {-0.8f, -1.2f, 0.0f}, {0.8f, 1.2f, 0.0f}, {-0.8f, 1.2f, 0.0f}};
         const char* names[4] = {"fr", "lf", "rr", "lr"};
         for (int i = 0; i < 4; ++i) {
@@ -58,7 +58,7 @@ protected:
         CollectGarbage();
     }
 
-    PhysicsRigidBody* Body() { return m_car->GetPhysicData()->rigidBody; }
+    PhysicsRigidBody* Body() { return PhysicDataOf(*m_car)->rigidBody; }
     void Run(float seconds) {
         for (int step = 0; step < static_cast<int>(seconds * 150.0f); ++step) {
             m_physics->GetSimulator()->Simulate(CPPhysics::kStepLength, 1, nullptr);
@@ -76,8 +76,8 @@ TEST_F(CarDriveTest, DroppedOneUnitItLandsOnItsSpringsAndSettlesWithinASecond) {
     for (const float mass : {3.0f, kMass, 30.0f}) {
         const float rest = 2.3f - mass * 25.8f / (4 * 500.0f);
         m_car->SetPosition({0.0f, 0.0f, rest + 1.0f});
-        m_car->GetPhysicData()->mass = mass;
-        m_car->GetPhysicData()->SetupBody();
+        PhysicDataOf(*m_car)->mass = mass;
+        PhysicDataOf(*m_car)->SetupBody();
         Body()->SetVelocity({});
         float lowest = 100.0f;
         float settled = 0.0f;  // the last time it was more than 1 cm from rest

@@ -16,7 +16,7 @@ protected:
             wheel->SetPosition(wheels[i]);
             m_car->AddChild(wheel);
         }
-        m_car->GetPhysicData()->AddToWorld();
+        PhysicDataOf(*m_car)->AddToWorld();
         Physics().CreateCar(m_car);
         ASSERT_TRUE(Car().Body());
     }
@@ -33,7 +33,7 @@ protected:
         PhysicsRigidBody* Body() { return body; }
     };
     Driven Car() {
-        PhysicsRigidBody* body = m_car->GetPhysicData()->rigidBody;
+        PhysicsRigidBody* body = PhysicDataOf(*m_car)->rigidBody;
         return {*m_car->GetCar(), body, body ? body->controllers.head : nullptr};
     }
     // Every sensor of the body sees flat ground at the given depth below its start.
@@ -150,8 +150,8 @@ TEST_F(CarTest, ANewCarReplacesTheOldOneOnTheBody) {
 
 TEST_F(CarTest, ACarOnAWorldThatWasRebuiltIsReplacedWithoutTouchingTheOldWorld) {
     Physics().Init();  // the old simulator and its controllers are freed
-    EXPECT_FALSE(m_car->GetPhysicData()->GetBody());
-    m_car->GetPhysicData()->AddToWorld();
+    EXPECT_FALSE(PhysicDataOf(*m_car)->GetBody());
+    PhysicDataOf(*m_car)->AddToWorld();
     CPCar* old = m_car->GetCar().Get();
     Physics().CreateCar(m_car);
     EXPECT_NE(m_car->GetCar().Get(), old);

@@ -17,12 +17,12 @@ TEST_F(PhysicsWorldTest, ABodyTouchingThePlayersCarLosesItsHoldRequest) {
     const TPtr<CPGameObject> distant = TrackedBox({20.0f, 0.0f, 5.0f});
     const TPtr<CPGameObject> pair[2] = {TrackedBox({40.0f, 0.0f, 5.0f}), TrackedBox({40.5f, 0.0f, 5.0f})};
     for (const TPtr<CPGameObject>& object : {crate, distant, pair[0], pair[1]}) {
-        object->GetPhysicData()->controllerRequest = true;
+        PhysicDataOf(*object)->controllerRequest = true;
     }
     Frame(0.01f);
-    EXPECT_FALSE(crate->GetPhysicData()->controllerRequest);
-    EXPECT_TRUE(distant->GetPhysicData()->controllerRequest) << "too far to touch";
-    EXPECT_TRUE(pair[0]->GetPhysicData()->controllerRequest) << "two crates touching are no business of the car";
+    EXPECT_FALSE(PhysicDataOf(*crate)->controllerRequest);
+    EXPECT_TRUE(PhysicDataOf(*distant)->controllerRequest) << "too far to touch";
+    EXPECT_TRUE(PhysicDataOf(*pair[0])->controllerRequest) << "two crates touching are no business of the car";
     level.Scene().SetPlayerCar(nullptr);
 }
 
@@ -39,11 +39,11 @@ TEST_F(PhysicsWorldTest, AnEnemyTouchedByThePlayersCarIsDamagedByTheCarsSpeed) {
         SCOPED_TRACE(c.speed);
         CPLevel level;
         level.Scene().SetPlayerCar(PlayerCarBox({0.0f, 0.0f, 5.0f}));
-        level.Scene().PlayerCar()->GetPhysicData()->rigidBody->SetVelocity({0.0f, c.speed, 0.0f, 0.0f});
+        PhysicDataOf(*level.Scene().PlayerCar())->rigidBody->SetVelocity({0.0f, c.speed, 0.0f, 0.0f});
         AI_Entity entity;
         TPtr<CPGameObject> enemy = ShapeObject({0.99f, 0.0f, 5.0f}, -1.0f);
-        enemy->GetPhysicData()->SetCollisionClass(1);
-        enemy->GetPhysicData()->AddToWorld();
+        PhysicDataOf(*enemy)->SetCollisionClass(1);
+        PhysicDataOf(*enemy)->AddToWorld();
         enemy->SetEntity(&entity);
         enemy->SetDamageClass(CPGameObject::kDestructible);
         enemy->SetHealth(100.0f);
@@ -83,7 +83,7 @@ TEST_F(PhysicsWorldTest, ABarrierTouchedNearTheCurrentCheckPointAsksForTheDfText
             level.Stages().CurrentCheckPoint()->SetPosition(at + c.offset);
         }
         const TPtr<CPGameObject> barrier = TrackedBox(at + PVector3{0.9f, 0.0f, 0.0f});
-        barrier->GetPhysicData()->SetBodyCollisionClass(3);
+        PhysicDataOf(*barrier)->SetBodyCollisionClass(3);
 
         Frame(kOneStepFrame);
         EXPECT_EQ(level.IsDfTextRequested(), c.requested);

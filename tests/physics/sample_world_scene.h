@@ -61,7 +61,7 @@ inline double ThreadSeconds() {
 
 // The sample box's physics: one box of its part box, as a physics model file would give it.
 inline void GiveBoxPhysics(CPGameObject& box) {
-    if (box.GetPhysicData() || box.GetParts().empty()) return;
+    if (PhysicDataOf(box) || box.GetParts().empty()) return;
     const CPObb& part = box.GetParts().front();
     const PVector3 half{part.GetHalfSize().x, part.GetHalfSize().y, part.GetHalfSize().z};
     TPtr<CPPhysicData> data(new CPPhysicData(&box));
@@ -73,7 +73,7 @@ inline void GiveBoxPhysics(CPGameObject& box) {
     shape.s2 = half.y * 2.0f;
     shape.mass = kBoxMass;
     data->shapes.push_back(shape);
-    box.SetPhysicData(data);
+    box.SetBodyBinding(data);
 }
 
 // Where box i starts: its column on the grid, its place in the column a little above the one
@@ -120,7 +120,7 @@ public:
 
     bool Ready() const {
         return m_physics->GetSimulator() && m_boxes.size() == kBoxCount && m_car && m_car->GetCar() &&
-               m_car->GetPhysicData()->rigidBody;
+               PhysicDataOf(*m_car)->rigidBody;
     }
 
     // One frame; returns what the physics task's part of it cost.
@@ -147,7 +147,7 @@ public:
         for (int i = 0; i < kBoxCount; ++i) {
             m_boxes[i]->SetPosition(BoxStart(i));
             m_boxes[i]->SetRotation({0.0f, 0.0f, 0.0f, 1.0f});
-            CPPhysicData& data = *m_boxes[i]->GetPhysicData();
+            CPPhysicData& data = *PhysicDataOf(*m_boxes[i]);
             data.SetupBody();
             data.rigidBody->SetVelocity({});
             data.rigidBody->SetAngularMomentum({});
@@ -159,13 +159,13 @@ public:
     // The boxes' bodies, then the car's.
     std::vector<PhysicsRigidBody*> Bodies() const {
         std::vector<PhysicsRigidBody*> bodies;
-        for (const TPtr<CPGameObject>& box : m_boxes) bodies.push_back(box->GetPhysicData()->rigidBody);
-        bodies.push_back(m_car->GetPhysicData()->rigidBody);
+        for (const TPtr<CPGameObject>& box : m_boxes) bodies.push_back(PhysicDataOf(*box)->rigidBody);
+        bodies.push_back(PhysicDataOf(*m_car)->rigidBody);
         return bodies;
     }
     int AwakeBoxes() const {
         return static_cast<int>(std::count_if(m_boxes.begin(), m_boxes.end(), [](const TPtr<CPGameObject>& box) {
-            return !box->GetPhysicData()->rigidBody->IsAtRest();
+            return !PhysicDataOf(*box)->rigidBody->IsAtRest();
         }));
     }
     float CarSpeed() const { return m_car->GetCar()->speed; }
@@ -192,17 +192,17 @@ private:
         if (!box) return;
         GiveBoxPhysics(*box);
         box->SetPosition(BoxStart(i));
-        box->GetPhysicData()->AddToWorld();
+        PhysicDataOf(*box)->AddToWorld();
         m_physics->TrackObject(box);
         m_boxes.push_back(box);
     }
 
     void AddCar() {
         m_car = m_loader->LoadObject("car.rdf", kLayerBase);
-        if (!m_car || !m_car->GetPhysicData()) return;
+        if (!m_car || !PhysicDataOf(*m_car)) return;
         m_car->SetPosition(kCarStart);
-        m_car->GetPhysicData()->AddToWorld();
-        m_car->GetPhysicData()->SetBodyCollisionClass(2);
+        PhysicDataOf(*m_car)->AddToWorld();
+        PhysicDataOf(*m_car)->SetBodyCollisionClass(2);
         m_physics->TrackObject(m_car);
         m_physics->CreateCar(m_car);
         m_level.Scene().SetPlayerCar(m_car);

@@ -14,6 +14,6 @@ inline TPtr<CPPhysicData> GiveUnitShape(CPGameObject& object, float mass, int32_
     shape.type = type;
     shape.s0 = shape.s1 = shape.s2 = shape.s3 = 1.0f;
     data->shapes.push_back(shape);
-    object.SetPhysicData(data);
+    object.SetBodyBinding(data);
     return data;
 }

@@ -48,7 +48,7 @@ protected:
     // In the world and driven by its rigid body.
     TPtr<CPGameObject> TrackedBox(PVector3 position, float mass = 1.0f) {
         TPtr<CPGameObject> object = ShapeObject(position, mass);
-        object->GetPhysicData()->AddToWorld();
+        PhysicDataOf(*object)->AddToWorld();
         m_physics->TrackObject(object);
         return object;
     }
@@ -57,9 +57,9 @@ protected:
     TPtr<CPPlayerCar> PlayerCarBox(PVector3 position) {
         TPtr<CPPlayerCar> car(new CPPlayerCar);
         GiveShape(*car, position, 1.0f);
-        car->GetPhysicData()->AddToWorld();
+        PhysicDataOf(*car)->AddToWorld();
         m_physics->TrackObject(car);
-        car->GetPhysicData()->SetBodyCollisionClass(2);
+        PhysicDataOf(*car)->SetBodyCollisionClass(2);
         return car;
     }
 

@@ -70,7 +70,7 @@ TEST(PhysicsTerrainTest, ASecondInitBuildsTheMeshesAddedForIt) {
 
 TEST_F(PhysicsWorldTest, ATrackedBoxFallsAndItsObjectFollows) {
     const TPtr<CPGameObject> box = TrackedBox({3.0f, 4.0f, 10.0f});
-    PhysicsRigidBody* body = box->GetPhysicData()->rigidBody;
+    PhysicsRigidBody* body = PhysicDataOf(*box)->rigidBody;
     ASSERT_TRUE(body);
     EXPECT_EQ(body->GetUserData(), box.Get());
     EXPECT_EQ(body->GetCollisionClass(), 1);
@@ -99,7 +99,7 @@ TEST_F(PhysicsWorldTest, AnObjectWhoseBodyRestsIsLeftAsItIs) {
     Physics().AddTerrainObject(mesh);
     Physics().Init();
     const TPtr<CPGameObject> box = TrackedBox({3.0f, -4.0f, 2.6f});
-    PhysicsRigidBody* body = box->GetPhysicData()->rigidBody;
+    PhysicsRigidBody* body = PhysicDataOf(*box)->rigidBody;
     ASSERT_TRUE(body);
     for (int frame = 0; frame < 100 && !body->IsAtRest(); ++frame) Frame(0.04f);
     ASSERT_TRUE(body->IsAtRest());
@@ -138,7 +138,7 @@ TEST_F(PhysicsWorldTest, WhileTheTimerIsStoppedNothingRunsOrIsMade) {
     Physics().AddObject(box, true);
     Physics().TrackObject(box);
     Frame(0.1f);
-    EXPECT_FALSE(box->GetPhysicData()->GetBody());
+    EXPECT_FALSE(PhysicDataOf(*box)->GetBody());
     EXPECT_FALSE(Physics().IsTracked(box.Get()));
     EXPECT_EQ(Simulator().GetStepCounter(), 0);
     EXPECT_EQ(Simulator().RigidPool().UsedCount(), 0);
@@ -148,10 +148,10 @@ TEST_F(PhysicsWorldTest, AnEmptyPoolLeavesTheObjectWithoutABody) {
     while (Simulator().CreateRigidBody()) {}
     const int32_t used = Simulator().RigidPool().UsedCount();
     const TPtr<CPGameObject> box = ShapeObject({0.0f, 0.0f, 5.0f}, 1.0f);
-    box->GetPhysicData()->AddToWorld();
+    PhysicDataOf(*box)->AddToWorld();
     Physics().TrackObject(box);
     Frame(0.02f);
-    EXPECT_FALSE(box->GetPhysicData()->GetBody());
+    EXPECT_FALSE(PhysicDataOf(*box)->GetBody());
     EXPECT_EQ(Simulator().GeometryPool().UsedCount(), 0) << "no geometry taken for a body never made";
     EXPECT_FLOAT_EQ(box->GetPosition().z, 5.0f) << "a tracked object without a body stays where it is";
     EXPECT_EQ(Simulator().RigidPool().UsedCount(), used);
@@ -162,20 +162,20 @@ TEST_F(PhysicsWorldTest, DeactivatingStopsTrackingAndSendsTheBodyToSleep) {
     Physics().TrackObject(bodiless);
     Physics().DeactivateObject(bodiless);
     EXPECT_FALSE(Physics().IsTracked(bodiless.Get()));
-    EXPECT_FALSE(bodiless->GetPhysicData()->active);
+    EXPECT_FALSE(PhysicDataOf(*bodiless)->active);
     Physics().DeactivateObject(TPtr<CPGameObject>(new CPGameObject("no physics")));
 
     const TPtr<CPGameObject> box = TrackedBox({0.0f, 0.0f, 5.0f});
-    EXPECT_TRUE(box->GetPhysicData()->active);
+    EXPECT_TRUE(PhysicDataOf(*box)->active);
     Physics().DeactivateObject(box);
-    EXPECT_FALSE(box->GetPhysicData()->rigidBody->IsActive());
+    EXPECT_FALSE(PhysicDataOf(*box)->rigidBody->IsActive());
     Frame(0.1f);
     EXPECT_FLOAT_EQ(box->GetPosition().z, 5.0f);
 }
 
 TEST_F(PhysicsWorldTest, ARemovedBodyIsParkedThenFreedAndTheBindingCanComeBack) {
     const TPtr<CPGameObject> box = TrackedBox({0.0f, 0.0f, 5.0f});
-    CPPhysicData& data = *box->GetPhysicData();
+    CPPhysicData& data = *PhysicDataOf(*box);
     Physics().DeactivateObject(box);
     PhysicsRigidBody* body = data.rigidBody;
     data.RemoveFromWorld();
@@ -197,7 +197,7 @@ TEST_F(PhysicsWorldTest, ARemovedBodyIsParkedThenFreedAndTheBindingCanComeBack) 
 
 TEST_F(PhysicsWorldTest, AnAnimatedBodyIsParkedAwakeAndParkHeightsCycle) {
     const TPtr<CPGameObject> wall = ShapeObject({1.0f, 2.0f, 3.0f}, -1.0f);
-    CPPhysicData& data = *wall->GetPhysicData();
+    CPPhysicData& data = *PhysicDataOf(*wall);
     data.AddToWorld();
     PhysicsAnimatedBody* animated = data.animatedBody;
     ASSERT_TRUE(animated);
@@ -208,9 +208,9 @@ TEST_F(PhysicsWorldTest, AnAnimatedBodyIsParkedAwakeAndParkHeightsCycle) {
     std::set<float> heights{animated->GetPos().z};
     const TPtr<CPGameObject> box = ShapeObject({0.0f, 0.0f, 0.0f}, 1.0f);
     for (int removal = 1; removal < 199; ++removal) {
-        box->GetPhysicData()->AddToWorld();
-        PhysicsRigidBody* body = box->GetPhysicData()->rigidBody;
-        box->GetPhysicData()->RemoveFromWorld();
+        PhysicDataOf(*box)->AddToWorld();
+        PhysicsRigidBody* body = PhysicDataOf(*box)->rigidBody;
+        PhysicDataOf(*box)->RemoveFromWorld();
         heights.insert(body->GetPos().z);
     }
     EXPECT_EQ(heights.size(), 199u);
@@ -222,9 +222,9 @@ TEST_F(PhysicsWorldTest, AnAnimatedBodyIsParkedAwakeAndParkHeightsCycle) {
 
 TEST_F(PhysicsWorldTest, ADestroyedBindingTakesItsBodyOutOfTheWorld) {
     TPtr<CPGameObject> box = TrackedBox({0.0f, 0.0f, 5.0f});
-    box->GetPhysicData()->controllerRequest = true;
-    box->GetPhysicData()->SetupBody();
-    PhysicsRigidBody* body = box->GetPhysicData()->rigidBody;
+    PhysicDataOf(*box)->controllerRequest = true;
+    PhysicDataOf(*box)->SetupBody();
+    PhysicsRigidBody* body = PhysicDataOf(*box)->rigidBody;
     CPGameObject* freed = box.Get();
     box = nullptr;
     CollectGarbage();
@@ -239,7 +239,7 @@ TEST_F(PhysicsWorldTest, ABindingThatOutlivesItsObjectLeavesNoBodyPointingAtIt) 
     CPLevel level;
     level.Scene().SetPlayerCar(PlayerCarBox({0.0f, 0.0f, 5.0f}));
     TPtr<CPGameObject> box = TrackedBox({0.5f, 0.0f, 5.0f});
-    const TPtr<CPPhysicData> kept = box->GetPhysicData();
+    const TPtr<CPPhysicData> kept = PhysicDataOf(*box);
     PhysicsRigidBody* body = kept->rigidBody;
     CPGameObject* freed = box.Get();
     box = nullptr;
@@ -260,7 +260,7 @@ TEST_F(PhysicsWorldTest, ClearingTheWorldTakesTheBodiesFromTheirBindings) {
     TPtr<CPGameObject> box = TrackedBox({0.0f, 0.0f, 5.0f});
     Physics().Stop();
     EXPECT_FALSE(Physics().GetSimulator());
-    EXPECT_FALSE(box->GetPhysicData()->GetBody());
+    EXPECT_FALSE(PhysicDataOf(*box)->GetBody());
     EXPECT_FALSE(Physics().IsTracked(box.Get()));
     box = nullptr;
     CollectGarbage();  // nothing to remove any more

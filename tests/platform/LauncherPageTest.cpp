@@ -191,14 +191,15 @@ void CloseEveryWindow() {
     g_list_free(windows);
 }
 
-// Calls check every 100 ms of the launcher's loop until it returns true or 20 s have passed,
-// then closes the launcher.
+// Calls check every 100 ms of the launcher's loop until it returns true or 90 s have passed,
+// then closes the launcher. The web process starts slowly on a busy machine under the sanitizers
+// (20 s were not enough at a load of 33 on 8 cores).
 void CloseWhen(std::function<bool()> check) {
     struct Pending {
         std::function<bool()> check;
         std::chrono::steady_clock::time_point deadline;
     };
-    auto* pending = new Pending{std::move(check), std::chrono::steady_clock::now() + std::chrono::seconds(20)};
+    auto* pending = new Pending{std::move(check), std::chrono::steady_clock::now() + std::chrono::seconds(90)};
     g_timeout_add(
         100,
         [](gpointer data) -> gboolean {

@@ -158,7 +158,7 @@ TEST_F(PlayerCarFunctionsTest, JumpPushesTheRigidBodyOnlyWithAFiniteImpulse) {
     EXPECT_NEAR(data->rigidBody->GetVelocity().z, 6.0f / 12.0f, 1e-5) << "three times the impulse over the mass";
 
     data->RemoveFromWorld();
-    m_car->SetPhysicData(nullptr);
+    m_car->SetBodyBinding(nullptr);
     physics->Stop();
 }
 

@@ -48,13 +48,13 @@ protected:
         CPPhysicShape shape;
         shape.s0 = shape.s1 = shape.s2 = shape.s3 = 2.0f;
         data->shapes.push_back(shape);
-        object->SetPhysicData(data);
+        object->SetBodyBinding(data);
         data->AddToWorld();
         return object;
     }
 
     static PVector3 Velocity(const CPGameObject& object) {
-        return FromPhysics(object.GetPhysicData()->rigidBody->GetVelocity());
+        return FromPhysics(PhysicDataOf(object)->rigidBody->GetVelocity());
     }
 
     TPtr<CPPhysics> m_physics;

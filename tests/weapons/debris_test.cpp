@@ -89,20 +89,20 @@ TEST_F(DebrisTest, AGibIsThrownByThreeTimesItsDirectionTrailsItsEmitterAndLeaves
     Spawn("chunk", {0.0f, 0.0f, 5.0f}, {2.0f, 0.0f, 0.0f});
     const auto* gib = Live<CPGib>();
     ASSERT_NE(gib, nullptr);
-    const PhysicsRigidBody* body = gib->GetPhysicData()->rigidBody;
+    const PhysicsRigidBody* body = PhysicDataOf(*gib)->rigidBody;
     ASSERT_NE(body, nullptr);
     // An impulse of 3 × (2, 0, 0) on the crate's mass.
     const PVector3 velocity = FromPhysics(body->GetVelocity());
-    EXPECT_NEAR(velocity.x, 6.0f / gib->GetPhysicData()->mass, 1e-3f);
+    EXPECT_NEAR(velocity.x, 6.0f / PhysicDataOf(*gib)->mass, 1e-3f);
     EXPECT_NEAR(velocity.y, 0.0f, 1e-4f);
     EXPECT_FALSE(gib->GetChildren().empty()) << "the trail";
 
     for (int i = 0; i < 5; ++i) Frame(0.125f);  // 0.5 s: not past its lifetime yet
     ASSERT_EQ(m_weapons->GetLiveObjects().size(), 1u);
-    EXPECT_NE(gib->GetPhysicData()->rigidBody, nullptr);
+    EXPECT_NE(PhysicDataOf(*gib)->rigidBody, nullptr);
     Frame(0.125f);
     EXPECT_TRUE(m_weapons->GetLiveObjects().empty());
-    EXPECT_EQ(gib->GetPhysicData()->rigidBody, nullptr);
+    EXPECT_EQ(PhysicDataOf(*gib)->rigidBody, nullptr);
     EXPECT_EQ(PoolSize("chunk"), 2u) << "back in its pool";
 }
 

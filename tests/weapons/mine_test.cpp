@@ -87,11 +87,11 @@ TEST_F(MineTest, AMineIsThrownAlongItsDirectionAndLeavesTheWorldWhenDone) {
     const auto* mine = dynamic_cast<const CPMine*>(m_weapons->GetLiveObjects().front().Get());
     ASSERT_NE(mine, nullptr);
     EXPECT_FLOAT_EQ(mine->GetTriggerRadius(), 4.0f);
-    const PhysicsRigidBody* body = mine->GetPhysicData()->rigidBody;
+    const PhysicsRigidBody* body = PhysicDataOf(*mine)->rigidBody;
     ASSERT_NE(body, nullptr);
     EXPECT_GT(FromPhysics(body->GetVelocity()).x, 0.0f);
     m_weapons->Clear();
-    EXPECT_EQ(mine->GetPhysicData()->rigidBody, nullptr);
+    EXPECT_EQ(PhysicDataOf(*mine)->rigidBody, nullptr);
 }
 
 TEST_F(MineTest, AMineWithoutAMineLayerRecordOrWithoutPhysicsIsRefused) {

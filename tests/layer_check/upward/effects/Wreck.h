@@ -2,7 +2,7 @@
 #pragma once
 #include "core/PKernel.h"
 #include "physics/PPhysicData.h"
-#include <weapons/PWeaponsSystem.h>
+  #  include <weapons/PWeaponsSystem.h>
 // #include "AI/AI_Entity.h"
 const char* kNote = "#include \"app/Application.h\"";
 #include "game/PLevel.h"

@@ -1,0 +1,14 @@
+#include "physics/BodyBindingMaker.h"
+
+namespace {
+
+// Test programs and benchmarks of the game's layers start as the game does: the object loader
+// gives the objects of model files their physics bindings.
+bool StartAsTheGame() {
+    InstallBodyBindingMaker();
+    return true;
+}
+
+[[maybe_unused]] const bool kStarted = StartAsTheGame();
+
+}  // namespace
