@@ -14,16 +14,24 @@
 // report and a non-zero exit), so that the bench never reports figures of frames nobody played.
 //
 // A kernel task observer times every task of the steady frames by the thread's CPU clock and
-// counts the heap allocations of the pass. Counters, per frame: engine_ms (every task but the
-// renderer and the load: the engine's CPU), render_ms (the renderer's task: filling the streaming
-// buffers and queueing, and the GL driver's own work on this thread, which software GL makes
-// large), the split of engine_ms by task (level_ms: the level's light and update; physics_ms,
-// ai_ms, weapons_ms, particles_ms: the manager and the particle systems; interface_ms: the interface
-// scripts, the HUD among them; scripts_ms: the other scripts; other_ms: timer, input, music,
-// animations), allocations (heap allocations of the pass, the load task's left out),
-// script_allocations (those of the scripts' Lua states, which allocate from the C heap: the
-// counter sees them only in sanitized builds, where they are in allocations too), and the mean
-// live enemies, weapon objects and particles.
+// counts the heap allocations of the pass (malloc and its kin, which operator new and the Lua
+// states use too). Counters, per frame: engine_ms (every task but the renderer and the load: the
+// engine's CPU), render_ms (the renderer's task: filling the streaming buffers and queueing, and
+// the GL driver's own work on this thread, which software GL makes large), the split of
+// engine_ms by task (level_ms: the level's light and update; physics_ms, ai_ms, weapons_ms,
+// particles_ms: the manager and the particle systems; interface_ms: the interface scripts, the
+// HUD among them; scripts_ms: the other scripts; other_ms: timer, input, music, animations),
+// allocations (the game thread's heap allocations of the pass, the load task's left out: the
+// engine's, the standard library's on its behalf and the Lua states'), script_allocations (those
+// of the Lua states alone, counted through their allocators; script_states: how many), and apart
+// from the game's, library_allocations (those the GL driver and the media framework make inside
+// the game's calls: the driver's per draw, a music seek's) and other_thread_allocations (the
+// driver's, the sound's and the music's own threads), and the mean live enemies, weapon objects
+// and particles. Sanitized builds see no caller: there every allocation of the game's thread is in
+// allocations.
+//
+// To find an allocation's origin, break on OnCountedAllocation in a debugger (gdb: break
+// OnCountedAllocation, commands, bt, continue) during a short run (VX_BENCH_FRAMES).
 //
 // Run it: build/release/bench/bench_game_frame. VX_BENCH_FRAMES=N measures N frames after a
 // warm-up of at most N (the test suite's short run checks that the rig still plays).
@@ -276,7 +284,9 @@ public:
         if (!m_measuring) return;
         testsupport::SetCountingAllocations(false);
         if (m_frames++ < m_run.warmUp) return;
-        allocations += testsupport::CountedAllocations();
+        allocations += GameAllocations();
+        libraryAllocations += testsupport::CountedLibraryAllocations();
+        otherThreadAllocations += testsupport::CountedOtherThreadAllocations();
         if (m_frames == m_run.warmUp + m_run.measured) StopCountingScripts();
         CheckLive();
         enemies += static_cast<double>(GetAITask()->Manager().Entities().size());
@@ -310,12 +320,21 @@ public:
 
     std::array<double, kParts> seconds{};
     long allocations = 0;
+    long libraryAllocations = 0;
+    long otherThreadAllocations = 0;
     long scriptAllocations = 0;
+    size_t scriptStates = 0;
     double enemies = 0.0;
     double weaponObjects = 0.0;
     double particles = 0.0;
 
 private:
+    // The game thread's own allocations in the pass so far, the GL driver's and the media
+    // framework's left out.
+    static int GameAllocations() {
+        return testsupport::CountedAllocations() - testsupport::CountedLibraryAllocations() -
+               testsupport::CountedOtherThreadAllocations();
+    }
     // The first measured frame that was not played on a live mission is kept, with the reason.
     void CheckLive() {
         if (!m_notLive.empty()) return;
@@ -333,6 +352,7 @@ private:
     }
     // Before the scripts' states close.
     void StopCountingScripts() {
+        scriptStates = m_scriptCounters.size();
         for (const auto& counter : m_scriptCounters) scriptAllocations += counter->GetAllocations();
         m_scriptCounters.clear();
     }
@@ -424,8 +444,11 @@ void BusiestMissionFrame(benchmark::State& state) {
     }
     state.counters["engine_ms"] = meter.EngineSeconds() * 1000.0 / measured;
     state.counters["render_ms"] = meter.seconds[kRender] * 1000.0 / measured;
+    state.counters["library_allocations"] = static_cast<double>(meter.libraryAllocations) / measured;
+    state.counters["other_thread_allocations"] = static_cast<double>(meter.otherThreadAllocations) / measured;
     state.counters["allocations"] = static_cast<double>(meter.allocations) / measured;
     state.counters["script_allocations"] = static_cast<double>(meter.scriptAllocations) / measured;
+    state.counters["script_states"] = static_cast<double>(meter.scriptStates);
     state.counters["enemies"] = meter.enemies / measured;
     state.counters["weapon_objects"] = meter.weaponObjects / measured;
     state.counters["particles"] = meter.particles / measured;

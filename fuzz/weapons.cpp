@@ -1,8 +1,9 @@
 // Data\weapons.dat: the weapon and effect definitions, each line made into a prototype of its
-// class (no object loader, materials or sounds: the classes run without them). The game data
-// holds a mine layer named "m", so that mine lines are read past their record. Every name the
-// input defines is then spawned, plainly and with the super flag, on a source object (a charge
-// rides on one), and the weapons run a frame of no time and a few short and long ones.
+// class (no object loader, materials or sounds: the classes run without them). The game's answers
+// are installed and its data holds a mine layer named "m", so that mine lines are read past their
+// record. Every name the input defines is then spawned, plainly and with the super flag, on a
+// source object (a charge rides on one), and the weapons run a frame of no time and a few short
+// and long ones.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/PMMObject.h"
 #include "core/PTextReader.h"
 #include "game/PGameData.h"
+#include "game/WeaponHooks.h"
 #include "weapons/PWeaponsSystem.h"
 #include "weapons/WeaponDefinitions.h"
 
@@ -33,6 +35,7 @@ void SpawnEveryName(CPWeaponsSystem& weapons, const char* text, int32_t size, co
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    InstallWeaponHooks();
     {
         CPGameData gameData;
         gameData.mineInfos["m"].param8 = 4.0f;

@@ -165,11 +165,13 @@ void AI_Entity::BurstIntoGibs() const {
 void AI_Entity::AnnounceDeath() {
     if (deathAnnounced || removalAnnounced || !model) return;
     const PVector3& at = model->GetPosition();
-    char text[160];
-    std::snprintf(text, sizeof(text), ",%f,%f,%f", static_cast<double>(at.x), static_cast<double>(at.y),
-                  static_cast<double>(at.z));
+    // The parameters are written in place: an enemy's death builds no string on the heap.
+    char params[512];
+    const int written = std::snprintf(params, sizeof(params), "%s,%f,%f,%f", kindName.c_str(),
+                                      static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.z));
+    const size_t length = std::min(static_cast<size_t>(std::max(written, 0)), sizeof(params) - 1);
     if (CPScriptManager* scripts = GetScriptManager())
-        scripts->SendCommandByCategory("level", "enemy_death", kindName + text);
+        scripts->SendCommandByCategory("level", "enemy_death", std::string_view(params, length));
     deathAnnounced = true;
 }
 

@@ -143,6 +143,7 @@ void CPIVertexBuffer::RecordPlace(CPIVBlock& block) const {
 
 bool CPIVertexBuffer::FillBlock(CPIVBlock& block) {
     if (!m_locked) return false;
+    PrepareObjects(block);
     const bool pairInUse = m_usedIndices > 0 || m_usedVertices > 0;
     if (pairInUse && !Fits(block.indexCount, block.vertexCount)) StartNextPair();
     if (!m_locked) return false;
@@ -160,6 +161,17 @@ bool CPIVertexBuffer::FillBlock(CPIVBlock& block) {
     GroupByMesh(block);
     block.written = true;
     return true;
+}
+
+void CPIVertexBuffer::PrepareObjects(CPIVBlock& block) {
+    block.indexCount = 0;
+    block.vertexCount = 0;
+    for (const TPtr<CPRenderObjectBase>& object : block.dynamicObjects) {
+        if (object->GetType() != CPRenderObjectBase::Dynamic) continue;
+        object->PrepareGeometry();
+        block.indexCount += object->GetIndexCount();
+        block.vertexCount += object->GetVertexCount();
+    }
 }
 
 CPIVertexBuffer::Written CPIVertexBuffer::WriteDynamic(CPIVBlock& block, bool mayMove) {

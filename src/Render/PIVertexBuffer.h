@@ -42,7 +42,8 @@ public:
     bool Lock(int32_t vertexCount, int32_t indexCount);
     // Unlocks the current pair and moves the ring on. False when not locked.
     bool Unlock();
-    // Streams one batch into the locked pair and records where it landed (CPIVBlock). A batch
+    // Streams one batch into the locked pair and records where it landed (CPIVBlock), after its
+    // dynamic objects have prepared their geometry (CPRenderObjectBase::PrepareGeometry). A batch
     // stays in one pair: when it does not fit in what is left of the current pair, it starts the
     // next pair (as long as the ring has a pair not yet used since Lock). When a batch cannot be
     // held whole even so, its largest objects are dropped for the frame until the rest fits; an
@@ -77,6 +78,8 @@ private:
     bool StartNextPair();
     bool Fits(int32_t indices, int32_t vertices) const;
     void RecordPlace(CPIVBlock& block) const;
+    // Lets the batch's dynamic objects prepare their geometry and counts the batch again.
+    static void PrepareObjects(CPIVBlock& block);
     Written WriteDynamic(CPIVBlock& block, bool mayMove);
     static bool IsWritten(const CPRenderObjectBase& object);
     // Marks in m_leftOut the objects of a batch that cannot all be written from the current

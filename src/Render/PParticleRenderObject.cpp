@@ -3,8 +3,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "Render/ClipSpace.h"
+#include "Render/PMaterial.h"
 #include "Render/PParticlesManager.h"
+#include "Render/PRender.h"
 #include "Render/ViewCamera.h"
+
+namespace {
+
+// Half the side of a particle's quad.
+float HalfSize(const SPParticle& particle) { return particle.growth * particle.age + particle.size; }
+
+}  // namespace
 
 CPParticleRenderObject::CPParticleRenderObject() : CPRenderObject(nullptr) {
     m_uOffsets.assign(1, 0.0f);
@@ -40,11 +50,13 @@ void CPParticleRenderObject::AddParticle(SPParticle particle) {
     particle.frameRate = particle.life > 0.0f ? static_cast<float>(m_frameCount) / particle.life : 0.0f;
     m_particles.push_back(std::move(particle));
     m_active = true;
+    m_chosen = false;
 }
 
 void CPParticleRenderObject::Clear() {
     m_particles.clear();
     m_active = false;
+    m_chosen = false;
 }
 
 void CPParticleRenderObject::Update(float dt) {
@@ -72,21 +84,46 @@ bool CPParticleRenderObject::Advance(size_t i, float dt) {
     return true;
 }
 
+void CPParticleRenderObject::PrepareGeometry() {
+    m_chosen = false;
+    CPRender* render = GetRender();
+    PMatrix clip;
+    const TPtr<CPMaterial> material = GetMaterial();
+    if (!render || !material || !render->DynamicClipTransform(material->GetLayer(), clip)) return;
+    // A quad's corners are its centre plus or minus h times the facing's first two rows, and
+    // clip space follows linearly.
+    const PMatrix& facing = GetViewCamera().GetInverseView();
+    const PVector4 across = Vec4Transform({facing.m[0][0], facing.m[0][1], facing.m[0][2], 0.0f}, clip);
+    const PVector4 down = Vec4Transform({facing.m[1][0], facing.m[1][1], facing.m[1][2], 0.0f}, clip);
+    m_kept.reserve(static_cast<size_t>(kMaxParticles));
+    m_kept.clear();
+    for (size_t i = 0; i < m_particles.size(); ++i) {
+        const SPParticle& particle = m_particles[i];
+        const float h = HalfSize(particle);
+        if (!QuadOutsideClip(Vec3Transform(particle.position, clip), across * h, down * h)) {
+            m_kept.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    m_chosen = true;
+}
+
 void CPParticleRenderObject::WriteGeometry(SPVertex* vertices, uint16_t* indices, uint16_t base) {
     PMatrix placement = GetViewCamera().GetInverseView();
-    for (size_t n = 0; n < m_particles.size(); ++n) {
-        WriteParticle(m_particles[n], placement, vertices + 4 * n);
+    const size_t count = static_cast<size_t>(WrittenCount());
+    for (size_t n = 0; n < count; ++n) {
+        WriteParticle(m_particles[m_chosen ? m_kept[n] : n], placement, vertices + 4 * n);
         const auto b = static_cast<uint16_t>(base + 4 * n);
         const uint16_t order[6] = {0, 2, 1, 0, 3, 2};
         for (int k = 0; k < 6; ++k) indices[6 * n + static_cast<size_t>(k)] = static_cast<uint16_t>(b + order[k]);
     }
+    m_chosen = false;
 }
 
 void CPParticleRenderObject::WriteParticle(const SPParticle& particle, PMatrix& placement, SPVertex* vertices) const {
     placement.m[3][0] = particle.position.x;
     placement.m[3][1] = particle.position.y;
     placement.m[3][2] = particle.position.z;
-    float h = particle.growth * particle.age + particle.size;
+    float h = HalfSize(particle);
     const uint32_t colour = m_keyed ? KeyedColour(m_keys, particle.age, particle.life, h)
                                     : LifeColour(particle.age, particle.life, particle.fade, m_darken);
     float u = 0.0f;

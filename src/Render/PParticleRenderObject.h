@@ -26,10 +26,15 @@ public:
     // Always written every frame.
     int32_t GetType() const override { return Dynamic; }
     void SetType(int32_t) override {}
-    int32_t GetVertexCount() const override { return 4 * ParticleCount(); }
-    int32_t GetIndexCount() const override { return 6 * ParticleCount(); }
-    // Quads A (-h, -h), B (h, -h), C (h, h), D (-h, h) in the view plane around each particle,
-    // indices b, b + 2, b + 1, b, b + 3, b + 2.
+    // Leaves out of the next write the particles whose quads lie wholly outside the view the
+    // frame draws them in (CPRender::DynamicClipTransform of the material's layer): they would
+    // cost the driver their corners and triangles and show nothing. Until the write (or a
+    // change of the particles), the counts are those of the particles kept.
+    void PrepareGeometry() override;
+    int32_t GetVertexCount() const override { return 4 * WrittenCount(); }
+    int32_t GetIndexCount() const override { return 6 * WrittenCount(); }
+    // Quads A (-h, -h), B (h, -h), C (h, h), D (-h, h) in the view plane around each particle
+    // (those kept by PrepareGeometry, or all), indices b, b + 2, b + 1, b, b + 3, b + 2.
     void WriteGeometry(SPVertex* vertices, uint16_t* indices, uint16_t base) override;
 
     // Moves the particles by dt seconds, emits their pending records at half life, removes those
@@ -70,8 +75,11 @@ protected:
 
     std::vector<SPParticle> m_particles;
     bool m_active = false;
+    // PrepareGeometry has chosen the particles of the next write.
+    bool m_chosen = false;
 
 private:
+    int32_t WrittenCount() const { return m_chosen ? static_cast<int32_t>(m_kept.size()) : ParticleCount(); }
     // One step of particle i; false when it is to be removed.
     bool Advance(size_t i, float dt);
     void WriteParticle(const SPParticle& particle, PMatrix& placement, SPVertex* vertices) const;
@@ -88,6 +96,8 @@ private:
     float m_frameHeight = 1.0f;
     bool m_darken = false;
     bool m_keyed = false;
+    // The particles PrepareGeometry kept, by index (its room is kept between frames).
+    std::vector<uint32_t> m_kept;
 };
 
 template <class Keep>
@@ -101,4 +111,5 @@ void CPParticleRenderObject::KeepParticles(Keep keep) {
     if (kept < m_particles.size())
         m_particles.erase(m_particles.begin() + static_cast<std::ptrdiff_t>(kept), m_particles.end());
     if (m_particles.empty()) m_active = false;
+    m_chosen = false;
 }

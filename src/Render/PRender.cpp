@@ -310,7 +310,7 @@ void CPRender::DrawGroup(SPRenderLayer& layer, SPEffectGroup& group, PassState& 
             ++entry;
             continue;
         }
-        entry = group.entries.erase(entry);
+        entry = RemoveEntry(group, entry);
         --group.useCount;
         --layer.useCount;
     }
@@ -459,11 +459,30 @@ void CPRender::AddToRenderQueue(CPMaterial* material) {
     ++layer.useCount;
     SPEffectGroup& group = layer.effectGroups[material->GetEffect()];
     if (++group.useCount == 1) group.effect = material->GetEffect();
-    SPMaterialEntry& entry = group.entries[material->GetTextureBlock()];
+    SPMaterialEntry& entry = EntryOf(group, *material);
     if (++entry.useCount == 1) {
         entry.textureBlock = material->GetTextureBlock();
         entry.material = material;
     }
+}
+
+SPMaterialEntry& CPRender::EntryOf(SPEffectGroup& group, CPMaterial& material) {
+    const CPTextureBlock* block = material.GetTextureBlock();
+    const auto found = group.entries.find(block);
+    if (found != group.entries.end()) return found->second;
+    if (m_spareEntries.empty()) return group.entries[block];
+    SPMaterialEntries::node_type node = std::move(m_spareEntries.back());
+    m_spareEntries.pop_back();
+    node.key() = block;
+    return group.entries.insert(std::move(node)).position->second;
+}
+
+SPMaterialEntries::iterator CPRender::RemoveEntry(SPEffectGroup& group, SPMaterialEntries::iterator entry) {
+    const auto next = std::next(entry);
+    SPMaterialEntries::node_type node = group.entries.extract(entry);
+    node.mapped().Clear();
+    m_spareEntries.push_back(std::move(node));
+    return next;
 }
 
 void CPRender::SetLayerCamera(int32_t id, const TPtr<CPBaseCamera>& camera) {
@@ -475,6 +494,27 @@ void CPRender::SetLayerCamera(int32_t id, const TPtr<CPBaseCamera>& camera) {
 TPtr<CPBaseCamera> CPRender::GetLayerCamera(int32_t id) const {
     const auto found = m_layers.find(id);
     return found == m_layers.end() ? TPtr<CPBaseCamera>() : found->second.camera;
+}
+
+bool CPRender::DynamicClipTransform(int32_t layerId, PMatrix& clip) const {
+    if (layerId > kLastSceneLayer) return false;
+    // The draw pass sets the camera and world of every drawn layer in ascending order.
+    const CPBaseCamera* camera = nullptr;
+    const PMatrix* world = nullptr;
+    bool ownWorld = false;
+    for (const auto& [id, layer] : m_layers) {
+        if (id > layerId) break;
+        if (layer.useCount < 1) continue;
+        if (layer.camera) camera = layer.camera.Get();
+        if (layer.hasWorld) world = &layer.world;
+        ownWorld = id == layerId && layer.hasWorld;
+    }
+    if (!camera) return false;
+    // Without a world of its own, the layer's batches are drawn under the identity once an
+    // object has set its world, else under the last world set.
+    if (!ownWorld && world && !(*world == MatrixIdentity())) return false;
+    clip = (world ? *world : MatrixIdentity()) * camera->GetView() * camera->GetProjection();
+    return true;
 }
 
 void CPRender::SetLayerWorldMatrix(const PMatrix& world, int32_t id) {

@@ -108,6 +108,14 @@ public:
     // The world matrix set before the layer is drawn and under its static objects.
     void SetLayerWorldMatrix(const PMatrix& world, int32_t id);
 
+    // The transform from world to clip space (world, view and projection, Direct3D's clip
+    // space) that the dynamic geometry of the scene layer is drawn with in this frame, as the
+    // layers' cameras and world matrices stand. False when it cannot be told beforehand: no
+    // camera is in effect, the layer lies above kLastSceneLayer, or the layer has no world
+    // matrix of its own while the last one set before it is not the identity (the pass may then
+    // draw the layer's batches under either).
+    bool DynamicClipTransform(int32_t layerId, PMatrix& clip) const;
+
     // Appends a light for the frame; false (and ignored) when 30 are queued already.
     bool AddLight(const platform::gfx::Light& light);
     int32_t GetLightCount() const { return m_lightCount; }
@@ -159,6 +167,10 @@ private:
     void RunBloom(PassState& pass);
     void DrawLayer(SPRenderLayer& layer, PassState& pass);
     void DrawGroup(SPRenderLayer& layer, SPEffectGroup& group, PassState& pass);
+    // The material's entry in the group, made from a spare node when there is one.
+    SPMaterialEntry& EntryOf(SPEffectGroup& group, CPMaterial& material);
+    // Takes the entry out of the group and keeps its node; the entry after it.
+    SPMaterialEntries::iterator RemoveEntry(SPEffectGroup& group, SPMaterialEntries::iterator entry);
     // Draws the entry's batches; false when the entry has been idle too long and must go.
     bool DrawEntry(SPRenderLayer& layer, SPMaterialEntry& entry, platform::gfx::Effect& effect, uint32_t passCount,
                    PassState& pass);
@@ -185,6 +197,9 @@ private:
     const platform::gfx::IndexBuffer* m_boundIndexBuffer = nullptr;
     std::unique_ptr<platform::gfx::Device> m_device;
     std::map<int32_t, SPRenderLayer> m_layers;
+    // The nodes of entries that left the queue, cleared, for the next materials that enter it:
+    // a material that comes back after its idle frames allocates nothing.
+    std::vector<SPMaterialEntries::node_type> m_spareEntries;
     char m_modeText[48] = {};
     StatisticsFont m_statisticsFont;
     char m_statisticsText[160] = {};

@@ -18,11 +18,18 @@
 // layer, effect and texture block). Dropping the entry lets the material register again.
 struct SPMaterialEntry {
     SPMaterialEntry() = default;
-    ~SPMaterialEntry() {
-        if (material) material->SetRegistered(false);
-    }
+    ~SPMaterialEntry() { Clear(); }
     SPMaterialEntry(const SPMaterialEntry&) = delete;
     SPMaterialEntry& operator=(const SPMaterialEntry&) = delete;
+
+    // Lets the material go, as dropping the entry does; the entry is then as new.
+    void Clear() {
+        if (material) material->SetRegistered(false);
+        material = nullptr;
+        textureBlock = nullptr;
+        useCount = 0;
+        frameStamp = 0;
+    }
 
     int32_t frameStamp = 0;  // frame counter when the entry last had batches to draw
     int32_t useCount = 0;    // registrations
@@ -30,12 +37,14 @@ struct SPMaterialEntry {
     TPtr<CPMaterial> material;
 };
 
+using SPMaterialEntries = std::unordered_map<const CPTextureBlock*, SPMaterialEntry>;
+
 // The materials of one layer that draw with one effect: the effect is begun once for all.
 struct SPEffectGroup {
     int32_t frameStamp = 0;  // frame counter when the group was last drawn
     int32_t useCount = 0;    // material entries registered in the group
     TPtr<CPEffect> effect;
-    std::unordered_map<const CPTextureBlock*, SPMaterialEntry> entries;
+    SPMaterialEntries entries;
 };
 
 // One render layer: an optional camera and world matrix set before its materials are drawn.

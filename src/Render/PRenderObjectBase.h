@@ -22,6 +22,10 @@ public:
     virtual int32_t GetType() const = 0;
     // Stores the type where the class supports it.
     virtual void SetType(int32_t type) = 0;
+    // Called by the streaming buffer just before it reads the counts and writes the geometry of
+    // a frame: an object may settle there what it writes (the particles leave out those that
+    // the frame cannot show).
+    virtual void PrepareGeometry() {}
     // Vertices and indices that WriteGeometry writes.
     virtual int32_t GetVertexCount() const = 0;
     virtual int32_t GetIndexCount() const = 0;

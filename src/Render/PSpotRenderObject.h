@@ -17,6 +17,8 @@ public:
     // Half the side of the square around the eye in which spots stay.
     static constexpr float kKeepDistance = 160.0f;
 
+    // Spots are written whole: every prepared quad.
+    void PrepareGeometry() override {}
     // Indices b, b + 1, b + 2, b, b + 2, b + 3 for each spot's prepared quad.
     void WriteGeometry(SPVertex* vertices, uint16_t* indices, uint16_t base) override;
     void Update(float dt) override;

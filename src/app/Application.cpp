@@ -21,6 +21,7 @@
 #include "game/PEnemyDatabase.h"
 #include "game/PGameData.h"
 #include "game/PLevel.h"
+#include "game/WeaponHooks.h"
 #include "Input/NInput.h"
 #include "interface/InterfaceHooks.h"
 #include "interface/PFontManager.h"
@@ -86,6 +87,7 @@ void CPApplication::Init() {
     new CNAudio;
     new CPAnimationCache;
     new CPGameData;
+    InstallWeaponHooks();
 }
 
 int CPApplication::Run() {

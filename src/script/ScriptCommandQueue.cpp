@@ -20,5 +20,7 @@ void CPScriptCommandQueue::PopOldest() {
 void CPScriptCommandQueue::Grow() {
     std::rotate(m_slots.begin(), m_slots.begin() + static_cast<std::ptrdiff_t>(m_oldest), m_slots.end());
     m_oldest = 0;
-    m_slots.emplace_back();
+    // Room for a usual command's parameters from the start, so that a slot that held short ones
+    // takes a longer list (an enemy's death: its kind and position) without growing.
+    m_slots.emplace_back().params.reserve(kSlotParameters);
 }

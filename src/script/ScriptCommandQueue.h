@@ -7,7 +7,8 @@
 // A script's waiting commands, first in, first out. The commands live in slots that keep their
 // storage when a command leaves: a queue that has once held as many commands as it holds now
 // copies a new one into a free slot's strings, which allocates nothing unless the new name or
-// parameters need more room than the slot ever had.
+// parameters need more room than the slot ever had (a slot has room for 8 parameters from the
+// start).
 class CPScriptCommandQueue {
 public:
     // Copies the command in behind the others.
@@ -22,6 +23,8 @@ public:
 private:
     // Adds a slot behind the last command of a full queue.
     void Grow();
+
+    static constexpr size_t kSlotParameters = 8;
 
     std::vector<CPScriptCommand> m_slots;
     size_t m_oldest = 0;

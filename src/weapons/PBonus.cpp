@@ -1,13 +1,14 @@
 #include "weapons/PBonus.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "core/FieldNumbers.h"
 #include "core/PGlobalTimer.h"
-#include "game/PGameData.h"
-#include "game/PPlayerCar.h"
 #include "script/PScriptManager.h"
 #include "Sound/NSound.h"
+#include "weapons/IWeaponsGame.h"
 #include "weapons/WeaponWorld.h"
 
 namespace {
@@ -24,28 +25,26 @@ constexpr float kSlowFactor = 0.5f;
 constexpr float kSlowedAt = 2.0f;
 constexpr float kSpeedUpAt = 8.0f;
 constexpr float kRestoredAt = 10.0f;
-// A money bonus refills this many mine shots.
-constexpr float kRefilledShots = 10.0f;
 
 void TellGameMenu(const std::string& command, const std::string& params) {
     if (CPScriptManager* scripts = GetScriptManager()) scripts->SendCommandByName("gamemenu", command, params);
 }
 
-CPPlayerCar* PlayerCar() { return dynamic_cast<CPPlayerCar*>(GetWeaponWorld().GetPlayerCar()); }
-
 }  // namespace
 
 bool CPBonus::SetParams(const WeaponFields& fields) {
     LoadModel(fields[0] + ".rdf");
-    m_appearEffect = fields[1];
-    m_expireEffect = fields[2];
-    m_pickUpEffect = fields[3];
+    auto definition = std::make_shared<Definition>();
+    definition->appearEffect = fields[1];
+    definition->expireEffect = fields[2];
+    definition->pickUpEffect = fields[3];
     CPFieldNumbers numbers(fields);
-    m_lifetime = numbers.Float(4);
+    definition->lifetime = numbers.Float(4);
     if (!AllNumbersFinite(numbers)) return false;
     const auto* kind = std::find(std::begin(kKindNames), std::end(kKindNames), fields[5]);
     if (kind == std::end(kKindNames)) return RefuseDefinition("unknown bonus kind \"" + fields[5] + "\"");
-    m_kind = static_cast<Kind>(kind - std::begin(kKindNames));
+    definition->kind = static_cast<Kind>(kind - std::begin(kKindNames));
+    m_definition = std::move(definition);
     return CPWeaponObject::SetParams(fields);
 }
 
@@ -54,16 +53,12 @@ TPtr<CPWeaponObject> CPBonus::Clone() {
     CopySoundTo(*clone);
     clone->CopyFrom(TPtr<CPGameObject>(this));
     clone->AdoptCopiedRenderObject();
-    clone->m_appearEffect = m_appearEffect;
-    clone->m_expireEffect = m_expireEffect;
-    clone->m_pickUpEffect = m_pickUpEffect;
-    clone->m_lifetime = m_lifetime;
-    clone->m_kind = m_kind;
+    clone->m_definition = m_definition;
     return clone;
 }
 
 void CPBonus::AppendSpawnedNames(std::vector<std::string>& names) const {
-    names.insert(names.end(), {m_appearEffect, m_expireEffect, m_pickUpEffect});
+    names.insert(names.end(), {m_definition->appearEffect, m_definition->expireEffect, m_definition->pickUpEffect});
 }
 
 void CPBonus::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer, void*, bool) {
@@ -75,15 +70,15 @@ void CPBonus::Launch(const PVector3& position, const PVector3& direction, float 
     UpdateTransform();
     SetEnabled(true);
     m_elapsed = 0.0f;
-    SpawnFollowUp(m_appearEffect, GetPosition(), {0.0f, 0.0f, 1.0f}, -1.0f, false);
+    SpawnFollowUp(m_definition->appearEffect, GetPosition(), {0.0f, 0.0f, 1.0f}, -1.0f, false);
 }
 
 bool CPBonus::Update() { return m_waiting ? Wait() : Apply(); }
 
 bool CPBonus::Wait() {
     m_elapsed += g_frameDelta;
-    if (m_elapsed >= m_lifetime) {
-        SpawnFollowUp(m_expireEffect, GetPosition(), {0.0f, 0.0f, 1.0f}, -1.0f, false);
+    if (m_elapsed >= m_definition->lifetime) {
+        SpawnFollowUp(m_definition->expireEffect, GetPosition(), {0.0f, 0.0f, 1.0f}, -1.0f, false);
         return false;
     }
     TryPickUp();
@@ -91,58 +86,29 @@ bool CPBonus::Wait() {
 }
 
 void CPBonus::TryPickUp() {
-    const CPPlayerCar* car = PlayerCar();
+    const CPGameObject* car = GetWeaponWorld().GetPlayerCar();
     if (!car) return;
     const PVector3 offset = car->GetPosition() - GetPosition();
     if (offset.x * offset.x + offset.y * offset.y >= kReach * kReach || !IsNeeded(*car)) return;
-    SpawnFollowUp(m_pickUpEffect, GetPosition(), {0.0f, 0.0f, 5.0f}, -1.0f, false);
+    SpawnFollowUp(m_definition->pickUpEffect, GetPosition(), {0.0f, 0.0f, 5.0f}, -1.0f, false);
     m_waiting = false;
     SetEnabled(false);
     m_elapsed = 0.0f;
-    const char* text = kPickUpTexts[m_kind];
-    const CPGameData* data = GetGameData();
-    if (text && data) TellGameMenu("mission_text2", data->GetText(text));
+    const char* key = kPickUpTexts[m_definition->kind];
+    const IWeaponsGame* game = IWeaponsGame::Installed();
+    if (!key || !game) return;
+    if (const std::optional<std::string> text = game->FindText(key)) TellGameMenu("mission_text2", *text);
 }
 
-bool CPBonus::IsNeeded(const CPPlayerCar& car) const {
-    const CPGameData* data = GetGameData();
-    switch (m_kind) {
-        case kTime: return g_timeScale == 1.0f;
-        case kMoney:
-            return car.hasMineLayer && car.mineFill < 1.0f && car.mineInfo.capacity * car.magazineFactor > 0.0f;
-        case kArmor: return car.health != car.maxHealth;
-        case kSuper: return true;
-        case kUpgrade: return data && data->CanUpgradeWeapon(car.currentWeapon);
-    }
-    return false;
+bool CPBonus::IsNeeded(const CPGameObject& car) const {
+    const IWeaponsGame* game = IWeaponsGame::Installed();
+    return game && game->IsBonusNeeded(*this, car);
 }
 
 bool CPBonus::Apply() {
-    if (m_kind == kTime) return SlowTime();
-    CPPlayerCar* car = PlayerCar();
-    CPGameData* data = GetGameData();
-    switch (m_kind) {
-        case kMoney:
-            if (car) {
-                const float store = car->mineInfo.capacity * car->magazineFactor;
-                if (store > 0.0f)
-                    car->mineFill = std::min(1.0f, car->mineFill + car->mineInfo.shotCost / store * kRefilledShots);
-            }
-            break;
-        case kArmor:
-            if (car) car->health = std::min(car->health + kArmorRepair, car->maxHealth);
-            TellGameMenu("update_game_interface", "");
-            break;
-        case kSuper:
-            if (data && data->committedSetup.superWeaponCount < kMaxSuperCharges)
-                ++data->committedSetup.superWeaponCount;
-            TellGameMenu("update_game_interface", "");
-            break;
-        case kUpgrade:
-            if (data && car && data->UpgradeWeaponSlot(car->currentWeapon)) car->MountWeapons();
-            break;
-        case kTime: break;
-    }
+    if (m_definition->kind == kTime) return SlowTime();
+    if (IWeaponsGame* game = IWeaponsGame::Installed()) game->GiveBonus(*this, GetWeaponWorld().GetPlayerCar());
+    if (m_definition->kind == kArmor || m_definition->kind == kSuper) TellGameMenu("update_game_interface", "");
     return false;
 }
 
@@ -179,5 +145,5 @@ void CPBonus::SetTimeRate(float rate) {
 }
 
 void CPBonus::Retire() {
-    if (m_kind == kTime && !m_waiting) SetTimeRate(1.0f);
+    if (m_definition->kind == kTime && !m_waiting) SetTimeRate(1.0f);
 }

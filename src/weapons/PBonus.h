@@ -1,7 +1,7 @@
 #pragma once
-#include "weapons/PWeaponObject.h"
+#include <memory>
 
-class CPPlayerCar;
+#include "weapons/PWeaponObject.h"
 
 // "bonus": a pick-up lying in the level until the player's car drives over it (within 4 units
 // horizontally) while it is of use, or until its lifetime runs out. Placing it, its expiry and
@@ -13,7 +13,8 @@ class CPPlayerCar;
 //   "armor"   100 health, up to the car's maximum (while the car is not at full health);
 //   "super"   one more super-weapon charge, up to 99;
 //   "laser_u" one weapon upgrade (while the current slot or the super weapon can take one).
-// Slow motion cut short by a level stop (the weapons are cleared) puts time and sounds back at
+// Whether a kind is of use, the texts, and every effect but slow motion are the game's
+// (IWeaponsGame). Slow motion cut short by a level stop (the weapons are cleared) puts time and sounds back at
 // their own rate.
 //
 // Fields: 0 model (the description "<model>.rdf"), 1 appear effect, 2 expire effect, 3 pick-up
@@ -24,8 +25,6 @@ public:
     enum SlowMotion : int32_t { kSlowing = 0, kSlow = 1, kSpeeding = 2 };
     // The car takes the bonus from closer than this, measured over the ground.
     static constexpr float kReach = 4.0f;
-    static constexpr float kArmorRepair = 100.0f;
-    static constexpr int32_t kMaxSuperCharges = 99;
 
     explicit CPBonus(const std::string& name) : CPWeaponObject(name) {}
 
@@ -37,10 +36,10 @@ public:
     void AppendSpawnedNames(std::vector<std::string>& names) const override;
     void Retire() override;
 
-    // Whether the car can use the bonus now.
-    bool IsNeeded(const CPPlayerCar& car) const;
+    // Whether the car can use the bonus now: the game says (IWeaponsGame).
+    bool IsNeeded(const CPGameObject& car) const;
 
-    Kind GetKind() const { return m_kind; }
+    Kind GetKind() const { return m_definition->kind; }
     bool IsWaiting() const { return m_waiting; }
     float GetTimeFactor() const { return m_timeFactor; }
 
@@ -53,13 +52,18 @@ private:
     bool SlowTime();
     static void SetTimeRate(float rate);
 
-    std::string m_appearEffect;
-    std::string m_expireEffect;
-    std::string m_pickUpEffect;
-    float m_lifetime = 0.0f;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        std::string appearEffect;
+        std::string expireEffect;
+        std::string pickUpEffect;
+        float lifetime = 0.0f;
+        Kind kind = kTime;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
     float m_elapsed = 0.0f;
     bool m_waiting = false;
     SlowMotion m_phase = kSlowing;
     float m_timeFactor = 1.0f;
-    Kind m_kind = kTime;
 };

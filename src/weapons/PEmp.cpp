@@ -20,24 +20,27 @@ constexpr float kLightReach = 30.0f;
 
 bool CPEmp::SetParams(const WeaponFields& fields) {
     LoadModel(fields[0]);
+    auto definition = std::make_shared<Definition>();
     CPFieldNumbers numbers(fields);
-    m_strength = numbers.Float(1);
+    definition->strength = numbers.Float(1);
     std::vector<std::string> channels;
     CPTokenizer tokens(fields[2], ",", true);
     for (std::string channel; channels.size() < 3 && tokens.NextToken(channel);) channels.push_back(channel);
     CPFieldNumbers channelNumbers(channels);
     std::array<float, 3> colour{};
     for (size_t i = 0; i < colour.size(); ++i) colour[i] = channelNumbers.Float(i) * kLightGain;
-    m_radius = numbers.Float(3);
-    m_lifetime = numbers.Float(4);
+    definition->radius = numbers.Float(3);
+    definition->lifetime = numbers.Float(4);
     if (!AllNumbersFinite(numbers) || !AllNumbersFinite(channelNumbers)) return false;
     const platform::gfx::ColorValue lit{colour[0], colour[1], colour[2], 1.0f};
-    m_light = {};
-    m_light.type = platform::gfx::LightType::Point;
-    m_light.diffuse = lit;
-    m_light.specular = lit;
-    m_light.attenuation1 = 0.5f;
-    m_light.range = kPrototypeLightReach * m_radius;
+    platform::gfx::Light& light = definition->light;
+    light.type = platform::gfx::LightType::Point;
+    light.diffuse = lit;
+    light.specular = lit;
+    light.attenuation1 = 0.5f;
+    light.range = kPrototypeLightReach * definition->radius;
+    m_definition = std::move(definition);
+    m_light = m_definition->light;
     return CPWeaponObject::SetParams(fields);
 }
 
@@ -46,10 +49,8 @@ TPtr<CPWeaponObject> CPEmp::Clone() {
     CopySoundTo(*clone);
     clone->CopyFrom(TPtr<CPGameObject>(this));
     clone->AdoptCopiedRenderObject();
-    clone->m_strength = m_strength;
+    clone->m_definition = m_definition;
     clone->m_light = m_light;
-    clone->m_lifetime = m_lifetime;
-    clone->m_radius = m_radius;
     return clone;
 }
 
@@ -57,7 +58,8 @@ void CPEmp::Launch(const PVector3& position, const PVector3& direction, float da
     m_elapsed = 0.0f;
     SetPosition(position);
     UpdateTransform();
-    m_light.range = kLightReach * m_radius;
+    m_light = m_definition->light;
+    m_light.range = kLightReach * m_definition->radius;
     CPWeaponObject::Launch(position, direction, damage, nullptr, nullptr, false);
     DamageSurroundings();
     SPAnimationRequest blast;
@@ -71,10 +73,10 @@ void CPEmp::Launch(const PVector3& position, const PVector3& direction, float da
 void CPEmp::DamageSurroundings() {
     const PVector3 centre = GetPosition();
     m_found.clear();
-    GetWeaponWorld().QueryObjects(centre, m_radius, m_found, false);
+    GetWeaponWorld().QueryObjects(centre, m_definition->radius, m_found, false);
     for (const TPtr<CPGameObject>& object : m_found) {
         const PVector3 offset = object->GetPosition() - centre;
-        const float amount = std::max(0.0f, (m_radius - Vec3Length(offset)) * m_strength);
+        const float amount = std::max(0.0f, (m_definition->radius - Vec3Length(offset)) * m_definition->strength);
         const PVector3 away = Vec3Normalize({offset.x, offset.y, 0.0f});
         object->Damage(object->GetPosition(), -away, amount, false, false, false);
     }
@@ -84,5 +86,5 @@ void CPEmp::DamageSurroundings() {
 bool CPEmp::Update() {
     if (CPRender* render = GetRender()) render->AddLight(m_light);
     m_elapsed += g_frameDelta;
-    return m_elapsed <= m_lifetime;
+    return m_elapsed <= m_definition->lifetime;
 }

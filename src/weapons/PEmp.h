@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <array>
 
 #include "platform/gfx/Light.h"
@@ -21,17 +22,24 @@ public:
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;
 
-    float GetRadius() const { return m_radius; }
-    float GetStrength() const { return m_strength; }
+    float GetRadius() const { return m_definition->radius; }
+    float GetStrength() const { return m_definition->strength; }
     const platform::gfx::Light& GetLight() const { return m_light; }
 
 private:
     void DamageSurroundings();
 
-    float m_strength = 0.0f;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        float strength = 0.0f;
+        // The light as a launch starts it, but for its place and reach.
+        platform::gfx::Light light{};
+        float lifetime = 0.0f;
+        float radius = 0.0f;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
     platform::gfx::Light m_light{};
     float m_elapsed = 0.0f;
-    float m_lifetime = 0.0f;
-    float m_radius = 0.0f;
     std::vector<TPtr<CPGameObject>> m_found;
 };

@@ -23,15 +23,13 @@ constexpr int32_t kMaxLookThrough = 4;
 CPGauss::CPGauss(const std::string& name) : CPWeaponObject(name) { m_struck.reserve(kExpectedStruck); }
 
 bool CPGauss::SetParams(const WeaponFields& fields) {
-    m_playerShot = !IsEnemyTag(fields[0]);
+    auto definition = std::make_shared<Definition>();
     CPFieldNumbers numbers(fields);
-    m_speed = numbers.Float(1);
-    m_definedDamage = numbers.Float(2);
-    m_halfWidth = numbers.Float(3);
+    definition->Read(fields, numbers);
     const int32_t layer = AtoI(fields[6]);
-    m_hitEffect = fields[7];
     if (!AllNumbersFinite(numbers)) return false;
-    if (!(m_speed > 0.0f)) return RefuseDefinition("speed must be positive");
+    if (!(definition->speed > 0.0f)) return RefuseDefinition("speed must be positive");
+    m_definition = std::move(definition);
     BuildTexturedQuad(*GetRenderObject(), layer, fields[5], fields[4],
                       {{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}});
     return CPWeaponObject::SetParams(fields);
@@ -42,11 +40,7 @@ TPtr<CPWeaponObject> CPGauss::Clone() {
     CopySoundTo(*clone);
     clone->CopyFrom(TPtr<CPGameObject>(this));
     clone->AdoptCopiedRenderObject();
-    clone->m_speed = m_speed;
-    clone->m_definedDamage = m_definedDamage;
-    clone->m_hitEffect = m_hitEffect;
-    clone->m_playerShot = m_playerShot;
-    clone->m_halfWidth = m_halfWidth;
+    clone->m_definition = m_definition;
     return clone;
 }
 
@@ -59,7 +53,7 @@ void CPGauss::Launch(const PVector3& position, const PVector3& direction, float 
     m_launchDirection = Vec3Normalize(m_launchDirection);
     m_tail = position;
     m_state = kRunning;
-    m_damage = damage >= 0.0f ? damage : m_definedDamage;
+    m_damage = damage >= 0.0f ? damage : m_definition->damage;
     m_struck.clear();
     std::vector<SPVertex>& vertices = GetRenderObject()->GetVertices();
     vertices[1].tex0.x = 1.0f;
@@ -78,7 +72,7 @@ bool CPGauss::Update() {
 }
 
 void CPGauss::Run() {
-    const float step = m_speed * g_frameDelta;
+    const float step = m_definition->speed * g_frameDelta;
     SPRayQuery query;
     query.origin = m_launchPosition;
     query.direction = m_launchDirection;
@@ -92,7 +86,7 @@ void CPGauss::Run() {
     if (m_travelled > kRange) {
         m_streakLength = m_travelled - m_tailDistance;
         m_state = kClosing;
-        SpawnFollowUp(m_hitEffect, m_launchPosition, {0.0f, 0.0f, 1.0f}, -1.0f, false);
+        SpawnFollowUp(m_definition->hitEffect, m_launchPosition, {0.0f, 0.0f, 1.0f}, -1.0f, false);
     }
 }
 
@@ -103,7 +97,7 @@ bool CPGauss::FindNewHit(SPRayQuery& query) {
     const float length = query.distance;
     IPWeaponWorld& world = GetWeaponWorld();
     for (int32_t look = 0; look < kMaxLookThrough; ++look) {
-        const bool hit = m_playerShot ? world.CrossRayNoPlayer(query) : world.CrossRay(query, true);
+        const bool hit = m_definition->playerShot ? world.CrossRayNoPlayer(query) : world.CrossRay(query, true);
         if (!hit) return false;
         if (!WasStruck(query.hitOwner.Get())) return true;
         query.skip = query.hitOwner.Get();
@@ -131,7 +125,7 @@ void CPGauss::Strike(const SPRayQuery& query) {
         m_struck.push_back(query.hitOwner);
         root->Damage(query.hitPoint, Vec3Normalize({normal.x, normal.y, 0.0f}), m_damage, false, false, false);
     }
-    SpawnFollowUp(m_hitEffect, m_launchPosition, normal, -1.0f, false);
+    SpawnFollowUp(m_definition->hitEffect, m_launchPosition, normal, -1.0f, false);
 }
 
 void CPGauss::Advance(float distance) {
@@ -142,7 +136,7 @@ void CPGauss::Advance(float distance) {
 }
 
 void CPGauss::Close() {
-    const float step = kTailShare * m_speed * g_frameDelta;
+    const float step = kTailShare * m_definition->speed * g_frameDelta;
     m_tailDistance = std::min(m_tailDistance + step, m_travelled);
     const float u = m_streakLength > 0.0f ? (m_travelled - m_tailDistance) / m_streakLength : 0.0f;
     std::vector<SPVertex>& vertices = GetRenderObject()->GetVertices();
@@ -154,6 +148,7 @@ void CPGauss::Close() {
 
 void CPGauss::Draw() {
     const PVector3& head = m_launchPosition;
-    const PVector3 side = Vec3Normalize(Vec3Cross(head - m_tail, GetWeaponWorld().GetEye() - m_tail)) * m_halfWidth;
+    const PVector3 side =
+        Vec3Normalize(Vec3Cross(head - m_tail, GetWeaponWorld().GetEye() - m_tail)) * m_definition->halfWidth;
     PlaceQuad(*GetRenderObject(), *this, {m_tail + side, head + side, head - side, m_tail - side});
 }

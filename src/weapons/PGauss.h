@@ -1,5 +1,8 @@
 #pragma once
+#include <memory>
+
 #include "weapons/PWeaponObject.h"
+#include "weapons/ShotDefinition.h"
 
 // "gauss": a piercing beam. Its head runs ahead at the shot's speed and its tail follows at a
 // twentieth of it, so the beam grows out of the muzzle; the head passes through everything on
@@ -24,7 +27,9 @@ public:
     bool SetParams(const WeaponFields& fields) override;
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;
-    void AppendSpawnedNames(std::vector<std::string>& names) const override { names.push_back(m_hitEffect); }
+    void AppendSpawnedNames(std::vector<std::string>& names) const override {
+        names.push_back(m_definition->hitEffect);
+    }
     void Retire() override { m_struck.clear(); }
 
     State GetState() const { return m_state; }
@@ -42,17 +47,16 @@ private:
     void Draw();
     bool WasStruck(const CPGameObject* object) const;
 
-    float m_speed = 0.0f;
-    // The definition's damage, and that of the current flight.
-    float m_definedDamage = 0.0f;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    using Definition = ShotDefinition;
+
+    std::shared_ptr<const Definition> m_definition;
+    // The damage of the current flight.
     float m_damage = 0.0f;
     float m_travelled = 0.0f;
     float m_tailDistance = 0.0f;
     float m_streakLength = 0.0f;
-    std::string m_hitEffect;
-    bool m_playerShot = true;
     PVector3 m_tail{0.0f, 0.0f, 0.0f};
-    float m_halfWidth = 0.0f;
     State m_state = kRunning;
     // What the current flight has damaged.
     std::vector<TPtr<CPGameObject>> m_struck;

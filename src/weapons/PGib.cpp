@@ -39,8 +39,8 @@ void CPDebris::Throw(const PVector3& position, const PVector3& direction) {
     PushObject(*this, direction * kThrow, position + PVector3{r1, r2, r3});
 }
 
-bool CPDebris::Age() {
-    if (m_elapsed > m_lifetime) {
+bool CPDebris::Age(float lifetime) {
+    if (m_elapsed > lifetime) {
         LeaveWorld();
         return false;
     }
@@ -55,14 +55,15 @@ void CPDebris::LeaveWorld() {
 }
 
 bool CPGib::SetParams(const WeaponFields& fields) {
+    auto definition = std::make_shared<Definition>();
     CPFieldNumbers numbers(fields);
-    m_particleValue = numbers.Float(1);
-    m_lifetime = numbers.Float(3);
+    const float particleValue = numbers.Float(1);
+    definition->lifetime = numbers.Float(3);
     if (!AllNumbersFinite(numbers) || !LoadPhysicalModel(fields[0])) return false;
-    m_particleNames = SplitFields(fields[2], ",");
+    m_definition = std::move(definition);
     CPObjectLoader* loader = GetObjectLoader();
     if (TPtr<CPGameObject> trail =
-            loader ? loader->CreateParticleSystemObject(m_particleNames, m_particleValue) : nullptr) {
+            loader ? loader->CreateParticleSystemObject(SplitFields(fields[2], ","), particleValue) : nullptr) {
         AddChild(trail);
     }
     return true;
@@ -72,9 +73,7 @@ TPtr<CPWeaponObject> CPGib::Clone() {
     TPtr<CPGib> clone(new CPGib(GetName()));
     CopySoundTo(*clone);
     clone->CopyFrom(TPtr<CPGameObject>(this));
-    clone->m_lifetime = m_lifetime;
-    clone->m_particleNames = m_particleNames;
-    clone->m_particleValue = m_particleValue;
+    clone->m_definition = m_definition;
     return clone;
 }
 
@@ -86,15 +85,17 @@ void CPGib::Launch(const PVector3& position, const PVector3& direction, float da
 }
 
 bool CPGib1::SetParams(const WeaponFields& fields) {
-    m_trail = fields[2];
+    auto definition = std::make_shared<Definition>();
+    definition->trail = fields[2];
     CPFieldNumbers numbers(fields);
-    m_puffSize = numbers.Float(3);
-    m_puffLife = numbers.Float(4);
-    m_puffInterval = numbers.Float(5);
-    m_variants = AtoI(fields[6]);
-    m_lifetime = numbers.Float(7);
+    definition->puffSize = numbers.Float(3);
+    definition->puffLife = numbers.Float(4);
+    definition->puffInterval = numbers.Float(5);
+    definition->variants = AtoI(fields[6]);
+    definition->lifetime = numbers.Float(7);
     if (!AllNumbersFinite(numbers)) return false;
-    if (m_variants < 1) return RefuseDefinition("needs at least one puff variant");
+    if (definition->variants < 1) return RefuseDefinition("needs at least one puff variant");
+    m_definition = std::move(definition);
     return LoadPhysicalModel(fields[0]);
 }
 
@@ -102,12 +103,7 @@ TPtr<CPWeaponObject> CPGib1::Clone() {
     TPtr<CPGib1> clone(new CPGib1(GetName()));
     CopySoundTo(*clone);
     clone->CopyFrom(TPtr<CPGameObject>(this));
-    clone->m_lifetime = m_lifetime;
-    clone->m_puffLife = m_puffLife;
-    clone->m_puffSize = m_puffSize;
-    clone->m_puffInterval = m_puffInterval;
-    clone->m_variants = m_variants;
-    clone->m_trail = m_trail;
+    clone->m_definition = m_definition;
     return clone;
 }
 
@@ -123,24 +119,24 @@ void CPGib1::Launch(const PVector3& position, const PVector3& direction, float d
 }
 
 bool CPGib1::Update() {
-    if (!Age()) return false;
+    if (!Age(m_definition->lifetime)) return false;
     Puff();
     return true;
 }
 
 void CPGib1::Puff() {
     m_puffClock += g_frameDelta;
-    if (m_puffClock < m_puffInterval) return;
+    if (m_puffClock < m_definition->puffInterval) return;
     m_puffClock = 0.0f;
     CPParticlesManager* particles = GetParticlesManager();
     if (GetPosition().z < 0.0f || !particles) return;
     CPParticleSpawnInfo puff;
-    puff.name = m_trail;
+    puff.name = m_definition->trail;
     puff.position = GetPosition();
-    puff.size = m_puffSize * (1.0f + platform::RandUnit() * 0.2f);
-    puff.life = m_puffLife * (1.0f + platform::RandUnit() * 0.2f);
+    puff.size = m_definition->puffSize * (1.0f + platform::RandUnit() * 0.2f);
+    puff.life = m_definition->puffLife * (1.0f + platform::RandUnit() * 0.2f);
     puff.fade = true;
-    puff.velocity.x = static_cast<float>(platform::Rand() % m_variants);
+    puff.velocity.x = static_cast<float>(platform::Rand() % m_definition->variants);
     puff.acceleration.x = platform::RandUnit() * 2.0f * kPi;
     particles->SpawnEffect(puff);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "weapons/PWeaponObject.h"
 
 // What both pieces of debris share: a model with physics data, thrown into the physics world
@@ -16,10 +18,9 @@ protected:
     // Places the piece, enters it into the world and throws it.
     void Throw(const PVector3& position, const PVector3& direction);
     // False once the lifetime has passed (the piece has left the world then).
-    bool Age();
+    bool Age(float lifetime);
     void LeaveWorld();
 
-    float m_lifetime = 0.0f;
     float m_elapsed = 0.0f;
 };
 
@@ -30,14 +31,18 @@ public:
     explicit CPGib(const std::string& name) : CPDebris(name) {}
 
     TPtr<CPWeaponObject> Clone() override;
-    bool Update() override { return Age(); }
+    bool Update() override { return Age(m_definition->lifetime); }
     bool SetParams(const WeaponFields& fields) override;
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;
 
 private:
-    std::vector<std::string> m_particleNames;
-    float m_particleValue = 0.0f;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        float lifetime = 0.0f;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
 };
 
 // "gib1": debris leaving puffs at intervals while above the ground. Fields after the type key:
@@ -56,10 +61,16 @@ public:
 private:
     void Puff();
 
-    float m_puffLife = 0.0f;
-    float m_puffSize = 0.0f;
-    float m_puffInterval = 0.0f;
-    int32_t m_variants = 1;
-    std::string m_trail;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        float puffLife = 0.0f;
+        float puffSize = 0.0f;
+        float puffInterval = 0.0f;
+        int32_t variants = 1;
+        std::string trail;
+        float lifetime = 0.0f;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
     float m_puffClock = 0.0f;
 };

@@ -1,14 +1,15 @@
 #include "weapons/PMine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/FieldNumbers.h"
 #include "core/PGlobalTimer.h"
-#include "game/PGameData.h"
 #include "physics/PPhysicData.h"
 #include "physics/PPhysics.h"
 #include "Render/PRender.h"
 #include "Render/PRenderBlock.h"
+#include "weapons/IWeaponsGame.h"
 #include "weapons/WeaponWorld.h"
 
 namespace {
@@ -19,16 +20,18 @@ constexpr float kThrow = 15.0f;
 }  // namespace
 
 bool CPMine::SetParams(const WeaponFields& fields) {
+    auto definition = std::make_shared<Definition>();
     CPFieldNumbers numbers(fields);
-    m_lifetime = numbers.Float(1);
+    definition->lifetime = numbers.Float(1);
     if (!AllNumbersFinite(numbers)) return false;
-    const CPGameData* data = GetGameData();
-    const CPMineInfo* info = data ? data->FindMineInfo(GetName()) : nullptr;
-    if (!info) return RefuseDefinition("no mine layer of that name in m_info.dat");
-    m_info = *info;
+    const IWeaponsGame* game = IWeaponsGame::Installed();
+    const std::optional<float> triggerRadius = game ? game->FindMineTriggerRadius(GetName()) : std::nullopt;
+    if (!triggerRadius) return RefuseDefinition("no mine layer of that name in m_info.dat");
+    definition->triggerRadius = *triggerRadius;
     if (!LoadPhysicalModel(GetName() + ".rdf")) return false;
-    m_explosion = fields[0];
-    m_timerMode = fields[2] == "timer";
+    definition->explosion = fields[0];
+    definition->timerMode = fields[2] == "timer";
+    m_definition = std::move(definition);
     return CPWeaponObject::SetParams(fields);
 }
 
@@ -37,10 +40,7 @@ TPtr<CPWeaponObject> CPMine::Clone() {
     CopySoundTo(*clone);
     clone->CopyFrom(TPtr<CPGameObject>(this));
     clone->AdoptCopiedRenderObject();
-    clone->m_info = m_info;
-    clone->m_explosion = m_explosion;
-    clone->m_lifetime = m_lifetime;
-    clone->m_timerMode = m_timerMode;
+    clone->m_definition = m_definition;
     return clone;
 }
 
@@ -57,8 +57,8 @@ void CPMine::Launch(const PVector3& position, const PVector3& direction, float, 
 }
 
 bool CPMine::Update() {
-    if (m_elapsed >= m_lifetime) {
-        if (m_timerMode) Explode({0.0f, 0.0f, 1.0f});
+    if (m_elapsed >= m_definition->lifetime) {
+        if (m_definition->timerMode) Explode({0.0f, 0.0f, 1.0f});
         LeaveWorld();
         return false;
     }
@@ -81,14 +81,16 @@ void CPMine::DrawShadow() {
 
 bool CPMine::EnemyWithinReach() {
     m_found.clear();
-    GetWeaponWorld().QueryObjects(GetPosition(), m_info.param8, m_found, false);
+    GetWeaponWorld().QueryObjects(GetPosition(), m_definition->triggerRadius, m_found, false);
     const bool enemy = std::any_of(m_found.begin(), m_found.end(),
                                    [](const TPtr<CPGameObject>& object) { return object->GetEntity() != nullptr; });
     m_found.clear();
     return enemy;
 }
 
-void CPMine::Explode(const PVector3& direction) { SpawnFollowUp(m_explosion, GetPosition(), direction, -1.0f, false); }
+void CPMine::Explode(const PVector3& direction) {
+    SpawnFollowUp(m_definition->explosion, GetPosition(), direction, -1.0f, false);
+}
 
 void CPMine::LeaveWorld() {
     if (CPPhysicData* physics = PhysicDataOf(*this)) physics->RemoveFromWorld();

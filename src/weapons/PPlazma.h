@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 
 #include "weapons/PWeaponObject.h"
 
@@ -22,7 +23,7 @@ public:
     bool SetParams(const WeaponFields& fields) override;
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;
-    void AppendSpawnedNames(std::vector<std::string>& names) const override { names.push_back(m_followUp); }
+    void AppendSpawnedNames(std::vector<std::string>& names) const override { names.push_back(m_definition->followUp); }
     void Retire() override { m_source = nullptr; }
 
     const std::vector<TPtr<CPSprite>>& GetSprites() const { return m_sprites; }
@@ -34,15 +35,17 @@ private:
     void ScatterSprites();
     void ShowFrame(int32_t frame, uint32_t colour);
 
-    std::string m_followUp;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        std::string followUp;
+        float chargeTime = 0.0f;
+        float radius = 0.0f;
+        float frameTime = 0.0f;
+        std::vector<Rect> frames;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
     float m_elapsed = 0.0f;
-    float m_chargeTime = 0.0f;
-    float m_radius = 0.0f;
-    int32_t m_spriteCount = 0;
-    int32_t m_columns = 0;
-    int32_t m_rows = 0;
-    float m_frameTime = 0.0f;
-    std::vector<Rect> m_frames;
     std::vector<TPtr<CPSprite>> m_sprites;
     TPtr<CPGameObject> m_source;
 };
@@ -68,19 +71,26 @@ public:
     bool SetParams(const WeaponFields& fields) override;
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;
-    void AppendSpawnedNames(std::vector<std::string>& names) const override { names.push_back(m_hitEffect); }
+    void AppendSpawnedNames(std::vector<std::string>& names) const override {
+        names.push_back(m_definition->hitEffect);
+    }
 
 private:
     void Home();
     void Hit(const SPRayQuery& query);
     void Draw();
 
-    float m_size = 0.0f;
-    float m_speed = 0.0f;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        float size = 0.0f;
+        float speed = 0.0f;
+        bool playerShot = true;
+        float damage = 0.0f;
+        std::string hitEffect;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
     float m_travelled = 0.0f;
-    bool m_playerShot = true;
-    float m_damage = 0.0f;
-    std::string m_hitEffect;
     bool m_homing = false;
     std::vector<TPtr<CPGameObject>> m_wedge;
 };

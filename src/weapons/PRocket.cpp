@@ -24,60 +24,55 @@ bool CPRocketBase::SetParams(const WeaponFields& fields) {
     LoadModel(fields[0]);
     // Only shown: a rocket finds what it hits with its own ray, nothing tests its boxes.
     SetKeepsBounds(false);
-    m_playerRocket = !IsEnemyTag(fields[1]);
+    auto definition = std::make_shared<Definition>();
+    definition->playerRocket = !IsEnemyTag(fields[1]);
     CPFieldNumbers numbers(fields);
-    m_speed = numbers.Float(2);
-    m_damage = numbers.Float(3);
-    m_explosion = fields[4];
-    m_smoke = fields[5];
-    m_puffSize = numbers.Float(6);
-    m_puffLife = numbers.Float(7);
-    m_smokeInterval = numbers.Float(8);
-    m_lookAhead = numbers.Float(9);
+    definition->speed = numbers.Float(2);
+    definition->damage = numbers.Float(3);
+    definition->explosion = fields[4];
+    definition->smoke = fields[5];
+    definition->puffSize = numbers.Float(6);
+    definition->puffLife = numbers.Float(7);
+    definition->smokeInterval = numbers.Float(8);
+    definition->lookAhead = numbers.Float(9);
+    definition->seekerSmokes = GetName() != "srocket3";
     if (!AllNumbersFinite(numbers)) return false;
-    if (!(m_speed > 0.0f)) return RefuseDefinition("speed must be positive");
+    if (!(definition->speed > 0.0f)) return RefuseDefinition("speed must be positive");
+    m_definition = std::move(definition);
     return CPWeaponObject::SetParams(fields);
 }
 
 void CPRocketBase::CopyRocketTo(CPRocketBase& target) {
     CopySoundTo(target);
     target.CopyFrom(TPtr<CPGameObject>(this));
-    target.m_speed = m_speed;
-    target.m_damage = m_damage;
-    target.m_explosion = m_explosion;
-    target.m_playerRocket = m_playerRocket;
-    target.m_lookAhead = m_lookAhead;
-    target.m_smoke = m_smoke;
-    target.m_puffSize = m_puffSize;
-    target.m_puffLife = m_puffLife;
-    target.m_smokeInterval = m_smokeInterval;
+    target.m_definition = m_definition;
 }
 
 bool CPRocketBase::CrossRay(SPRayQuery& query, bool enemies) {
     IPWeaponWorld& world = GetWeaponWorld();
-    return m_playerRocket ? world.CrossRayNoPlayer(query) : world.CrossRay(query, enemies);
+    return m_definition->playerRocket ? world.CrossRayNoPlayer(query) : world.CrossRay(query, enemies);
 }
 
 void CPRocketBase::Strike(const SPRayQuery& query, const PVector3& burstAt, const PVector3& burstDirection) {
     if (CPGameObject* root = query.hitOwner.Get()) {
-        root->Damage(root->GetPosition(), -query.direction, m_damage, false, true, false);
+        root->Damage(root->GetPosition(), -query.direction, m_definition->damage, false, true, false);
         root->MaybeSetGibOnDeath(true);
     }
     Burst(burstAt, burstDirection);
 }
 
 void CPRocketBase::Burst(const PVector3& at, const PVector3& direction) {
-    SpawnFollowUp(m_explosion, at, direction, m_damageOverride, m_playerRocket);
+    SpawnFollowUp(m_definition->explosion, at, direction, m_damageOverride, m_definition->playerRocket);
 }
 
 void CPRocketBase::EmitPuff(const PVector3& position) {
     CPParticlesManager* particles = GetParticlesManager();
     if (!particles) return;
     CPParticleSpawnInfo puff;
-    puff.name = m_smoke;
+    puff.name = m_definition->smoke;
     puff.position = position;
-    puff.size = m_puffSize;
-    puff.life = m_puffLife;
+    puff.size = m_definition->puffSize;
+    puff.life = m_definition->puffLife;
     puff.fade = true;
     particles->SpawnEffect(puff);
 }
@@ -91,11 +86,11 @@ TPtr<CPWeaponObject> CPRocket::Clone() {
 void CPRocket::Launch(const PVector3& position, const PVector3& direction, float, CPSmartPointer source, void*, bool) {
     m_rocketTime = 0.0f;
     m_smokeTime = 0.0f;
-    m_verticalSpeed = m_speed * std::sin(direction.z);
-    m_horizontalSpeed = m_speed * std::cos(direction.z);
+    m_verticalSpeed = m_definition->speed * std::sin(direction.z);
+    m_horizontalSpeed = m_definition->speed * std::cos(direction.z);
     const PVector3 flat{direction.x, direction.y, 0.0f};
     const PVector3 heading = Vec3LengthSq(flat) > 0.0f ? Vec3Normalize(flat) : PVector3{0.0f, 1.0f, 0.0f};
-    CPWeaponObject::Launch(position, heading, m_damage, std::move(source), nullptr, false);
+    CPWeaponObject::Launch(position, heading, m_definition->damage, std::move(source), nullptr, false);
 }
 
 PVector3 CPRocket::PathAt(float time) const {
@@ -113,7 +108,7 @@ bool CPRocket::Update() {
     SPRayQuery query;
     query.origin = a;
     query.direction = Vec3Normalize(b - a);
-    query.distance = Vec3Length(b - a) + m_lookAhead;
+    query.distance = Vec3Length(b - a) + m_definition->lookAhead;
     if (CrossRay(query, false)) {
         Strike(query, query.origin + query.direction * query.distance, m_launchDirection);
         return false;
@@ -128,14 +123,14 @@ bool CPRocket::Update() {
 }
 
 void CPRocket::Smoke() {
-    for (int32_t puffs = 0; m_rocketTime - m_smokeTime >= m_smokeInterval; ++puffs) {
+    for (int32_t puffs = 0; m_rocketTime - m_smokeTime >= m_definition->smokeInterval; ++puffs) {
         if (puffs == kMaxPuffsPerFrame) {
             m_smokeTime = m_rocketTime;
             return;
         }
         const PVector3 at = PathAt(m_smokeTime);
         if (at.z >= kLowestPuff) EmitPuff(at);
-        m_smokeTime += m_smokeInterval;
+        m_smokeTime += m_definition->smokeInterval;
     }
 }
 
@@ -150,24 +145,24 @@ void CPSRocket::Launch(const PVector3& position, const PVector3& direction, floa
     m_rocketTime = 0.0f;
     m_smokeTime = 0.0f;
     m_target = nullptr;
-    CPWeaponObject::Launch(position, direction, m_damage, std::move(source), nullptr, false);
+    CPWeaponObject::Launch(position, direction, m_definition->damage, std::move(source), nullptr, false);
     m_launchDirection = Vec3Normalize(m_launchDirection);
 }
 
 bool CPSRocket::Update() {
     const PVector3 start = m_launchPosition;
-    if (m_playerRocket) ChooseTarget();
+    if (m_definition->playerRocket) ChooseTarget();
     if (m_target) Steer();
     FaceAlong(m_launchDirection);
     m_rocketTime += kClockRate * g_frameDelta;
     SPRayQuery query;
     query.origin = m_launchPosition;
     query.direction = m_launchDirection;
-    query.distance = kSeekLookAhead * (m_speed * g_frameDelta + m_lookAhead);
+    query.distance = kSeekLookAhead * (m_definition->speed * g_frameDelta + m_definition->lookAhead);
     const bool hit = CrossRay(query, true);
-    const float step = query.distance / kSeekLookAhead - m_lookAhead;
+    const float step = query.distance / kSeekLookAhead - m_definition->lookAhead;
     m_launchPosition += m_launchDirection * step;
-    if (!hit && GetName() != "srocket3") Smoke(start, m_launchPosition);
+    if (!hit && m_definition->seekerSmokes) Smoke(start, m_launchPosition);
     SetPosition(m_launchPosition);
     m_travelled += step;
     if (m_travelled > kRange) {
@@ -202,13 +197,13 @@ void CPSRocket::Steer() {
 
 void CPSRocket::Smoke(const PVector3& from, const PVector3& to) {
     const float firstDue = m_rocketTime - m_smokeTime;
-    for (int32_t puffs = 0; m_rocketTime - m_smokeTime >= m_smokeInterval; ++puffs) {
+    for (int32_t puffs = 0; m_rocketTime - m_smokeTime >= m_definition->smokeInterval; ++puffs) {
         if (puffs == kMaxPuffsPerFrame) {
             m_smokeTime = m_rocketTime;
             return;
         }
         const float f = firstDue > 0.0f ? 1.0f - (m_rocketTime - m_smokeTime) / firstDue : 0.0f;
         EmitPuff(from + (to - from) * f);
-        m_smokeTime += m_smokeInterval;
+        m_smokeTime += m_definition->smokeInterval;
     }
 }

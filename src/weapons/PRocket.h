@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "weapons/PWeaponObject.h"
 
 // What both rockets read and share: the model, the owner, speed and damage, the explosion they
@@ -17,10 +19,12 @@ public:
     explicit CPRocketBase(const std::string& name) : CPWeaponObject(name) {}
 
     bool SetParams(const WeaponFields& fields) override;
-    void AppendSpawnedNames(std::vector<std::string>& names) const override { names.push_back(m_explosion); }
+    void AppendSpawnedNames(std::vector<std::string>& names) const override {
+        names.push_back(m_definition->explosion);
+    }
 
     float GetRocketTime() const { return m_rocketTime; }
-    float GetDamage() const { return m_damage; }
+    float GetDamage() const { return m_definition->damage; }
 
 protected:
     void CopyRocketTo(CPRocketBase& target);
@@ -31,16 +35,23 @@ protected:
     bool CrossRay(SPRayQuery& query, bool enemies);
     void EmitPuff(const PVector3& position);
 
-    float m_speed = 0.0f;
-    float m_damage = 0.0f;
-    std::string m_explosion;
-    bool m_playerRocket = true;
-    std::string m_smoke;
-    float m_puffSize = 0.0f;
-    float m_puffLife = 0.0f;
-    float m_lookAhead = 0.0f;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        float speed = 0.0f;
+        float damage = 0.0f;
+        std::string explosion;
+        bool playerRocket = true;
+        std::string smoke;
+        float puffSize = 0.0f;
+        float puffLife = 0.0f;
+        float lookAhead = 0.0f;
+        float smokeInterval = 0.0f;
+        // Whether a seeking rocket leaves a trail ("srocket3" does not).
+        bool seekerSmokes = true;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
     float m_rocketTime = 0.0f;
-    float m_smokeInterval = 0.0f;
     float m_smokeTime = 0.0f;
 };
 

@@ -51,46 +51,49 @@ uint32_t White(int32_t alpha) { return (static_cast<uint32_t>(alpha) << 24) | 0x
 CPSExplosion::CPSExplosion(const std::string& name, int32_t variant) : CPWeaponObject(name), m_variant(variant) {}
 
 bool CPSExplosion::SetParams(const WeaponFields& fields) {
-    m_followUps = SplitFields(fields[1], ",");
-    m_glowTexture = fields[2];
+    auto definition = std::make_shared<Definition>();
+    Definition& d = *definition;
+    d.followUps = SplitFields(fields[1], ",");
     CPFieldNumbers numbers(fields);
-    m_followUpSpeed = numbers.Float(3);
-    m_pushStrength = numbers.Float(4);
-    m_damageStrength = numbers.Float(5);
-    m_columns = AtoI(fields[6]);
-    m_rows = AtoI(fields[7]);
-    m_frameRate = numbers.Float(8);
-    m_size = numbers.Float(9);
-    m_spriteCount = AtoI(fields[10]);
+    d.followUpSpeed = numbers.Float(3);
+    d.pushStrength = numbers.Float(4);
+    d.damageStrength = numbers.Float(5);
+    const int32_t columns = AtoI(fields[6]);
+    const int32_t rows = AtoI(fields[7]);
+    d.frameRate = numbers.Float(8);
+    d.size = numbers.Float(9);
+    d.spriteCount = AtoI(fields[10]);
     const float sizeStep = numbers.Float(11);
     const float spacing = numbers.Float(12);
     const std::vector<std::string> colour = SplitFields(fields[13], ",");
     CPFieldNumbers colourNumbers(colour);
-    for (size_t i = 0; i < 3; ++i) m_lightColour[i] = colourNumbers.Float(i);
-    m_burstTemplate = fields[14];
-    m_burstCount = AtoI(fields[15]);
-    m_cloudTemplate = fields[16];
-    m_cloudCount = AtoI(fields[17]);
-    m_finalTemplate = fields[18];
+    for (size_t i = 0; i < 3; ++i) d.lightColour[i] = colourNumbers.Float(i);
+    d.burstTemplate = fields[14];
+    d.burstCount = AtoI(fields[15]);
+    d.cloudTemplate = fields[16];
+    d.cloudCount = AtoI(fields[17]);
+    d.finalTemplate = fields[18];
     if (!AllNumbersFinite(numbers) || !AllNumbersFinite(colourNumbers)) return false;
-    if (!(m_size > 0.0f) || !(m_frameRate > 0.0f) || !IsFrameGrid(m_columns, m_rows) || m_spriteCount < 0 ||
-        m_spriteCount > kMaxSprites) {
+    if (!(d.size > 0.0f) || !(d.frameRate > 0.0f) || !IsFrameGrid(columns, rows) || d.spriteCount < 0 ||
+        d.spriteCount > kMaxSprites) {
         return RefuseDefinition("size, frame rate, columns and rows must be positive, at most " +
                                 std::to_string(kMaxFrames) + " frames and " + std::to_string(kMaxSprites) + " sprites");
     }
-    if (!IsLaunchParticleCount(m_burstCount) || !IsLaunchParticleCount(m_cloudCount)) {
+    if (!IsLaunchParticleCount(d.burstCount) || !IsLaunchParticleCount(d.cloudCount)) {
         return RefuseDefinition("the burst and cloud counts must be 0 to " + std::to_string(kMaxLaunchParticles));
     }
-    m_frameCount = m_columns * m_rows;
+    d.frameCount = columns * rows;
 
-    const platform::gfx::ColorValue full{m_lightColour[0], m_lightColour[1], m_lightColour[2], 1.0f};
-    m_light.type = platform::gfx::LightType::Point;
-    m_light.diffuse = full;
-    m_light.specular = full;
-    m_light.range = 3.0f * m_size;
-    m_light.attenuation1 = 1.0f / (3.0f * m_size);
-    m_frames = FrameGridRects(m_columns, m_rows);
-    BuildSprites(fields[0], sizeStep, spacing);
+    const platform::gfx::ColorValue full{d.lightColour[0], d.lightColour[1], d.lightColour[2], 1.0f};
+    d.light.type = platform::gfx::LightType::Point;
+    d.light.diffuse = full;
+    d.light.specular = full;
+    d.light.range = 3.0f * d.size;
+    d.light.attenuation1 = 1.0f / (3.0f * d.size);
+    d.frames = FrameGridRects(columns, rows);
+    m_definition = std::move(definition);
+    m_light = m_definition->light;
+    BuildSprites(fields[0], fields[2], sizeStep, spacing);
     // Only shown, with its sprites (and a ground explosion's debris): nothing tests their boxes.
     SetKeepsBounds(false);
     SetAttachment(kNothing, nullptr);
@@ -98,20 +101,21 @@ bool CPSExplosion::SetParams(const WeaponFields& fields) {
     return CPWeaponObject::SetParams(fields);
 }
 
-void CPSExplosion::BuildSprites(const std::string& flashTexture, float sizeStep, float spacing) {
+void CPSExplosion::BuildSprites(const std::string& flashTexture, const std::string& glowTexture, float sizeStep,
+                                float spacing) {
     const TPtr<CPMaterial> flash = Material(kFlashLayer, "light.fx", flashTexture);
-    float size = m_size;
+    float size = m_definition->size;
     float z = 0.0f;
-    for (int32_t i = 0; i < m_spriteCount; ++i) {
+    for (int32_t i = 0; i < m_definition->spriteCount; ++i) {
         TPtr<CPSprite> sprite = AddSpriteChild(*this, size, flash, {0.0f, 0.0f, z});
         sprite->SetAngle(platform::RandUnit() * 2.0f * kPi);
-        const Rect& first = m_frames.front();
+        const Rect& first = m_definition->frames.front();
         sprite->SetTextureRect(first[0], first[1], first[2], first[3]);
         m_flashSprites.push_back(sprite);
         z += spacing;
         size -= sizeStep;
     }
-    m_glowSprite = AddSpriteChild(*this, kGlowSize * size, Material(kGlowLayer, "particle_light.fx", m_glowTexture),
+    m_glowSprite = AddSpriteChild(*this, kGlowSize * size, Material(kGlowLayer, "particle_light.fx", glowTexture),
                                   {0.0f, 0.0f, kGlowDistance});
 }
 
@@ -124,41 +128,22 @@ TPtr<CPWeaponObject> CPSExplosion::Clone() {
 void CPSExplosion::CopyParamsTo(CPSExplosion& target, size_t firstSpriteChild) const {
     CopySoundTo(target);
     target.CopyFrom(TPtr<CPGameObject>(const_cast<CPSExplosion*>(this)));
-    target.m_followUps = m_followUps;
-    target.m_followUpSpeed = m_followUpSpeed;
-    target.m_pushStrength = m_pushStrength;
-    target.m_damageStrength = m_damageStrength;
-    target.m_lightColour = m_lightColour;
-    target.m_light = m_light;
-    target.m_columns = m_columns;
-    target.m_rows = m_rows;
-    target.m_frameCount = m_frameCount;
-    target.m_frameRate = m_frameRate;
-    target.m_frameIndex = 0;
-    target.m_spriteCount = m_spriteCount;
-    target.m_glowTexture = m_glowTexture;
-    target.m_frames = m_frames;
-    target.m_size = m_size;
-    target.m_finalTemplate = m_finalTemplate;
-    target.m_cloudTemplate = m_cloudTemplate;
-    target.m_cloudCount = m_cloudCount;
-    target.m_burstTemplate = m_burstTemplate;
-    target.m_burstCount = m_burstCount;
+    target.m_definition = m_definition;
     target.FindSprites(firstSpriteChild);
 }
 
 void CPSExplosion::FindSprites(size_t firstSpriteChild) {
     const std::vector<TPtr<CPGameObject>>& children = GetChildren();
     m_flashSprites.clear();
-    for (int32_t i = 0; i < m_spriteCount && firstSpriteChild + i < children.size(); ++i) {
+    for (int32_t i = 0; i < m_definition->spriteCount && firstSpriteChild + i < children.size(); ++i) {
         m_flashSprites.emplace_back(children[firstSpriteChild + i]->GetAttachment().Get<CPSprite>());
     }
-    const size_t glow = firstSpriteChild + m_spriteCount;
+    const size_t glow = firstSpriteChild + m_definition->spriteCount;
     m_glowSprite = glow < children.size() ? TPtr<CPSprite>(children[glow]->GetAttachment().Get<CPSprite>()) : nullptr;
 }
 
 void CPSExplosion::AppendSpawnedNames(std::vector<std::string>& names) const {
-    names.insert(names.end(), m_followUps.begin(), m_followUps.end());
+    names.insert(names.end(), m_definition->followUps.begin(), m_definition->followUps.end());
 }
 
 void CPSExplosion::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source,
@@ -166,8 +151,8 @@ void CPSExplosion::Launch(const PVector3& position, const PVector3& direction, f
     SetPosition(position);
     m_frameIndex = 0;
     m_elapsed = 0.0f;
+    m_light = m_definition->light;
     m_light.position = position - direction * 0.5f;
-    m_light.diffuse = {m_lightColour[0], m_lightColour[1], m_lightColour[2], 1.0f};
     if (m_glowSprite && m_glowSprite->GetOwner()) m_glowSprite->GetOwner()->SetVisible(true);
     m_super = super;
     SpawnParticles();
@@ -180,10 +165,10 @@ void CPSExplosion::SpawnParticles() {
     CPParticlesManager* particles = GetParticlesManager();
     if (!particles) return;
     CPParticleSpawnInfo burst;
-    burst.name = m_burstTemplate;
+    burst.name = m_definition->burstTemplate;
     burst.size = 0.7f;
-    for (int32_t i = 0; i < m_burstCount; ++i) {
-        burst.position = GetPosition() + Vec3TransformNormal({0.0f, 0.0f, 0.9f * m_size}, RandomRotation());
+    for (int32_t i = 0; i < m_definition->burstCount; ++i) {
+        burst.position = GetPosition() + Vec3TransformNormal({0.0f, 0.0f, 0.9f * m_definition->size}, RandomRotation());
         const float vx = platform::RandUnit() * 0.4f - 0.2f;
         const float vy = platform::RandUnit() * 0.4f - 0.2f;
         burst.velocity = {vx, vy, platform::RandUnit() * 2.5f + 0.5f};
@@ -192,13 +177,13 @@ void CPSExplosion::SpawnParticles() {
         particles->SpawnEffect(burst);
     }
     CPParticleSpawnInfo cloud;
-    cloud.name = m_cloudTemplate;
+    cloud.name = m_definition->cloudTemplate;
     cloud.size = 2.7f;
     cloud.acceleration = {0.0f, 0.0f, -2.0f};
-    for (int32_t i = 0; i < m_cloudCount; ++i) {
-        const float x = platform::RandUnit() * m_size / 2.0f - m_size / 4.0f;
-        const float y = platform::RandUnit() * m_size / 2.0f - m_size / 4.0f;
-        const float z = platform::RandUnit() * m_size / 2.0f - m_size / 4.0f;
+    for (int32_t i = 0; i < m_definition->cloudCount; ++i) {
+        const float x = platform::RandUnit() * m_definition->size / 2.0f - m_definition->size / 4.0f;
+        const float y = platform::RandUnit() * m_definition->size / 2.0f - m_definition->size / 4.0f;
+        const float z = platform::RandUnit() * m_definition->size / 2.0f - m_definition->size / 4.0f;
         cloud.position = GetPosition() + PVector3{x, y, z};
         const float vx = platform::RandUnit() * 0.8f - 0.4f;
         const float vy = platform::RandUnit() * 0.8f - 0.4f;
@@ -211,8 +196,8 @@ void CPSExplosion::SpawnParticles() {
 
 void CPSExplosion::SpawnFollowUps() {
     const PVector3 raised = GetPosition() + PVector3{0.0f, 0.0f, 0.5f};
-    for (const std::string& name : m_followUps) {
-        const float speed = (platform::RandUnit() * 0.4f + 0.8f) * m_followUpSpeed * 0.5f;
+    for (const std::string& name : m_definition->followUps) {
+        const float speed = (platform::RandUnit() * 0.4f + 0.8f) * m_definition->followUpSpeed * 0.5f;
         const PVector3 direction = Vec3TransformNormal({0.0f, 0.0f, speed}, RandomRotation());
         SpawnFollowUp(name, raised, direction, -1.0f, false);
     }
@@ -220,16 +205,16 @@ void CPSExplosion::SpawnFollowUps() {
 
 void CPSExplosion::AffectSurroundings() {
     m_found.clear();
-    GetWeaponWorld().QueryObjects(GetPosition(), kReach * m_size, m_found, m_super);
+    GetWeaponWorld().QueryObjects(GetPosition(), kReach * m_definition->size, m_found, m_super);
     for (const TPtr<CPGameObject>& object : m_found) AffectObject(*object);
     m_found.clear();
 
     CPParticlesManager* particles = GetParticlesManager();
     if (!particles) return;
     CPParticleSpawnInfo mark;
-    mark.name = m_finalTemplate;
+    mark.name = m_definition->finalTemplate;
     mark.position = GetPosition();
-    mark.size = 2.0f * m_size;
+    mark.size = 2.0f * m_definition->size;
     mark.growth = platform::RandUnit() * 1.8f + 0.4f;
     mark.life = kFinalLife;
     mark.fade = true;
@@ -254,32 +239,34 @@ void CPSExplosion::AffectObject(CPGameObject& object) {
     const float qy = platform::RandUnit() * extent.y / 2.0f - extent.y / 4.0f;
     const float qz = platform::RandUnit() * extent.z / 2.0f - extent.z / 4.0f;
     const PVector3 impact = object.GetPosition() + PVector3{qx, qy, qz};
-    const float reachLeft = kReach * m_size - distance;
-    if (!IsUnpushableEnemy(object)) PushObject(object, n * (3.0f * m_pushStrength * reachLeft), impact);
-    const float amount = std::max(0.0f, reachLeft * m_damageStrength);
+    const float reachLeft = kReach * m_definition->size - distance;
+    if (!IsUnpushableEnemy(object)) PushObject(object, n * (3.0f * m_definition->pushStrength * reachLeft), impact);
+    const float amount = std::max(0.0f, reachLeft * m_definition->damageStrength);
     const PVector3 horizontal = Vec3Normalize({n.x, n.y, 0.0f});
     object.Damage(object.GetPosition(), -horizontal, amount, false, m_variant != 0, false);
 }
 
 bool CPSExplosion::Update() {
-    if (m_frameIndex >= m_frameCount) return false;
+    if (m_frameIndex >= m_definition->frameCount) return false;
     if (m_elapsed <= kFlashTime) {
         const float f = 1.0f - m_elapsed / kFlashTime;
         // Full strength shows opaque: 256 × 1 would wrap to a transparent first frame.
         const int32_t alpha = std::min(255, static_cast<int32_t>(256.0f * f));
         if (m_glowSprite) m_glowSprite->SetColour(White(alpha));
-        m_light.diffuse = {m_lightColour[0] * f, m_lightColour[1] * f, m_lightColour[2] * f, 1.0f};
+        m_light.diffuse = {m_definition->lightColour[0] * f, m_definition->lightColour[1] * f,
+                           m_definition->lightColour[2] * f, 1.0f};
         m_light.specular = m_light.diffuse;
         if (CPRender* render = GetRender()) render->AddLight(m_light);
     } else if (m_glowSprite && m_glowSprite->GetOwner()) {
         m_glowSprite->GetOwner()->SetVisible(false);
     }
     FaceCamera();
-    const Rect& frame = m_frames[m_frameIndex];
+    const Rect& frame = m_definition->frames[m_frameIndex];
     for (const TPtr<CPSprite>& sprite : m_flashSprites) sprite->SetTextureRect(frame[0], frame[1], frame[2], frame[3]);
     UpdateTransform();
     m_elapsed += g_frameDelta;
-    m_frameIndex = static_cast<int32_t>(std::min(m_elapsed * m_frameRate, static_cast<float>(m_frameCount)));
+    m_frameIndex = static_cast<int32_t>(
+        std::min(m_elapsed * m_definition->frameRate, static_cast<float>(m_definition->frameCount)));
     return true;
 }
 

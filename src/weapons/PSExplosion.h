@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/Light.h"
@@ -40,7 +41,7 @@ public:
     void CopyParamsTo(CPSExplosion& target, size_t firstSpriteChild) const;
 
     int32_t GetFrameIndex() const { return m_frameIndex; }
-    int32_t GetFrameCount() const { return m_frameCount; }
+    int32_t GetFrameCount() const { return m_definition->frameCount; }
     const std::vector<TPtr<CPSprite>>& GetFlashSprites() const { return m_flashSprites; }
     const TPtr<CPSprite>& GetGlowSprite() const { return m_glowSprite; }
     const platform::gfx::Light& GetLight() const { return m_light; }
@@ -56,32 +57,36 @@ private:
     void SpawnFollowUps();
     void AffectSurroundings();
     void AffectObject(CPGameObject& object);
-    void BuildSprites(const std::string& flashTexture, float sizeStep, float spacing);
+    void BuildSprites(const std::string& flashTexture, const std::string& glowTexture, float sizeStep, float spacing);
     void FaceCamera();
 
-    std::vector<std::string> m_followUps;
-    float m_followUpSpeed = 0.0f;
-    float m_pushStrength = 0.0f;
-    float m_damageStrength = 0.0f;
-    std::array<float, 3> m_lightColour{};
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        std::vector<std::string> followUps;
+        float followUpSpeed = 0.0f;
+        float pushStrength = 0.0f;
+        float damageStrength = 0.0f;
+        std::array<float, 3> lightColour{};
+        // The light as a launch starts it, but for its place.
+        platform::gfx::Light light{};
+        int32_t frameCount = 0;
+        float frameRate = 0.0f;
+        int32_t spriteCount = 0;
+        std::vector<Rect> frames;
+        float size = 0.0f;
+        std::string finalTemplate;
+        std::string cloudTemplate;
+        int32_t cloudCount = 0;
+        std::string burstTemplate;
+        int32_t burstCount = 0;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
     platform::gfx::Light m_light{};
-    int32_t m_columns = 0;
-    int32_t m_rows = 0;
-    int32_t m_frameCount = 0;
-    float m_frameRate = 0.0f;
     int32_t m_frameIndex = 0;
     float m_elapsed = 0.0f;
-    int32_t m_spriteCount = 0;
-    std::string m_glowTexture;
     std::vector<TPtr<CPSprite>> m_flashSprites;
     TPtr<CPSprite> m_glowSprite;
-    std::vector<Rect> m_frames;
-    float m_size = 0.0f;
-    std::string m_finalTemplate;
-    std::string m_cloudTemplate;
-    int32_t m_cloudCount = 0;
-    std::string m_burstTemplate;
-    int32_t m_burstCount = 0;
     int32_t m_variant;
     std::vector<TPtr<CPGameObject>> m_found;
 };

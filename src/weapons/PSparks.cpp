@@ -19,29 +19,25 @@ constexpr float kGravity = -9.0f;
 TPtr<CPWeaponObject> CPSparks::Clone() {
     TPtr<CPSparks> clone(new CPSparks(GetName()));
     CopySoundTo(*clone);
-    clone->m_template = m_template;
-    clone->m_count = m_count;
-    clone->m_size = m_size;
-    clone->m_speed = m_speed;
-    clone->m_spread = m_spread;
-    clone->m_fade = m_fade;
-    clone->m_lifetime = m_lifetime;
+    clone->m_definition = m_definition;
     return clone;
 }
 
 bool CPSparks::SetParams(const WeaponFields& fields) {
-    m_template = fields[0];
+    auto definition = std::make_shared<Definition>();
+    definition->particle = fields[0];
     CPFieldNumbers numbers(fields);
-    m_count = AtoI(fields[1]);
-    m_size = numbers.Float(2);
-    m_speed = numbers.Float(3);
-    m_spread = numbers.Float(4);
-    m_fade = AtoI(fields[5]) != 0;
-    m_lifetime = numbers.Float(6);
+    definition->count = AtoI(fields[1]);
+    definition->size = numbers.Float(2);
+    definition->speed = numbers.Float(3);
+    definition->spread = numbers.Float(4);
+    definition->fade = AtoI(fields[5]) != 0;
+    definition->lifetime = numbers.Float(6);
     if (!AllNumbersFinite(numbers)) return false;
-    if (!IsLaunchParticleCount(m_count)) {
+    if (!IsLaunchParticleCount(definition->count)) {
         return RefuseDefinition("the count must be 0 to " + std::to_string(kMaxLaunchParticles));
     }
+    m_definition = std::move(definition);
     return CPWeaponObject::SetParams(fields);
 }
 
@@ -53,16 +49,16 @@ void CPSparks::Launch(const PVector3& position, const PVector3& direction, float
     if (!particles) return;
     const PQuaternion cone = TurnOnto({0.0f, 0.0f, 1.0f}, m_launchDirection);
     CPParticleSpawnInfo spark;
-    spark.name = m_template;
+    spark.name = m_definition->particle;
     spark.position = position;
-    spark.size = m_size;
-    spark.fade = m_fade;
+    spark.size = m_definition->size;
+    spark.fade = m_definition->fade;
     spark.acceleration = {0.0f, 0.0f, kGravity};
-    for (int32_t i = 0; i < m_count; ++i) {
-        spark.life = (platform::RandUnit() * 0.4f + 1.0f) * m_lifetime;
+    for (int32_t i = 0; i < m_definition->count; ++i) {
+        spark.life = (platform::RandUnit() * 0.4f + 1.0f) * m_definition->lifetime;
         const float yaw = static_cast<float>(platform::Rand() % 360) * kPi / 180.0f;
-        const float pitch = platform::RandUnit() * m_spread * kPi / 180.0f;
-        const float speed = (platform::RandUnit() * 0.4f + 1.0f) * m_speed;
+        const float pitch = platform::RandUnit() * m_definition->spread * kPi / 180.0f;
+        const float speed = (platform::RandUnit() * 0.4f + 1.0f) * m_definition->speed;
         const PVector3 velocity{std::cos(yaw) * std::sin(pitch) * speed, std::sin(yaw) * std::sin(pitch) * speed,
                                 std::cos(pitch) * speed};
         spark.velocity = Rotate(velocity, cone);

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "weapons/PWeaponObject.h"
 
 // "sparks": a burst of particles thrown in a cone about the launch direction, all at launch; the
@@ -16,11 +17,16 @@ public:
                 bool super) override;
 
 private:
-    std::string m_template;
-    int32_t m_count = 0;
-    float m_size = 0.0f;
-    float m_speed = 0.0f;
-    float m_spread = 0.0f;
-    bool m_fade = false;
-    float m_lifetime = 0.0f;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        std::string particle;
+        int32_t count = 0;
+        float size = 0.0f;
+        float speed = 0.0f;
+        float spread = 0.0f;
+        bool fade = false;
+        float lifetime = 0.0f;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
 };

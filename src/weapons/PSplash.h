@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "weapons/PWeaponObject.h"
 
 // "blood", "oil", "grelk": ground spots laid along a few random streaks spreading sideways from
@@ -23,10 +24,15 @@ public:
 private:
     void LayStreak(const PVector3& position, const PVector3& direction);
 
-    std::string m_template;
-    std::string m_secondTemplate;
-    int32_t m_streaks = 0;
-    float m_scaleMin = 0.0f;
-    float m_scaleMax = 0.0f;
-    float m_spread = 0.0f;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        std::string spot;
+        std::string secondSpot;
+        int32_t streaks = 0;
+        float scaleMin = 0.0f;
+        float scaleMax = 0.0f;
+        float spread = 0.0f;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
 };

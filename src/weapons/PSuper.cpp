@@ -38,7 +38,9 @@ const CPSuper::SPVolley& CPSuper::VolleyOf(int32_t level) {
 }
 
 bool CPSuper::SetParams(const WeaponFields& fields) {
-    m_registeredSound = fields[0];
+    auto definition = std::make_shared<Definition>();
+    definition->registeredSound = fields[0];
+    m_definition = std::move(definition);
     CPRenderObject& quad = *GetRenderObject();
     if (CPMaterialManager* materials = GetMaterialManager()) {
         quad.SetMaterial(materials->GetMaterial(kFlashLayer, "super.fx", {}));
@@ -56,7 +58,7 @@ TPtr<CPWeaponObject> CPSuper::Clone() {
     CopySoundTo(*clone);
     clone->CopyFrom(TPtr<CPGameObject>(this));
     clone->AdoptCopiedRenderObject();
-    clone->m_registeredSound = m_registeredSound;
+    clone->m_definition = m_definition;
     return clone;
 }
 
@@ -76,7 +78,7 @@ void CPSuper::Launch(const PVector3& position, const PVector3& direction, float 
 
 void CPSuper::PlayRegisteredSound() const {
     CNAudio* audio = GetAudio();
-    const TPtr<CNSound> sound = audio ? audio->GetSound(m_registeredSound) : nullptr;
+    const TPtr<CNSound> sound = audio ? audio->GetSound(m_definition->registeredSound) : nullptr;
     if (!sound) return;
     if (sound->IsPlaying()) {
         sound->Stop();

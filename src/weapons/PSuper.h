@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "weapons/PWeaponObject.h"
 
 // "super", "super2", "super3": the super weapon of levels 0, 1 and 2. Launched, it tells the
@@ -55,7 +57,11 @@ private:
     float m_flash = 0.0f;
     int32_t m_volleysFired = 0;
     int32_t m_level = 0;
-    std::string m_registeredSound;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition {
+        std::string registeredSound;
+    };
+    std::shared_ptr<const Definition> m_definition;
     PVector3 m_volleyDirection{1.0f, 0.0f, 0.0f};
     float m_volleyTimer = 0.0f;
 };

@@ -24,19 +24,18 @@ constexpr float kHomingBound = 100000.0f;
 }  // namespace
 
 bool CPTrasser::SetParams(const WeaponFields& fields) {
-    m_playerShot = !IsEnemyTag(fields[0]);
+    auto definition = std::make_shared<Definition>();
     CPFieldNumbers numbers(fields);
-    m_speed = numbers.Float(1);
-    m_definedDamage = numbers.Float(2);
-    m_halfWidth = numbers.Float(3);
+    definition->Read(fields, numbers);
     const int32_t layer = AtoI(fields[6]);
-    m_hitEffect = fields[7];
-    m_impulse = numbers.Float(8);
-    m_range = numbers.Float(9);
+    definition->impulse = numbers.Float(8);
+    definition->range = numbers.Float(9);
     if (!AllNumbersFinite(numbers)) return false;
-    if (m_range < 0.0f) m_range = kDefaultRange;
-    if (!(m_speed > 0.0f) || !(m_halfWidth > 0.0f)) return RefuseDefinition("speed and half width must be positive");
-    m_homing = false;
+    if (definition->range < 0.0f) definition->range = kDefaultRange;
+    if (!(definition->speed > 0.0f) || !(definition->halfWidth > 0.0f)) {
+        return RefuseDefinition("speed and half width must be positive");
+    }
+    m_definition = std::move(definition);
     BuildTexturedQuad(*GetRenderObject(), layer, fields[5], fields[4],
                       {{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}});
     // Only shown: nothing tests a streak's boxes.
@@ -49,27 +48,20 @@ TPtr<CPWeaponObject> CPTrasser::Clone() {
     CopySoundTo(*clone);
     clone->CopyFrom(TPtr<CPGameObject>(this));
     clone->AdoptCopiedRenderObject();
-    clone->m_speed = m_speed;
-    clone->m_definedDamage = m_definedDamage;
-    clone->m_hitEffect = m_hitEffect;
-    clone->m_playerShot = m_playerShot;
-    clone->m_halfWidth = m_halfWidth;
-    clone->m_impulse = m_impulse;
-    clone->m_range = m_range;
-    clone->m_homing = m_homing;
+    clone->m_definition = m_definition;
     return clone;
 }
 
 void CPTrasser::Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void*,
                        bool super) {
-    m_tailDistance = -kStartLength * m_halfWidth;
+    m_tailDistance = -kStartLength * m_definition->halfWidth;
     m_travelled = 0.0f;
     CPWeaponObject::Launch(position, direction, damage, std::move(source), nullptr, false);
     ResetQuadOwner(*this);
     m_launchDirection = Vec3Normalize(m_launchDirection);
-    m_tail = position - m_launchDirection * (kStartLength * m_halfWidth);
+    m_tail = position - m_launchDirection * (kStartLength * m_definition->halfWidth);
     m_state = kFlying;
-    m_damage = damage >= 0.0f ? damage : m_definedDamage;
+    m_damage = damage >= 0.0f ? damage : m_definition->damage;
     m_homing = super;
     std::vector<SPVertex>& vertices = GetRenderObject()->GetVertices();
     vertices[1].tex0.x = 1.0f;
@@ -87,20 +79,20 @@ bool CPTrasser::Update() {
 
 void CPTrasser::Fly() {
     if (m_homing) Home();
-    const float step = m_speed * g_frameDelta;
+    const float step = m_definition->speed * g_frameDelta;
     SPRayQuery query;
     query.origin = m_launchPosition;
     query.direction = m_launchDirection;
     query.distance = kLookAhead * step;
     IPWeaponWorld& world = GetWeaponWorld();
-    const bool hit = m_playerShot ? world.CrossRayNoPlayer(query) : world.CrossRay(query, true);
+    const bool hit = m_definition->playerShot ? world.CrossRayNoPlayer(query) : world.CrossRay(query, true);
     if (hit) {
         Hit(query);
         return;
     }
     Advance(step);
     Draw();
-    if (m_travelled > m_range) {
+    if (m_travelled > m_definition->range) {
         m_streakLength = m_travelled - m_tailDistance;
         m_state = kStopped;
     }
@@ -108,18 +100,18 @@ void CPTrasser::Fly() {
 
 void CPTrasser::Hit(const SPRayQuery& query) {
     CPGameObject* root = query.hitOwner.Get();
-    if (root && m_playerShot && !IsUnpushableEnemy(*root)) {
-        PushObject(*root, query.direction * (3.0f * m_impulse), query.hitPoint);
+    if (root && m_definition->playerShot && !IsUnpushableEnemy(*root)) {
+        PushObject(*root, query.direction * (3.0f * m_definition->impulse), query.hitPoint);
     }
     m_streakLength = m_travelled - m_tailDistance;
     Advance(query.distance);
     Draw();
     m_state = kStopped;
     const PVector3 normal = PlaneNormal(query.hitPlane);
-    if (root && (m_playerShot || root == GetWeaponWorld().GetPlayerCar())) {
+    if (root && (m_definition->playerShot || root == GetWeaponWorld().GetPlayerCar())) {
         root->Damage(query.hitPoint, Vec3Normalize({normal.x, normal.y, 0.0f}), m_damage, false, false, false);
     }
-    SpawnFollowUp(m_hitEffect, m_launchPosition, normal, -1.0f, false);
+    SpawnFollowUp(m_definition->hitEffect, m_launchPosition, normal, -1.0f, false);
 }
 
 void CPTrasser::Advance(float distance) {
@@ -131,7 +123,7 @@ void CPTrasser::Advance(float distance) {
 }
 
 void CPTrasser::CatchUp() {
-    const float step = kTailShare * m_speed * g_frameDelta;
+    const float step = kTailShare * m_definition->speed * g_frameDelta;
     m_tailDistance += step;
     if (m_tailDistance >= m_travelled) m_tailDistance = m_travelled;
     const float u = m_streakLength > 0.0f ? (m_travelled - m_tailDistance) / m_streakLength : 0.0f;
@@ -144,7 +136,8 @@ void CPTrasser::CatchUp() {
 
 void CPTrasser::Draw() {
     const PVector3& head = m_launchPosition;
-    const PVector3 side = Vec3Normalize(Vec3Cross(head - m_tail, GetWeaponWorld().GetEye() - m_tail)) * m_halfWidth;
+    const PVector3 side =
+        Vec3Normalize(Vec3Cross(head - m_tail, GetWeaponWorld().GetEye() - m_tail)) * m_definition->halfWidth;
     PlaceQuad(*GetRenderObject(), *this, {m_tail + side, head + side, head - side, m_tail - side});
 }
 
@@ -154,7 +147,7 @@ void CPTrasser::Home() {
     WedgeLines(m_launchPosition, m_launchDirection, kHomingAngle, line1, line2);
     m_wedge.clear();
     GetWeaponWorld().CollectObjectsInWedge(line1, line2, m_wedge);
-    CPGameObject* target = m_playerShot ? Nearest(m_wedge, m_launchPosition, kHomingBound) : nullptr;
+    CPGameObject* target = m_definition->playerShot ? Nearest(m_wedge, m_launchPosition, kHomingBound) : nullptr;
     m_wedge.clear();
     if (!target) return;
     const PVector3 toTarget = Vec3Normalize(target->GetPosition() - m_launchPosition);

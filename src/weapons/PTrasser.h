@@ -1,5 +1,8 @@
 #pragma once
+#include <memory>
+
 #include "weapons/PWeaponObject.h"
+#include "weapons/ShotDefinition.h"
 
 // "trasser": the machine-gun shot, a glowing streak facing the camera between a tail and a head.
 // It tests a ray ahead of its head every frame, damages and pushes what it hits and spawns its hit
@@ -22,7 +25,9 @@ public:
     bool SetParams(const WeaponFields& fields) override;
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;
-    void AppendSpawnedNames(std::vector<std::string>& names) const override { names.push_back(m_hitEffect); }
+    void AppendSpawnedNames(std::vector<std::string>& names) const override {
+        names.push_back(m_definition->hitEffect);
+    }
 
     State GetState() const { return m_state; }
     const PVector3& GetHead() const { return m_launchPosition; }
@@ -38,20 +43,20 @@ private:
     void Draw();
     void Home();
 
-    float m_speed = 0.0f;
-    // The definition's damage, and that of the current flight.
-    float m_definedDamage = 0.0f;
+    // What the definition line gives: read once by the prototype, shared by its clones.
+    struct Definition : ShotDefinition {
+        float impulse = 0.0f;
+        float range = kDefaultRange;
+    };
+
+    std::shared_ptr<const Definition> m_definition;
+    // The damage of the current flight.
     float m_damage = 0.0f;
     float m_travelled = 0.0f;
     float m_tailDistance = 0.0f;
     float m_streakLength = 0.0f;
-    std::string m_hitEffect;
-    bool m_playerShot = true;
     PVector3 m_tail{0.0f, 0.0f, 0.0f};
-    float m_halfWidth = 0.0f;
     State m_state = kFlying;
-    float m_impulse = 0.0f;
-    float m_range = kDefaultRange;
     bool m_homing = false;
     std::vector<TPtr<CPGameObject>> m_wedge;
 };

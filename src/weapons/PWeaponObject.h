@@ -47,6 +47,13 @@ public:
     // The target shares this object's sound and its 2D flag.
     void CopySoundTo(CPWeaponObject& target) const;
 
+    // The family the weapons system updates the object's class with, and whether the object
+    // finished in the current frame; both kept by the system.
+    int32_t GetFamily() const { return m_family; }
+    void SetFamily(int32_t family) { m_family = family; }
+    bool IsFinished() const { return m_finished; }
+    void SetFinished(bool finished) { m_finished = finished; }
+
     const PVector3& GetLaunchPosition() const { return m_launchPosition; }
     const PVector3& GetLaunchDirection() const { return m_launchDirection; }
     float GetDamageOverride() const { return m_damageOverride; }
@@ -81,6 +88,8 @@ private:
     std::string m_soundName;
     bool m_sound2D = false;
     TPtr<CPRenderObject> m_renderObject;
+    int32_t m_family = 0;
+    bool m_finished = false;
 };
 
 // The most animation frames and sprites a definition may ask for.

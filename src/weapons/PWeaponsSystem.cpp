@@ -1,14 +1,15 @@
 #include "weapons/PWeaponsSystem.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/PFile.h"
 #include "core/PLog.h"
 #include "core/PTextReader.h"
-#include "game/PLevel.h"
 #include "Render/PRender.h"
 #include "Render/PRenderBlock.h"
 #include "Sound/NAudio.h"
+#include "weapons/IWeaponsGame.h"
 #include "weapons/PBonus.h"
 #include "weapons/PEmp.h"
 #include "weapons/PGauss.h"
@@ -24,33 +25,87 @@
 #include "weapons/PSuper.h"
 #include "weapons/PTrasser.h"
 #include "weapons/WeaponDefinitions.h"
+#include "weapons/WeaponFamily.h"
 
 namespace {
 
 // The pool map's initial bucket count.
 constexpr size_t kPoolBuckets = 100;
 
+// The families of the weapon classes, in the order a frame updates them: what launches other
+// objects comes before what it launches (which a frame still reaches when it comes earlier).
+enum Family : int32_t {
+    kSuper,
+    kPlazma,
+    kTrasser,
+    kGauss,
+    kSPlazma,
+    kRocket,
+    kSRocket,
+    kMine,
+    kBonus,
+    kSExplosion,
+    kGExplosion,
+    kEmp,
+    kGib,
+    kGib1,
+    kSparks,
+    kSplash,
+    kSimple,
+    kFamilyCount
+};
+
+std::vector<std::unique_ptr<WeaponFamily>> MakeFamilies() {
+    std::vector<std::unique_ptr<WeaponFamily>> families(kFamilyCount);
+    families[kSuper] = std::make_unique<WeaponFamilyOf<CPSuper>>();
+    families[kPlazma] = std::make_unique<WeaponFamilyOf<CPPlazma>>();
+    families[kTrasser] = std::make_unique<WeaponFamilyOf<CPTrasser, WeaponDrawn::kAsQuad>>();
+    families[kGauss] = std::make_unique<WeaponFamilyOf<CPGauss, WeaponDrawn::kAsQuad>>();
+    families[kSPlazma] = std::make_unique<WeaponFamilyOf<CPSPlazma, WeaponDrawn::kAsQuad>>();
+    families[kRocket] = std::make_unique<WeaponFamilyOf<CPRocket>>();
+    families[kSRocket] = std::make_unique<WeaponFamilyOf<CPSRocket>>();
+    families[kMine] = std::make_unique<WeaponFamilyOf<CPMine>>();
+    families[kBonus] = std::make_unique<WeaponFamilyOf<CPBonus>>();
+    families[kSExplosion] = std::make_unique<WeaponFamilyOf<CPSExplosion>>();
+    families[kGExplosion] = std::make_unique<WeaponFamilyOf<CPGExplosion>>();
+    families[kEmp] = std::make_unique<WeaponFamilyOf<CPEmp>>();
+    families[kGib] = std::make_unique<WeaponFamilyOf<CPGib>>();
+    families[kGib1] = std::make_unique<WeaponFamilyOf<CPGib1>>();
+    families[kSparks] = std::make_unique<WeaponFamilyOf<CPSparks>>();
+    families[kSplash] = std::make_unique<WeaponFamilyOf<CPSplash>>();
+    families[kSimple] = std::make_unique<WeaponFamilyOf<CPSimple>>();
+    return families;
+}
+
+template <class T, class... Arguments>
+TPtr<CPWeaponObject> Make(Family family, const std::string& name, Arguments... arguments) {
+    TPtr<CPWeaponObject> object(new T(name, arguments...));
+    object->SetFamily(family);
+    return object;
+}
+
+// A new object of the class of the type key, in the family of its class (MakeFamilies).
 TPtr<CPWeaponObject> Construct(const std::string& name, const std::string& key) {
-    if (key == "simple") return TPtr<CPWeaponObject>(new CPSimple(name));
-    if (key == "s_explosion") return TPtr<CPWeaponObject>(new CPSExplosion(name, 0));
-    if (key == "s_explosion1") return TPtr<CPWeaponObject>(new CPSExplosion(name, 1));
-    if (key == "g_explosion") return TPtr<CPWeaponObject>(new CPGExplosion(name));
-    if (key == "rocket") return TPtr<CPWeaponObject>(new CPRocket(name));
-    if (key == "s_rocket") return TPtr<CPWeaponObject>(new CPSRocket(name));
-    if (key == "trasser") return TPtr<CPWeaponObject>(new CPTrasser(name));
-    if (key == "gauss") return TPtr<CPWeaponObject>(new CPGauss(name));
-    if (key == "gib") return TPtr<CPWeaponObject>(new CPGib(name));
-    if (key == "gib1") return TPtr<CPWeaponObject>(new CPGib1(name));
-    if (key == "plazma") return TPtr<CPWeaponObject>(new CPPlazma(name));
-    if (key == "s_plazma") return TPtr<CPWeaponObject>(new CPSPlazma(name));
-    if (key == "sparks") return TPtr<CPWeaponObject>(new CPSparks(name));
-    if (key == "blood" || key == "oil" || key == "grelk") return TPtr<CPWeaponObject>(new CPSplash(name));
-    if (key == "mine") return TPtr<CPWeaponObject>(new CPMine(name));
-    if (key == "emp") return TPtr<CPWeaponObject>(new CPEmp(name));
-    if (key == "bonus") return TPtr<CPWeaponObject>(new CPBonus(name));
-    if (key == "super") return TPtr<CPWeaponObject>(new CPSuper(name, 0));
-    if (key == "super2") return TPtr<CPWeaponObject>(new CPSuper(name, 1));
-    if (key == "super3") return TPtr<CPWeaponObject>(new CPSuper(name, 2));
+    if (key == "simple") return Make<CPSimple>(kSimple, name);
+    if (key == "s_explosion") return Make<CPSExplosion>(kSExplosion, name, 0);
+    if (key == "s_explosion1") return Make<CPSExplosion>(kSExplosion, name, 1);
+    if (key == "g_explosion") return Make<CPGExplosion>(kGExplosion, name);
+    if (key == "rocket") return Make<CPRocket>(kRocket, name);
+    if (key == "s_rocket") return Make<CPSRocket>(kSRocket, name);
+    if (key == "trasser") return Make<CPTrasser>(kTrasser, name);
+    if (key == "gauss") return Make<CPGauss>(kGauss, name);
+    if (key == "gib") return Make<CPGib>(kGib, name);
+    if (key == "gib1") return Make<CPGib1>(kGib1, name);
+    if (key == "plazma") return Make<CPPlazma>(kPlazma, name);
+    if (key == "s_plazma") return Make<CPSPlazma>(kSPlazma, name);
+    if (key == "sparks") return Make<CPSparks>(kSparks, name);
+    if (key == "blood" || key == "oil" || key == "grelk") return Make<CPSplash>(kSplash, name);
+    if (key == "mine") return Make<CPMine>(kMine, name);
+    if (key == "emp") return Make<CPEmp>(kEmp, name);
+    if (key == "bonus") return Make<CPBonus>(kBonus, name);
+    if (key == "super") return Make<CPSuper>(kSuper, name, 0);
+    if (key == "super2") return Make<CPSuper>(kSuper, name, 1);
+    if (key == "super3") return Make<CPSuper>(kSuper, name, 2);
     return nullptr;
 }
 
@@ -63,7 +118,7 @@ bool Shakes(const std::string& name) {
 
 }  // namespace
 
-CPWeaponsSystem::CPWeaponsSystem() {
+CPWeaponsSystem::CPWeaponsSystem() : m_families(MakeFamilies()) {
     m_pools.reserve(kPoolBuckets);
     IExplosionSpawner::Install(this);
 }
@@ -181,37 +236,45 @@ void CPWeaponsSystem::Spawn(const std::string& prototype, const PVector3& positi
     TPtr<CPWeaponObject> object;
     if (pool.size() == 1) {
         object = pool.front()->Clone();
+        object->SetFamily(pool.front()->GetFamily());
     } else {
         object = std::move(pool.back());
         pool.pop_back();
     }
-    if (Shakes(prototype)) ShakeCamera(prototype, position);
+    if (IWeaponsGame* game = IWeaponsGame::Installed(); game && Shakes(prototype)) game->ShakeCamera(position);
     ++m_spawnDepth;
+    object->SetFinished(false);
     object->Launch(position, direction, damage, std::move(source), extra, super);
     --m_spawnDepth;
+    m_families[static_cast<size_t>(object->GetFamily())]->Add(*object);
     m_live.push_back(std::move(object));
-}
-
-void CPWeaponsSystem::ShakeCamera(const std::string&, const PVector3& position) {
-    CPLevel* level = GetLevel();
-    if (!level || !level->Scene().PlayerCar() || !level->Shake().CanStart()) return;
-    const float distance = Vec3Length(position - level->Scene().PlayerCar()->GetPosition());
-    // A far blast lowers the shake, never below none.
-    level->Shake().Start((kShakeRange - distance) / kShakeRange, kMaxShake, kShakeCooldown);
 }
 
 void CPWeaponsSystem::Update() {
     CPRender* render = GetRender();
     TPtr<CPRenderBlock> block = render ? render->GetRenderBlock() : nullptr;
+    m_quads.Clear();
+    const WeaponDrawing drawing{block.Get(), m_quads};
+    // Objects launched during the walk join their family and are reached in this same frame.
+    for (bool updated = true; updated;) {
+        updated = false;
+        for (const std::unique_ptr<WeaponFamily>& family : m_families) {
+            updated = family->UpdatePending(drawing) || updated;
+        }
+    }
+    if (block) m_quads.HandOver(*block);
+    ReturnFinished();
+}
+
+void CPWeaponsSystem::ReturnFinished() {
+    for (const std::unique_ptr<WeaponFamily>& family : m_families) family->EndFrame();
     size_t kept = 0;
-    // Objects spawned during the walk are appended and reached in this same walk.
     for (size_t i = 0; i < m_live.size(); ++i) {
         TPtr<CPWeaponObject> object = std::move(m_live[i]);
-        if (object->Update()) {
-            if (block) block->AddObjectTree(object);
-            m_live[kept++] = std::move(object);
-        } else {
+        if (object->IsFinished()) {
             m_pools[object->GetName()].push_back(std::move(object));
+        } else {
+            m_live[kept++] = std::move(object);
         }
     }
     m_live.resize(kept);
@@ -219,6 +282,7 @@ void CPWeaponsSystem::Update() {
 
 void CPWeaponsSystem::Clear() {
     for (const TPtr<CPWeaponObject>& object : m_live) object->Retire();
+    for (const std::unique_ptr<WeaponFamily>& family : m_families) family->Clear();
     m_live.clear();
 }
 

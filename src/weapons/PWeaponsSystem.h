@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -9,14 +10,18 @@
 #include "math/PVector3.h"
 #include "Render/IExplosionSpawner.h"
 #include "weapons/PWeaponObject.h"
+#include "weapons/QuadStream.h"
+
+class WeaponFamily;
 
 // The weapons task (priority 390, set by the application, which creates it and adds it to the
 // kernel): owns every shot, explosion, debris piece, splash, spark burst, mine, bonus, EMP blast
 // and super weapon. Start reads Data\weapons.dat and makes one prototype per line; Spawn
-// launches a copy by prototype name; Update advances every live object once a frame, draws the
-// ones still alive and returns the finished ones to the pool of their name, from which the next
-// Spawn of that name takes the most recently finished one before it clones the prototype again.
-// Pools only grow.
+// launches a copy by prototype name; Update advances every live object once a frame, class by
+// class (WeaponFamily), draws the ones still alive (the quads of tracers, beams and plasma bolts
+// in one stream per material) and, at the end of the frame, returns the finished ones to the pool
+// of their name, from which the next Spawn of that name takes the most recently finished one
+// before it clones the prototype again. Pools only grow.
 //
 // Lines the system refuses are logged and skipped: an unknown type key, fewer fields than the
 // class reads, a number that is not finite ("inf", "nan", beyond the float range), values its
@@ -31,7 +36,10 @@ class CPWeaponsSystem : public IPTask, public IExplosionSpawner, public TSinglet
 public:
     static constexpr int32_t kMaxSpawnDepth = 8;
     static constexpr int32_t kMaxFollowUpsPerSpawn = 256;
-    // The camera shake of the heavy explosions.
+    // The camera shake of the heavy explosions (the game shakes the camera: IWeaponsGame): a blast
+    // at the player's car adds a full shake, one kShakeRange away none, a farther one takes some
+    // away; the strength stays within 0 and kMaxShake, and after a shake the next waits
+    // kShakeCooldown seconds.
     static constexpr float kShakeCooldown = 0.15f;
     static constexpr float kShakeRange = 90.0f;
     static constexpr float kMaxShake = 3.0f;
@@ -76,10 +84,15 @@ private:
     // Refuses the prototypes whose follow-up names lead back to themselves.
     void RemoveFollowUpCycles();
     bool LeadsBackTo(const std::string& start, const std::string& name, std::vector<std::string>& visited) const;
-    static void ShakeCamera(const std::string& name, const PVector3& position);
+    // After the walk: the finished objects leave the families and the live list, in launch
+    // order, for the pools of their names.
+    void ReturnFinished();
 
     std::unordered_map<std::string, Pool> m_pools;
+    // The live objects in launch order, and the same objects by the family of their class.
     std::vector<TPtr<CPWeaponObject>> m_live;
+    std::vector<std::unique_ptr<WeaponFamily>> m_families;
+    QuadStreams m_quads;
     int32_t m_spawnDepth = 0;
     // The follow-ups the current outermost spawn has made.
     int32_t m_followUps = 0;

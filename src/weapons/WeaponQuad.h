@@ -11,7 +11,8 @@ class CPRenderObject;
 
 // The camera-facing quads of tracers and plasma bolts: four white vertices in world space,
 // drawn as the triangles 0, 1, 2 and 0, 2, 3. Their object stays at the origin unturned, so
-// that its world matrix leaves the vertices where they are written.
+// that its world matrix leaves the vertices where they are written. The weapons system draws
+// the quads of tracers, beams and bolts through the quad stream of their material (QuadStream).
 
 // Makes the mesh a quad with the texture coordinates of its four corners.
 void BuildQuad(CPRenderObject& mesh, const std::array<PVector2, 4>& uv);

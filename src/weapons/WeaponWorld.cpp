@@ -1,6 +1,5 @@
 #include "weapons/WeaponWorld.h"
 
-#include "game/PLevel.h"
 #include "Render/PGameObject.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/ViewCamera.h"
@@ -8,53 +7,36 @@
 
 namespace {
 
-// The level's answers; without a level nothing is hit or found.
-class CPLevelWeaponWorld : public IPWeaponWorld {
+// The world without a game: nothing is hit or found, and there is no car.
+class EmptyWeaponWorld : public IPWeaponWorld {
 public:
-    bool CrossRay(SPRayQuery& query, bool enemies) override {
-        if (CPLevel* level = GetLevel()) return level->CrossRay(query, enemies);
-        return Miss(query);
-    }
-
-    bool CrossRayNoPlayer(SPRayQuery& query) override {
-        if (CPLevel* level = GetLevel()) return level->CrossRayNoPlayer(query);
-        return Miss(query);
-    }
-
-    void QueryObjects(const PVector3& centre, float radius, std::vector<TPtr<CPGameObject>>& found,
-                      bool skipPlayer) override {
-        if (const CPLevel* level = GetLevel()) level->QueryObjects(centre, radius, found, skipPlayer, false, false);
-    }
-
-    void CollectObjectsInWedge(const PVector3& line1, const PVector3& line2,
-                               std::vector<TPtr<CPGameObject>>& found) override {
-        if (const CPLevel* level = GetLevel()) level->CollectObjectsInWedge(line1, line2, found);
-    }
-
+    bool CrossRay(SPRayQuery& query, bool) override { return MissRay(query); }
+    bool CrossRayNoPlayer(SPRayQuery& query) override { return MissRay(query); }
+    void QueryObjects(const PVector3&, float, std::vector<TPtr<CPGameObject>>&, bool) override {}
+    void CollectObjectsInWedge(const PVector3&, const PVector3&, std::vector<TPtr<CPGameObject>>&) override {}
     PVector3 GetEye() override { return GetViewCamera().GetEye(); }
-
-    CPGameObject* GetPlayerCar() override {
-        CPLevel* level = GetLevel();
-        return level ? level->Scene().PlayerCar().Get() : nullptr;
-    }
-
-private:
-    static bool Miss(SPRayQuery& query) {
-        query.hitPoint = query.origin + query.direction * query.distance;
-        return false;
-    }
+    CPGameObject* GetPlayerCar() override { return nullptr; }
 };
 
 IPWeaponWorld* g_installedWorld = nullptr;
+IPWeaponWorld* g_gameWorld = nullptr;
 
 }  // namespace
 
 IPWeaponWorld& GetWeaponWorld() {
-    static CPLevelWeaponWorld levelWorld;
-    return g_installedWorld ? *g_installedWorld : levelWorld;
+    static EmptyWeaponWorld emptyWorld;
+    if (g_installedWorld) return *g_installedWorld;
+    return g_gameWorld ? *g_gameWorld : emptyWorld;
 }
 
 void SetWeaponWorld(IPWeaponWorld* world) { g_installedWorld = world; }
+
+void SetGameWeaponWorld(IPWeaponWorld* world) { g_gameWorld = world; }
+
+bool MissRay(SPRayQuery& query) {
+    query.hitPoint = query.origin + query.direction * query.distance;
+    return false;
+}
 
 void WedgeLines(const PVector3& position, const PVector3& heading, float angle, PVector3& line1, PVector3& line2) {
     // Each line's normal is its direction turned a quarter clockwise, so the heading lies on the

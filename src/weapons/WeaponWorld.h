@@ -9,8 +9,8 @@ class CPGameObject;
 
 // What the weapon objects ask of the world around them: segment tests, the objects that touch a
 // sphere, the living enemies in a wedge ahead of a homing shot, the eye that camera-facing
-// streaks turn to, and the player's car. The level answers by default; a scene without a level
-// (a test, a benchmark) installs its own.
+// streaks turn to, and the player's car. The game installs the level's answers at start-up; a
+// scene without a level (a test, a benchmark) installs its own.
 class IPWeaponWorld {
 public:
     virtual ~IPWeaponWorld() = default;
@@ -31,10 +31,15 @@ public:
     virtual CPGameObject* GetPlayerCar() = 0;
 };
 
-// The world the weapons use: the installed one, else the level's.
+// The world the weapons use: the installed one, else the game's, else one where nothing is hit
+// or found and there is no car.
 IPWeaponWorld& GetWeaponWorld();
-// Installs a world (not owned); null goes back to the level's.
+// Installs a world (not owned); null goes back to the game's.
 void SetWeaponWorld(IPWeaponWorld* world);
+// The game's world (not owned), installed at start-up.
+void SetGameWeaponWorld(IPWeaponWorld* world);
+// The answer of a segment test that hits nothing: the hit point at the segment's end; false.
+bool MissRay(SPRayQuery& query);
 // The two ground lines through position along the heading turned by +angle and by -angle about
 // the vertical, oriented so that CollectObjectsInWedge finds what lies within angle of the heading.
 void WedgeLines(const PVector3& position, const PVector3& heading, float angle, PVector3& line1, PVector3& line2);

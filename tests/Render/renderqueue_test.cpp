@@ -8,6 +8,7 @@
 #include "Render/PSprite.h"
 #include "platform/gfx/Effect.h"
 #include "renderer_fixture.h"
+#include "support/AllocationCounter.h"
 
 namespace rendertest {
 namespace {
@@ -218,6 +219,38 @@ TEST_F(RenderQueueTest, AMaterialIdleForMoreThanTenFramesLeavesTheQueueAndComesB
     ASSERT_FALSE(back.pixels.empty());
     EXPECT_TRUE(material->IsRegistered());
     EXPECT_TRUE(ColourNear(kWhite, back.Pixel(kWidth / 2, kMiddleY)));
+}
+
+// Explosions' materials come and go all through a fight: one that comes back after leaving the
+// queue takes the place an entry left, and entering the queue again allocates nothing.
+TEST_F(RenderQueueTest, AMaterialComingBackAfterLeavingTheQueueEntersItWithoutAllocating) {
+    WriteTexture("red.tga", kRed);
+    Render().SetLayerCamera(200, PixelCamera());
+    TPtr<CPMaterial> kept = Material(200);
+    TPtr<CPMaterial> returning = GetMaterialManager()->GetMaterial(200, kVertexColour, {"red.tga"});
+    TPtr<CPRenderObject> keptQuad = Quad(kept, 0.0f, 0.0f, kWidth / 2, kHeight, kWhite);
+    TPtr<CPRenderObject> returningQuad = Quad(returning, kWidth / 2, 0.0f, kWidth, kHeight, kWhite);
+    Frame([&] {
+        Block().AddRenderObject(keptQuad);
+        Block().AddRenderObject(returningQuad);
+    });
+    for (int frame = 0; frame < 11; ++frame) Frame([&] { Block().AddRenderObject(keptQuad); });
+    ASSERT_FALSE(returning->IsRegistered());
+
+    testsupport::ResetCountedAllocations();
+    testsupport::SetCountingAllocations(true);
+    Render().AddToRenderQueue(returning.Get());
+    testsupport::SetCountingAllocations(false);
+    returning->SetRegistered(true);  // as queuing its batch does
+    EXPECT_EQ(testsupport::CountedAllocations(), 0);
+
+    const CapturedFrame frame = Drawn([&] {
+        Block().AddRenderObject(keptQuad);
+        Block().AddRenderObject(returningQuad);
+    });
+    ASSERT_FALSE(frame.pixels.empty());
+    EXPECT_TRUE(ColourNear(kWhite, frame.Pixel(kWidth / 4, kMiddleY)));
+    EXPECT_TRUE(ColourNear(kWhite, frame.Pixel(3 * kWidth / 4, kMiddleY))) << "the returning material is drawn";
 }
 
 TEST_F(RenderQueueTest, TheFirstFrameOfANewBlockDrawsNoDynamicGeometry) {

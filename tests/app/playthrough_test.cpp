@@ -18,6 +18,8 @@
 #include "ScriptRecorder.h"
 #include "StateFile.h"
 #include "WorkingFolder.h"
+#include "platform/InputRecording.h"
+#include "platform/ScanCodes.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ struct Point {
 };
 constexpr Point kMenuPlay{320, 176};
 constexpr Point kMenuKeys{320, 256};
+constexpr Point kMenuQuit{320, 336};
 constexpr Point kKeysFireRow{460, 220};
 constexpr Point kKeysBack{320, 416};
 constexpr Point kShopBuy{320, 206};
@@ -57,6 +60,8 @@ constexpr Box kShopSlots{60, 248, 580, 276};
 constexpr Box kMessage{160, 120, 480, 142};
 constexpr Box kSaveSlot1{30, 46, 610, 66};
 constexpr Box kSaveSlot2{30, 72, 610, 92};
+// The menu's Quit label.
+constexpr Box kMenuQuitLabel{280, 326, 360, 346};
 // The end screen's title; the score table's first two lines.
 constexpr Box kEndTitle{200, 68, 440, 100};
 constexpr Box kScoreLine1{200, 48, 440, 68};
@@ -75,14 +80,27 @@ bool Near(uint32_t pixel, uint32_t colour) {
     return true;
 }
 
+// The pass of the last press of the key in the recording; -1 when it is never pressed.
+int LastPress(const platform::InputRecording& recording, const char* key) {
+    const uint8_t code = platform::FindKeyCode(key);
+    int pass = -1;
+    for (const platform::RecordedEvent& recorded : recording.events) {
+        const platform::InputEvent& event = recorded.event;
+        if (event.kind == platform::InputEvent::Kind::Key && event.code == code && event.down) {
+            pass = static_cast<int>(recorded.pass);
+        }
+    }
+    return pass;
+}
+
 class PlaythroughTest : public ::testing::Test {
 protected:
     void SetUp() override {
         apptest::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path());
         std::string error;
-        ASSERT_TRUE(apptest::RecordScripts(m_folder,
-                                           {"main", "keys", "shop", "saves", "scores", "level", "gamemenu", "jeep"},
-                                           {"main", "keys", "shop", "saves", "scores"}, error))
+        ASSERT_TRUE(apptest::RecordScripts(
+            m_folder, {"main", "menu", "keys", "shop", "saves", "scores", "level", "gamemenu", "jeep"},
+            {"main", "keys", "shop", "saves", "scores"}, error))
             << error;
     }
 
@@ -90,7 +108,12 @@ protected:
     // of the last level frame (state.txt).
     apptest::ProgramResult Play(const InputTimeline& input, const std::vector<Shot>& shots,
                                 const char* frameTime = "0.05") {
-        m_folder.Write("play.rec", input.Encode());
+        return Replay(input.Encode(), shots, frameTime);
+    }
+
+    // The same with a recording's bytes (a recording with its frame times keeps to them).
+    apptest::ProgramResult Replay(const std::string& recording, const std::vector<Shot>& shots, const char* frameTime) {
+        m_folder.Write("play.rec", recording);
         std::string screenshots;
         for (const Shot& shot : shots) {
             if (!screenshots.empty()) screenshots += ';';
@@ -163,10 +186,10 @@ protected:
 };
 
 // The first run: title, menu and key screen, where fire is rebound to X; the shop, where a heavy
-// machine gun is bought; mission 1 driven, fought and finished; the game saved in the next shop.
-// The second run: the save loaded from the title, mission 2 lost by the car destroyed, the end
-// screen and the score table.
-TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughMissionOneAndASaveToTheScoreTable) {
+// machine gun is bought and the game saved; mission 1 driven to its first check point and fought;
+// Escape pauses it under the menu, whose Quit ends the game. The second run: the save loaded from
+// the title, mission 1 lost with the car standing still, the end screen and the score table.
+TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToTheScoreTable) {
     InputTimeline input;
     input.Press(10, "Tab")
         .Click(14, kMenuKeys.x, kMenuKeys.y)
@@ -175,20 +198,25 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughMissionOneAndASaveToT
         .Click(30, kKeysBack.x, kKeysBack.y)
         .Click(36, kMenuPlay.x, kMenuPlay.y)
         .Click(44, kShopBuy.x, kShopBuy.y)
-        .Click(52, kShopDone.x, kShopDone.y)
+        // In the shop: S, Save into the first slot, Back; Done starts mission 1.
+        .Press(52, "S")
+        .Click(58, kSavesSave.x, kSavesSave.y)
+        .Click(64, kSavesBack.x, kSavesBack.y)
+        .Click(70, kShopDone.x, kShopDone.y)
         // Up the road past check point 1; firing (X) at the tower ahead until it falls; the super
-        // weapon on the enemies coming; up the road through the opened gate to the finish.
-        .Hold(60, "Up", 40)
-        .Hold(110, "X", 120)
-        .Press(175, "LShift")
-        .Hold(185, "Up", 60)
-        // In the shop of mission 2: S, Save into the first slot, Back; Escape ends the game.
-        .Press(250, "S")
-        .Click(256, kSavesSave.x, kSavesSave.y)
-        .Click(262, kSavesBack.x, kSavesBack.y)
-        .Press(270, "Esc");
-    const apptest::ProgramResult result =
-        Play(input, {{"keys", 19}, {"rebound", 29}, {"shop", 42}, {"bought", 50}, {"mission", 200}, {"saved", 261}});
+        // weapon on the enemies coming; Escape, and Quit in the menu.
+        .Hold(80, "Up", 40)
+        .Hold(130, "X", 120)
+        .Press(195, "LShift")
+        .Press(230, "Esc")
+        .Click(236, kMenuQuit.x, kMenuQuit.y);
+    const apptest::ProgramResult result = Play(input, {{"keys", 19},
+                                                       {"rebound", 29},
+                                                       {"shop", 42},
+                                                       {"bought", 50},
+                                                       {"saved", 63},
+                                                       {"mission", 220},
+                                                       {"paused", 235}});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
 
     // 1. The key screen shows the bindings; the fire row waits for a key and takes X, which
@@ -213,58 +241,109 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughMissionOneAndASaveToT
     EXPECT_GT(Whites(Picture("bought"), kShopSlots), Whites(Picture("shop"), kShopSlots) + 100)
         << "the slots' line grew by the gun's name";
 
-    // 3. Mission 1 with that money: check point 1 reached, the tower destroyed and its gate
-    // opened, enemies killed, the finish reached; the mission's pay shows in the next shop.
-    EXPECT_TRUE(HeardInOrder({"main,shop_closed", "gamemenu,set_money," + std::to_string(money) + ".000000",
-                              "level,check_point,1,", "gamemenu,mission_text,The way is open", "level,enemy_death,",
-                              "level,check_point,2,", "main,mission_complete", "shop,add_object,"}));
-    const int kills = Count("level,enemy_death,");
-    EXPECT_GE(kills, 1);
-    float earned = 0.0f;
-    int score = 0;
-    ASSERT_TRUE(apptest::ReadMoneyAndScore(File("state.txt"), earned, score)) << File("state.txt");
-    const int paid = static_cast<int>(earned);
-    EXPECT_GT(paid, money) << "the tower and the kills pay";
-    EXPECT_TRUE(HeardInOrder({"main,mission_complete", "text,money,Money: " + std::to_string(paid + 1000)}));
-    const SPImage mission = Picture("mission");
-    EXPECT_GT(Whites(mission, kMessage), 50) << "the level's message";
-    EXPECT_GT(Blue(Pixel(mission, 320, 238)), 120) << "the car in the middle";
-
-    // 4. Saved into slot 1, which lists it; the game ends normally and writes its settings.
-    EXPECT_TRUE(HeardInOrder({"saves,button,save", "text,slot1,1. Mission 2", "text,status,Saved"}));
+    // 3. Saved into slot 1, which lists it.
+    EXPECT_TRUE(HeardInOrder({"saves,button,save", "text,slot1,1. Mission 1", "text,status,Saved"}));
     EXPECT_FALSE(File("data/Saves/save1.sav").empty());
     const SPImage saved = Picture("saved");
     EXPECT_GT(Whites(saved, kSaveSlot1), Whites(saved, kSaveSlot2) + 100) << "slot 1 holds a save, slot 2 none";
+
+    // 4. Mission 1 with that money: check point 1 reached, the tower destroyed and its gate
+    // opened, enemies killed, which pays; Escape pauses it and Quit ends the game, which writes
+    // its settings.
+    EXPECT_TRUE(HeardInOrder({"main,shop_closed", "gamemenu,set_money," + std::to_string(money) + ".000000",
+                              "level,check_point,1,", "gamemenu,mission_text,The way is open", "level,enemy_death,",
+                              "main,key,27", "menu,button,quit"}));
+    EXPECT_EQ(Count("main,mission_complete"), 0);
+    EXPECT_GE(Count("level,enemy_death,"), 1);
+    float earned = 0.0f;
+    int score = 0;
+    ASSERT_TRUE(apptest::ReadMoneyAndScore(File("state.txt"), earned, score)) << File("state.txt");
+    EXPECT_GT(static_cast<int>(earned), money) << "the tower and the kills pay";
+    const SPImage mission = Picture("mission");
+    EXPECT_GT(Whites(mission, kMessage), 50) << "the level's message";
+    EXPECT_GT(Blue(Pixel(mission, 320, 238)), 120) << "the car in the middle";
+    EXPECT_GT(Whites(Picture("paused"), kMenuQuitLabel), 25) << "the menu over the paused mission";
     EXPECT_FALSE(File("config.cfg").empty());
 
-    // 5. Start again: S on the title, Load, Done in the shop of mission 2, where the car stands
-    // still until the enemies destroy it ("player_dead" reaches "main"), well before its 170 s of
-    // level time would run out in the 340 frames of 0.5 s.
+    // 5. Start again: S on the title, Load, Done in the shop of mission 1, where the car stands
+    // still, the super weapon kills the enemies near, and others destroy the car ("player_dead"
+    // reaches "main"), well before its 195 s of level time would run out in the 440 frames of 0.5 s.
     const std::string scoresBefore = File("data/scores.dat");
     std::filesystem::remove(m_folder.Path() / "events.log");
     InputTimeline second;
     second.Press(4, "S")
         .Click(6, kSavesLoad.x, kSavesLoad.y)
         .Click(10, kShopDone.x, kShopDone.y)
-        .Press(380, "Enter")
-        .Press(386, "Esc");
-    const apptest::ProgramResult again = Play(second, {{"over", 378}, {"scores", 384}}, "0.5");
+        .Press(40, "LShift")
+        .Press(70, "LShift")
+        .Press(100, "LShift")
+        .Press(430, "Enter")
+        .Press(436, "Esc");
+    const apptest::ProgramResult again = Play(second, {{"over", 428}, {"scores", 434}}, "0.5");
     ASSERT_EQ(again.exitCode, 0) << again.errors;
-    const int savedScore = score;
     ASSERT_TRUE(apptest::ReadMoneyAndScore(File("state.txt"), earned, score)) << File("state.txt");
-    EXPECT_NE(File("state.txt").find(" mission 2\n"), std::string::npos) << "the last level was mission 2's";
-    EXPECT_GE(score, savedScore) << "the loaded game's score";
+    EXPECT_NE(File("state.txt").find(" mission 1\n"), std::string::npos) << "the last level was mission 1's";
     EXPECT_TRUE(
-        HeardInOrder({"saves,button,load", "main,game_loaded", "text,money,Money: " + std::to_string(paid + 1000),
-                      "main,shop_closed", "gamemenu,set_money," + std::to_string(paid + 1000) + ".000000",
-                      "main,player_dead", "text,title,Game over", "text,reason,Your car was destroyed",
-                      "text,score,Score: " + std::to_string(score), "main,key,13", "scores,record_score",
-                      "text,line1,1. Driver  " + std::to_string(score), "text,line2,2. -  0"}));
+        HeardInOrder({"saves,button,load", "main,game_loaded", "text,money,Money: " + std::to_string(money),
+                      "main,shop_closed", "gamemenu,set_money," + std::to_string(money) + ".000000",
+                      "level,enemy_death,", "main,player_dead", "text,title,Game over",
+                      "text,reason,Your car was destroyed", "text,score,Score: " + std::to_string(score), "main,key,13",
+                      "scores,record_score", "text,line1,1. Driver  " + std::to_string(score), "text,line2,2. -  0"}));
     const SPImage over = Picture("over");
     EXPECT_GT(Whites(over, kEndTitle), 100) << "the end screen's title";
     const SPImage scores = Picture("scores");
     EXPECT_GT(Whites(scores, kScoreLine1), Whites(scores, kScoreLine2) + 50) << "the driver's line above an empty one";
     EXPECT_NE(File("data/scores.dat"), scoresBefore) << "the score table is written";
+}
+
+// The whole game won by keys: the driver's recording (tools/vxdriver; docs/developing.md says how
+// to record it again) plays from the title through the shops and the three missions, each driven
+// round its course with the steering a player has, its towers shot down and its finish reached;
+// the end screen says the game is won, and Enter shows the score table with the game's score.
+TEST_F(PlaythroughTest, TheDriversRecordingWinsAllThreeMissionsAndReachesTheScoreTable) {
+    const std::string bytes = apptest::ReadBytes(VX_PLAYTHROUGH_RECORDING);
+    platform::InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(
+        platform::DecodeInputRecording(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), recording, error))
+        << error;
+    ASSERT_FALSE(recording.frameTimes.empty());
+    const std::string frameTime = std::to_string(recording.frameTimes.front());
+    const int enter = LastPress(recording, "Enter");
+    const int escape = LastPress(recording, "Esc");
+    ASSERT_GT(enter, 0);
+    ASSERT_GT(escape, enter);
+    for (const char* key : {"Up", "Left", "Right", "Space"}) EXPECT_GT(LastPress(recording, key), 0) << key;
+
+    const apptest::ProgramResult result =
+        Replay(bytes, {{"won", enter - 2}, {"scores", escape - 2}}, frameTime.c_str());
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+
+    // Every mission: its check points reached in turn and its finish; the autosave after each.
+    std::vector<std::string> course;
+    for (int mission = 1; mission <= 3; ++mission) {
+        course.insert(course.end(),
+                      {"main,shop_closed", "level,check_point,1,", "level,check_point,2,", "main,mission_complete"});
+    }
+    EXPECT_TRUE(HeardInOrder(course));
+    EXPECT_EQ(Count("main,mission_complete"), 3);
+    EXPECT_EQ(Count("main,player_dead"), 0);
+    EXPECT_EQ(Count("main,time_out"), 0);
+    EXPECT_FALSE(File("data/Saves/save13.sav").empty()) << "the autosave";
+
+    // The end screen and the score table with the game's score.
+    float money = 0.0f;
+    int score = 0;
+    ASSERT_TRUE(apptest::ReadMoneyAndScore(File("state.txt"), money, score)) << File("state.txt");
+    EXPECT_NE(File("state.txt").find(" mission 3\n"), std::string::npos) << "the last level was mission 3's";
+    EXPECT_GT(score, 0);
+    EXPECT_TRUE(HeardInOrder({"text,title,All missions complete: you win!", "text,reason,Mission complete",
+                              "text,score,Score: " + std::to_string(score), "main,key,13", "scores,record_score",
+                              "text,line1,1. Driver  " + std::to_string(score)}));
+    const SPImage won = Picture("won");
+    EXPECT_GT(Whites(won, kEndTitle), 100) << "the end screen's title";
+    const SPImage scores = Picture("scores");
+    EXPECT_GT(Whites(scores, kScoreLine1), Whites(scores, kScoreLine2) + 50) << "the driver's line above an empty one";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/PKernel.h"
 #include "platform/WindowMessage.h"
 #include "script/PScriptManager.h"
+#include "script/ScriptCommandQueue.h"
 #include "script_fixture.h"
 #include "support/AllocationCounter.h"
 #include "support/LuaAllocationCounter.h"
@@ -111,6 +112,21 @@ TEST_F(ScriptAllocationTest, WarmCommandTrafficAllocatesNothing) {
     EXPECT_EQ(senderAllocator.GetAllocations(), 0);
     EXPECT_EQ(receiverAllocator.GetAllocations(), 0);
     EXPECT_EQ(testsupport::CountedAllocations(), 0);
+}
+
+// A queue slot that held one-parameter commands takes one with several (an enemy's death: its
+// kind and position) without allocating.
+TEST(ScriptCommandQueueAllocation, SlotTakesALongerParameterListWithoutAllocating) {
+    CPScriptCommandQueue queue;
+    queue.Push({"change_money", {"1234"}});
+    queue.PopOldest();
+    const CPScriptCommand death{"enemy_death", {"walker", "12.500000", "-3.250000", "0.000000"}};
+    testsupport::ResetCountedAllocations();
+    testsupport::SetCountingAllocations(true);
+    queue.Push(death);
+    testsupport::SetCountingAllocations(false);
+    EXPECT_EQ(testsupport::CountedAllocations(), 0);
+    EXPECT_EQ(queue.Oldest().params, death.params);
 }
 
 }  // namespace

@@ -301,6 +301,12 @@ void Device::UseProgram(uint32_t name) {
     }
 }
 
+void Device::ForgetProgram(uint32_t name) {
+    if (name == 0 || currentProgram_ != name) return;
+    glUseProgram(0);
+    currentProgram_ = 0;
+}
+
 // --- Drawing ---------------------------------------------------------------------------------
 
 bool Device::PrepareDraw(VertexKind kind) {

@@ -171,6 +171,9 @@ private:
     const ShaderProgram* FixedFunctionProgram(VertexKind kind);
     const PassPrograms* SetPassPrograms(const PassPrograms* programs);
     void UseProgram(uint32_t name);
+    // The program is about to be deleted: it is no longer in use, so the driver may give its
+    // name to the next program and nothing restores a deleted program.
+    void ForgetProgram(uint32_t name);
 
     // Drawing.
     bool PrepareDraw(VertexKind kind);

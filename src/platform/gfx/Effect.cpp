@@ -54,6 +54,8 @@ Effect::~Effect() {
 
 void Effect::ReleaseStorage() {
     for (CompiledPass& pass : passes_) {
+        GetDevice()->ForgetProgram(pass.engine.Name());
+        GetDevice()->ForgetProgram(pass.screen.Name());
         pass.engine.Release();
         pass.screen.Release();
     }

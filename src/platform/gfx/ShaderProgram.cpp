@@ -21,9 +21,9 @@ constexpr std::string_view kUniformSteering = R"(#define vx_LightingOn (vx_Light
 #define vx_AlphaFunc vx_PixelFlags.y
 )";
 
-// The engine's inputs, the same in every stage. Matrices are laid out row by row, as the
-// engine keeps them, so shaders transform row vectors: v * M.
-constexpr std::string_view kCommon = R"(layout(std140, row_major) uniform VxTransform {
+// The engine's uniform blocks. Matrices are laid out row by row, as the engine keeps them, so
+// shaders transform row vectors: v * M.
+constexpr std::string_view kTransformBlock = R"(layout(std140, row_major) uniform VxTransform {
     mat4 vx_World;
     mat4 vx_View;
     mat4 vx_Projection;
@@ -33,7 +33,9 @@ constexpr std::string_view kCommon = R"(layout(std140, row_major) uniform VxTran
     vec4 vx_Viewport;
     vec4 vx_Target;
 };
-struct VxLight {
+)";
+
+constexpr std::string_view kLightingBlock = R"(struct VxLight {
     vec4 diffuse;
     vec4 specular;
     vec4 ambient;
@@ -52,12 +54,65 @@ layout(std140) uniform VxLighting {
     ivec4 vx_LightingFlags;
     VxLight vx_Lights[30];
 };
-layout(std140) uniform VxPixel {
+)";
+
+constexpr std::string_view kPixelBlock = R"(layout(std140) uniform VxPixel {
     ivec4 vx_StageColor[2];
     ivec4 vx_StageAlpha[2];
     ivec4 vx_PixelFlags;
 };
 )";
+
+// A stage declares a block only when its code names what the block holds (or, steered by the
+// uniform blocks, a steering macro that reads it). A block declared with std140 is active
+// whether used or not, and the software rasteriser copies its whole pixel-stage state whenever
+// a block bound to that stage changes: the transform block, which changes with every object's
+// world matrix, must stay out of pixel stages that do not read it.
+struct EngineBlock {
+    std::string_view declaration;
+    std::string_view names;          // separated by spaces
+    std::string_view steeringNames;  // the macros that read the block under uniform steering
+};
+
+constexpr EngineBlock kEngineBlocks[] = {
+    {kTransformBlock,
+     "vx_World vx_View vx_Projection vx_WorldView vx_WorldViewProjection vx_NormalMatrix "
+     "vx_Viewport vx_Target",
+     ""},
+    {kLightingBlock,
+     "VxLight vx_Ambient vx_MaterialDiffuse vx_MaterialAmbient vx_MaterialSpecular "
+     "vx_MaterialEmissive vx_MaterialPower vx_LightingFlags vx_Lights",
+     "vx_LightingOn vx_SpecularOn"},
+    {kPixelBlock, "vx_StageColor vx_StageAlpha vx_PixelFlags",
+     "vx_StageColorOf vx_StageAlphaOf vx_AlphaTestOn vx_AlphaFunc"},
+};
+
+bool IsIdentifierChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether code holds name as a whole identifier.
+bool NamesIdentifier(std::string_view code, std::string_view name) {
+    for (size_t at = code.find(name); at != std::string_view::npos; at = code.find(name, at + 1)) {
+        const size_t end = at + name.size();
+        if ((at == 0 || !IsIdentifierChar(code[at - 1])) && (end == code.size() || !IsIdentifierChar(code[end]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether code holds any of the space-separated names.
+bool NamesAny(std::string_view code, std::string_view names) {
+    while (!names.empty()) {
+        const size_t space = names.find(' ');
+        const std::string_view name = names.substr(0, space);
+        if (!name.empty() && NamesIdentifier(code, name)) return true;
+        if (space == std::string_view::npos) break;
+        names.remove_prefix(space + 1);
+    }
+    return false;
+}
 
 constexpr std::string_view kEngineInputs = R"(layout(location = 0) in vec3 vx_Position;
 layout(location = 1) in vec3 vx_Normal;
@@ -270,32 +325,33 @@ void BindBlock(GLuint program, const char* name, GLuint binding) {
     if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, binding);
 }
 
-// The version, then how the built-in code reads its steering states, then the engine's inputs.
-std::string BeginShader(const ShaderParts& parts) {
+// The version, then how the built-in code reads its steering states, then the engine's blocks
+// that the stage's code uses, then the code.
+std::string AssembleStage(std::string_view inputs, const ShaderParts& parts, std::string_view epilogue) {
+    std::string code(inputs);
+    AppendParts(code, parts);
+    code += epilogue;
+    const bool uniformSteering = parts.steering.empty();
     std::string out(kVersion);
-    out += parts.steering.empty() ? kUniformSteering : parts.steering;
-    out += kCommon;
+    out += uniformSteering ? kUniformSteering : parts.steering;
+    for (const EngineBlock& block : kEngineBlocks) {
+        if (NamesAny(code, block.names) || (uniformSteering && NamesAny(code, block.steeringNames))) {
+            out += block.declaration;
+        }
+    }
+    out += code;
     return out;
 }
 
 }  // namespace
 
 std::string AssembleVertexShader(VertexKind kind, const ShaderParts& parts) {
-    std::string out = BeginShader(parts);
-    out += kind == VertexKind::Engine ? kEngineInputs : kScreenInputs;
-    out += kVertexOutputs;
-    AppendParts(out, parts);
-    out += kVertexEpilogue;
-    return out;
+    std::string inputs(kind == VertexKind::Engine ? kEngineInputs : kScreenInputs);
+    inputs += kVertexOutputs;
+    return AssembleStage(inputs, parts, kVertexEpilogue);
 }
 
-std::string AssemblePixelShader(const ShaderParts& parts) {
-    std::string out = BeginShader(parts);
-    out += kPixelInputs;
-    AppendParts(out, parts);
-    out += kPixelEpilogue;
-    return out;
-}
+std::string AssemblePixelShader(const ShaderParts& parts) { return AssembleStage(kPixelInputs, parts, kPixelEpilogue); }
 
 ShaderCode FixedFunctionVertexCode() { return {kFixedFunctionVertex, 0}; }
 ShaderCode ScreenVertexCode() { return {kScreenVertex, 0}; }

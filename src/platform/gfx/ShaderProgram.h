@@ -31,7 +31,7 @@ struct ShaderParts {
 };
 
 // The full GLSL of a vertex stage (for the given vertices) or of a pixel stage: the engine's
-// inputs and helpers, then the parts.
+// uniform blocks that the stage's code names, its inputs and helpers, then the parts.
 std::string AssembleVertexShader(VertexKind kind, const ShaderParts& parts);
 std::string AssemblePixelShader(const ShaderParts& parts);
 

@@ -5,6 +5,8 @@
 #include <regex>
 #include <sstream>
 
+#include <epoxy/gl.h>
+
 #include "GfxFixture.h"
 #include "math/PMatrix.h"
 
@@ -250,6 +252,43 @@ technique T { pass { VertexShader = Move; PixelShader = Flat; AlphaTestEnable = 
     }
 }
 
+// A pixel stage holds only the engine blocks its code names (the software rasteriser copies the
+// whole pixel-stage state whenever a block bound to it changes, and the transform block changes
+// with every object): each block still reaches a pixel shader that reads it.
+TEST_F(EffectTest, APixelShaderReadsTheEngineBlocksItNames) {
+    const std::string blueFrom[] = {"vx_Viewport.z / 255.0", "vx_MaterialDiffuse.b", "float(vx_PixelFlags.z) / 255.0",
+                                    "vx_SpecularOn ? 1.0 : 0.0"};
+    Material material{};
+    material.diffuse = {0.0f, 0.0f, 0.5f, 1.0f};
+    Dev().SetMaterial(material);
+    Dev().SetRenderState(RenderState::AlphaRef, 0x80u);
+    Dev().SetRenderState(RenderState::SpecularEnable, true);
+    const uint32_t expected[] = {0xFF000000u | static_cast<uint32_t>(kWidth), 0xFF000080u, 0xFF000080u, 0xFF0000FFu};
+    // Every effect lives to the end of the test: a program deleted while current stays the one
+    // GL reports as current, and a later effect would try to bring it back.
+    std::vector<std::unique_ptr<Effect>> effects;
+    for (size_t i = 0; i < std::size(blueFrom); ++i) {
+        auto& effect = effects.emplace_back();
+        effect = Make("pixelshader Read { void main() { vx_FragColor = vec4(0.0, 0.0, " + blueFrom[i] +
+                      ", 1.0); } }\ntechnique T { pass { PixelShader = Read; } }");
+        ASSERT_NE(effect, nullptr) << blueFrom[i];
+        ClearAll(kBlack);
+        DrawWith(*effect);
+        EXPECT_TRUE(ColourNear(expected[i], Pixel(4, 4), 1)) << blueFrom[i] << ": " << std::hex << Pixel(4, 4);
+    }
+}
+
+TEST(EngineBlocksTest, TheBuiltInPixelStageLeavesOutTheBlocksItDoesNotRead) {
+    const std::string steering = FixedFunctionPrograms::Steering(0);
+    const std::string pixel = AssemblePixelShader({{}, {}, FixedFunctionPixelCode(), steering});
+    EXPECT_EQ(pixel.find("uniform VxTransform"), std::string::npos);
+    EXPECT_EQ(pixel.find("uniform VxLighting"), std::string::npos);
+    EXPECT_NE(pixel.find("uniform VxPixel"), std::string::npos);
+    const std::string vertex = AssembleVertexShader(VertexKind::Engine, {{}, {}, FixedFunctionVertexCode(), steering});
+    EXPECT_NE(vertex.find("uniform VxTransform"), std::string::npos);
+    EXPECT_NE(vertex.find("uniform VxLighting"), std::string::npos);
+}
+
 TEST_F(EffectTest, PixelShaderPassDrawsScreenVerticesIntoRenderTargets) {
     // The way bloom works: a pixel shader over a pre-transformed quad, target to target.
     auto effect = Make(R"(texture source;
@@ -290,6 +329,28 @@ technique T { pass { Lighting = false; CullMode = None; ColorOp[0] = SelectArg1;
     DrawWith(*effect);
     EXPECT_EQ(Pixel(3, 3), kWhite) << "the unit of a destroyed texture samples white";
     EXPECT_EQ(Dev().GetTexture(1), nullptr);
+}
+
+// The driver may hand a freed program's name to the next program it makes: an effect destroyed
+// while its program was the last one used must leave the device able to use the next one.
+TEST_F(EffectTest, AnEffectMadeAfterTheLastUsedOneIsDestroyedDrawsWithItsOwnProgram) {
+    auto first = Make(
+        "pixelshader Red { void main() { vx_FragColor = vec4(1.0, 0.0, 0.0, 1.0); } }\n"
+        "technique T { pass { PixelShader = Red; } }");
+    ASSERT_NE(first, nullptr);
+    DrawWith(*first);
+    first.reset();
+    while (glGetError() != GL_NO_ERROR) {}
+    auto second = Make(
+        "texture tex0;\n"
+        "pixelshader Green { void main() { vx_FragColor = vec4(0.0, 1.0, 0.0, 1.0); } }\n"
+        "technique T { pass { PixelShader = Green; } }");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "while the effect was made";
+    ClearAll(kBlack);
+    DrawWith(*second);
+    EXPECT_EQ(Pixel(3, 3), kGreen);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

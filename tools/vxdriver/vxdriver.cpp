@@ -1,0 +1,178 @@
+// vxdriver: plays the sample game through from its title to the score table by keys and clicks
+// alone, as a player would, and writes that input as a recording (platform/InputRecording.h)
+// that the game replays with VX_REPLAY: the playthrough test's recording.
+//
+// It runs the game itself, from the game's folder (the working folder), with the seed VX_SEED
+// and the frame time VX_FRAME_TIME, which the replay must use too. Before each main-loop pass its
+// hands put their input into SDL's queue, where the game takes it like the devices' input: Tab
+// and Play on the title, Done in each shop, the driving keys in each mission (CourseDriver), and
+// after the last mission Enter on the end screen and Escape on the score table. It prints how
+// each mission went; it fails when the game did not end after a won third mission.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "CourseDriver.h"
+#include "PlayerHands.h"
+#include "game/PPlayerCar.h"
+#include "app/Application.h"
+#include "app/GameSeed.h"
+#include "app/StartChoice.h"
+#include "app/WindowProc.h"
+#include "core/PFileWriter.h"
+#include "core/PGlobalTimer.h"
+#include "core/PKernel.h"
+#include "core/Result.h"
+#include "game/PLevel.h"
+#include "platform/InputRecording.h"
+#include "platform/InputTape.h"
+
+namespace {
+
+constexpr int kMissions = 3;
+// Window points of the 640 × 480 window: the menu's Play, the shop's Done.
+constexpr int kPlayX = 320, kPlayY = 176;
+constexpr int kDoneX = 470, kDoneY = 434;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "vxdriver: %s\n", message.c_str());
+    return 1;
+}
+
+// Leads the game through its screens and drives its missions, one main-loop pass at a time.
+class Player {
+public:
+    // Before a pass: what the hands do in it.
+    void Pass();
+    int Won() const { return m_won; }
+
+private:
+    enum class Screen { Title, Shop, Mission, End };
+
+    void Click(int step, int x, int y);
+    void Press(int step, SDL_Scancode key);
+    void Drive(const CPLevel& level);
+    void MissionOver();
+
+    PlayerHands m_hands;
+    CourseDriver m_driver;
+    Screen m_screen = Screen::Title;
+    int m_pass = 0;  // passes since the start
+    int m_step = 0;  // passes since the screen came
+    int m_won = 0;
+    int m_missionPasses = 0;
+    float m_missionSeconds = 0.0f;
+    bool m_finishReached = false;
+    float m_health = 0.0f;
+};
+
+void Player::Click(int step, int x, int y) {
+    if (m_step == step) m_hands.MoveTo(x, y);
+    if (m_step == step + 1) m_hands.SetLeftButton(true);
+    if (m_step == step + 2) m_hands.SetLeftButton(false);
+}
+
+void Player::Press(int step, SDL_Scancode key) {
+    if (m_step == step) m_hands.SetKey(key, true);
+    if (m_step == step + 1) m_hands.SetKey(key, false);
+}
+
+void Player::Pass() {
+    ++m_pass;
+    ++m_step;
+    const CPLevel* level = GetLevel();
+    const bool running = level && level->GetState() == LevelState::Running && level->Scene().PlayerCar();
+    if (running) {
+        if (m_screen != Screen::Mission) {
+            m_screen = Screen::Mission;
+            m_driver.Reset();
+            m_missionPasses = 0;
+            m_missionSeconds = 0.0f;
+        }
+        Drive(*level);
+        return;
+    }
+    if (m_screen == Screen::Mission) MissionOver();
+    switch (m_screen) {
+        case Screen::Title:
+            Press(10, SDL_SCANCODE_TAB);
+            Click(16, kPlayX, kPlayY);
+            if (m_step == 20) m_screen = Screen::Shop, m_step = 0;
+            break;
+        case Screen::Shop:
+            // A button lights up under a moving cursor only: the cursor comes from beside it.
+            if (m_step == 10) m_hands.MoveTo(kDoneX - 20, kDoneY);
+            Click(12, kDoneX, kDoneY);
+            break;
+        case Screen::End:
+            Press(20, SDL_SCANCODE_RETURN);
+            Press(40, SDL_SCANCODE_ESCAPE);
+            break;
+        case Screen::Mission: break;
+    }
+}
+
+void Player::Drive(const CPLevel& level) {
+    ++m_missionPasses;
+    m_missionSeconds += g_frameDelta;
+    m_finishReached = level.Stages().NextCheckPoint() == nullptr;
+    m_health = level.GetPlayerCar()->health;
+    const DriverKeys keys = m_driver.Decide(level, g_frameDelta);
+    m_hands.SetKey(SDL_SCANCODE_UP, keys.up);
+    m_hands.SetKey(SDL_SCANCODE_DOWN, keys.down);
+    m_hands.SetKey(SDL_SCANCODE_LEFT, keys.left);
+    m_hands.SetKey(SDL_SCANCODE_RIGHT, keys.right);
+    m_hands.SetKey(SDL_SCANCODE_SPACE, keys.fire);
+    m_hands.SetKey(SDL_SCANCODE_LSHIFT, keys.super);
+}
+
+void Player::MissionOver() {
+    m_hands.ReleaseKeys();
+    m_won += m_finishReached;
+    std::printf("mission %d: %s in %d passes (%d to %d), %.1f s, health %.0f\n", m_won + !m_finishReached,
+                m_finishReached ? "won" : "lost", m_missionPasses, m_pass - m_missionPasses, m_pass, m_missionSeconds,
+                m_health);
+    m_screen = m_finishReached && m_won < kMissions ? Screen::Shop : Screen::End;
+    m_step = 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: VX_SEED=N VX_FRAME_TIME=S vxdriver <out.rec>   (run in the game's folder)\n", stderr);
+        return 2;
+    }
+    if (!std::getenv("VX_SEED") || !std::getenv("VX_FRAME_TIME"))
+        return Fail("VX_SEED and VX_FRAME_TIME make the run repeatable: set both");
+    std::string error;
+    unsigned int seed = 0;
+    if (!SeedGame(std::nullopt, seed, error)) return Fail(error);
+    platform::InputTape& tape = platform::GetInputTape();
+    tape.StartRecording(seed);
+
+    Player player;
+    int result = 1;
+    {
+        auto application = std::make_unique<CPApplication>();
+        application->Init();
+        if (!ApplyStartChoice(false, error)) return Fail(error);
+        GetKernel()->SetEventPump([&player] {
+            player.Pass();
+            platform::PumpTapedEvents();
+        });
+        result = application->Run();
+    }
+    g_shutdown = true;
+    if (result != 0) return Fail("the game did not end normally");
+    const std::vector<uint8_t> bytes = platform::EncodeInputRecording(tape.Recording());
+    tape.Stop();
+    CPFileWriter writer(argv[1]);
+    writer.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    if (writer.Save() != S_OK) return Fail(std::string("cannot write ") + argv[1]);
+    if (player.Won() < kMissions) return Fail("won " + std::to_string(player.Won()) + " of the missions");
+    return 0;
+}
