@@ -136,10 +136,10 @@ public:
         m_physics->AddObject(car, true);
         m_physics->CreateCar(car);
         PhysicDataOf(*car)->SetBodyCollisionClass(2);
-        m_level->playerCar = car;
+        m_level->Scene().SetPlayerCar(car);
 
-        m_level->currentCheckPoint = new CPGameObject("chk1");
-        m_level->currentCheckPoint->SetPosition(checkPoint);
+        m_level->Stages().SetCurrentCheckPoint(new CPGameObject("chk1"));
+        m_level->Stages().CurrentCheckPoint()->SetPosition(checkPoint);
     }
 
     void Start() {
@@ -293,7 +293,7 @@ TEST_F(CarDriveRunTest, TheScriptedSampleCarLandsDrivesToItsTopSpeedAndDrivesACi
         EXPECT_FALSE(PhysicDataOf(*crate)->controllerRequest);
         EXPECT_NEAR(crate->GetPosition().z, kGround + 0.8f, 0.1f) << "on the ground";
     }
-    EXPECT_TRUE(level->Level().dfTextRequested);
+    EXPECT_TRUE(level->Level().IsDfTextRequested());
     // And the renderer drew every frame: the ground tile's triangles are counted (the car's and
     // the crates' meshes are static, drawn from the mesh cache without a count).
     for (size_t k = 2; k < samples.size(); ++k) EXPECT_GT(samples[k].triangles, 0) << k;

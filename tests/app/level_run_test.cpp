@@ -98,16 +98,17 @@ public:
         const CPLevel* level = GetLevel();
         if (!level || level->GetState() != LevelState::Running) return;
         Sample sample;
-        sample.car = level->playerCar->GetPosition();
-        const PVector3 forward = Vec3TransformNormal({0.0f, -1.0f, 0.0f}, level->playerCar->GetWorld());
+        sample.car = level->Scene().PlayerCar()->GetPosition();
+        const PVector3 forward = Vec3TransformNormal({0.0f, -1.0f, 0.0f}, level->Scene().PlayerCar()->GetWorld());
         sample.heading = std::atan2(forward.y, forward.x);
-        const CPPerspectiveCamera& view = *level->camera->GetRenderCamera();
+        const CPPerspectiveCamera& view = *level->Scene().Camera()->GetRenderCamera();
         sample.eye = view.GetEye();
         sample.look = view.GetTarget() - view.GetEye();
-        sample.marker = level->miniMap->GetCheckPointMarker()->GetPosition();
-        if (level->currentCheckPoint) {
+        sample.marker = level->Scene().MiniMap()->GetCheckPointMarker()->GetPosition();
+        if (level->Stages().CurrentCheckPoint()) {
             sample.current = true;
-            sample.markerTarget = level->miniMap->MapPoint(level->currentCheckPoint->GetPosition(), sample.car);
+            sample.markerTarget =
+                level->Scene().MiniMap()->MapPoint(level->Stages().CurrentCheckPoint()->GetPosition(), sample.car);
         }
         samples.push_back(sample);
     }

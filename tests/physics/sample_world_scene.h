@@ -105,7 +105,7 @@ public:
         AddCar();
     }
     ~SampleScene() {
-        m_level.playerCar = nullptr;
+        m_level.Scene().SetPlayerCar(nullptr);
         m_physics->Stop();
         m_boxes.clear();
         m_car = m_land = nullptr;
@@ -205,7 +205,7 @@ private:
         PhysicDataOf(*m_car)->SetBodyCollisionClass(2);
         m_physics->TrackObject(m_car);
         m_physics->CreateCar(m_car);
-        m_level.playerCar = m_car;
+        m_level.Scene().SetPlayerCar(m_car);
     }
 
     // The script's part: the car's controls every frame.
