@@ -121,7 +121,9 @@ protected:
         }
         apptest::ProgramRun run;
         run.folder = m_folder.Path();
-        run.timeLimit = std::chrono::seconds(180);  // a run takes 10 to 30 s on a busy machine
+        // Only a hung game is stopped: the whole game replays in about a minute under the sanitizers,
+        // and in two or three on a machine loaded several times over.
+        run.timeLimit = std::chrono::seconds(420);
         run.environment = {{"VX_REPLAY", "play.rec"}, {"VX_FRAME_TIME", frameTime},    {"VX_SEED", "3"},
                            {"VX_LOG", "stderr"},      {"VX_SCREENSHOT", screenshots},  {"VX_MEDIA_SILENT", "1"},
                            {"VX_STATE", "state.txt"}, {"SDL_VIDEODRIVER", "offscreen"}};
