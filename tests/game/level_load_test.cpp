@@ -50,9 +50,9 @@ TEST_F(LevelTest, TheSampleLevelLoadsItsObjectsIntoTheirPlaces) {
     EXPECT_EQ(level.Streaming().CellsY(), 12);
     EXPECT_EQ(level.Stages().Lists(LevelList::StageGate)[0].size(), 1u);
     EXPECT_EQ(level.Stages().Lists(LevelList::StageTarget)[0].size(), 1u);
-    ASSERT_EQ(level.Stages().GetCheckPoints().size(), 7u);
+    ASSERT_EQ(level.Stages().GetCheckPoints().size(), 11u);
     EXPECT_EQ(level.Stages().GetCheckPoints().front().numberText, "1");
-    EXPECT_EQ(level.Stages().GetCheckPoints().back().number, 7);
+    EXPECT_EQ(level.Stages().GetCheckPoints().back().number, 11);
     EXPECT_FALSE(level.Stages().GetCheckPoints().front().object->IsVisible());
     EXPECT_EQ(level.Stages().NextCheckPoint(), &level.Stages().GetCheckPoints().front());
     ASSERT_EQ(level.Scene().GetSpawnSources().count("walker"), 1u);
