@@ -11,6 +11,7 @@
 #include "game/PLevelBranch.h"
 #include "game/PPlayerCar.h"
 #include "level_fixture.h"
+#include "physics/PCar.h"
 #include "physics/PPhysicData.h"
 #include "support/WorkingFolder.h"
 
@@ -70,7 +71,7 @@ TEST_F(LevelTest, TheSampleLevelLoadsItsObjectsIntoTheirPlaces) {
     EXPECT_EQ(car.z, 2.5f);
     EXPECT_NE(m_physics->GetSimulator(), nullptr);
     EXPECT_TRUE(m_physics->IsTracked(level.Scene().PlayerCar().Get()));
-    EXPECT_TRUE(level.Scene().PlayerCar()->GetCar());
+    EXPECT_TRUE(CarOf(*level.Scene().PlayerCar()));
     EXPECT_EQ(level.GetPlayerCar()->currentWeapon, -1) << "no game data: no weapon";
     EXPECT_EQ(CameraZoom, -3.0f);
     EXPECT_FLOAT_EQ(level.Scene().Light().direction.x, 0.3f);
