@@ -192,7 +192,7 @@ void CPLevel::Update() {
     const PVector3 flat = FlatForward(*car);
     m_stages.TestReached(position, m_scene.MiniMap().Get());
     const float heading = flat.y < 0.0f ? -ClampedAcos(flat.x) : ClampedAcos(flat.x);
-    const TPtr<CPCar> model = car->GetCar();
+    const TPtr<CPCar> model = CarOf(*car);
     m_playerSpeed = model ? model->speed : 0.0f;
     if (AI_Task* ai = GetAITask())
         ai->UpdateTargetVehicle(*car, flat, car->throttle >= 0.0f ? -m_playerSpeed : m_playerSpeed);

@@ -353,7 +353,7 @@ CPGameObject* CPPlayerCar::ShownFlash() const {
 }
 
 void CPPlayerCar::FireKind(const PVector3& muzzle, const PVector3& aim) {
-    const TPtr<CPCar> physicsCar = GetCar();
+    const TPtr<CPCar> physicsCar = CarOf(*this);
     shotSpeed = physicsCar ? physicsCar->speed : 0.0f;
     const float damage = weaponInfo.damage;
     switch (static_cast<WeaponKind>(weaponKind)) {

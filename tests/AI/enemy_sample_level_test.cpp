@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(SampleLevelEnemyTest, TheMissionLoadsItsKindsWithModelsAndTables) {
-    EXPECT_EQ(m_gameData->checkPoints.size(), 7u);
+    EXPECT_EQ(m_gameData->checkPoints.size(), 11u);
     ASSERT_EQ(m_gameData->enemySources.count("1"), 1u);
     EXPECT_EQ(m_gameData->enemySources.at("1")[0].position, m_level->Scene().GetSpawnSources().at("walker"));
     for (const char* kind : {"walker", "scav", "bomber"}) {

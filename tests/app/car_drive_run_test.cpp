@@ -87,7 +87,7 @@ public:
         sample.heading = std::atan2(forward.y, forward.x);
         sample.upright = Vec3TransformNormal({0.0f, 0.0f, 1.0f}, m_car.GetWorld()).z;
         const PhysicsRigidBody* body = PhysicDataOf(m_car)->rigidBody;
-        sample.speed = m_car.GetCar()->speed;
+        sample.speed = CarOf(m_car)->speed;
         sample.verticalSpeed = body ? body->GetVelocity().z : 0.0f;
         sample.triangles = GetRender()->GetTrianglesDrawn();
         samples.push_back(sample);
@@ -213,7 +213,7 @@ TEST_F(CarDriveRunTest, TheScriptedSampleCarLandsDrivesToItsTopSpeedAndDrivesACi
     level->Load(
         {start + PVector3{0.85f, 2.4f, 1.0f}, start + PVector3{-0.85f, 2.4f, 1.6f}, start + PVector3{1.6f, 0.0f, 2.2f}},
         start + PVector3{-1.6f, 0.0f, 2.8f}, start, start + PVector3{0.0f, 5.0f, 0.0f});
-    ASSERT_TRUE(level->car->GetCar());
+    ASSERT_TRUE(CarOf(*level->car));
 
     TPtr<CPLuaScript> driver(new CPLuaScript);
     ASSERT_EQ(driver->Load("driver"), 0);

@@ -394,7 +394,7 @@ private:
 
 // A frame of the sample level from the start: the car in the middle of the view (the camera
 // follows it), the textured terrain around it and the minimap's flat map picture in its square
-// 193 pixels from the right and bottom edges.
+// 193 pixels from the right and bottom edges, each looked at on the grass beside the roads.
 TEST_F(LevelProgramTest, AFrameShowsTheTerrainTheCarAndTheMinimapInTheirPlaces) {
     const SPImage image = PlayLevel(24, "0.05", 20);
     ASSERT_EQ(image.width, 640u);
@@ -420,12 +420,12 @@ TEST_F(LevelProgramTest, AFrameShowsTheTerrainTheCarAndTheMinimapInTheirPlaces) 
     EXPECT_GT(blue, frame.Green(320, 238) + 60);
     size_t colours = 0;
     bool green = false;
-    for (const auto& [x, y] : {std::pair{100, 200}, std::pair{250, 380}}) {
+    for (const auto& [x, y] : {std::pair{100, 200}, std::pair{400, 250}}) {
         patch(x, y, colours, green);
         EXPECT_TRUE(green) << "terrain at " << x << ", " << y;
         EXPECT_GT(colours, 24u) << "the terrain's texture at " << x << ", " << y;
     }
-    patch(455, 395, colours, green);
+    patch(500, 320, colours, green);
     EXPECT_TRUE(green) << "the map";
     EXPECT_LT(colours, 12u) << "the map's flat colours";
 }

@@ -11,6 +11,7 @@
 #include "game/PLevelBranch.h"
 #include "game/PPlayerCar.h"
 #include "level_fixture.h"
+#include "physics/PCar.h"
 #include "physics/PPhysicData.h"
 #include "support/WorkingFolder.h"
 
@@ -49,9 +50,9 @@ TEST_F(LevelTest, TheSampleLevelLoadsItsObjectsIntoTheirPlaces) {
     EXPECT_EQ(level.Streaming().CellsY(), 12);
     EXPECT_EQ(level.Stages().Lists(LevelList::StageGate)[0].size(), 1u);
     EXPECT_EQ(level.Stages().Lists(LevelList::StageTarget)[0].size(), 1u);
-    ASSERT_EQ(level.Stages().GetCheckPoints().size(), 7u);
+    ASSERT_EQ(level.Stages().GetCheckPoints().size(), 11u);
     EXPECT_EQ(level.Stages().GetCheckPoints().front().numberText, "1");
-    EXPECT_EQ(level.Stages().GetCheckPoints().back().number, 7);
+    EXPECT_EQ(level.Stages().GetCheckPoints().back().number, 11);
     EXPECT_FALSE(level.Stages().GetCheckPoints().front().object->IsVisible());
     EXPECT_EQ(level.Stages().NextCheckPoint(), &level.Stages().GetCheckPoints().front());
     ASSERT_EQ(level.Scene().GetSpawnSources().count("walker"), 1u);
@@ -70,7 +71,7 @@ TEST_F(LevelTest, TheSampleLevelLoadsItsObjectsIntoTheirPlaces) {
     EXPECT_EQ(car.z, 2.5f);
     EXPECT_NE(m_physics->GetSimulator(), nullptr);
     EXPECT_TRUE(m_physics->IsTracked(level.Scene().PlayerCar().Get()));
-    EXPECT_TRUE(level.Scene().PlayerCar()->GetCar());
+    EXPECT_TRUE(CarOf(*level.Scene().PlayerCar()));
     EXPECT_EQ(level.GetPlayerCar()->currentWeapon, -1) << "no game data: no weapon";
     EXPECT_EQ(CameraZoom, -3.0f);
     EXPECT_FLOAT_EQ(level.Scene().Light().direction.x, 0.3f);
