@@ -25,7 +25,7 @@
 // engine's, the standard library's on its behalf and the Lua states'), script_allocations (those
 // of the Lua states alone, counted through their allocators; script_states: how many), and apart
 // from the game's, library_allocations (those the GL driver and the media framework make inside
-// the game's calls: the driver's per draw, a music seek's) and other_thread_allocations (the
+// the game's calls: the driver's per draw, a music loop's seek) and other_thread_allocations (the
 // driver's, the sound's and the music's own threads), and the mean live enemies, weapon objects
 // and particles. Sanitized builds see no caller: there every allocation of the game's thread is in
 // allocations.
@@ -403,7 +403,9 @@ void BusiestMissionFrame(benchmark::State& state) {
     fs::current_path(folder.Path());
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("VX_MUSIC_SINK", "fakesink sync=false", 0);
+    // The music plays at the pace of its clock, as through a sound card: a sink that does not
+    // keep time would decode to the track's end and seek back to its start again and again.
+    setenv("VX_MUSIC_SINK", "fakesink sync=true", 0);
     setenv("VX_MEDIA_SILENT", "1", 0);
     setenv("VX_NO_EXIT_ACTIONS", "1", 0);
     setenv("VX_LEVEL", mission.level.c_str(), 1);
