@@ -109,7 +109,7 @@ public:
     }
 
     void Physics() { m_physics->Update(); }
-    void Target() { m_ai->UpdateTargetVehicle(*m_level->playerCar, {0.0f, 1.0f, 0.0f}, 0.0f); }
+    void Target() { m_ai->UpdateTargetVehicle(*m_level->Scene().PlayerCar(), {0.0f, 1.0f, 0.0f}, 0.0f); }
     void Weapons() { m_weapons->Update(); }
 
 private:

@@ -116,14 +116,14 @@ class LoadedLevel {
 public:
     LoadedLevel() : m_ai(new AI_Task) {
         m_level.Load("bench");
-        Collect(*m_level.tree);
+        Collect(*m_level.Scene().Tree());
     }
     ~LoadedLevel() {
         m_statics.clear();
         m_ai = nullptr;
     }
 
-    CPLevelBranch& Tree() { return *m_level.tree; }
+    CPLevelBranch& Tree() { return *m_level.Scene().Tree(); }
     const std::vector<TPtr<CPGameObject>>& Statics() const { return m_statics; }
 
 private:

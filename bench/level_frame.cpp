@@ -123,7 +123,7 @@ public:
     // The level's part of one frame; its thread seconds.
     double Frame() {
         m_angle += kSpeed / kRadius * kFrameDelta;
-        CPGameObject& car = *m_level->playerCar;
+        CPGameObject& car = *m_level->Scene().PlayerCar();
         car.SetPosition({kRadius * std::cos(m_angle), kRadius * std::sin(m_angle), 1.5f});
         car.UpdateTransform();
         g_frameDelta = kFrameDelta;
@@ -167,7 +167,7 @@ void LevelFrame(benchmark::State& state, bool menu) {
         testsupport::SetCountingAllocations(false);
         allocations += testsupport::CountedAllocations();
         seconds += frame;
-        active += static_cast<double>(level.Level().activeObjects.size());
+        active += static_cast<double>(level.Level().Streaming().Active().size());
         level.Render().Update();
         state.SetIterationTime(frame);
     }

@@ -31,7 +31,7 @@ const char* const kDefinitions =
 class SuperWeaponScene {
 public:
     SuperWeaponScene() {
-        m_level.playerCar = new CPGameObject("PLAYER");
+        m_level.Scene().SetPlayerCar(new CPGameObject("PLAYER"));
         m_weapons = new CPWeaponsSystem;
         m_weapons->LoadDefinitions(kDefinitions, static_cast<int32_t>(std::char_traits<char>::length(kDefinitions)));
     }

@@ -19,7 +19,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$build/game" "$work/game"
 cd "$work/game"
-VX_SEED=$seed VX_FRAME_TIME=$frame VX_MEDIA_SILENT=1 SDL_VIDEODRIVER=offscreen \
+# The GL libraries leak on their own under the sanitizers, as the tests' programs know.
+VX_SEED=$seed VX_FRAME_TIME=$frame VX_MEDIA_SILENT=1 SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 \
   "$root/$build/tools/vxdriver/vxdriver" playthrough.rec
 mkdir -p "$root/tests/app/recordings"
 cp playthrough.rec "$root/tests/app/recordings/playthrough.rec"

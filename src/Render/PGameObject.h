@@ -13,7 +13,6 @@
 #include "Render/PObb.h"
 #include "Render/PRayQuery.h"
 
-class CPCar;
 class CPLuaScript;
 class CPMaterial;
 class CPParticleSystem;
@@ -204,8 +203,6 @@ public:
 
     void SetBodyBinding(TPtr<IBodyBinding> binding) { m_bodyBinding = std::move(binding); }
     const TPtr<IBodyBinding>& GetBodyBinding() const { return m_bodyBinding; }
-    void SetCar(TPtr<CPCar> car) { m_car = std::move(car); }
-    TPtr<CPCar> GetCar() const { return m_car; }
     const TPtr<CPParticleSystem>& GetFlame() const { return m_flame; }
 
     // Destruction rules, set by the creator.
@@ -315,5 +312,4 @@ private:
     CPSmartPointer m_attachment;
     Kind m_kind = kNothing;
     TPtr<IBodyBinding> m_bodyBinding;
-    TPtr<CPCar> m_car;
 };

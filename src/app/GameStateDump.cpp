@@ -50,7 +50,7 @@ void CPGameStateDump::Take() {
         Append("money %.9g score %d mission %d\n", static_cast<double>(data->money), data->score, data->mission);
     }
     const CPLevel* level = GetLevel();
-    const auto* car = level ? dynamic_cast<const CPPlayerCar*>(level->playerCar.Get()) : nullptr;
+    const auto* car = level ? dynamic_cast<const CPPlayerCar*>(level->Scene().PlayerCar().Get()) : nullptr;
     if (!car) {
         Append("car none\n");
         return;

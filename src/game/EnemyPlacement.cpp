@@ -111,13 +111,13 @@ PVector3 PlacementOffset(float side, const PMatrix& carRotation, float carSpeed)
 SPEnemyChoice ChooseEnemyType(int32_t number, const std::string& key, bool useSources) {
     SPEnemyChoice choice;
     const CPLevel* level = GetLevel();
-    if (!level || !level->playerCar) return choice;
-    const bool fromSource = ChooseFromSources(key, useSources, level->playerCar->GetPosition(), choice);
+    if (!level || !level->Scene().PlayerCar()) return choice;
+    const bool fromSource = ChooseFromSources(key, useSources, level->Scene().PlayerCar()->GetPosition(), choice);
     if (!fromSource && !ChooseFromTable(number, choice)) return SPEnemyChoice();
     if (!useSources) {
         choice.found = true;
-        choice.x = level->respawnPoint.x;
-        choice.y = level->respawnPoint.y;
+        choice.x = level->Stages().RespawnPoint().x;
+        choice.y = level->Stages().RespawnPoint().y;
     }
     return choice;
 }
@@ -125,8 +125,8 @@ SPEnemyChoice ChooseEnemyType(int32_t number, const std::string& key, bool useSo
 bool IsEnemySourceNear(bool flag, const std::string& key) {
     const CPLevel* level = GetLevel();
     const std::vector<SPEnemySource>* sources = SourcesOf(key);
-    if (!level || !level->playerCar || !sources) return false;
-    const PVector3 car = level->playerCar->GetPosition();
+    if (!level || !level->Scene().PlayerCar() || !sources) return false;
+    const PVector3 car = level->Scene().PlayerCar()->GetPosition();
     return std::any_of(sources->begin(), sources->end(),
                        [&](const SPEnemySource& s) { return IsCandidate(s, flag, car); });
 }
@@ -136,17 +136,17 @@ SPEnemyChoice FindPositionForEnemy(const std::string& kind, bool centreGiven, fl
     const CPLevel* level = GetLevel();
     const AI_Task* ai = GetAITask();
     const AI_Entity* prototype = ai ? ai->FindPrototype(kind) : nullptr;
-    if (!level || !level->playerCar || !prototype) return place;
+    if (!level || !level->Scene().PlayerCar() || !prototype) return place;
     const float side =
         std::clamp(centreGiven ? kCentreSide : prototype->Type().loseRange * kRangeFactor, kCentreSide, kLargestSide);
-    const float hx = level->width * 0.5f - kLevelMargin;
-    const float hy = level->depth * 0.5f - kLevelMargin;
+    const float hx = level->Scene().Width() * 0.5f - kLevelMargin;
+    const float hy = level->Scene().Depth() * 0.5f - kLevelMargin;
     if (!(hx >= 0.0f && hy >= 0.0f)) return place;  // a level too small to place anything in
-    const CPGameObject& car = *level->playerCar;
+    const CPGameObject& car = *level->Scene().PlayerCar();
     const PVector3 centre = centreGiven ? PVector3{cx, cy, 0.0f} : car.GetPosition();
     const PMatrix rotation = MatrixRotationQuaternion(car.GetRotation());
     for (int32_t attempt = 0; attempt < kPlacementTries; ++attempt) {
-        const PVector3 d = PlacementOffset(side, rotation, level->playerSpeed);
+        const PVector3 d = PlacementOffset(side, rotation, level->GetPlayerSpeed());
         // A candidate beyond the playable square comes onto its nearest point: near the level's
         // edge most of the square around the car (or around a centre the script took further
         // out) lies beyond it, and enemies would stop coming there.

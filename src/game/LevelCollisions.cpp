@@ -41,8 +41,9 @@ void DamageEnemy(CPGameObject& player, const PhysicsRigidBody& playerBody, CPGam
 }
 
 void CheckBarrier(CPLevel& level, const CPGameObject& player, const PhysicsBody& other) {
-    if (other.GetCollisionClass() != kBarrierClass || !level.currentCheckPoint) return;
-    if (Vec3LengthSq(player.GetPosition() - level.currentCheckPoint->GetPosition()) <= kCheckPointReachSq) {
+    const TPtr<CPGameObject>& checkPoint = level.Stages().CurrentCheckPoint();
+    if (other.GetCollisionClass() != kBarrierClass || !checkPoint) return;
+    if (Vec3LengthSq(player.GetPosition() - checkPoint->GetPosition()) <= kCheckPointReachSq) {
         level.RequestDfText();
     }
 }
@@ -50,8 +51,8 @@ void CheckBarrier(CPLevel& level, const CPGameObject& player, const PhysicsBody&
 }  // namespace
 
 void CPLevel::OnCollision(const PhysicsCollisionInfo& info) {
-    if (!playerCar) return;
-    CPGameObject* player = playerCar.Get();
+    if (!m_scene.PlayerCar()) return;
+    CPGameObject* player = m_scene.PlayerCar().Get();
     PhysicsBody* otherBody = nullptr;
     if (info.bodyA && info.bodyA->GetUserData() == player) {
         otherBody = info.bodyB;

@@ -16,7 +16,8 @@ constexpr float kProbeLength = 2.0f;
 void CPLevel::BuildNavGrid() {
     AI_Task* ai = GetAITask();
     if (!ai) return;
-    ai->CreateNavGrid(static_cast<int32_t>(width * 0.5f), static_cast<int32_t>(depth * 0.5f), kNavCellSize);
+    ai->CreateNavGrid(static_cast<int32_t>(m_scene.Width() * 0.5f), static_cast<int32_t>(m_scene.Depth() * 0.5f),
+                      kNavCellSize);
     for (int32_t row = 0; row < ai->GetGridRows(); ++row) {
         for (int32_t column = 0; column < ai->GetGridColumns(); ++column) {
             ai->SetCell(row, column, IsCellOpen(row, column) ? 0 : 1);

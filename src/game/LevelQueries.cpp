@@ -1,14 +1,14 @@
-// The level's segment tests and sphere and wedge queries. Static objects are reached through the
-// level tree; the car, the active and parked dynamic objects and the enemies only near the car.
-// Parked objects count under the streaming's rule: those within kPlayerRange of the car.
+#include "game/LevelQueries.h"
+
+#include <algorithm>
 #include <cmath>
 
 #include "Render/ISceneEntity.h"
 #include "Render/PGameObject.h"
 #include "Render/PRayQuery.h"
-#include "game/PLevel.h"
+#include "game/LevelScene.h"
+#include "game/LevelStreaming.h"
 #include "game/PLevelBranch.h"
-#include "game/PPlayerCar.h"
 
 namespace {
 
@@ -16,92 +16,80 @@ bool Touches(const CPGameObject& object, const PVector3& centre, float radius) {
     return object.GetPartBounds().IntersectsSphere(centre, radius);
 }
 
+constexpr float kRange = LevelStreaming::kRange;
+
 }  // namespace
 
+void LevelQueries::RemoveEnemy(const CPGameObject* object) {
+    const auto found = std::find(m_enemies.begin(), m_enemies.end(), object);
+    if (found != m_enemies.end()) m_enemies.erase(found);
+}
+
 // The separating-axis test, in the ground plane, of the segment against the square of half side
-// kPlayerRange around the car. Heights play no part.
-bool CPLevel::IsNearPlayer(const SPRayQuery& query) const {
-    if (!playerCar) return false;
+// kRange around the car. Heights play no part.
+bool LevelQueries::IsNearPlayer(const SPRayQuery& query) const {
+    if (!m_scene.PlayerCar()) return false;
     const float h = query.distance * 0.5f;
     const PVector3& dir = query.direction;
     const PVector3 middle = query.origin + dir * h;
-    const PVector3 d = playerCar->GetPosition() - middle;
+    const PVector3 d = m_scene.PlayerCar()->GetPosition() - middle;
     const float ax = std::fabs(dir.x);
     const float ay = std::fabs(dir.y);
-    return std::fabs(d.x) <= ax * h + kPlayerRange && std::fabs(d.y) <= ay * h + kPlayerRange &&
-           std::fabs(d.x * dir.y - d.y * dir.x) <= (ax + ay) * kPlayerRange;
+    return std::fabs(d.x) <= ax * h + kRange && std::fabs(d.y) <= ay * h + kRange &&
+           std::fabs(d.x * dir.y - d.y * dir.x) <= (ax + ay) * kRange;
 }
 
-bool CPLevel::CrossNearObjects(SPRayQuery& query, bool withPlayer, bool withEnemies) {
+bool LevelQueries::CrossNearObjects(SPRayQuery& query, bool withPlayer, bool withEnemies) const {
     if (!IsNearPlayer(query)) return false;
-    bool hit = withPlayer && playerCar->RayHit(query);
-    for (const TPtr<CPGameObject>& object : activeObjects) {
+    bool hit = withPlayer && m_scene.PlayerCar()->RayHit(query);
+    for (const TPtr<CPGameObject>& object : m_streaming.Active()) {
         if (object->RayHit(query)) hit = true;
     }
     if (withEnemies) {
-        for (const TPtr<CPGameObject>& object : enemyObjects) {
+        for (const TPtr<CPGameObject>& object : m_enemies) {
             if (object->RayHit(query)) hit = true;
         }
     }
     return hit;
 }
 
-bool CPLevel::CrossRay(SPRayQuery& query, bool withEnemies) {
-    bool hit = tree && tree->CrossRay(query);
-    if (CrossNearObjects(query, true, withEnemies)) hit = true;
+bool LevelQueries::CrossRay(SPRayQuery& query, bool withPlayer, bool withEnemies) const {
+    bool hit = m_scene.Tree() && m_scene.Tree()->CrossRay(query);
+    if (CrossNearObjects(query, withPlayer, withEnemies)) hit = true;
     query.hitPoint = query.origin + query.direction * query.distance;
     return hit;
 }
 
-bool CPLevel::CrossRayNoPlayer(SPRayQuery& query) {
-    bool hit = tree && tree->CrossRay(query);
-    if (CrossNearObjects(query, false, true)) hit = true;
-    query.hitPoint = query.origin + query.direction * query.distance;
-    return hit;
-}
-
-void CPLevel::QueryObjects(const PVector3& centre, float radius, Objects& out, bool skipPlayer, bool skipEnemies,
-                           bool skipParked) const {
-    if (tree) {
+void LevelQueries::QueryObjects(const PVector3& centre, float radius, Objects& out, bool skipPlayer, bool skipEnemies,
+                                bool skipParked) const {
+    if (m_scene.Tree()) {
         if (skipPlayer && skipEnemies && skipParked) {
-            tree->QuerySphereExceptLand(centre, radius, out);
+            m_scene.Tree()->QuerySphereExceptLand(centre, radius, out);
         } else {
-            tree->QuerySphere(centre, radius, out);
+            m_scene.Tree()->QuerySphere(centre, radius, out);
         }
     }
-    if (playerCar) {
-        if (!skipPlayer && Touches(*playerCar, centre, radius)) out.push_back(playerCar);
-        const PVector3& car = playerCar->GetPosition();
-        if (std::fabs(car.x - centre.x) < radius + kPlayerRange &&
-            std::fabs(car.y - centre.y) < radius + kPlayerRange) {
-            for (const TPtr<CPGameObject>& object : activeObjects) {
+    if (m_scene.PlayerCar()) {
+        if (!skipPlayer && Touches(*m_scene.PlayerCar(), centre, radius)) out.push_back(m_scene.PlayerCar());
+        const PVector3& car = m_scene.PlayerCar()->GetPosition();
+        if (std::fabs(car.x - centre.x) < radius + kRange && std::fabs(car.y - centre.y) < radius + kRange) {
+            for (const TPtr<CPGameObject>& object : m_streaming.Active()) {
                 if (Touches(*object, centre, radius)) out.push_back(object);
             }
         }
-        if (!skipParked) {
-            const SPCellWindow window = CellWindowAround(car.x, car.y);
-            for (int32_t column = window.firstColumn; column <= window.lastColumn; ++column) {
-                for (int32_t row = window.firstRow; row <= window.lastRow; ++row) {
-                    for (const TPtr<CPGameObject>& object : parkedCells[static_cast<size_t>(column * cellsY + row)]) {
-                        if (WithinRange(object->GetPosition(), car) && Touches(*object, centre, radius)) {
-                            out.push_back(object);
-                        }
-                    }
-                }
-            }
-        }
+        if (!skipParked) m_streaming.QueryParked(car, centre, radius, out);
     }
     if (!skipEnemies) {
-        for (const TPtr<CPGameObject>& object : enemyObjects) {
+        for (const TPtr<CPGameObject>& object : m_enemies) {
             if (Touches(*object, centre, radius)) out.push_back(object);
         }
     }
 }
 
-void CPLevel::CollectObjectsInWedge(const PVector3& line1, const PVector3& line2, Objects& out) const {
+void LevelQueries::CollectObjectsInWedge(const PVector3& line1, const PVector3& line2, Objects& out) const {
     // Room for every enemy at once: a list its caller reuses stops growing once it has held them all.
-    out.reserve(out.size() + enemyObjects.size());
-    for (const TPtr<CPGameObject>& object : enemyObjects) {
+    out.reserve(out.size() + m_enemies.size());
+    for (const TPtr<CPGameObject>& object : m_enemies) {
         const ISceneEntity* entity = object->GetEntity();
         if (!entity || entity->IsDead()) continue;
         const PVector3& p = object->GetPosition();
@@ -109,8 +97,4 @@ void CPLevel::CollectObjectsInWedge(const PVector3& line1, const PVector3& line2
             out.push_back(object);
         }
     }
-}
-
-void CPLevel::SetWeaponPos(const PVector3& aim, const TPtr<CPGameObject>& target) {
-    if (CPPlayerCar* car = GetPlayerCar()) car->SetWeaponPos(aim, target);
 }

@@ -1,10 +1,11 @@
-// The running level: its start, its per-frame update with the streaming of the dynamic objects,
+// The running level: its start, its per-frame update (the dynamic objects stream in LevelStreaming),
 // and its stop.
 #include <cmath>
 #include <cstdio>
 
 #include "AI/AI_Task.h"
 #include "Render/PGameObject.h"
+#include "Render/ShadowProjection.h"
 #include "Render/PParticlesManager.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
@@ -33,7 +34,6 @@ namespace {
 // The camera follows a point this high above the car's ground position.
 constexpr float kFollowHeight = 0.1f;
 constexpr float kListenerPeriod = 0.2f;
-constexpr float kShakeLength = 0.4f;
 constexpr PVector3 kTimeBonusOffset{10.0f, 10.0f, 0.0f};
 constexpr PVector3 kUp{0.0f, 0.0f, 1.0f};
 
@@ -66,11 +66,11 @@ void CPLevel::ResetListener() {
 }
 
 bool CPLevel::Start() {
-    if (state != LevelState::Loaded) {
+    if (m_state != LevelState::Loaded) {
         GetLog()->Print(0, "Level: a level starts once; this one was started before\n");
         return false;
     }
-    state = LevelState::Running;
+    m_state = LevelState::Running;
     g_frameDelta = 0.0f;
     if (AI_Task* ai = GetAITask()) ai->SetPriority(kAIPriority);
     CPKernel* kernel = GetKernel();
@@ -80,11 +80,11 @@ bool CPLevel::Start() {
     }
     TakeOverCameras();
     StartTasks();
-    if (playerCar) playerCar->Activate(kObjectPriority);
-    if (levelObject) levelObject->Activate(kObjectPriority);
-    ShowFirstCheckPoint();
-    levelTime = kLevelTime;
-    if (playerCar) Spawn("time_bonus", playerCar->GetPosition() + kTimeBonusOffset, kUp);
+    if (m_scene.PlayerCar()) m_scene.PlayerCar()->Activate(kObjectPriority);
+    if (m_scene.LevelObject()) m_scene.LevelObject()->Activate(kObjectPriority);
+    m_stages.ShowFirst(m_scene.MiniMap().Get());
+    m_levelTime = kLevelTime;
+    if (m_scene.PlayerCar()) Spawn("time_bonus", m_scene.PlayerCar()->GetPosition() + kTimeBonusOffset, kUp);
     SendStartCommands();
     return true;
 }
@@ -93,47 +93,39 @@ bool CPLevel::Start() {
 // view camera; layer 20's own camera would win over it there, so it is taken off.
 void CPLevel::TakeOverCameras() {
     CPRender* render = GetRender();
-    if (!camera || !render) return;
-    camera->Activate(kShadowLayer);
+    if (!m_scene.Camera() || !render) return;
+    m_scene.Camera()->Activate(kShadowLayer);
     render->SetLayerWorldMatrix(MatrixIdentity(), kObjectLayer);
     render->SetLayerWorldMatrix(g_shadowProjection, kShadowLayer);
-    savedLayerCamera = render->GetLayerCamera(kModelLayer);
-    savedViewCamera = GetPublishedViewCamera();
+    m_savedLayerCamera = render->GetLayerCamera(kModelLayer);
+    m_savedViewCamera = GetPublishedViewCamera();
     render->SetLayerCamera(kModelLayer, nullptr);
-    SetViewCamera(camera->GetRenderCamera());
-    camerasTaken = true;
+    SetViewCamera(m_scene.Camera()->GetRenderCamera());
+    m_camerasTaken = true;
 }
 
 void CPLevel::GiveBackCameras() {
-    if (!camerasTaken) return;
-    camerasTaken = false;
+    if (!m_camerasTaken) return;
+    m_camerasTaken = false;
     if (CPRender* render = GetRender()) {
         render->SetLayerCamera(kShadowLayer, nullptr);
-        render->SetLayerCamera(kModelLayer, savedLayerCamera);
+        render->SetLayerCamera(kModelLayer, m_savedLayerCamera);
     }
-    SetViewCamera(savedViewCamera);
-    savedLayerCamera = nullptr;
-    savedViewCamera = nullptr;
+    SetViewCamera(m_savedViewCamera);
+    m_savedLayerCamera = nullptr;
+    m_savedViewCamera = nullptr;
 }
 
 void CPLevel::StartTasks() {
     CPKernel* kernel = GetKernel();
-    lightTask = new CPObjUpdater(this, &CPLevel::SubmitLight, 1);
-    lightTask->SetPriority(kLightPriority);
-    updateTask = new CPObjUpdater(this, &CPLevel::Update, 1);
-    updateTask->SetPriority(kUpdatePriority);
+    m_lightTask = new CPObjUpdater(this, &CPLevel::SubmitLight, 1);
+    m_lightTask->SetPriority(kLightPriority);
+    m_updateTask = new CPObjUpdater(this, &CPLevel::Update, 1);
+    m_updateTask->SetPriority(kUpdatePriority);
     if (!kernel) return;
-    kernel->AddTask(lightTask);
-    kernel->AddTask(updateTask);
+    kernel->AddTask(m_lightTask);
+    kernel->AddTask(m_updateTask);
     if (AI_Task* ai = GetAITask()) kernel->AddTask(TPtr<IPTask>(ai));
-}
-
-void CPLevel::ShowFirstCheckPoint() {
-    nextCheckPoint = checkPoints.begin();
-    checkPointIndex = 0;
-    currentCheckPoint = checkPoints.empty() ? nullptr : checkPoints.front().object;
-    if (currentCheckPoint) currentCheckPoint->SetVisible(true);
-    if (miniMap) miniMap->SetTarget(currentCheckPoint);
 }
 
 void CPLevel::SendStartCommands() const {
@@ -152,91 +144,72 @@ void CPLevel::SendStartCommands() const {
 }
 
 void CPLevel::Stop() {
-    if (state != LevelState::Running) return;
-    state = LevelState::Stopped;
+    if (m_state != LevelState::Running) return;
+    m_state = LevelState::Stopped;
     ClearParticles();
     if (CPWeaponsSystem* weapons = GetWeaponsSystem()) weapons->Clear();
-    if (levelObject) levelObject->Deactivate();
-    activeObjects.clear();
-    if (playerCar) playerCar->Deactivate();
+    if (m_scene.LevelObject()) m_scene.LevelObject()->Deactivate();
+    m_streaming.ClearActive();
+    if (m_scene.PlayerCar()) m_scene.PlayerCar()->Deactivate();
     if (AI_Task* ai = GetAITask()) {
         ai->StopLevel();
         ai->Stop();
     }
     if (CPPhysics* physics = GetPhysics()) physics->Stop();
-    if (tree) tree->RemoveObjectsFromWorld();
-    updateTask->Stop();
-    lightTask->Stop();
-    lightTask = nullptr;
-    updateTask = nullptr;
-    std::vector<ObjectList>().swap(parkedCells);
+    if (m_scene.Tree()) m_scene.Tree()->RemoveObjectsFromWorld();
+    m_updateTask->Stop();
+    m_lightTask->Stop();
+    m_lightTask = nullptr;
+    m_updateTask = nullptr;
+    m_streaming.ClearParked();
     ClearParticles();
 }
 
 void CPLevel::SubmitLight() {
-    if (CPRender* render = GetRender()) render->AddLight(light);
+    if (CPRender* render = GetRender()) render->AddLight(m_scene.Light());
 }
 
 void CPLevel::Update() {
     const float dt = g_frameDelta;
-    if (dfTextRequested) {
-        dfTextRequested = false;
+    if (m_dfTextRequested) {
+        m_dfTextRequested = false;
         if (const CPGameData* data = GetGameData()) SendByName("gamemenu", "mission_text", data->GetText("df"));
     }
-    UpdateShake(dt);
-    levelTime -= dt;
-    UpdateDynamicObjects();
+    m_shake.Update(dt);
+    m_levelTime -= dt;
+    if (m_scene.PlayerCar()) m_streaming.Follow(m_scene.PlayerCar()->GetPosition());
     CPPlayerCar* car = GetPlayerCar();
     if (!car) return;
     car->Update();
     const PVector3 position = car->GetPosition();
-    if (tree) tree->UpdateActive(position.x, position.y, kPlayerRange);
-    if (camera) {
-        camera->position = {position.x, position.y, kFollowHeight};
-        camera->changed = true;
+    if (m_scene.Tree()) m_scene.Tree()->UpdateActive(position.x, position.y, kPlayerRange);
+    if (m_scene.Camera()) {
+        m_scene.Camera()->position = {position.x, position.y, kFollowHeight};
+        m_scene.Camera()->changed = true;
     }
     UpdateListener(*car, dt);
     const PVector3 flat = FlatForward(*car);
-    TestCheckPoint(*car);
+    m_stages.TestReached(position, m_scene.MiniMap().Get());
     const float heading = flat.y < 0.0f ? -ClampedAcos(flat.x) : ClampedAcos(flat.x);
-    const TPtr<CPCar> model = car->GetCar();
-    playerSpeed = model ? model->speed : 0.0f;
+    const TPtr<CPCar> model = CarOf(*car);
+    m_playerSpeed = model ? model->speed : 0.0f;
     if (AI_Task* ai = GetAITask())
-        ai->UpdateTargetVehicle(*car, flat, car->throttle >= 0.0f ? -playerSpeed : playerSpeed);
-    playerHeading = heading;
-    if (!camera) return;
-    camera->targetHeading = WrapAngle(heading);
-    camera->changed = true;
-    camera->offsetX = ShakeOffset();
-    camera->Update();
-    if (miniMap && CameraZoom < 0.0f) miniMap->Update(position, heading);
-    DrawObjects(*camera->GetRenderCamera());
-}
-
-void CPLevel::UpdateShake(float frameDelta) {
-    if (shakeTime >= 0.0f) {
-        shakeTime += frameDelta;
-        if (shakeTime >= kShakeLength) {
-            shakeTime = -1.0f;
-            shakeStrength = 0.0f;
-        }
-    }
-    if (shakeCooldown > 0.0f) {
-        shakeCooldown -= frameDelta;
-        if (shakeCooldown < 0.0f) shakeCooldown = 0.0f;
-    }
-}
-
-float CPLevel::ShakeOffset() const {
-    if (shakeTime < 0.0f) return 0.0f;
-    return std::sin(shakeTime * 60.0f) * (0.1f - shakeTime * 0.25f) * shakeStrength;
+        ai->UpdateTargetVehicle(*car, flat, car->throttle >= 0.0f ? -m_playerSpeed : m_playerSpeed);
+    m_playerHeading = heading;
+    if (!m_scene.Camera()) return;
+    m_scene.Camera()->targetHeading = WrapAngle(heading);
+    m_scene.Camera()->changed = true;
+    m_scene.Camera()->offsetX = m_shake.Offset();
+    m_scene.Camera()->Update();
+    if (m_scene.MiniMap() && CameraZoom < 0.0f) m_scene.MiniMap()->Update(position, heading);
+    DrawObjects(*m_scene.Camera()->GetRenderCamera());
 }
 
 PVector3 CPLevel::FlatForward(const CPGameObject& car) {
     const PVector3 forward = Vec3TransformNormal({0.0f, -1.0f, 0.0f}, MatrixRotationQuaternion(car.GetRotation()));
     const float length = std::sqrt(forward.x * forward.x + forward.y * forward.y);
-    if (std::isfinite(length) && length > 1e-6f) lastFlatForward = {forward.x / length, forward.y / length, 0.0f};
-    return lastFlatForward;
+    if (std::isfinite(length) && length > 1e-6f) m_lastFlatForward = {forward.x / length, forward.y / length, 0.0f};
+    return m_lastFlatForward;
 }
 
 void CPLevel::UpdateListener(const CPGameObject& car, float frameDelta) const {
@@ -246,103 +219,29 @@ void CPLevel::UpdateListener(const CPGameObject& car, float frameDelta) const {
     if (CNAudio* audio = GetAudio()) audio->SetListenerPosition(car.GetPosition(), {0.0f, 0.0f, 0.0f});
 }
 
-void CPLevel::TestCheckPoint(const CPGameObject& car) {
-    if (!currentCheckPoint || nextCheckPoint == checkPoints.end()) return;
-    const PVector3 point = currentCheckPoint->GetPosition();
-    const float dx = car.GetPosition().x - point.x;
-    const float dy = car.GetPosition().y - point.y;
-    if (!(dx * dx + dy * dy < kCheckPointRadius * kCheckPointRadius)) return;
-    respawnPoint = point;
-    Spawn("check_sparks", point, kUp);
-    currentCheckPoint->SetVisible(false);
-    char text[160];
-    std::snprintf(text, sizeof(text), "%s,%f,%f,%d", nextCheckPoint->numberText.c_str(), point.x, point.y,
-                  checkPointIndex);
-    if (CPScriptManager* scripts = GetScriptManager()) {
-        scripts->SendCommandByCategory("level", "check_point", text);
-        scripts->SendCommandByName("gamemenu", "check_point", text);
-        scripts->SendCommandByCategory("main", "say_point", "");
-    }
-    ++nextCheckPoint;
-    ++checkPointIndex;
-    if (miniMap) miniMap->SetTarget(nullptr);
-    currentCheckPoint = nullptr;
-    SetCheckPointGlass(true);
-}
-
 void CPLevel::DrawObjects(const CPPerspectiveCamera& view) const {
     CPRender* render = GetRender();
     const TPtr<CPRenderBlock> block = render ? render->GetRenderBlock() : nullptr;
     if (!block) return;
     const TPtr<CPMaterial> overlay = render->GetShadowMaterial();
-    if (currentCheckPoint) {
-        const CPBoundingBox bounds = LevelTreeBounds(*currentCheckPoint);
+    if (const TPtr<CPGameObject>& checkPoint = m_stages.CurrentCheckPoint()) {
+        const CPBoundingBox bounds = LevelTreeBounds(*checkPoint);
         if (view.TestBox(bounds.min, bounds.max)) {
-            block->AddObjectTree(currentCheckPoint);
-            if (overlay) block->AddObjectTreeWithMaterial(overlay, currentCheckPoint);
+            block->AddObjectTree(checkPoint);
+            if (overlay) block->AddObjectTreeWithMaterial(overlay, checkPoint);
         }
     }
-    if (miniMap && CameraZoom < 0.0f) {
-        if (const TPtr<CPGameObject> marker = miniMap->GetMarkerModel()) block->AddObjectTree(marker);
-        if (const TPtr<CPGameObject> build = miniMap->GetBuildObject()) block->AddObjectTree(build);
-        block->AddRenderObject(miniMap);
+    if (m_scene.MiniMap() && CameraZoom < 0.0f) {
+        if (const TPtr<CPGameObject> marker = m_scene.MiniMap()->GetMarkerModel()) block->AddObjectTree(marker);
+        if (const TPtr<CPGameObject> build = m_scene.MiniMap()->GetBuildObject()) block->AddObjectTree(build);
+        block->AddRenderObject(m_scene.MiniMap());
     }
-    for (const ObjectList* list : {&activeObjects, &enemyObjects}) {
+    for (const ObjectList* list : {&m_streaming.Active(), &m_queries.Enemies()}) {
         for (const TPtr<CPGameObject>& object : *list) {
             const CPBoundingBox bounds = LevelTreeBounds(*object);
             if (view.TestBox(bounds.min, bounds.max)) DrawWithOverlay(*block, overlay, object);
         }
     }
-    DrawWithOverlay(*block, overlay, playerCar);
-    if (tree) tree->CollectVisible(view);
-}
-
-bool CPLevel::WithinRange(const PVector3& position, const PVector3& car) const {
-    return std::fabs(position.x - car.x) <= kPlayerRange && std::fabs(position.y - car.y) <= kPlayerRange;
-}
-
-void CPLevel::ParkActive(ObjectList::iterator object) {
-    CPGameObject& parked = **object;
-    parked.Deactivate();
-    if (CPPhysics* physics = GetPhysics()) physics->DeactivateObject(*object);
-    if (CPPhysicData* data = PhysicDataOf(parked)) data->RemoveFromWorld();
-    const int32_t cell = CellIndexAt(parked.GetPosition().x, parked.GetPosition().y);
-    if (cell < 0 || static_cast<size_t>(cell) >= parkedCells.size()) {
-        activeObjects.erase(object);
-        return;
-    }
-    ObjectList& list = parkedCells[static_cast<size_t>(cell)];
-    list.splice(list.end(), activeObjects, object);
-}
-
-void CPLevel::UnparkCell(ObjectList& cell, const PVector3& car) {
-    for (auto it = cell.begin(); it != cell.end();) {
-        const auto next = std::next(it);
-        CPGameObject& object = **it;
-        if (object.HasCollision() && WithinRange(object.GetPosition(), car)) {
-            activeObjects.splice(activeObjects.end(), cell, it);
-            if (CPPhysicData* data = PhysicDataOf(object)) data->AddToWorld();
-            if (CPPhysics* physics = GetPhysics()) physics->TrackObject(TPtr<CPGameObject>(&object));
-            object.Activate(kObjectPriority);
-        }
-        it = next;
-    }
-}
-
-// An object changes lists only when it crosses kPlayerRange: a parked object of a border cell of
-// the window that lies farther stays parked, so no object is parked and brought back in turn.
-void CPLevel::UpdateDynamicObjects() {
-    if (!playerCar) return;
-    const PVector3 car = playerCar->GetPosition();
-    for (auto it = activeObjects.begin(); it != activeObjects.end();) {
-        const auto next = std::next(it);
-        if (!WithinRange((*it)->GetPosition(), car)) ParkActive(it);
-        it = next;
-    }
-    const SPCellWindow window = CellWindowAround(car.x, car.y);
-    for (int32_t column = window.firstColumn; column <= window.lastColumn; ++column) {
-        for (int32_t row = window.firstRow; row <= window.lastRow; ++row) {
-            UnparkCell(parkedCells[static_cast<size_t>(column * cellsY + row)], car);
-        }
-    }
+    DrawWithOverlay(*block, overlay, m_scene.PlayerCar());
+    if (m_scene.Tree()) m_scene.Tree()->CollectVisible(view);
 }

@@ -1,9 +1,11 @@
-// Stages, gates, check-point barriers and glass walls: the objects a mission opens, shows and
-// hides as its targets die and its check points are reached.
+#include "game/LevelStages.h"
+
+#include <algorithm>
+#include <cstdio>
+
 #include "Render/PGameObject.h"
-#include "core/PKernel.h"
+#include "game/LevelStreaming.h"
 #include "game/PGameData.h"
-#include "game/PLevel.h"
 #include "game/PMiniMap.h"
 #include "physics/PPhysicData.h"
 #include "physics/PPhysics.h"
@@ -13,6 +15,13 @@
 namespace {
 
 constexpr int32_t kBarrierClass = 3;
+constexpr PVector3 kUp{0.0f, 0.0f, 1.0f};
+
+void SparksAt(const PVector3& point) {
+    if (CPWeaponsSystem* weapons = GetWeaponsSystem()) {
+        weapons->Spawn("check_sparks", point, kUp, -1.0f, nullptr, nullptr, false);
+    }
+}
 
 void SendMissionText(const char* key) {
     CPScriptManager* scripts = GetScriptManager();
@@ -34,10 +43,10 @@ void HideGlass(CPGameObject& object, bool hideSelf) {
 }
 
 // Hides the glass of every object of the list, takes them out of the world and empties it.
-void ClearList(CPLevel::ObjectList& list, bool hideSelf) {
+void ClearList(LevelStages::ObjectList& list, bool hideSelf) {
     for (const TPtr<CPGameObject>& object : list) {
         HideGlass(*object, hideSelf);
-        CPLevel::RemoveFromWorld(*object);
+        LevelStages::RemoveFromWorld(*object);
     }
     list.clear();
 }
@@ -46,7 +55,7 @@ void ClearList(CPLevel::ObjectList& list, bool hideSelf) {
 // and of its mass.
 void EnterWorld(CPGameObject& object) {
     object.SetCollision(true);
-    object.Activate(CPLevel::kObjectPriority);
+    object.Activate(LevelStreaming::kObjectPriority);
     if (CPPhysicData* data = PhysicDataOf(object)) {
         data->AddToWorld();
         data->SetBodyCollisionClass(kBarrierClass);
@@ -55,39 +64,99 @@ void EnterWorld(CPGameObject& object) {
 
 }  // namespace
 
-void CPLevel::RemoveFromWorld(CPGameObject& object) {
+void LevelStages::AddCheckPoint(SPCheckPoint point) {
+    m_checkPoints.push_back(std::move(point));
+    if (m_next == m_checkPoints.end()) m_next = m_checkPoints.begin();
+}
+
+template <class Self>
+auto& LevelStages::ListsOf(Self& self, LevelList list) {
+    switch (list) {
+        case LevelList::StageGate: return self.m_stageGates;
+        case LevelList::StageTarget: return self.m_stageTargets;
+        case LevelList::CheckPointGlass: return self.m_checkPointGlass;
+        case LevelList::CheckPointBarrier: return self.m_checkPointBarriers;
+        case LevelList::CheckPointTarget: return self.m_checkPointTargets;
+        case LevelList::CheckPointGate:
+        case LevelList::None: break;
+    }
+    return self.m_checkPointGates;
+}
+
+const LevelStages::ObjectLists& LevelStages::Lists(LevelList list) const { return ListsOf(*this, list); }
+
+void LevelStages::Add(LevelList list, int32_t index, const TPtr<CPGameObject>& object) {
+    ListsOf(*this, list)[static_cast<size_t>(index)].push_back(object);
+}
+
+void LevelStages::SetList(LevelList list, int32_t index, ObjectList objects) {
+    ListsOf(*this, list)[static_cast<size_t>(index)] = std::move(objects);
+}
+
+const LevelStages::ObjectList* LevelStages::ListAt(LevelList list, int32_t index) const {
+    if (index < 0 || index >= kListCount) return nullptr;
+    return &Lists(list)[static_cast<size_t>(index)];
+}
+
+const SPCheckPoint* LevelStages::NextCheckPoint() const { return m_next == m_checkPoints.end() ? nullptr : &*m_next; }
+
+bool LevelStages::IsStageTarget(const CPGameObject* object) const {
+    const ObjectList* targets = StageTargets();
+    return targets && std::find(targets->begin(), targets->end(), object) != targets->end();
+}
+
+bool LevelStages::IsCurrentTarget(const CPGameObject& object, int32_t checkPoint) const {
+    if (checkPoint >= 0) return checkPoint == m_checkPointIndex;
+    return IsStageTarget(&object);
+}
+
+bool LevelStages::EraseTarget(ObjectList& list, const CPGameObject* object) {
+    const auto found = std::find(list.begin(), list.end(), object);
+    if (found == list.end()) return false;
+    list.erase(found);
+    return list.empty();
+}
+
+void LevelStages::RemoveTarget(const CPGameObject* object) {
+    if (StageTargets() && EraseTarget(m_stageTargets[static_cast<size_t>(m_stageIndex)], object)) OpenStage();
+    if (CheckPointTargets() && EraseTarget(m_checkPointTargets[static_cast<size_t>(m_checkPointIndex)], object)) {
+        ClearCheckPointBarrier();
+    }
+}
+
+void LevelStages::RemoveFromWorld(CPGameObject& object) {
     object.SetCollision(false);
     object.Deactivate();
     if (CPPhysics* physics = GetPhysics()) physics->DeactivateObject(TPtr<CPGameObject>(&object));
     if (CPPhysicData* data = PhysicDataOf(object)) data->RemoveFromWorld();
 }
 
-void CPLevel::BringIntoWorld(CPGameObject& object) {
+void LevelStages::BringIntoWorld(CPGameObject& object) {
     Show(object, true);
     EnterWorld(object);
 }
 
-bool CPLevel::OpenStage() {
-    if (!ListAt(stageGateObjects, stageIndex) || stageGateObjects[stageIndex].empty()) return false;
-    ClearList(stageGateObjects[stageIndex], false);
+bool LevelStages::OpenStage() {
+    if (!ListAt(LevelList::StageGate, m_stageIndex) || m_stageGates[m_stageIndex].empty()) return false;
+    ClearList(m_stageGates[m_stageIndex], false);
     SendMissionText("ffd");
-    ++stageIndex;
+    ++m_stageIndex;
     return true;
 }
 
-void CPLevel::ClearCheckPointBarrier() {
-    if (!ListAt(checkPointBarrierObjects, checkPointIndex) || checkPointBarrierObjects[checkPointIndex].empty()) {
+void LevelStages::ClearCheckPointBarrier() {
+    if (!ListAt(LevelList::CheckPointBarrier, m_checkPointIndex) || m_checkPointBarriers[m_checkPointIndex].empty()) {
         return;
     }
-    ClearList(checkPointBarrierObjects[checkPointIndex], false);
+    ClearList(m_checkPointBarriers[m_checkPointIndex], false);
     SendMissionText("ffd");
 }
 
 // The glass walls and gates of check point c are filed under c - 1: those of the check point
-// just reached are at checkPointIndex - 1, and there are none before the first is reached.
-void CPLevel::SetCheckPointGlass(bool on) {
-    if (!ListAt(checkPointGlassObjects, checkPointIndex - 1)) return;
-    ObjectList& walls = checkPointGlassObjects[checkPointIndex - 1];
+// just reached are at m_checkPointIndex - 1, and there are none before the first is reached.
+void LevelStages::SetCheckPointGlass(bool on) {
+    if (!ListAt(LevelList::CheckPointGlass, m_checkPointIndex - 1)) return;
+    ObjectList& walls = m_checkPointGlass[m_checkPointIndex - 1];
     for (const TPtr<CPGameObject>& wall : walls) {
         const TPtr<CPGameObject> glass = wall->GetChild("glass");
         if (on) {
@@ -101,34 +170,62 @@ void CPLevel::SetCheckPointGlass(bool on) {
     if (!on) walls.clear();
 }
 
-void CPLevel::AddCheckPointObjects() {
-    if (!ListAt(checkPointBarrierObjects, checkPointIndex)) return;
-    for (const TPtr<CPGameObject>& barrier : checkPointBarrierObjects[checkPointIndex]) BringIntoWorld(*barrier);
+void LevelStages::AddCheckPointObjects() {
+    if (!ListAt(LevelList::CheckPointBarrier, m_checkPointIndex)) return;
+    for (const TPtr<CPGameObject>& barrier : m_checkPointBarriers[m_checkPointIndex]) BringIntoWorld(*barrier);
 }
 
-void CPLevel::RemoveCheckPointObjects() {
-    if (!ListAt(checkPointGateObjects, checkPointIndex - 1) || checkPointGateObjects[checkPointIndex - 1].empty()) {
+void LevelStages::RemoveCheckPointObjects() {
+    if (!ListAt(LevelList::CheckPointGate, m_checkPointIndex - 1) || m_checkPointGates[m_checkPointIndex - 1].empty()) {
         return;
     }
-    ClearList(checkPointGateObjects[checkPointIndex - 1], true);
+    ClearList(m_checkPointGates[m_checkPointIndex - 1], true);
     SendMissionText("ffd");
 }
 
-void CPLevel::ShowNextCheckPoint() {
+void LevelStages::ShowFirst(CPMiniMap* miniMap) {
+    m_next = m_checkPoints.begin();
+    m_checkPointIndex = 0;
+    m_current = m_checkPoints.empty() ? nullptr : m_checkPoints.front().object;
+    if (m_current) m_current->SetVisible(true);
+    if (miniMap) miniMap->SetTarget(m_current);
+}
+
+void LevelStages::ShowNext(CPMiniMap* miniMap) {
     SetCheckPointGlass(false);
-    if (nextCheckPoint == checkPoints.end()) {
-        currentCheckPoint = nullptr;
+    if (m_next == m_checkPoints.end()) {
+        m_current = nullptr;
         if (miniMap) miniMap->SetTarget(nullptr);
         return;
     }
-    currentCheckPoint = nextCheckPoint->object;
-    currentCheckPoint->SetVisible(true);
+    m_current = m_next->object;
+    m_current->SetVisible(true);
     if (CPScriptManager* scripts = GetScriptManager()) scripts->SendCommandByCategory("main", "say_show", "");
-    if (miniMap) miniMap->SetTarget(currentCheckPoint);
-    if (CPWeaponsSystem* weapons = GetWeaponsSystem()) {
-        weapons->Spawn("check_sparks", currentCheckPoint->GetPosition(), {0.0f, 0.0f, 1.0f}, -1.0f, nullptr, nullptr,
-                       false);
-    }
+    if (miniMap) miniMap->SetTarget(m_current);
+    SparksAt(m_current->GetPosition());
     AddCheckPointObjects();
     RemoveCheckPointObjects();
+}
+
+void LevelStages::TestReached(const PVector3& car, CPMiniMap* miniMap) {
+    if (!m_current || m_next == m_checkPoints.end()) return;
+    const PVector3 point = m_current->GetPosition();
+    const float dx = car.x - point.x;
+    const float dy = car.y - point.y;
+    if (!(dx * dx + dy * dy < kCheckPointRadius * kCheckPointRadius)) return;
+    m_respawnPoint = point;
+    SparksAt(point);
+    m_current->SetVisible(false);
+    char text[160];
+    std::snprintf(text, sizeof(text), "%s,%f,%f,%d", m_next->numberText.c_str(), point.x, point.y, m_checkPointIndex);
+    if (CPScriptManager* scripts = GetScriptManager()) {
+        scripts->SendCommandByCategory("level", "check_point", text);
+        scripts->SendCommandByName("gamemenu", "check_point", text);
+        scripts->SendCommandByCategory("main", "say_point", "");
+    }
+    ++m_next;
+    ++m_checkPointIndex;
+    if (miniMap) miniMap->SetTarget(nullptr);
+    m_current = nullptr;
+    SetCheckPointGlass(true);
 }

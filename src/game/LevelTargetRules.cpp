@@ -27,11 +27,10 @@ void PayReward(float reward) {
 float CPLevel::GetDamageFactor() const { return g_damageMultiplier; }
 
 bool CPLevel::IsCurrentTarget(const CPGameObject& object, int32_t checkPoint) const {
-    if (checkPoint >= 0) return checkPoint == checkPointIndex;
-    return IsStageTarget(&object);
+    return m_stages.IsCurrentTarget(object, checkPoint);
 }
 
 void CPLevel::OnTargetDestroyed(const CPGameObject& object, float reward) {
-    RemoveTarget(&object);
+    m_stages.RemoveTarget(&object);
     PayReward(reward);
 }

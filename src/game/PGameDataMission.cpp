@@ -25,7 +25,7 @@ void CPGameData::LoadMissionInfo(const std::string& name) {
     std::vector<uint8_t> bytes;
     if (!ReadDataFile(path, false, bytes)) return;
     SPMission mission;
-    ParseMission(bytes.data(), bytes.size(), path, level->spawnSources, mission);
+    ParseMission(bytes.data(), bytes.size(), path, level->Scene().GetSpawnSources(), mission);
     checkPoints = std::move(mission.checkPoints);
     enemySources = std::move(mission.enemySources);
     for (const std::string& kind : mission.enemyKinds) PreloadModel(kind);

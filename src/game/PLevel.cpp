@@ -11,28 +11,7 @@
 #include "game/PPlayerCar.h"
 #include "physics/PPhysics.h"
 
-namespace {
-
-// Cells per unit: one a CPLevel::kCellSize.
-constexpr float kPerCell = 0.1f;
-
-// The cell of a coordinate measured from the terrain's low edge, or -1 outside 0..count - 1.
-// Truncation toward zero keeps up to one cell beyond the low edge in the first cell.
-int32_t CellOf(float fromLowEdge, int32_t count) {
-    const float cell = fromLowEdge * kPerCell;
-    if (!(cell > -1.0f && cell < static_cast<float>(count))) return -1;
-    return static_cast<int32_t>(cell);
-}
-
-// The cell of a coordinate clamped to 0..count - 1 (count > 0).
-int32_t ClampedCellOf(float fromLowEdge, int32_t count) {
-    const float cell = std::clamp(fromLowEdge * kPerCell, 0.0f, static_cast<float>(count - 1));
-    return static_cast<int32_t>(cell);
-}
-
-}  // namespace
-
-CPLevel::CPLevel() : nextCheckPoint(checkPoints.end()) {
+CPLevel::CPLevel() {
     ISceneGameRules::Install(this);
     ICollisionHandler::Install(this);
     IEnemyWorld::Install(this);
@@ -44,77 +23,27 @@ CPLevel::CPLevel() : nextCheckPoint(checkPoints.end()) {
 CPLevel::~CPLevel() {
     Stop();
     if (AI_Task* ai = GetAITask()) ai->StopLevel();
-    if (state == LevelState::Stopped) ResetListener();
+    if (m_state == LevelState::Stopped) ResetListener();
     GiveBackCameras();
     // A loaded level that never ran built the world's terrain and bodies; a stopped one has
     // emptied the world already.
     CPPhysics* physics = GetPhysics();
-    if (physics && state == LevelState::Loaded && tree) physics->Clear();
+    if (physics && m_state == LevelState::Loaded && m_scene.Tree()) physics->Clear();
     IEnemyWorld::Uninstall(this);
     ICollisionHandler::Uninstall(this);
     ISceneGameRules::Uninstall(this);
 }
 
-CPGameObject* CPLevel::GetPlayerObject() const { return playerCar.Get(); }
-
-CPPlayerCar* CPLevel::GetPlayerCar() const { return dynamic_cast<CPPlayerCar*>(playerCar.Get()); }
-
-int32_t CPLevel::CellIndexAt(float x, float y) const {
-    const int32_t column = CellOf(width * 0.5f + x, cellsX);
-    const int32_t row = CellOf(depth * 0.5f + y, cellsY);
-    if (column < 0 || row < 0) return -1;
-    return column * cellsY + row;
+bool CPLevel::Load(const std::string& levelName) {
+    const bool loaded = m_scene.Load(levelName, m_streaming, m_stages);
+    BuildNavGrid();
+    return loaded;
 }
 
-SPCellWindow CPLevel::CellWindowAround(float x, float y) const {
-    SPCellWindow window;
-    const bool parked = cellsX > 0 && cellsY > 0 && parkedCells.size() == static_cast<size_t>(cellsX) * cellsY;
-    if (!parked || !std::isfinite(x) || !std::isfinite(y)) return window;
-    window.firstColumn = ClampedCellOf(width * 0.5f + x - kPlayerRange, cellsX);
-    window.lastColumn = ClampedCellOf(width * 0.5f + x + kPlayerRange, cellsX);
-    window.firstRow = ClampedCellOf(depth * 0.5f + y - kPlayerRange, cellsY);
-    window.lastRow = ClampedCellOf(depth * 0.5f + y + kPlayerRange, cellsY);
-    return window;
-}
+CPGameObject* CPLevel::GetPlayerObject() const { return m_scene.PlayerCar().Get(); }
 
-bool CPLevel::ParkObject(const TPtr<CPGameObject>& object) {
-    const PVector3& position = object->GetPosition();
-    const int32_t cell = CellIndexAt(position.x, position.y);
-    if (cell < 0 || static_cast<size_t>(cell) >= parkedCells.size()) return false;
-    parkedCells[static_cast<size_t>(cell)].push_back(object);
-    return true;
-}
+void CPLevel::ShowNextCheckPoint() { m_stages.ShowNext(m_scene.MiniMap().Get()); }
 
-void CPLevel::AddEnemyObject(const TPtr<CPGameObject>& object) { enemyObjects.push_back(object); }
-
-void CPLevel::RemoveObject(const CPGameObject* object) {
-    const auto found = std::find(enemyObjects.begin(), enemyObjects.end(), object);
-    if (found != enemyObjects.end()) enemyObjects.erase(found);
-}
-
-const CPLevel::ObjectList* CPLevel::ListAt(const ObjectLists& lists, int32_t index) {
-    if (index < 0 || index >= kListCount) return nullptr;
-    return &lists[static_cast<size_t>(index)];
-}
-
-bool CPLevel::IsStageTarget(const CPGameObject* object) const {
-    const ObjectList* targets = ListAt(stageTargetObjects, stageIndex);
-    return targets && std::find(targets->begin(), targets->end(), object) != targets->end();
-}
-
-bool CPLevel::EraseTarget(ObjectList& list, const CPGameObject* object) {
-    const auto found = std::find(list.begin(), list.end(), object);
-    if (found == list.end()) return false;
-    list.erase(found);
-    return list.empty();
-}
-
-void CPLevel::RemoveTarget(const CPGameObject* object) {
-    if (ListAt(stageTargetObjects, stageIndex) && EraseTarget(stageTargetObjects[stageIndex], object)) {
-        OpenStage();
-    }
-    if (ListAt(checkPointTargetObjects, checkPointIndex) &&
-        EraseTarget(checkPointTargetObjects[checkPointIndex], object)) {
-        ClearCheckPointBarrier();
-    }
+void CPLevel::SetWeaponPos(const PVector3& aim, const TPtr<CPGameObject>& target) {
+    if (CPPlayerCar* car = GetPlayerCar()) car->SetWeaponPos(aim, target);
 }

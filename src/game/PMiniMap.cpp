@@ -131,8 +131,7 @@ void CPMiniMap::CollectTargets() {
     targets.fill(nullptr);
     const CPLevel* level = GetLevel();
     if (!level) return;
-    for (const CPLevel::ObjectList* list : {CPLevel::ListAt(level->stageTargetObjects, level->stageIndex),
-                                            CPLevel::ListAt(level->checkPointTargetObjects, level->checkPointIndex)}) {
+    for (const CPLevel::ObjectList* list : {level->Stages().StageTargets(), level->Stages().CheckPointTargets()}) {
         if (!list) continue;
         for (const TPtr<CPGameObject>& object : *list) {
             if (targetCount >= kTargetMarkerCount) return;

@@ -201,7 +201,7 @@ void CPPlayerCar::Drive(float frameDelta) {
     if (!physics) return;
     const float step = kSteeringRate * frameDelta;
     easedSteering = std::clamp(steering, easedSteering - step, easedSteering + step);
-    const TPtr<CPCar> car = GetCar();
+    const TPtr<CPCar> car = CarOf(*this);
     const float angle = easedSteering * SteeringShare(car ? car->speed : 0.0f);
     const float share = engineTemperature >= 1.0f ? kOverheatedThrottle : 1.0f;
     physics->SetCarControl(TPtr<CPGameObject>(this), throttle * share, angle);

@@ -353,7 +353,7 @@ CPGameObject* CPPlayerCar::ShownFlash() const {
 }
 
 void CPPlayerCar::FireKind(const PVector3& muzzle, const PVector3& aim) {
-    const TPtr<CPCar> physicsCar = GetCar();
+    const TPtr<CPCar> physicsCar = CarOf(*this);
     shotSpeed = physicsCar ? physicsCar->speed : 0.0f;
     const float damage = weaponInfo.damage;
     switch (static_cast<WeaponKind>(weaponKind)) {
@@ -435,7 +435,7 @@ void CPPlayerCar::ThrowFlame(const PVector3& muzzle, const PVector3& aim) {
     const PVector3 spray = Vec3TransformNormal(aim, MatrixRotationYawPitchRoll(yaw, pitch, roll));
     const float drive = throttle > 0.0f ? 1.0f : -1.0f;
     const CPLevel* level = GetLevel();
-    const float carSpeed = level ? level->playerSpeed : 0.0f;
+    const float carSpeed = level ? level->GetPlayerSpeed() : 0.0f;
     if (CPParticlesManager* particles = GetParticlesManager()) {
         CPParticleSpawnInfo flame;
         flame.name = "firethrower";

@@ -1,7 +1,5 @@
 #include "game/WeaponHooks.h"
 
-#include <algorithm>
-
 #include "game/BonusEffects.h"
 #include "game/PGameData.h"
 #include "game/PLevel.h"
@@ -40,7 +38,7 @@ public:
 
     CPGameObject* GetPlayerCar() override {
         CPLevel* level = GetLevel();
-        return level ? level->playerCar.Get() : nullptr;
+        return level ? level->Scene().PlayerCar().Get() : nullptr;
     }
 };
 
@@ -55,13 +53,11 @@ public:
 
     void ShakeCamera(const PVector3& blast) override {
         CPLevel* level = GetLevel();
-        if (!level || !level->playerCar || level->shakeCooldown != 0.0f) return;
-        const float distance = Vec3Length(blast - level->playerCar->GetPosition());
-        level->shakeTime = 0.0f;
-        level->shakeCooldown = CPWeaponsSystem::kShakeCooldown;
+        if (!level || !level->Scene().PlayerCar() || !level->Shake().CanStart()) return;
+        const float distance = Vec3Length(blast - level->Scene().PlayerCar()->GetPosition());
         // A far blast lowers the shake, never below none.
         const float added = (CPWeaponsSystem::kShakeRange - distance) / CPWeaponsSystem::kShakeRange;
-        level->shakeStrength = std::max(0.0f, std::min(CPWeaponsSystem::kMaxShake, level->shakeStrength + added));
+        level->Shake().Start(added, CPWeaponsSystem::kMaxShake, CPWeaponsSystem::kShakeCooldown);
     }
 
     bool IsBonusNeeded(const CPBonus& bonus, const CPGameObject& car) const override {

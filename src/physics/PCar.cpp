@@ -189,3 +189,8 @@ void CPCar::ControllerStep(PhysicsController& controller, float stepLength) {
     controller.SetForce(force);
     controller.SetTorque(torque);
 }
+
+TPtr<CPCar> CarOf(const CPGameObject& object) {
+    const CPPhysicData* data = PhysicDataOf(object);
+    return data ? data->car : nullptr;
+}

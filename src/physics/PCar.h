@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/PSmartPointer.h"
 #include "physics/engine/PhysicsController.h"
 #include "script/PAbstractObject.h"
 
@@ -44,3 +45,6 @@ private:
 
     CPGameObject* m_owner;
 };
+
+// The car model driving the object's body; null when the object is no car.
+TPtr<CPCar> CarOf(const CPGameObject& object);

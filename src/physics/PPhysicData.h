@@ -9,6 +9,7 @@
 #include "Render/BodyShape.h"
 #include "Render/IBodyBinding.h"
 
+class CPCar;
 class CPGameObject;
 class PhysicsAnimatedBody;
 class PhysicsBody;
@@ -81,6 +82,8 @@ public:
     float mass = 0.0f;
     // When set the body is made a rigid particle.
     bool particle = false;
+    // The car model driving the body, when the owner is a car (CPPhysics::CreateCar).
+    TPtr<CPCar> car;
 
 private:
     CPGameObject* m_owner;

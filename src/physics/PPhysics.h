@@ -69,7 +69,8 @@ public:
     void DeactivateObject(TPtr<CPGameObject> object);
     // Parks the body far below the world and frees it a few updates later.
     void RemoveObject(TPtr<CPPhysicData> data);
-    // Makes the object (which has its rigid body) a driven car, replacing an earlier one.
+    // Makes the object (which has its binding and rigid body) a driven car, replacing an earlier
+    // one; nothing for an object without a binding.
     void CreateCar(TPtr<CPGameObject> object);
     // Throttle and steering angle (radians) of the object's car; nothing without a car.
     void SetCarControl(TPtr<CPGameObject> object, float throttle, float steeringAngle);

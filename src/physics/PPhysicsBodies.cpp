@@ -129,15 +129,15 @@ void CPPhysics::ForgetBinding(CPPhysicData& data) {
 }
 
 void CPPhysics::CreateCar(TPtr<CPGameObject> object) {
-    if (!object) return;
-    if (const TPtr<CPCar> earlier = object->GetCar()) earlier->Detach();
-    TPtr<CPCar> car(new CPCar(object.Get()));
-    object->SetCar(car);
-    car->Setup();
+    CPPhysicData* data = object ? PhysicDataOf(*object) : nullptr;
+    if (!data) return;
+    if (data->car) data->car->Detach();
+    data->car = TPtr<CPCar>(new CPCar(object.Get()));
+    data->car->Setup();
 }
 
 void CPPhysics::SetCarControl(TPtr<CPGameObject> object, float throttle, float steeringAngle) {
-    const TPtr<CPCar> car = object ? object->GetCar() : nullptr;
+    const TPtr<CPCar> car = object ? CarOf(*object) : nullptr;
     if (!car) return;
     car->throttle = throttle;
     car->steeringAngle = steeringAngle;

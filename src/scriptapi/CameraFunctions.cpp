@@ -38,14 +38,15 @@ int ScriptSetDefaultCamera(lua_State*) {
 
 int ScriptSetCameraPos(lua_State* state) {
     CPLevel* level = GetLevel();
-    if (!level || !level->camera) return 0;
-    level->camera->position = {FiniteArgument(state, 1), FiniteArgument(state, 2), FiniteArgument(state, 3)};
-    level->camera->changed = true;
+    if (!level || !level->Scene().Camera()) return 0;
+    level->Scene().Camera()->position = {FiniteArgument(state, 1), FiniteArgument(state, 2), FiniteArgument(state, 3)};
+    level->Scene().Camera()->changed = true;
     return 0;
 }
 
 int ScriptSetCameraZAngle(lua_State* state) {
     CPLevel* level = GetLevel();
-    if (level && level->camera) level->camera->SetHeading(static_cast<float>(lua_tonumber(state, 1)));
+    if (level && level->Scene().Camera())
+        level->Scene().Camera()->SetHeading(static_cast<float>(lua_tonumber(state, 1)));
     return 0;
 }

@@ -42,7 +42,7 @@ PVector3 DirectionArgument(lua_State* state, int index) {
 
 float PlayerHeading() {
     const CPLevel* level = GetLevel();
-    return level ? WrapAngle(level->playerHeading) : 0.0f;
+    return level ? WrapAngle(level->GetPlayerHeading()) : 0.0f;
 }
 
 // Whether the probe ray from the car along the direction hits the level.
@@ -99,7 +99,7 @@ int ScriptGetRotateDirection(lua_State* state) {
     float turn = std::fabs(angle) < kStraight ? 0.0f : angle;
     bool aligned = std::fabs(angle) < kAligned;
     CPLevel* level = GetLevel();
-    if (level && level->playerCar) AvoidObstacle(*level, *level->playerCar, heading, turn, aligned);
+    if (level && level->Scene().PlayerCar()) AvoidObstacle(*level, *level->Scene().PlayerCar(), heading, turn, aligned);
     lua_pushnumber(state, turn);
     lua_pushboolean(state, aligned);
     return 2;

@@ -67,7 +67,8 @@ void MoveOnto(CPInterface& hud, const std::string& name, const std::string& plac
 // or no arrow can point at it.
 bool ArrowToTarget(const CPLevel& level, const PVector3& target, const PVector3& car, float& x, float& y,
                    float& angle) {
-    const TPtr<CPPerspectiveCamera> camera = level.camera ? level.camera->GetRenderCamera() : nullptr;
+    const TPtr<CPPerspectiveCamera> camera =
+        level.Scene().Camera() ? level.Scene().Camera()->GetRenderCamera() : nullptr;
     const PVector3 margin{1.0f, 1.0f, 1.0f};
     if (camera && camera->TestBox(target - margin, target + margin)) return false;
     return ArrowToward(target, car, g_screenWidth, g_screenHeight, x, y, angle);
@@ -120,10 +121,9 @@ void UpdateTargetArrows(CPInterface& hud, const CPLevel& level, const CPGameData
     g_targetArrowTimer += g_frameDelta;
     int arrow = 1;
     if (data && data->mission != 0) {
-        for (const auto* lists : {&level.stageTargetObjects, &level.checkPointTargetObjects}) {
-            const int index = lists == &level.stageTargetObjects ? level.stageIndex : level.checkPointIndex;
-            if (index < 0 || index >= static_cast<int>(lists->size())) continue;
-            for (const TPtr<CPGameObject>& object : (*lists)[static_cast<size_t>(index)]) {
+        for (const CPLevel::ObjectList* targets : {level.Stages().StageTargets(), level.Stages().CheckPointTargets()}) {
+            if (!targets) continue;
+            for (const TPtr<CPGameObject>& object : *targets) {
                 if (!object) continue;
                 if (arrow > kTargetArrows) break;
                 float x = 0.0f, y = 0.0f, angle = 0.0f;
@@ -211,9 +211,9 @@ int ScriptUpdateGameInterface(lua_State* state) {
     if (CameraZoom > 0.0f) return 0;
     CPLevel* level = GetLevel();
     PVector3 checkPoint{};
-    const bool hasCheckPoint = level && level->currentCheckPoint && level->nextCheckPoint != level->checkPoints.end() &&
-                               level->nextCheckPoint->object;
-    if (hasCheckPoint) checkPoint = level->nextCheckPoint->object->GetPosition();
+    const SPCheckPoint* next = level ? level->Stages().NextCheckPoint() : nullptr;
+    const bool hasCheckPoint = level && level->Stages().CurrentCheckPoint() && next && next->object;
+    if (hasCheckPoint) checkPoint = next->object->GetPosition();
     CPInterface* hud = InterfaceArgument(state, 1);
     CPPlayerCar* car = level ? level->GetPlayerCar() : nullptr;
     if (!hud || !car) return 0;

@@ -53,15 +53,16 @@ int ScriptSetLevelTime(lua_State* state) {
     CPLevel* level = GetLevel();
     const CPGameData* data = GetGameData();
     if (!level) return 0;
-    level->levelTime = FiniteArgument(state, 1) * (data ? data->levelTimeFactor : 1.0f);
+    level->SetLevelTime(FiniteArgument(state, 1) * (data ? data->levelTimeFactor : 1.0f));
     return 0;
 }
 
 int ScriptChangeCheckpointPosition(lua_State* state) {
     CPLevel* level = GetLevel();
-    if (!level || !level->currentCheckPoint) return 0;
-    level->currentCheckPoint->SetPosition({FiniteArgument(state, 1), FiniteArgument(state, 2), 0.0f});
-    level->currentCheckPoint->UpdateTransform();
+    const TPtr<CPGameObject> checkPoint = level ? level->Stages().CurrentCheckPoint() : nullptr;
+    if (!checkPoint) return 0;
+    checkPoint->SetPosition({FiniteArgument(state, 1), FiniteArgument(state, 2), 0.0f});
+    checkPoint->UpdateTransform();
     return 0;
 }
 

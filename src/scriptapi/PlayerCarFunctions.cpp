@@ -41,9 +41,9 @@ int ScriptSetWeaponPos(lua_State* state) {
 
 int ScriptGetPlayerPosition(lua_State* state) {
     const CPLevel* level = GetLevel();
-    const bool car = level && level->playerCar;
-    lua_pushnumber(state, car ? level->playerCar->GetPosition().x : 0.0f);
-    lua_pushnumber(state, car ? level->playerCar->GetPosition().y : 0.0f);
+    const bool car = level && level->Scene().PlayerCar();
+    lua_pushnumber(state, car ? level->Scene().PlayerCar()->GetPosition().x : 0.0f);
+    lua_pushnumber(state, car ? level->Scene().PlayerCar()->GetPosition().y : 0.0f);
     return 2;
 }
 

@@ -70,7 +70,8 @@ int ScriptCrossPlayerRay(lua_State* state) {
 
 int ScriptCrossInterfaceRay(lua_State* state) {
     CPLevel* level = GetLevel();
-    const TPtr<CPPerspectiveCamera> view = level && level->camera ? level->camera->GetRenderCamera() : nullptr;
+    const TPtr<CPPerspectiveCamera> view =
+        level && level->Scene().Camera() ? level->Scene().Camera()->GetRenderCamera() : nullptr;
     bool hit = false;
     const CPGameObject* owner = nullptr;
     float groundX = 0.0f;

@@ -81,7 +81,7 @@ int ScriptUpdateTime(lua_State* state) {
     CPInterface* screen = InterfaceArgument(state, 1);
     if (!level || !screen) return 0;
     // Not clamped at zero: a time run out shows as "00:-1".
-    const double left = level->levelTime;
+    const double left = level->GetLevelTime();
     const int32_t minutes = TruncateToInt32(left * 0.016666668f);
     const int32_t seconds = TruncateToInt32(left - static_cast<double>(minutes) * 60.0);
     char shown[32];

@@ -67,9 +67,9 @@ int ScriptSetBonus2(lua_State* state) {
 int ScriptSmartBomb(lua_State*) {
     CPGameData* data = GetGameData();
     CPLevel* level = GetLevel();
-    if (!data || !level || !level->playerCar || data->committedSetup.superWeaponCount <= 0) return 0;
-    const PVector3 heading{std::cos(level->playerHeading), std::sin(level->playerHeading), 0.0f};
-    SpawnAsScript(data->committedSetup.superWeapon, level->playerCar->GetPosition(), heading);
+    if (!data || !level || !level->Scene().PlayerCar() || data->committedSetup.superWeaponCount <= 0) return 0;
+    const PVector3 heading{std::cos(level->GetPlayerHeading()), std::sin(level->GetPlayerHeading()), 0.0f};
+    SpawnAsScript(data->committedSetup.superWeapon, level->Scene().PlayerCar()->GetPosition(), heading);
     --data->committedSetup.superWeaponCount;
     if (CPScriptManager* scripts = GetScriptManager()) {
         scripts->SendCommandByName("gamemenu", "update_game_interface", "");

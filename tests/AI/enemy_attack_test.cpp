@@ -72,7 +72,7 @@ TEST_F(EnemyAttackTest, AMeleeBlowThatReachesTheCarPushesDamagesSparksAndSounds)
     // the machine.
     CNSound::SetFrequencyFactor(0.01f);
 
-    CPGameObject& car = *m_level->playerCar;
+    CPGameObject& car = *m_level->Scene().PlayerCar();
     GiveUnitShape(car, kCarMass)->AddToWorld();
     ASSERT_TRUE(PhysicDataOf(car)->rigidBody);
     car.SetScript(TPtr<CPLuaScript>(&m_scripts["gamemenu"]));
@@ -162,7 +162,8 @@ TEST_F(EnemyAttackTest, AFireFrameLaunchesTheWeaponsShotsFromTheMuzzleTowardsThe
         c.second ? enemy.OnAnimationMark(6.0f) : enemy.OnAnimationReport(3.0f);
 
         const PVector3 from = muzzle + PVector3{0.0f, -10.0f, 1.0f};
-        const PVector3 aim = Vec3Normalize(m_level->playerCar->GetPosition() + PVector3{0.0f, 0.0f, 0.3f} - from);
+        const PVector3 aim =
+            Vec3Normalize(m_level->Scene().PlayerCar()->GetPosition() + PVector3{0.0f, 0.0f, 0.3f} - from);
         const std::vector<TPtr<CPWeaponObject>> shots = Launched(c.shot);
         EXPECT_EQ(shots.size(), c.count);
         EXPECT_EQ(m_weapons->GetLiveObjects().size(), c.count) << "nothing else";

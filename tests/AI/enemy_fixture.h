@@ -55,11 +55,10 @@ protected:
         LoadEffects();
         m_gameData = std::make_unique<CPGameData>();
         m_level = std::make_unique<CPLevel>();
-        m_level->width = 200.0f;
-        m_level->depth = 200.0f;
-        m_level->playerCar = Box("PLAYER", {0.0f, 0.0f, 1.0f}, {1.0f, 2.0f, 1.0f});
+        m_level->Scene().SetExtent(200.0f, 200.0f);
+        m_level->Scene().SetPlayerCar(Box("PLAYER", {0.0f, 0.0f, 1.0f}, {1.0f, 2.0f, 1.0f}));
         m_ground = Box("land", {0.0f, 0.0f, -0.5f}, {100.0f, 100.0f, 0.5f});
-        m_level->activeObjects.push_back(m_ground);
+        m_level->Streaming().AddActive(m_ground);
         m_ai = new AI_Task;
         m_ai->LoadTypes();
         m_ai->CreateNavGrid(100, 100, 2.0f);

@@ -28,7 +28,7 @@ TEST_F(EnemyTest, ASpawnCopiesThePrototypeWithScaledHealthAndTallerBounds) {
     EXPECT_EQ(model.GetEntity(), walker);
     EXPECT_NE(walker->Model(), m_ai->FindPrototype("walker")->Model()) << "each enemy has its own copy";
     EXPECT_EQ(&walker->Type(), &m_ai->EnemyTypes().at("walker")) << "the kind's definition is shared, not copied";
-    EXPECT_EQ(m_level->enemyObjects.back(), walker->Model());
+    EXPECT_EQ(m_level->Queries().Enemies().back(), walker->Model());
     EXPECT_TRUE(m_ai->IsEnemy(walker));
     EXPECT_FALSE(m_ai->IsEnemy(m_ai->FindPrototype("walker")));
     EXPECT_EQ(m_ai->LiveCount("walker"), 1);
@@ -51,7 +51,7 @@ TEST_F(EnemyTest, KindsWithoutAPrototypeOrAModelSpawnNothing) {
         EXPECT_FALSE(m_ai->AddEnemy(kind, 0.0f, 0.0f));
         EXPECT_TRUE(m_ai->Manager().Entities().empty());
         EXPECT_EQ(m_ai->LiveCount(kind), 0);
-        EXPECT_TRUE(m_level->enemyObjects.empty());
+        EXPECT_TRUE(m_level->Queries().Enemies().empty());
     }
     EXPECT_EQ(m_ai->GetPrototypes().size(), prototypes) << "looking kinds up adds no prototype";
     EXPECT_EQ(m_ai->WalkerCount(), 0);
@@ -228,7 +228,7 @@ TEST_F(EnemyTest, EveryEnemyLeavesPlayLoweringItsCountsExactlyOnce) {
             ++frames;
         }
         EXPECT_TRUE(m_ai->Manager().Entities().empty());
-        EXPECT_TRUE(m_level->enemyObjects.empty());
+        EXPECT_TRUE(m_level->Queries().Enemies().empty());
         EXPECT_EQ(m_ai->LiveCount(c.kind), 0);
         EXPECT_EQ(m_ai->WalkerCount(), 0);
         EXPECT_EQ(m_scripts.Commands("levelscript"), c.events);
@@ -294,7 +294,7 @@ TEST_F(EnemyTest, DeadEnemiesLeaveInTheSameWalkAndTheOthersAreUpdatedOnce) {
     Frame();
     ASSERT_EQ(m_ai->Manager().Entities().size(), 3u);
     EXPECT_EQ(m_ai->Manager().Vehicles().size(), 3u);
-    EXPECT_EQ(m_level->enemyObjects.size(), 3u);
+    EXPECT_EQ(m_level->Queries().Enemies().size(), 3u);
     for (const TPtr<AI_Entity>& enemy : kept) {
         EXPECT_TRUE(enemy->updateToggle) << "updated once";
         EXPECT_EQ(enemy->CurrentStateId(), AI_Entity::kPursuit);

@@ -78,9 +78,9 @@ class MissionTest : public EnemyTest {
 protected:
     void SetUp() override {
         EnemyTest::SetUp();
-        m_level->spawnSources = {
-            {"near", {0.0f, 65.0f, 0.0f}}, {"edge60", {60.0f, 0.0f, 1.0f}}, {"edge70", {0.0f, -70.0f, 1.0f}}};
-        m_level->respawnPoint = {7.0f, 8.0f, 0.0f};
+        m_level->Scene().SetSpawnSources(
+            {{"near", {0.0f, 65.0f, 0.0f}}, {"edge60", {60.0f, 0.0f, 1.0f}}, {"edge70", {0.0f, -70.0f, 1.0f}}});
+        m_level->Stages().SetRespawnPoint({7.0f, 8.0f, 0.0f});
         m_folder.Write("Data/Levels/mission1",
                        "10 1 2 3 walker,50;scav,50 25 time,100\n"
                        "20 4 5 6 walker,100 0\n"
@@ -166,8 +166,7 @@ TEST_F(MissionTest, TablesThatCannotGiveAKindAndNumbersOutsideTheTableGiveNone) 
 // where the level's border stops it, every direction gives a free place inside, the nearest
 // point of the playable square to the square asked for; so does the square around the car.
 TEST_F(MissionTest, EnemiesArePlacedWithTheCarAtEveryEdgeAndCorner) {
-    m_level->width = 100.0f;
-    m_level->depth = 100.0f;
+    m_level->Scene().SetExtent(100.0f, 100.0f);
     m_ai->CreateNavGrid(50, 50, 2.0f);
     constexpr float kPlayable = 30.0f;
     constexpr float kNearEdge = 46.0f;
@@ -184,7 +183,7 @@ TEST_F(MissionTest, EnemiesArePlacedWithTheCarAtEveryEdgeAndCorner) {
                 {"south-west", -kNearEdge, -kNearEdge}};
     for (const auto& car : cars) {
         SCOPED_TRACE(car.where);
-        m_level->playerCar->SetPosition({car.x, car.y, 1.0f});
+        m_level->Scene().PlayerCar()->SetPosition({car.x, car.y, 1.0f});
         for (int step = 0; step < 16; ++step) {
             const float angle = static_cast<float>(step) * 3.14159265f / 8.0f;
             const float cx = car.x + 30.0f * std::cos(angle), cy = car.y + 30.0f * std::sin(angle);
@@ -198,7 +197,7 @@ TEST_F(MissionTest, EnemiesArePlacedWithTheCarAtEveryEdgeAndCorner) {
         EXPECT_TRUE(aroundCar.found);
         EXPECT_LE(std::max(std::fabs(aroundCar.x), std::fabs(aroundCar.y)), kPlayable);
     }
-    m_level->width = 39.0f;
+    m_level->Scene().SetExtent(39.0f, m_level->Scene().Depth());
     EXPECT_FALSE(FindPositionForEnemy("walker", true, 0.0f, 0.0f).found) << "no room inside the margin";
 }
 

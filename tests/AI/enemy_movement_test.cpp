@@ -22,10 +22,10 @@ protected:
         TPtr<CPGameObject> box;
         if (obstacle == Obstacle::Box || obstacle == Obstacle::Land) {
             box = Box(obstacle == Obstacle::Box ? "crate" : "land", kObstacleAt, {0.5f, 0.5f, 1.0f});
-            m_level->activeObjects.push_back(box);
+            m_level->Streaming().AddActive(box);
         } else if (obstacle == Obstacle::Car) {
-            m_level->playerCar->SetPosition(kObstacleAt);
-            m_level->playerCar->UpdateTransform();
+            m_level->Scene().PlayerCar()->SetPosition(kObstacleAt);
+            m_level->Scene().PlayerCar()->UpdateTransform();
         }
         m_ai->TargetVehicle()->SetPosition({0.0f, 0.0f, 1.0f});
         AI_Entity* enemy = Spawn("walker", 0.0f, -6.0f);
@@ -38,9 +38,9 @@ protected:
         const PVector3 forward = enemy->Vehicle()->Forward();
 
         m_ai->Manager().StopLevel();
-        if (box) m_level->activeObjects.remove(box);
-        m_level->playerCar->SetPosition({0.0f, 0.0f, 1.0f});
-        m_level->playerCar->UpdateTransform();
+        if (box) m_level->Streaming().RemoveActive(box.Get());
+        m_level->Scene().PlayerCar()->SetPosition({0.0f, 0.0f, 1.0f});
+        m_level->Scene().PlayerCar()->UpdateTransform();
         return Vec3Normalize({forward.x, forward.y, 0.0f});
     }
 };

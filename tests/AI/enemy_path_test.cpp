@@ -11,9 +11,9 @@ namespace {
 TEST_F(EnemyTest, AChasingEnemyFollowsItsPathAroundAWallToTheCar) {
     // A wall across y = 10 from x = -30 to 30; the car below it, the enemy above.
     for (int32_t row = 35; row <= 65; ++row) m_ai->SetCell(row, 55, 1);
-    m_level->playerCar->SetPosition({0.0f, -10.0f, 1.0f});
-    m_level->playerCar->UpdateTransform();
-    m_ai->UpdateTargetVehicle(*m_level->playerCar, {0.0f, 1.0f, 0.0f}, 0.0f);
+    m_level->Scene().PlayerCar()->SetPosition({0.0f, -10.0f, 1.0f});
+    m_level->Scene().PlayerCar()->UpdateTransform();
+    m_ai->UpdateTargetVehicle(*m_level->Scene().PlayerCar(), {0.0f, 1.0f, 0.0f}, 0.0f);
     AI_Entity* enemy = Spawn("walker", 0.0f, 30.0f);
     ASSERT_NE(enemy, nullptr);
     const CPNavGrid& grid = m_ai->NavGrid();

@@ -63,7 +63,7 @@ protected:
     void Frame(float dt) {
         g_frameDelta = dt;
         m_physics->Update();
-        m_ai->UpdateTargetVehicle(*m_level->playerCar, {0.0f, 1.0f, 0.0f}, 0.0f);
+        m_ai->UpdateTargetVehicle(*m_level->Scene().PlayerCar(), {0.0f, 1.0f, 0.0f}, 0.0f);
         m_ai->Update();
     }
 
@@ -76,9 +76,9 @@ protected:
 };
 
 TEST_F(SampleLevelEnemyTest, TheMissionLoadsItsKindsWithModelsAndTables) {
-    EXPECT_EQ(m_gameData->checkPoints.size(), 7u);
+    EXPECT_EQ(m_gameData->checkPoints.size(), 11u);
     ASSERT_EQ(m_gameData->enemySources.count("1"), 1u);
-    EXPECT_EQ(m_gameData->enemySources.at("1")[0].position, m_level->spawnSources.at("walker"));
+    EXPECT_EQ(m_gameData->enemySources.at("1")[0].position, m_level->Scene().GetSpawnSources().at("walker"));
     for (const char* kind : {"walker", "scav", "bomber"}) {
         SCOPED_TRACE(kind);
         const AI_Entity* prototype = m_ai->FindPrototype(kind);
@@ -89,7 +89,7 @@ TEST_F(SampleLevelEnemyTest, TheMissionLoadsItsKindsWithModelsAndTables) {
 }
 
 TEST_F(SampleLevelEnemyTest, WalkersReachTheCarAroundTheBoxesAndLeaveWithTheLevel) {
-    const PVector3 car = m_level->playerCar->GetPosition();
+    const PVector3 car = m_level->Scene().PlayerCar()->GetPosition();
     // Behind the stage gate's box, behind the second box, and across the level.
     const PVector3 starts[] = {{0.0f, 35.0f, 0.0f}, {-22.0f, 12.0f, 0.0f}, {28.0f, -14.0f, 0.0f}};
     for (const PVector3& start : starts) ASSERT_TRUE(m_ai->AddEnemy("walker", start.x, start.y));
@@ -118,7 +118,7 @@ TEST_F(SampleLevelEnemyTest, WalkersReachTheCarAroundTheBoxesAndLeaveWithTheLeve
 
     m_ai->StopLevel();
     EXPECT_TRUE(m_ai->Manager().Entities().empty());
-    EXPECT_TRUE(m_level->enemyObjects.empty());
+    EXPECT_TRUE(m_level->Queries().Enemies().empty());
     EXPECT_EQ(m_ai->LiveCount("walker"), 0);
     EXPECT_EQ(m_ai->WalkerCount(), 0);
 }
@@ -151,7 +151,7 @@ TEST_F(SampleLevelEnemyTest, NoEnemySoundOutlivesTheLevel) {
         if (c.started) {
             ASSERT_TRUE(m_level->Start());
         }
-        const PVector3 car = m_level->playerCar->GetPosition();
+        const PVector3 car = m_level->Scene().PlayerCar()->GetPosition();
         for (const char* kind : {"walker", "scav", "walker", "bomber"}) {
             ASSERT_TRUE(m_ai->AddEnemy(kind, car.x + 9.0f, car.y + 9.0f));
         }

@@ -56,14 +56,14 @@ TEST_F(EnemyTest, DecisionsFollowDistanceReachAndSight) {
     for (const DecisionCase& c : cases) {
         SCOPED_TRACE(c.what);
         TPtr<CPGameObject> wall = Box("wall", {c.x * 0.5f, 0.0f, 1.0f}, {0.2f, 3.0f, 3.0f});
-        if (c.blocked) m_level->activeObjects.push_back(wall);
+        if (c.blocked) m_level->Streaming().AddActive(wall);
         AI_Entity* enemy = Spawn(c.kind, c.x, 0.0f);
         ASSERT_NE(enemy, nullptr);
         enemy->EnterState(c.from);
         enemy->Think();
         EXPECT_EQ(enemy->CurrentStateId(), c.to);
         EXPECT_EQ(enemy->vanishing, c.to == AI_Entity::kDeath);
-        if (c.blocked) m_level->activeObjects.remove(wall);
+        if (c.blocked) m_level->Streaming().RemoveActive(wall.Get());
         m_ai->Manager().StopLevel();
         m_ai->Start();
     }
@@ -105,11 +105,11 @@ TEST_F(EnemyTest, TheTargetTakesTheCarsFlatDirectionAndKeepsItsForwardWithoutOne
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_ai->UpdateTargetVehicle(*m_level->playerCar, c.direction, c.speed);
+        m_ai->UpdateTargetVehicle(*m_level->Scene().PlayerCar(), c.direction, c.speed);
         const SimpleVehicle& target = *m_ai->TargetVehicle();
         EXPECT_EQ(target.Forward(), c.forward);
         EXPECT_EQ(target.Speed(), c.expectedSpeed);
-        EXPECT_EQ(target.Position(), m_level->playerCar->GetPosition());
+        EXPECT_EQ(target.Position(), m_level->Scene().PlayerCar()->GetPosition());
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(EnemyTest, AnEnemyWhoseModelHasNoBodyStillChasesWithoutRightingOrDriving)
     AI_Entity* enemy = Spawn("ghost", 0.0f, 10.0f);
     ASSERT_NE(enemy, nullptr);
     ASSERT_FALSE(PhysicDataOf(*enemy->Model()));
-    m_ai->UpdateTargetVehicle(*m_level->playerCar, {0.0f, 1.0f, 0.0f}, 0.0f);
+    m_ai->UpdateTargetVehicle(*m_level->Scene().PlayerCar(), {0.0f, 1.0f, 0.0f}, 0.0f);
     for (int frame = 0; frame < 200; ++frame) Frame();
     const PVector3 at = enemy->Model()->GetPosition();
     EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));

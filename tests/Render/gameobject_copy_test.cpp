@@ -8,6 +8,7 @@
 #include "AI/AI_Entity.h"
 #include "core/PMMObject.h"
 #include "Render/PGameObject.h"
+#include "physics/PCar.h"
 #include "physics/PPhysicData.h"
 #include "script/PLuaScript.h"
 
@@ -99,7 +100,7 @@ TEST_F(CopyTest, ACopyLeavesWhatBelongsToTheSourcesPlaceInTheWorld) {
     EXPECT_EQ(copy->GetCheckPoint(), CPGameObject::kNoCheckPoint);
     EXPECT_EQ(copy->GetEntity(), nullptr);
     EXPECT_FALSE(copy->GetFlame());
-    EXPECT_FALSE(copy->GetCar());
+    EXPECT_FALSE(CarOf(*copy));
     m_source->SetEntity(nullptr);
     m_source->Deactivate();
     m_source->Release();  // the activation's reference

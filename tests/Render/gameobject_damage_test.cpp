@@ -69,17 +69,17 @@ TEST_F(DamageTest, HealthFallsOnlyForCurrentTargets) {
         {"a target of another check point", CPGameObject::kDestructible, kOtherCheckPoint, 10.0f},
         {"an object that is not destructible", 0, kStageTarget, 10.0f},
     };
-    m_level->stageIndex = 1;
-    m_level->checkPointIndex = 2;
+    m_level->Stages().SetStageIndex(1);
+    m_level->Stages().SetCheckPointIndex(2);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TPtr<CPGameObject> object = Destructible("crate");
         object->SetDamageClass(c.damageClass);
-        if (c.target == kStageTarget) m_level->stageTargetObjects[1].push_back(object);
+        if (c.target == kStageTarget) m_level->Stages().Add(LevelList::StageTarget, 1, object);
         if (c.target == kCurrentCheckPoint) object->SetCheckPoint(2);
         if (c.target == kOtherCheckPoint) {
             object->SetCheckPoint(1);
-            m_level->stageTargetObjects[1].push_back(object);  // the check point decides, not the stage
+            m_level->Stages().Add(LevelList::StageTarget, 1, object);  // the check point decides, not the stage
         }
         Hit(object, 4.0f);
         EXPECT_FLOAT_EQ(object->GetHealth(), c.healthAfter);
@@ -89,25 +89,25 @@ TEST_F(DamageTest, HealthFallsOnlyForCurrentTargets) {
 
 TEST_F(DamageTest, TheRewardIsPaidOnceAtDestruction) {
     TPtr<CPGameObject> object = Destructible("tower");
-    m_level->stageTargetObjects[0] = {object, Make("other target")};
+    m_level->Stages().SetList(LevelList::StageTarget, 0, {object, Make("other target")});
     m_gameData->money = 100.0f;
     m_gameData->score = 7;
 
     Hit(object, 6.0f);
     EXPECT_FLOAT_EQ(object->GetHealth(), 4.0f);
     EXPECT_EQ(m_gameData->score, 7);
-    EXPECT_TRUE(m_level->IsStageTarget(object.Get()));
+    EXPECT_TRUE(m_level->Stages().IsStageTarget(object.Get()));
 
     Hit(object, 6.0f);
     EXPECT_FLOAT_EQ(object->GetHealth(), -2.0f);
     EXPECT_FLOAT_EQ(m_gameData->money, 103.0f);  // the reward 2.5 pays 3
     EXPECT_EQ(m_gameData->score, 10);
-    EXPECT_FALSE(m_level->IsStageTarget(object.Get()));
-    EXPECT_EQ(m_level->stageTargetObjects[0].size(), 1u);
+    EXPECT_FALSE(m_level->Stages().IsStageTarget(object.Get()));
+    EXPECT_EQ(m_level->Stages().Lists(LevelList::StageTarget)[0].size(), 1u);
     EXPECT_EQ(testsupport::ReceivedCommands(*m_gameMenu), Commands{"change_money(103.000000)"});
 
     // The wreck takes no more damage and pays nothing more, even as a target again.
-    m_level->stageTargetObjects[0].push_back(object);
+    m_level->Stages().Add(LevelList::StageTarget, 0, object);
     Hit(object, 6.0f);
     EXPECT_FLOAT_EQ(object->GetHealth(), -2.0f);
     EXPECT_FLOAT_EQ(m_gameData->money, 103.0f);
@@ -116,25 +116,25 @@ TEST_F(DamageTest, TheRewardIsPaidOnceAtDestruction) {
 }
 
 TEST_F(DamageTest, ADestroyedCheckPointTargetLeavesTheCheckPointList) {
-    m_level->checkPointIndex = 3;
+    m_level->Stages().SetCheckPointIndex(3);
     TPtr<CPGameObject> object = Destructible("pylon");
     TPtr<CPGameObject> other = Destructible("pylon");
     object->SetCheckPoint(3);
-    m_level->checkPointTargetObjects[3] = {other, object};
-    m_level->stageTargetObjects[0] = {other};
+    m_level->Stages().SetList(LevelList::CheckPointTarget, 3, {other, object});
+    m_level->Stages().SetList(LevelList::StageTarget, 0, {other});
 
     Hit(object, 10.0f);
-    EXPECT_EQ(m_level->checkPointTargetObjects[3], CPLevel::ObjectList{other});
-    EXPECT_EQ(m_level->stageTargetObjects[0], CPLevel::ObjectList{other});
+    EXPECT_EQ(m_level->Stages().Lists(LevelList::CheckPointTarget)[3], CPLevel::ObjectList{other});
+    EXPECT_EQ(m_level->Stages().Lists(LevelList::StageTarget)[0], CPLevel::ObjectList{other});
     EXPECT_FLOAT_EQ(m_gameData->money, 3.0f);
 }
 
 TEST_F(DamageTest, AFrontIsWreckedByItsFirstCountedHit) {
     TPtr<CPGameObject> front = Destructible("front");
-    m_level->stageTargetObjects[0] = {front};
+    m_level->Stages().SetList(LevelList::StageTarget, 0, {front});
     Hit(front, 0.5f);
     EXPECT_EQ(front->GetHealth(), 0.0f);
-    EXPECT_TRUE(m_level->stageTargetObjects[0].empty());
+    EXPECT_TRUE(m_level->Stages().Lists(LevelList::StageTarget)[0].empty());
     EXPECT_FLOAT_EQ(m_gameData->money, 3.0f);
     EXPECT_EQ(m_gameData->score, 3);
 }
@@ -142,7 +142,7 @@ TEST_F(DamageTest, AFrontIsWreckedByItsFirstCountedHit) {
 TEST_F(DamageTest, TheDamageMultiplierScalesTheLoss) {
     g_damageMultiplier = 2.0f;
     TPtr<CPGameObject> object = Destructible("crate");
-    m_level->stageTargetObjects[0] = {object};
+    m_level->Stages().SetList(LevelList::StageTarget, 0, {object});
     Hit(object, 3.0f);
     EXPECT_FLOAT_EQ(object->GetHealth(), 4.0f);
 }
@@ -158,10 +158,10 @@ TEST_F(DamageTest, WithoutALevelNothingIsATarget) {
 
 TEST_F(DamageTest, AnOutOfRangeStageOrCheckPointMatchesNothing) {
     TPtr<CPGameObject> object = Destructible("crate");
-    m_level->stageIndex = CPLevel::kListCount;
-    m_level->checkPointIndex = -4;
-    EXPECT_FALSE(m_level->IsStageTarget(object.Get()));
-    m_level->RemoveTarget(object.Get());
+    m_level->Stages().SetStageIndex(CPLevel::kListCount);
+    m_level->Stages().SetCheckPointIndex(-4);
+    EXPECT_FALSE(m_level->Stages().IsStageTarget(object.Get()));
+    m_level->Stages().RemoveTarget(object.Get());
     Hit(object, 20.0f);
     EXPECT_FLOAT_EQ(object->GetHealth(), 10.0f);
 }
@@ -169,7 +169,7 @@ TEST_F(DamageTest, AnOutOfRangeStageOrCheckPointMatchesNothing) {
 TEST_F(DamageTest, AnEnormousRewardStaysWithinTheScore) {
     TPtr<CPGameObject> object = Destructible("vault");
     object->SetReward(1e20f);
-    m_level->stageTargetObjects[0] = {object};
+    m_level->Stages().SetList(LevelList::StageTarget, 0, {object});
     m_gameData->score = 5;
     Hit(object, 20.0f);
     EXPECT_EQ(m_gameData->score, std::numeric_limits<int32_t>::max());
@@ -194,7 +194,7 @@ TEST_F(DamageTest, EventNumbersIgnoreTheLocale) {
     TPtr<CPLuaScript> script = NewScript();
     object->SetScript(script);
     script->Start();
-    m_level->stageTargetObjects[0] = {object};
+    m_level->Stages().SetList(LevelList::StageTarget, 0, {object});
     m_gameData->money = 0.5f;
 
     Hit(object, 12.75f);
@@ -274,7 +274,7 @@ TEST_F(DamageTest, WrecksExplodeThroughTheInstalledSpawner) {
         object->GetParts().emplace_back(PVector4{0.0f, 0.0f, 0.0f, 1.0f}, PVector4{1.0f, 1.0f, 1.0f, 0.0f});
         object->SetPosition({3.0f, 4.0f, 5.0f});
         object->UpdateTransform();
-        m_level->stageTargetObjects[0] = {object};
+        m_level->Stages().SetList(LevelList::StageTarget, 0, {object});
         if (c.action == kHitToDestruction) Hit(object, 20.0f);
         if (c.action == kFirstHit) Hit(object, 1.0f);
         if (c.action == kSecondaryExplosion) object->SecondaryExplosion();
@@ -293,9 +293,9 @@ TEST_F(DamageTest, WrecksExplodeThroughTheInstalledSpawner) {
     m_gameData->money = 0.0f;
     TPtr<CPGameObject> object = Destructible("front");
     object->SetDamagedMaterial(TPtr<CPMaterial>(new CPMaterial(20, nullptr, nullptr)));
-    m_level->stageTargetObjects[0] = {object};
+    m_level->Stages().SetList(LevelList::StageTarget, 0, {object});
     Hit(object, 1.0f);
-    EXPECT_TRUE(m_level->stageTargetObjects[0].empty());
+    EXPECT_TRUE(m_level->Stages().Lists(LevelList::StageTarget)[0].empty());
     EXPECT_FLOAT_EQ(m_gameData->money, 3.0f);
 }
 
@@ -318,7 +318,7 @@ TEST_F(DamageTest, TheFirstHitLightsTheFlameAndDestructionBurnsItOut) {
     ASSERT_TRUE(particles->Start());
     TPtr<CPGameObject> object = Destructible("tank");
     object->SetFlameIndex(0);
-    m_level->stageTargetObjects[0] = {object};
+    m_level->Stages().SetList(LevelList::StageTarget, 0, {object});
 
     Hit(object, 4.0f);
     ASSERT_TRUE(object->GetFlame());

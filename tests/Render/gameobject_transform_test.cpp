@@ -8,6 +8,7 @@
 #include "game/PLevel.h"
 #include "math/PMath.h"
 #include "Render/PGameObject.h"
+#include "Render/ShadowProjection.h"
 
 namespace {
 

@@ -87,7 +87,7 @@ public:
         sample.heading = std::atan2(forward.y, forward.x);
         sample.upright = Vec3TransformNormal({0.0f, 0.0f, 1.0f}, m_car.GetWorld()).z;
         const PhysicsRigidBody* body = PhysicDataOf(m_car)->rigidBody;
-        sample.speed = m_car.GetCar()->speed;
+        sample.speed = CarOf(m_car)->speed;
         sample.verticalSpeed = body ? body->GetVelocity().z : 0.0f;
         sample.triangles = GetRender()->GetTrianglesDrawn();
         samples.push_back(sample);
@@ -136,10 +136,10 @@ public:
         m_physics->AddObject(car, true);
         m_physics->CreateCar(car);
         PhysicDataOf(*car)->SetBodyCollisionClass(2);
-        m_level->playerCar = car;
+        m_level->Scene().SetPlayerCar(car);
 
-        m_level->currentCheckPoint = new CPGameObject("chk1");
-        m_level->currentCheckPoint->SetPosition(checkPoint);
+        m_level->Stages().SetCurrentCheckPoint(new CPGameObject("chk1"));
+        m_level->Stages().CurrentCheckPoint()->SetPosition(checkPoint);
     }
 
     void Start() {
@@ -213,7 +213,7 @@ TEST_F(CarDriveRunTest, TheScriptedSampleCarLandsDrivesToItsTopSpeedAndDrivesACi
     level->Load(
         {start + PVector3{0.85f, 2.4f, 1.0f}, start + PVector3{-0.85f, 2.4f, 1.6f}, start + PVector3{1.6f, 0.0f, 2.2f}},
         start + PVector3{-1.6f, 0.0f, 2.8f}, start, start + PVector3{0.0f, 5.0f, 0.0f});
-    ASSERT_TRUE(level->car->GetCar());
+    ASSERT_TRUE(CarOf(*level->car));
 
     TPtr<CPLuaScript> driver(new CPLuaScript);
     ASSERT_EQ(driver->Load("driver"), 0);
@@ -293,7 +293,7 @@ TEST_F(CarDriveRunTest, TheScriptedSampleCarLandsDrivesToItsTopSpeedAndDrivesACi
         EXPECT_FALSE(PhysicDataOf(*crate)->controllerRequest);
         EXPECT_NEAR(crate->GetPosition().z, kGround + 0.8f, 0.1f) << "on the ground";
     }
-    EXPECT_TRUE(level->Level().dfTextRequested);
+    EXPECT_TRUE(level->Level().IsDfTextRequested());
     // And the renderer drew every frame: the ground tile's triangles are counted (the car's and
     // the crates' meshes are static, drawn from the mesh cache without a count).
     for (size_t k = 2; k < samples.size(); ++k) EXPECT_GT(samples[k].triangles, 0) << k;

@@ -138,9 +138,9 @@ TEST_F(EveryScriptFunctionTest, NothingAScriptPassesCrashesTheEngine) {
     const auto round = [&](const char* setUp) {
         ++rounds;
         ASSERT_EQ(luaL_dostring(state, setUp), 0) << lua_tostring(state, -1);
-        if (CPLevel* level = GetLevel(); level && !level->playerCar) {
-            level->playerCar = object;
-            level->playerHeading = 0.3f;
+        if (CPLevel* level = GetLevel(); level && !level->Scene().PlayerCar()) {
+            level->Scene().SetPlayerCar(object);
+            level->SetPlayerHeading(0.3f);
         }
         for (const std::string& name : order) {
             ASSERT_EQ(luaL_dostring(state, ("abuse('" + name + "')").c_str()), 0)
@@ -150,7 +150,7 @@ TEST_F(EveryScriptFunctionTest, NothingAScriptPassesCrashesTheEngine) {
         // What the calls set in motion runs for a few frames.
         for (int frame = 0; frame < 3; ++frame) {
             script->Update();
-            if (CPLevel* level = GetLevel(); level && level->updateTask) level->Update();
+            if (CPLevel* level = GetLevel(); level && level->HasUpdaters()) level->Update();
             render->Update();
             CollectGarbage();
         }

@@ -98,16 +98,17 @@ public:
         const CPLevel* level = GetLevel();
         if (!level || level->GetState() != LevelState::Running) return;
         Sample sample;
-        sample.car = level->playerCar->GetPosition();
-        const PVector3 forward = Vec3TransformNormal({0.0f, -1.0f, 0.0f}, level->playerCar->GetWorld());
+        sample.car = level->Scene().PlayerCar()->GetPosition();
+        const PVector3 forward = Vec3TransformNormal({0.0f, -1.0f, 0.0f}, level->Scene().PlayerCar()->GetWorld());
         sample.heading = std::atan2(forward.y, forward.x);
-        const CPPerspectiveCamera& view = *level->camera->GetRenderCamera();
+        const CPPerspectiveCamera& view = *level->Scene().Camera()->GetRenderCamera();
         sample.eye = view.GetEye();
         sample.look = view.GetTarget() - view.GetEye();
-        sample.marker = level->miniMap->GetCheckPointMarker()->GetPosition();
-        if (level->currentCheckPoint) {
+        sample.marker = level->Scene().MiniMap()->GetCheckPointMarker()->GetPosition();
+        if (level->Stages().CurrentCheckPoint()) {
             sample.current = true;
-            sample.markerTarget = level->miniMap->MapPoint(level->currentCheckPoint->GetPosition(), sample.car);
+            sample.markerTarget =
+                level->Scene().MiniMap()->MapPoint(level->Stages().CurrentCheckPoint()->GetPosition(), sample.car);
         }
         samples.push_back(sample);
     }
@@ -393,7 +394,7 @@ private:
 
 // A frame of the sample level from the start: the car in the middle of the view (the camera
 // follows it), the textured terrain around it and the minimap's flat map picture in its square
-// 193 pixels from the right and bottom edges.
+// 193 pixels from the right and bottom edges, each looked at on the grass beside the roads.
 TEST_F(LevelProgramTest, AFrameShowsTheTerrainTheCarAndTheMinimapInTheirPlaces) {
     const SPImage image = PlayLevel(24, "0.05", 20);
     ASSERT_EQ(image.width, 640u);
@@ -419,12 +420,12 @@ TEST_F(LevelProgramTest, AFrameShowsTheTerrainTheCarAndTheMinimapInTheirPlaces) 
     EXPECT_GT(blue, frame.Green(320, 238) + 60);
     size_t colours = 0;
     bool green = false;
-    for (const auto& [x, y] : {std::pair{100, 200}, std::pair{250, 380}}) {
+    for (const auto& [x, y] : {std::pair{100, 200}, std::pair{400, 250}}) {
         patch(x, y, colours, green);
         EXPECT_TRUE(green) << "terrain at " << x << ", " << y;
         EXPECT_GT(colours, 24u) << "the terrain's texture at " << x << ", " << y;
     }
-    patch(455, 395, colours, green);
+    patch(500, 320, colours, green);
     EXPECT_TRUE(green) << "the map";
     EXPECT_LT(colours, 12u) << "the map's flat colours";
 }

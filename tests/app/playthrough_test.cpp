@@ -121,7 +121,9 @@ protected:
         }
         apptest::ProgramRun run;
         run.folder = m_folder.Path();
-        run.timeLimit = std::chrono::seconds(180);  // a run takes 10 to 30 s on a busy machine
+        // Only a hung game is stopped: the whole game replays in about a minute and a half under the
+        // sanitizers, and in three to five on a machine loaded several times over.
+        run.timeLimit = std::chrono::seconds(600);
         run.environment = {{"VX_REPLAY", "play.rec"}, {"VX_FRAME_TIME", frameTime},    {"VX_SEED", "3"},
                            {"VX_LOG", "stderr"},      {"VX_SCREENSHOT", screenshots},  {"VX_MEDIA_SILENT", "1"},
                            {"VX_STATE", "state.txt"}, {"SDL_VIDEODRIVER", "offscreen"}};
@@ -267,7 +269,7 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
 
     // 5. Start again: S on the title, Load, Done in the shop of mission 1, where the car stands
     // still, the super weapon kills the enemies near, and others destroy the car ("player_dead"
-    // reaches "main"), well before its 195 s of level time would run out in the 440 frames of 0.5 s.
+    // reaches "main"), well before its 220 s of level time run out (the run's 440 frames of 0.5 s).
     const std::string scoresBefore = File("data/scores.dat");
     std::filesystem::remove(m_folder.Path() / "events.log");
     InputTimeline second;

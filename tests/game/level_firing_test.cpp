@@ -45,15 +45,15 @@ protected:
 
     // The parked dynamic object nearest the point, moved into the world and the active objects.
     TPtr<CPGameObject> Unpark(const PVector3& near) {
-        for (CPLevel::ObjectList& cell : m_level->parkedCells) {
-            for (auto it = cell.begin(); it != cell.end(); ++it) {
-                const PVector3 at = (*it)->GetPosition();
+        for (const CPLevel::ObjectList& cell : m_level->Streaming().ParkedCells()) {
+            for (const TPtr<CPGameObject>& parked : cell) {
+                const PVector3 at = parked->GetPosition();
                 if (std::hypot(at.x - near.x, at.y - near.y) > 0.5f) continue;
-                TPtr<CPGameObject> object = *it;
-                cell.erase(it);
+                TPtr<CPGameObject> object = parked;
+                m_level->Streaming().Unpark(object.Get());
                 PhysicDataOf(*object)->AddToWorld();
                 m_physics->TrackObject(object);
-                m_level->activeObjects.push_back(object);
+                m_level->Streaming().AddActive(object);
                 return object;
             }
         }

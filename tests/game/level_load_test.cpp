@@ -5,11 +5,13 @@
 #include <limits>
 
 #include "Render/PGameObject.h"
+#include "Render/ShadowProjection.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRenderObject.h"
 #include "game/PLevelBranch.h"
 #include "game/PPlayerCar.h"
 #include "level_fixture.h"
+#include "physics/PCar.h"
 #include "physics/PPhysicData.h"
 #include "support/WorkingFolder.h"
 
@@ -17,7 +19,7 @@ namespace {
 
 size_t ParkedCount(const CPLevel& level) {
     size_t count = 0;
-    for (const CPLevel::ObjectList& cell : level.parkedCells) count += cell.size();
+    for (const CPLevel::ObjectList& cell : level.Streaming().ParkedCells()) count += cell.size();
     return count;
 }
 
@@ -28,12 +30,12 @@ size_t TreeObjectCount(const CPLevelBranch& node) {
 
 // A level with nothing of a file in it, as after a failed load.
 void ExpectNothingBuilt(const CPLevel& level, const CPPhysics& physics) {
-    EXPECT_FALSE(level.playerCar);
-    EXPECT_FALSE(level.tree);
-    EXPECT_FALSE(level.camera);
-    EXPECT_TRUE(level.checkPoints.empty());
-    EXPECT_TRUE(level.parkedCells.empty());
-    EXPECT_EQ(level.width, 10.0f);
+    EXPECT_FALSE(level.Scene().PlayerCar());
+    EXPECT_FALSE(level.Scene().Tree());
+    EXPECT_FALSE(level.Scene().Camera());
+    EXPECT_TRUE(level.Stages().GetCheckPoints().empty());
+    EXPECT_TRUE(level.Streaming().ParkedCells().empty());
+    EXPECT_EQ(level.Scene().Width(), 10.0f);
     EXPECT_EQ(physics.GetSimulator(), nullptr);
     ASSERT_TRUE(GetAITask());
     EXPECT_EQ(GetAITask()->GetGridRows(), 5);
@@ -43,37 +45,37 @@ void ExpectNothingBuilt(const CPLevel& level, const CPPhysics& physics) {
 TEST_F(LevelTest, TheSampleLevelLoadsItsObjectsIntoTheirPlaces) {
     ASSERT_TRUE(m_level->Load("level1"));
     const CPLevel& level = *m_level;
-    EXPECT_EQ(level.width, 120.0f);
-    EXPECT_EQ(level.cellsX, 12);
-    EXPECT_EQ(level.cellsY, 12);
-    EXPECT_EQ(level.stageGateObjects[0].size(), 1u);
-    EXPECT_EQ(level.stageTargetObjects[0].size(), 1u);
-    ASSERT_EQ(level.checkPoints.size(), 7u);
-    EXPECT_EQ(level.checkPoints.front().numberText, "1");
-    EXPECT_EQ(level.checkPoints.back().number, 7);
-    EXPECT_FALSE(level.checkPoints.front().object->IsVisible());
-    EXPECT_EQ(level.nextCheckPoint, level.checkPoints.begin());
-    ASSERT_EQ(level.spawnSources.count("walker"), 1u);
-    EXPECT_EQ(level.spawnSources.at("walker").y, 55.0f);
+    EXPECT_EQ(level.Scene().Width(), 120.0f);
+    EXPECT_EQ(level.Streaming().CellsX(), 12);
+    EXPECT_EQ(level.Streaming().CellsY(), 12);
+    EXPECT_EQ(level.Stages().Lists(LevelList::StageGate)[0].size(), 1u);
+    EXPECT_EQ(level.Stages().Lists(LevelList::StageTarget)[0].size(), 1u);
+    ASSERT_EQ(level.Stages().GetCheckPoints().size(), 11u);
+    EXPECT_EQ(level.Stages().GetCheckPoints().front().numberText, "1");
+    EXPECT_EQ(level.Stages().GetCheckPoints().back().number, 11);
+    EXPECT_FALSE(level.Stages().GetCheckPoints().front().object->IsVisible());
+    EXPECT_EQ(level.Stages().NextCheckPoint(), &level.Stages().GetCheckPoints().front());
+    ASSERT_EQ(level.Scene().GetSpawnSources().count("walker"), 1u);
+    EXPECT_EQ(level.Scene().GetSpawnSources().at("walker").y, 55.0f);
     EXPECT_EQ(ParkedCount(level), 2u) << "the two crates";
-    ASSERT_TRUE(level.tree);
+    ASSERT_TRUE(level.Scene().Tree());
     // Eleven static objects (three boxes, two towers, the gate, three walls, the glass wall and
     // the barrier of check point 1), four fog corners, 8 edge pieces on each of the four sides,
     // 12 x 12 tiles.
-    EXPECT_EQ(TreeObjectCount(*level.tree), 11u + 4u + 4u * 8u + 144u);
-    ASSERT_TRUE(level.levelObject);
+    EXPECT_EQ(TreeObjectCount(*level.Scene().Tree()), 11u + 4u + 4u * 8u + 144u);
+    ASSERT_TRUE(level.Scene().LevelObject());
     ASSERT_TRUE(level.GetPlayerCar());
-    const PVector3& car = level.playerCar->GetPosition();
+    const PVector3& car = level.Scene().PlayerCar()->GetPosition();
     EXPECT_EQ(car.x, 0.0f);
     EXPECT_EQ(car.y, -30.0f);
     EXPECT_EQ(car.z, 2.5f);
     EXPECT_NE(m_physics->GetSimulator(), nullptr);
-    EXPECT_TRUE(m_physics->IsTracked(level.playerCar.Get()));
-    EXPECT_TRUE(level.playerCar->GetCar());
+    EXPECT_TRUE(m_physics->IsTracked(level.Scene().PlayerCar().Get()));
+    EXPECT_TRUE(CarOf(*level.Scene().PlayerCar()));
     EXPECT_EQ(level.GetPlayerCar()->currentWeapon, -1) << "no game data: no weapon";
     EXPECT_EQ(CameraZoom, -3.0f);
-    EXPECT_FLOAT_EQ(level.light.direction.x, 0.3f);
-    EXPECT_FLOAT_EQ(level.light.direction.z, -1.0f);
+    EXPECT_FLOAT_EQ(level.Scene().Light().direction.x, 0.3f);
+    EXPECT_FLOAT_EQ(level.Scene().Light().direction.z, -1.0f);
 }
 
 TEST_F(LevelTest, RecordNamesChooseTheirListsAndBadPrefixesNone) {
@@ -84,30 +86,32 @@ TEST_F(LevelTest, RecordNamesChooseTheirListsAndBadPrefixesNone) {
                                Record("player2", -20, 10), Record("tree01", 0, 20)}));
     ASSERT_TRUE(m_level->Load("names"));
     const CPLevel& level = *m_level;
-    ASSERT_EQ(level.stageGateObjects[2].size(), 1u);
-    ASSERT_EQ(level.checkPointBarrierObjects[0].size(), 1u);
-    EXPECT_TRUE(level.checkPointBarrierObjects[0].front()->IsVisible()) << "csfw_0 is shown at load";
-    EXPECT_TRUE(level.checkPointBarrierObjects[0].front()->HasCollision());
-    ASSERT_EQ(level.checkPointBarrierObjects[2].size(), 1u);
-    EXPECT_FALSE(level.checkPointBarrierObjects[2].front()->IsVisible());
-    EXPECT_FALSE(level.checkPointBarrierObjects[2].front()->HasCollision());
-    ASSERT_EQ(level.checkPointTargetObjects[4].size(), 1u);
-    EXPECT_EQ(level.checkPointTargetObjects[4].front()->GetCheckPoint(), 4);
-    ASSERT_EQ(level.checkPointGlassObjects[0].size(), 1u);
-    EXPECT_FALSE(level.checkPointGlassObjects[0].front()->HasCollision());
-    ASSERT_EQ(level.checkPointGateObjects[19].size(), 1u);
-    const CPGameObject& gate = *level.checkPointGateObjects[19].front();
+    ASSERT_EQ(level.Stages().Lists(LevelList::StageGate)[2].size(), 1u);
+    ASSERT_EQ(level.Stages().Lists(LevelList::CheckPointBarrier)[0].size(), 1u);
+    EXPECT_TRUE(level.Stages().Lists(LevelList::CheckPointBarrier)[0].front()->IsVisible())
+        << "csfw_0 is shown at load";
+    EXPECT_TRUE(level.Stages().Lists(LevelList::CheckPointBarrier)[0].front()->HasCollision());
+    ASSERT_EQ(level.Stages().Lists(LevelList::CheckPointBarrier)[2].size(), 1u);
+    EXPECT_FALSE(level.Stages().Lists(LevelList::CheckPointBarrier)[2].front()->IsVisible());
+    EXPECT_FALSE(level.Stages().Lists(LevelList::CheckPointBarrier)[2].front()->HasCollision());
+    ASSERT_EQ(level.Stages().Lists(LevelList::CheckPointTarget)[4].size(), 1u);
+    EXPECT_EQ(level.Stages().Lists(LevelList::CheckPointTarget)[4].front()->GetCheckPoint(), 4);
+    ASSERT_EQ(level.Stages().Lists(LevelList::CheckPointGlass)[0].size(), 1u);
+    EXPECT_FALSE(level.Stages().Lists(LevelList::CheckPointGlass)[0].front()->HasCollision());
+    ASSERT_EQ(level.Stages().Lists(LevelList::CheckPointGate)[19].size(), 1u);
+    const CPGameObject& gate = *level.Stages().Lists(LevelList::CheckPointGate)[19].front();
     ASSERT_TRUE(PhysicDataOf(gate));
     EXPECT_EQ(PhysicDataOf(gate)->animatedCollisionClass, 3);
     size_t listed = 0;
     for (const auto* lists :
-         {&level.stageGateObjects, &level.stageTargetObjects, &level.checkPointGlassObjects,
-          &level.checkPointBarrierObjects, &level.checkPointTargetObjects, &level.checkPointGateObjects}) {
+         {&level.Stages().Lists(LevelList::StageGate), &level.Stages().Lists(LevelList::StageTarget),
+          &level.Stages().Lists(LevelList::CheckPointGlass), &level.Stages().Lists(LevelList::CheckPointBarrier),
+          &level.Stages().Lists(LevelList::CheckPointTarget), &level.Stages().Lists(LevelList::CheckPointGate)}) {
         for (const CPLevel::ObjectList& list : *lists) listed += list.size();
     }
     EXPECT_EQ(listed, 6u) << "fw_0, csfw_20 and sfw_x are in no list";
-    ASSERT_TRUE(level.playerCar);
-    EXPECT_EQ(level.playerCar->GetPosition().x, -20.0f);
+    ASSERT_TRUE(level.Scene().PlayerCar());
+    EXPECT_EQ(level.Scene().PlayerCar()->GetPosition().x, -20.0f);
 }
 
 TEST_F(LevelTest, EveryTruncatedSampleFileIsRefusedLeavingNothing) {
@@ -166,8 +170,8 @@ TEST_F(LevelTest, LightsThatCannotCastAShadowGiveTheDefaultLight) {
         WriteLevel("lit", file);
         CPLevel& level = NewLevel();
         ASSERT_TRUE(level.Load("lit")) << c.what;
-        EXPECT_EQ(level.light.direction.z, -1.0f) << c.what;
-        EXPECT_EQ(level.light.diffuse.r, 1.0f) << c.what;
+        EXPECT_EQ(level.Scene().Light().direction.z, -1.0f) << c.what;
+        EXPECT_EQ(level.Scene().Light().diffuse.r, 1.0f) << c.what;
         const PVector4 shadow = Vec4Transform({3.0f, 4.0f, 5.0f, 1.0f}, g_shadowProjection);
         EXPECT_NE(shadow.w, 0.0f) << c.what;
         EXPECT_NEAR(shadow.x / shadow.w, 3.0f, 1e-5f) << c.what;
@@ -182,10 +186,10 @@ TEST_F(LevelTest, WithoutTheCarModelTheLevelLoadsWithoutACar) {
     std::filesystem::remove(m_folder.Path() / "data" / "meshes" / "wrong.rdf");
     platform::InvalidateListings();
     ASSERT_TRUE(m_level->Load("level1"));
-    EXPECT_FALSE(m_level->playerCar);
-    EXPECT_FALSE(m_level->levelObject);
-    ASSERT_TRUE(m_level->tree);
-    EXPECT_EQ(TreeObjectCount(*m_level->tree), 11u + 144u) << "no fog border";
+    EXPECT_FALSE(m_level->Scene().PlayerCar());
+    EXPECT_FALSE(m_level->Scene().LevelObject());
+    ASSERT_TRUE(m_level->Scene().Tree());
+    EXPECT_EQ(TreeObjectCount(*m_level->Scene().Tree()), 11u + 144u) << "no fog border";
     EXPECT_EQ(GetAITask()->GetGridRows(), 60);
 }
 
@@ -196,7 +200,7 @@ TEST_F(LevelTest, ATileEqualsAFreshLoadOfTheTile) {
     fresh->SetPosition({5.0f - 60.0f, 5.0f - 60.0f, 0.0f});
     fresh->UpdateTransform();
     const CPGameObject* tile = nullptr;
-    for (const TPtr<CPGameObject>& object : m_level->tree->GetObjects()) {
+    for (const TPtr<CPGameObject>& object : m_level->Scene().Tree()->GetObjects()) {
         if (object->GetName() == fresh->GetName() && object->GetPosition().x == -55.0f &&
             object->GetPosition().y == -55.0f) {
             tile = object.Get();

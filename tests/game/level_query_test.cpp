@@ -21,29 +21,28 @@ constexpr float kRange = 160.0f;
 // A random 600 x 600 level: static boxes in the tree, a car, active, parked and enemy boxes.
 struct RandomLevel {
     explicit RandomLevel(unsigned seed) : random(seed) {
-        level.width = level.depth = 600.0f;
-        level.cellsX = level.cellsY = 60;
-        level.parkedCells.resize(3600);
+        level.Scene().SetExtent(600.0f, 600.0f);
+        level.Streaming().Layout(600.0f, 600.0f);
         statics = RandomBoxes(random, 400, 300.0f);
-        level.tree = new CPLevelBranch();
-        level.tree->SetObjects(statics);
-        level.tree->Build(0);
+        level.Scene().SetTree(new CPLevelBranch());
+        level.Scene().Tree()->SetObjects(statics);
+        level.Scene().Tree()->Build(0);
         std::uniform_real_distribution<float> place(-250.0f, 250.0f);
         car = Box("PLAYER", {place(random), place(random), 1.0f}, {1, 2, 1});
-        level.playerCar = car;
+        level.Scene().SetPlayerCar(car);
         for (const TPtr<CPGameObject>& object : RandomBoxes(random, 60, 300.0f, "active")) {
-            level.activeObjects.push_back(object);
+            level.Streaming().AddActive(object);
         }
         for (const TPtr<CPGameObject>& object : RandomBoxes(random, 60, 300.0f, "enemy")) {
-            level.enemyObjects.push_back(object);
+            level.AddEnemyObject(object);
         }
         for (const TPtr<CPGameObject>& object : RandomBoxes(random, 200, 300.0f, "parked")) {
-            level.ParkObject(object);
+            level.Streaming().Park(object);
             parked.push_back(object);
         }
     }
     ~RandomLevel() {
-        level.tree = nullptr;
+        level.Scene().SetTree(nullptr);
         CollectGarbage();
     }
 
@@ -78,8 +77,8 @@ TEST(LevelQueryTest, SegmentTestsEqualTheScanUnderThePlayerRule) {
                 bool hit = ScanRay(world.statics, byScan);
                 if (world.NearCar(byScan)) {
                     if (world.car->RayHit(byScan)) hit = true;
-                    if (ScanRay(AsVector(world.level.activeObjects), byScan)) hit = true;
-                    if (enemies && ScanRay(AsVector(world.level.enemyObjects), byScan)) hit = true;
+                    if (ScanRay(AsVector(world.level.Streaming().Active()), byScan)) hit = true;
+                    if (enemies && ScanRay(AsVector(world.level.Queries().Enemies()), byScan)) hit = true;
                 }
                 ASSERT_EQ(world.level.CrossRay(byLevel, enemies), hit) << seed << " " << i;
                 EXPECT_EQ(byLevel.distance, byScan.distance);
@@ -105,7 +104,7 @@ TEST(LevelQueryTest, SphereQueriesEqualTheScanWithTheParkedObjectsInRange) {
              ++column) {
             for (int32_t row = WindowCell(300.0f + car.y - kRange); row <= WindowCell(300.0f + car.y + kRange); ++row) {
                 for (const TPtr<CPGameObject>& object :
-                     world.level.parkedCells[static_cast<size_t>(column * 60 + row)]) {
+                     world.level.Streaming().ParkedCells()[static_cast<size_t>(column * 60 + row)]) {
                     if (WithinRangeOf(car, object)) windowed.push_back(object);
                 }
             }
@@ -119,10 +118,10 @@ TEST(LevelQueryTest, SphereQueriesEqualTheScanWithTheParkedObjectsInRange) {
             Objects expected = ScanSphere(world.statics, centre, r);
             if (!skipPlayer) Append(expected, ScanSphere({world.car}, centre, r));
             if (std::fabs(car.x - centre.x) < r + kRange && std::fabs(car.y - centre.y) < r + kRange) {
-                Append(expected, ScanSphere(AsVector(world.level.activeObjects), centre, r));
+                Append(expected, ScanSphere(AsVector(world.level.Streaming().Active()), centre, r));
             }
             if (!skipParked) Append(expected, ScanSphere(windowed, centre, r));
-            if (!skipEnemies) Append(expected, ScanSphere(AsVector(world.level.enemyObjects), centre, r));
+            if (!skipEnemies) Append(expected, ScanSphere(AsVector(world.level.Queries().Enemies()), centre, r));
             Objects found;
             world.level.QueryObjects(centre, r, found, skipPlayer, skipEnemies, skipParked);
             EXPECT_EQ(Sorted(found), Sorted(expected)) << seed << " " << i;
@@ -143,15 +142,14 @@ TEST(LevelQueryTest, ParkedObjectsCountWithinRangeOfTheCarOnly) {
     };
     const PVector3 car{4.0f, 4.0f, 1.0f};
     CPLevel level;
-    level.width = level.depth = 600.0f;
-    level.cellsX = level.cellsY = 60;
-    level.parkedCells.resize(3600);
-    level.playerCar = Box("PLAYER", car, {1, 2, 1});
+    level.Scene().SetExtent(600.0f, 600.0f);
+    level.Streaming().Layout(600.0f, 600.0f);
+    level.Scene().SetPlayerCar(Box("PLAYER", car, {1, 2, 1}));
     for (const Case& c : cases) {
         const TPtr<CPGameObject> parked = Box("parked", c.at, {1, 1, 1});
-        ASSERT_TRUE(level.ParkObject(parked));
-        const SPCellWindow window = level.CellWindowAround(car.x, car.y);
-        const int32_t cell = level.CellIndexAt(c.at.x, c.at.y);
+        ASSERT_TRUE(level.Streaming().Park(parked));
+        const SPCellWindow window = level.Streaming().CellWindowAround(car.x, car.y);
+        const int32_t cell = level.Streaming().CellIndexAt(c.at.x, c.at.y);
         ASSERT_TRUE(cell / 60 >= window.firstColumn && cell / 60 <= window.lastColumn && cell % 60 >= window.firstRow &&
                     cell % 60 <= window.lastRow)
             << "in the car's window: " << c.at.x << " " << c.at.y;
@@ -161,15 +159,15 @@ TEST(LevelQueryTest, ParkedObjectsCountWithinRangeOfTheCarOnly) {
             EXPECT_EQ(found.size(), c.found && !skipParked ? 1u : 0u) << c.at.x << " " << c.at.y << " " << skipParked;
         }
     }
-    level.playerCar = nullptr;
-    level.parkedCells.clear();
+    level.Scene().SetPlayerCar(nullptr);
+    level.Streaming().ClearParked();
     CollectGarbage();
 }
 
 TEST(LevelQueryTest, WithoutTreeOrCarOnlyTheEnemiesCount) {
     CPLevel level;
     const TPtr<CPGameObject> enemy = Box("enemy", {0, 0, 0}, {1, 1, 1});
-    level.enemyObjects.push_back(enemy);
+    level.AddEnemyObject(enemy);
     SPRayQuery query;
     query.origin = {-5.0f, 0.0f, 0.0f};
     query.direction = {1.0f, 0.0f, 0.0f};
@@ -179,7 +177,7 @@ TEST(LevelQueryTest, WithoutTreeOrCarOnlyTheEnemiesCount) {
     Objects found;
     level.QueryObjects({0, 0, 0}, 2.0f, found, false, false, false);
     EXPECT_EQ(found.size(), 1u);
-    level.enemyObjects.clear();
+    level.RemoveObject(enemy.Get());
     CollectGarbage();
 }
 
@@ -194,14 +192,14 @@ TEST(LevelQueryTest, TheWedgeCollectsLivingEnemiesStrictlyBetweenItsLines) {
     a->SetEntity(&living);
     b->SetEntity(&dead);
     c->SetEntity(&onLine);
-    for (const TPtr<CPGameObject>& object : {a, b, c, d}) level.enemyObjects.push_back(object);
+    for (const TPtr<CPGameObject>& object : {a, b, c, d}) level.AddEnemyObject(object);
     Objects found;
     // y > 0 and y < 3.
     level.CollectObjectsInWedge({0, 1, 0}, {0, 1, -3}, found);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], a);
     for (const TPtr<CPGameObject>& object : {a, b, c}) object->SetEntity(nullptr);
-    level.enemyObjects.clear();
+    for (const TPtr<CPGameObject>& object : {a, b, c, d}) level.RemoveObject(object.Get());
     CollectGarbage();
 }
 

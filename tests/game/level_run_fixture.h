@@ -34,8 +34,8 @@ protected:
         m_level->Update();
     }
     void PutCar(const PVector3& at) {
-        m_level->playerCar->SetPosition(at);
-        m_level->playerCar->UpdateTransform();
+        m_level->Scene().PlayerCar()->SetPosition(at);
+        m_level->Scene().PlayerCar()->UpdateTransform();
     }
 
     CPKernel m_kernel;

@@ -53,11 +53,11 @@ TEST_F(LevelRunTest, StartPutsTheLevelIntoTheKernelOnceAndStopTakesItOut) {
     const std::vector<TaskEntry> running = {
         {"CPObjUpdater", 30, false}, {"AI_Task", 100, false}, {"CPPhysics", 400, false}, {"CPObjUpdater", 500, false}};
     EXPECT_EQ(Tasks(m_kernel), running);
-    EXPECT_TRUE(m_level->playerCar->IsActive());
-    EXPECT_TRUE(m_level->levelObject->IsActive());
-    EXPECT_EQ(m_level->levelTime, 600.0f);
-    ASSERT_EQ(m_level->currentCheckPoint, m_level->checkPoints.front().object);
-    EXPECT_TRUE(m_level->currentCheckPoint->IsVisible());
+    EXPECT_TRUE(m_level->Scene().PlayerCar()->IsActive());
+    EXPECT_TRUE(m_level->Scene().LevelObject()->IsActive());
+    EXPECT_EQ(m_level->GetLevelTime(), 600.0f);
+    ASSERT_EQ(m_level->Stages().CurrentCheckPoint(), m_level->Stages().GetCheckPoints().front().object);
+    EXPECT_TRUE(m_level->Stages().CurrentCheckPoint()->IsVisible());
     EXPECT_EQ(Commands("gamemenu"), (std::vector<std::string>{"set_money(0.000000)", "init_game_interface()"}));
 
     EXPECT_FALSE(m_level->Start()) << "a running level does not start again";
@@ -66,11 +66,10 @@ TEST_F(LevelRunTest, StartPutsTheLevelIntoTheKernelOnceAndStopTakesItOut) {
     m_level->Stop();
     EXPECT_EQ(m_level->GetState(), LevelState::Stopped);
     for (const TaskEntry& task : Tasks(m_kernel)) EXPECT_TRUE(task.killed) << task.name;
-    EXPECT_FALSE(m_level->updateTask);
-    EXPECT_FALSE(m_level->lightTask);
-    EXPECT_FALSE(m_level->playerCar->IsActive());
-    EXPECT_TRUE(m_level->activeObjects.empty());
-    EXPECT_TRUE(m_level->parkedCells.empty());
+    EXPECT_FALSE(m_level->HasUpdaters()) << "neither updater is left";
+    EXPECT_FALSE(m_level->Scene().PlayerCar()->IsActive());
+    EXPECT_TRUE(m_level->Streaming().Active().empty());
+    EXPECT_TRUE(m_level->Streaming().ParkedCells().empty());
     EXPECT_EQ(m_physics->GetSimulator(), nullptr);
     EXPECT_FALSE(m_level->Start()) << "a stopped level awaits its deletion";
     Frame();  // an update that was already queued this frame finds nothing to stream
@@ -79,48 +78,49 @@ TEST_F(LevelRunTest, StartPutsTheLevelIntoTheKernelOnceAndStopTakesItOut) {
 TEST_F(LevelRunTest, EveryUpdateTakesTheFrameTimeOffTheLevelTimeBelowZeroToo) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
-    m_level->levelTime = 0.05f;
+    m_level->SetLevelTime(0.05f);
     Frame(0.1f);
-    EXPECT_FLOAT_EQ(m_level->levelTime, -0.05f);
+    EXPECT_FLOAT_EQ(m_level->GetLevelTime(), -0.05f);
 }
 
 TEST_F(LevelRunTest, ACheckPointIsReachedWithinFourUnitsByXAndYAndReportedOnceWithItsIndex) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
     DropCommands();
-    const PVector3 first = m_level->checkPoints.front().object->GetPosition();
+    const PVector3 first = m_level->Stages().GetCheckPoints().front().object->GetPosition();
     PutCar(first + PVector3{4.0f, 0.0f, 0.0f});
     Frame();
     EXPECT_TRUE(Commands("lvl").empty()) << "exactly 4 units away is not reached";
-    EXPECT_EQ(m_level->checkPointIndex, 0);
+    EXPECT_EQ(m_level->Stages().CheckPointIndex(), 0);
 
     PutCar(first + PVector3{0.0f, 3.99f, 50.0f});
     Frame();
     EXPECT_EQ(Commands("lvl"), std::vector<std::string>{Reached(1, first, 0)});
     EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{Reached(1, first, 0)});
     EXPECT_EQ(Commands("main"), std::vector<std::string>{"say_point()"});
-    EXPECT_EQ(m_level->checkPointIndex, 1);
-    EXPECT_FALSE(m_level->currentCheckPoint);
-    EXPECT_FALSE(m_level->checkPoints.front().object->IsVisible());
-    EXPECT_EQ(m_level->respawnPoint.x, first.x);
+    EXPECT_EQ(m_level->Stages().CheckPointIndex(), 1);
+    EXPECT_FALSE(m_level->Stages().CurrentCheckPoint());
+    EXPECT_FALSE(m_level->Stages().GetCheckPoints().front().object->IsVisible());
+    EXPECT_EQ(m_level->Stages().RespawnPoint().x, first.x);
     Frame();
     EXPECT_TRUE(Commands("lvl").empty()) << "once";
 
     // The others in turn, each shown when the one before was reached.
     int index = 1;
-    for (auto next = std::next(m_level->checkPoints.begin()); next != m_level->checkPoints.end(); ++next, ++index) {
+    for (auto next = std::next(m_level->Stages().GetCheckPoints().begin());
+         next != m_level->Stages().GetCheckPoints().end(); ++next, ++index) {
         m_level->ShowNextCheckPoint();
         EXPECT_EQ(Commands("main"), std::vector<std::string>{"say_show()"});
-        ASSERT_EQ(m_level->currentCheckPoint, next->object);
-        EXPECT_TRUE(m_level->currentCheckPoint->IsVisible());
-        PutCar(m_level->currentCheckPoint->GetPosition());
+        ASSERT_EQ(m_level->Stages().CurrentCheckPoint(), next->object);
+        EXPECT_TRUE(m_level->Stages().CurrentCheckPoint()->IsVisible());
+        PutCar(m_level->Stages().CurrentCheckPoint()->GetPosition());
         Frame();
         EXPECT_EQ(Commands("lvl"), std::vector<std::string>{Reached(next->number, next->object->GetPosition(), index)});
         Commands("main");
     }
 
     m_level->ShowNextCheckPoint();
-    EXPECT_FALSE(m_level->currentCheckPoint) << "after the last one there is none";
+    EXPECT_FALSE(m_level->Stages().CurrentCheckPoint()) << "after the last one there is none";
     Frame();
     EXPECT_TRUE(Commands("lvl").empty());
 }
@@ -139,14 +139,13 @@ TEST_F(LevelRunTest, TheDfTextIsSentOnceByTheNextUpdate) {
 TEST_F(LevelRunTest, AShakeEndsAfterFourTenthsOfASecondWithNoStrengthLeft) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
-    m_level->shakeTime = 0.0f;
-    m_level->shakeStrength = 3.0f;
+    m_level->Shake().Set(0.0f, m_level->Shake().Cooldown(), 3.0f);
     Frame(0.1f);
-    EXPECT_NE(m_level->camera->offsetX, 0.0f);
+    EXPECT_NE(m_level->Scene().Camera()->offsetX, 0.0f);
     for (int i = 0; i < 3; ++i) Frame(0.1f);
-    EXPECT_EQ(m_level->shakeTime, -1.0f);
-    EXPECT_EQ(m_level->shakeStrength, 0.0f);
-    EXPECT_EQ(m_level->camera->offsetX, 0.0f);
+    EXPECT_EQ(m_level->Shake().Time(), -1.0f);
+    EXPECT_EQ(m_level->Shake().Strength(), 0.0f);
+    EXPECT_EQ(m_level->Scene().Camera()->offsetX, 0.0f);
 }
 
 // A car that is not where numbers can say, or stands on its nose, leaves the level running: no
@@ -155,16 +154,16 @@ TEST_F(LevelRunTest, ACarOnItsNoseOrAtNoFinitePlaceKeepsTheLastHeading) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
     Frame();
-    const float heading = m_level->playerHeading;
+    const float heading = m_level->GetPlayerHeading();
     EXPECT_TRUE(std::isfinite(heading));
-    m_level->playerCar->SetRotation(QuaternionRotationYawPitchRoll(0.0f, 1.5707964f, 0.0f));
-    m_level->playerCar->UpdateTransform();
+    m_level->Scene().PlayerCar()->SetRotation(QuaternionRotationYawPitchRoll(0.0f, 1.5707964f, 0.0f));
+    m_level->Scene().PlayerCar()->UpdateTransform();
     Frame();
-    EXPECT_FLOAT_EQ(m_level->playerHeading, heading);
+    EXPECT_FLOAT_EQ(m_level->GetPlayerHeading(), heading);
     for (float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f}) {
         PutCar({bad, -bad, bad});
         Frame();
-        EXPECT_TRUE(std::isfinite(m_level->camera->heading)) << bad;
+        EXPECT_TRUE(std::isfinite(m_level->Scene().Camera()->heading)) << bad;
     }
 }
 
@@ -173,7 +172,7 @@ TEST_F(LevelRunTest, ACarOnItsNoseOrAtNoFinitePlaceKeepsTheLastHeading) {
 TEST_F(LevelRunTest, ATerrainTileIsSeenByItsWholeSquare) {
     ASSERT_TRUE(m_level->Load("level1"));
     const CPGameObject* corner = nullptr;
-    for (const TPtr<CPGameObject>& object : m_level->tree->GetObjects()) {
+    for (const TPtr<CPGameObject>& object : m_level->Scene().Tree()->GetObjects()) {
         if (object->GetPosition() == PVector3{-55.0f, -55.0f, 0.0f}) corner = object.Get();
     }
     ASSERT_TRUE(corner);
@@ -194,12 +193,12 @@ protected:
         ASSERT_TRUE(m_level->Start());
     }
     bool IsActive(const TPtr<CPGameObject>& object) const {
-        const auto& active = m_level->activeObjects;
+        const auto& active = m_level->Streaming().Active();
         return std::find(active.begin(), active.end(), object) != active.end();
     }
     // The parked object nearest to (x, y).
     TPtr<CPGameObject> Parked(float x, float y) const {
-        for (const CPLevel::ObjectList& cell : m_level->parkedCells) {
+        for (const CPLevel::ObjectList& cell : m_level->Streaming().ParkedCells()) {
             for (const TPtr<CPGameObject>& object : cell) {
                 if (Vec3Length(object->GetPosition() - PVector3{x, y, object->GetPosition().z}) < 0.5f) return object;
             }
@@ -242,8 +241,9 @@ TEST_F(StreamingTest, AnObjectOfTheWindowsBorderBeyondRangeStaysParked) {
     const TPtr<CPGameObject> east = Parked(165.0f, 0.0f);
     const TPtr<CPGameObject> north = Parked(-5.0f, 168.0f);
     ASSERT_TRUE(east && north);
-    const SPCellWindow window = m_level->CellWindowAround(0.0f, 0.0f);
-    ASSERT_EQ(window.lastColumn, m_level->CellIndexAt(165.0f, 0.0f) / m_level->cellsY) << "in the window";
+    const SPCellWindow window = m_level->Streaming().CellWindowAround(0.0f, 0.0f);
+    ASSERT_EQ(window.lastColumn, m_level->Streaming().CellIndexAt(165.0f, 0.0f) / m_level->Streaming().CellsY())
+        << "in the window";
     for (int frame = 0; frame < 4; ++frame) {
         Frame();
         EXPECT_FALSE(IsActive(east)) << frame;
@@ -257,7 +257,7 @@ TEST_F(StreamingTest, AnObjectTakenOutOfTheWorldIsNotStreamedBackIn) {
     LoadCrates({Record("crate1", 20.0f, 0.0f)});
     const TPtr<CPGameObject> crate = Parked(20.0f, 0.0f);
     ASSERT_TRUE(crate);
-    CPLevel::RemoveFromWorld(*crate);
+    LevelStages::RemoveFromWorld(*crate);
     Frame();
     EXPECT_FALSE(IsActive(crate));
     EXPECT_FALSE(crate->IsActive());

@@ -44,23 +44,23 @@ TEST_F(LevelStagesTest, DestroyingTheStageTargetTakesTheGateOutOfTheWorldOnce) {
     ASSERT_TRUE(m_level->Start());
     PutCar({0.0f, 0.0f, 2.5f});
     Frame();
-    ASSERT_EQ(m_level->stageGateObjects[0].size(), 1u);
-    const TPtr<CPGameObject> gate = m_level->stageGateObjects[0].front();
-    const TPtr<CPGameObject> target = m_level->stageTargetObjects[0].front();
+    ASSERT_EQ(m_level->Stages().Lists(LevelList::StageGate)[0].size(), 1u);
+    const TPtr<CPGameObject> gate = m_level->Stages().Lists(LevelList::StageGate)[0].front();
+    const TPtr<CPGameObject> target = m_level->Stages().Lists(LevelList::StageTarget)[0].front();
     ASSERT_TRUE(InWorld(*gate));
     DropCommands();
 
     Destroy(*target);
     EXPECT_FALSE(InWorld(*gate));
-    EXPECT_TRUE(m_level->stageGateObjects[0].empty());
-    EXPECT_EQ(m_level->stageIndex, 1);
+    EXPECT_TRUE(m_level->Stages().Lists(LevelList::StageGate)[0].empty());
+    EXPECT_EQ(m_level->Stages().StageIndex(), 1);
     EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The way is open)"});
 
     Frame();
     EXPECT_FALSE(InWorld(*gate)) << "the streaming of the tree leaves it out";
     Destroy(*target);
-    EXPECT_FALSE(m_level->OpenStage()) << "the next stage has no gates";
-    EXPECT_EQ(m_level->stageIndex, 1);
+    EXPECT_FALSE(m_level->Stages().OpenStage()) << "the next stage has no gates";
+    EXPECT_EQ(m_level->Stages().StageIndex(), 1);
     EXPECT_TRUE(Commands("gamemenu").empty());
 }
 
@@ -78,11 +78,11 @@ protected:
                                    Turned(Record("csfw_2_gate", -20.0f, 10.0f, 1.2f), 0.5f)}));
         ASSERT_TRUE(m_level->Load("gates"));
         ASSERT_TRUE(m_level->Start());
-        barrier = m_level->checkPointBarrierObjects[2].front();
-        glass = m_level->checkPointGlassObjects[1].front();
-        gate = m_level->checkPointGateObjects[1].front();
-        target = m_level->checkPointTargetObjects[2].front();
-        staticBarrier = m_level->checkPointBarrierObjects[2].back();
+        barrier = m_level->Stages().Lists(LevelList::CheckPointBarrier)[2].front();
+        glass = m_level->Stages().Lists(LevelList::CheckPointGlass)[1].front();
+        gate = m_level->Stages().Lists(LevelList::CheckPointGate)[1].front();
+        target = m_level->Stages().Lists(LevelList::CheckPointTarget)[2].front();
+        staticBarrier = m_level->Stages().Lists(LevelList::CheckPointBarrier)[2].back();
     }
     static SPLevelRecord Turned(SPLevelRecord record, float angle) {
         record.rotation = {0.0f, 0.0f, std::sin(angle / 2.0f), std::cos(angle / 2.0f)};
@@ -91,9 +91,9 @@ protected:
     // Check point 1 shown and reached, check point 2 shown and reached: its glass walls stand.
     void ReachTheSecondCheckPoint() {
         m_level->ShowNextCheckPoint();
-        Reach(*m_level->checkPoints.front().object);
+        Reach(*m_level->Stages().GetCheckPoints().front().object);
         m_level->ShowNextCheckPoint();
-        Reach(*m_level->currentCheckPoint);
+        Reach(*m_level->Stages().CurrentCheckPoint());
     }
     TPtr<CPGameObject> barrier, glass, gate, target, staticBarrier;
 };
@@ -116,21 +116,21 @@ TEST_F(CheckPointObjectsTest, TheSecondCheckPointsObjectsComeAndGoInTheirTurn) {
     EXPECT_FALSE(barrier->IsVisible());
     EXPECT_FALSE(InWorld(*glass));
     m_level->ShowNextCheckPoint();
-    EXPECT_EQ(m_level->currentCheckPoint, m_level->checkPoints.front().object)
+    EXPECT_EQ(m_level->Stages().CurrentCheckPoint(), m_level->Stages().GetCheckPoints().front().object)
         << "before the first is reached there are no walls or gates of a check point 0";
 
-    Reach(*m_level->checkPoints.front().object);
+    Reach(*m_level->Stages().GetCheckPoints().front().object);
     m_level->ShowNextCheckPoint();
-    Reach(*m_level->currentCheckPoint);
-    ASSERT_EQ(m_level->checkPointIndex, 2);
+    Reach(*m_level->Stages().CurrentCheckPoint());
+    ASSERT_EQ(m_level->Stages().CheckPointIndex(), 2);
     EXPECT_TRUE(InWorld(*glass)) << "behind the player";
     EXPECT_FALSE(InWorld(*barrier));
     DropCommands();
 
     m_level->ShowNextCheckPoint();
-    EXPECT_EQ(m_level->currentCheckPoint, m_level->checkPoints.back().object);
+    EXPECT_EQ(m_level->Stages().CurrentCheckPoint(), m_level->Stages().GetCheckPoints().back().object);
     EXPECT_FALSE(InWorld(*glass));
-    EXPECT_TRUE(m_level->checkPointGlassObjects[1].empty());
+    EXPECT_TRUE(m_level->Stages().Lists(LevelList::CheckPointGlass)[1].empty());
     EXPECT_TRUE(InWorld(*barrier));
     EXPECT_TRUE(barrier->IsVisible());
     ASSERT_TRUE(PhysicDataOf(*barrier)->GetBody());
@@ -142,7 +142,7 @@ TEST_F(CheckPointObjectsTest, TheSecondCheckPointsObjectsComeAndGoInTheirTurn) {
     Destroy(*target);
     EXPECT_FALSE(InWorld(*barrier));
     EXPECT_EQ(PhysicDataOf(*barrier)->GetBody(), nullptr);
-    EXPECT_EQ(m_level->checkPointIndex, 2);
+    EXPECT_EQ(m_level->Stages().CheckPointIndex(), 2);
     EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The way is open)"});
 }
 
@@ -159,7 +159,7 @@ TEST_F(CheckPointObjectsTest, BroughtInBodiesStandWhereTheirObjectsAreDrawn) {
         }
     };
     ReachTheSecondCheckPoint();
-    ASSERT_EQ(m_level->checkPointIndex, 2);
+    ASSERT_EQ(m_level->Stages().CheckPointIndex(), 2);
     ExpectBodyWhereDrawn(*glass);
     run();
     ExpectBodyWhereDrawn(*glass);
@@ -174,17 +174,17 @@ TEST_F(CheckPointObjectsTest, BroughtInBodiesStandWhereTheirObjectsAreDrawn) {
 // Indices past the twenty lists (a script or a long mission can drive them there) touch no list.
 TEST_F(CheckPointObjectsTest, IndicesOutsideTheListsTouchNothing) {
     for (int32_t index : {-1, 20, 21, 1000}) {
-        m_level->checkPointIndex = index;
-        m_level->stageIndex = index;
+        m_level->Stages().SetCheckPointIndex(index);
+        m_level->Stages().SetStageIndex(index);
         m_level->ShowNextCheckPoint();
-        m_level->SetCheckPointGlass(true);
-        m_level->ClearCheckPointBarrier();
-        EXPECT_FALSE(m_level->OpenStage()) << index;
-        m_level->RemoveTarget(target.Get());
-        EXPECT_FALSE(m_level->IsStageTarget(target.Get()));
+        m_level->Stages().SetCheckPointGlass(true);
+        m_level->Stages().ClearCheckPointBarrier();
+        EXPECT_FALSE(m_level->Stages().OpenStage()) << index;
+        m_level->Stages().RemoveTarget(target.Get());
+        EXPECT_FALSE(m_level->Stages().IsStageTarget(target.Get()));
         Frame();
     }
-    EXPECT_EQ(m_level->checkPointTargetObjects[2].size(), 1u);
+    EXPECT_EQ(m_level->Stages().Lists(LevelList::CheckPointTarget)[2].size(), 1u);
 }
 
 // The sample level with the car started on check point 1, facing along (dx, dy), at full throttle:
@@ -212,7 +212,7 @@ protected:
         ASSERT_TRUE(m_level->Start());
         m_level->ShowNextCheckPoint();
         Frame();
-        ASSERT_EQ(m_level->checkPointIndex, 1) << "reached where it starts";
+        ASSERT_EQ(m_level->Stages().CheckPointIndex(), 1) << "reached where it starts";
     }
     // The farthest the car got along its direction in five seconds at full throttle.
     float Drive() {
@@ -221,7 +221,7 @@ protected:
         for (int frame = 0; frame < 100; ++frame) {
             Frame();
             m_physics->Update();
-            farthest = std::max(farthest, Vec3Dot(m_level->playerCar->GetPosition() - m_start, m_direction));
+            farthest = std::max(farthest, Vec3Dot(m_level->Scene().PlayerCar()->GetPosition() - m_start, m_direction));
         }
         return farthest;
     }
@@ -239,8 +239,8 @@ constexpr float kCarReach = 3.5f;
 
 TEST_F(SampleWallsTest, TheGlassWallBehindCheckPointOneStopsTheCarUntilTheNextCheckPointIsShown) {
     ASSERT_NO_FATAL_FAILURE(Start(0.0f, -1.0f));
-    ASSERT_EQ(m_level->checkPointGlassObjects[0].size(), 1u);
-    const TPtr<CPGameObject> wall = m_level->checkPointGlassObjects[0].front();
+    ASSERT_EQ(m_level->Stages().Lists(LevelList::CheckPointGlass)[0].size(), 1u);
+    const TPtr<CPGameObject> wall = m_level->Stages().Lists(LevelList::CheckPointGlass)[0].front();
     ASSERT_TRUE(InWorld(*wall));
     const float stop = Drive();
     EXPECT_LT(stop, Distance(*wall)) << "stopped at the wall";
@@ -253,8 +253,8 @@ TEST_F(SampleWallsTest, TheGlassWallBehindCheckPointOneStopsTheCarUntilTheNextCh
 
 TEST_F(SampleWallsTest, TheBarrierWestOfCheckPointOneStopsTheCarUntilItsTowerFalls) {
     ASSERT_NO_FATAL_FAILURE(Start(-1.0f, 0.0f));
-    ASSERT_EQ(m_level->checkPointBarrierObjects[1].size(), 1u);
-    const TPtr<CPGameObject> barrier = m_level->checkPointBarrierObjects[1].front();
+    ASSERT_EQ(m_level->Stages().Lists(LevelList::CheckPointBarrier)[1].size(), 1u);
+    const TPtr<CPGameObject> barrier = m_level->Stages().Lists(LevelList::CheckPointBarrier)[1].front();
     EXPECT_FALSE(InWorld(*barrier)) << "until the next check point is shown";
     EXPECT_FALSE(barrier->IsVisible());
     m_level->ShowNextCheckPoint();
@@ -264,8 +264,8 @@ TEST_F(SampleWallsTest, TheBarrierWestOfCheckPointOneStopsTheCarUntilItsTowerFal
     EXPECT_LT(stop, Distance(*barrier)) << "stopped at the barrier";
     EXPECT_GT(stop, Distance(*barrier) - kCarReach) << "not before it";
 
-    ASSERT_EQ(m_level->checkPointTargetObjects[1].size(), 1u);
-    Destroy(*m_level->checkPointTargetObjects[1].front());
+    ASSERT_EQ(m_level->Stages().Lists(LevelList::CheckPointTarget)[1].size(), 1u);
+    Destroy(*m_level->Stages().Lists(LevelList::CheckPointTarget)[1].front());
     EXPECT_FALSE(InWorld(*barrier));
     EXPECT_GT(Drive(), Distance(*barrier) + 2.0f) << "through where it stood";
 }

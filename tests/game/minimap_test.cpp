@@ -81,7 +81,7 @@ TEST_F(MiniMapTest, MarkerModelsWithoutTheirChildrenLeaveThoseMarkersOut) {
     EXPECT_FALSE(m_map->GetCheckPointMarker());
     EXPECT_EQ(m_map->GetTargetMarkers()[0]->GetKind(), CPGameObject::kNothing);
     CPLevel level;
-    level.stageTargetObjects[0].push_back(At(10.0f, 0.0f));
+    level.Stages().Add(LevelList::StageTarget, 0, At(10.0f, 0.0f));
     m_map->SetTarget(At(5.0f, 5.0f));
     g_frameDelta = 0.3f;
     m_map->Update({0.0f, 0.0f, 0.0f}, 1.0f);
@@ -133,10 +133,10 @@ TEST_F(MiniMapTest, TheCheckPointMarkerBlinksEveryQuarterSecondOnlyWhileThereIsA
 TEST_F(MiniMapTest, TheFirstTenTargetsOfTheStageThenTheCheckPointGetBlinkingMarkers) {
     Load();
     CPLevel level;
-    level.stageIndex = 1;
-    level.checkPointIndex = 2;
-    for (int i = 0; i < 8; ++i) level.stageTargetObjects[1].push_back(At(static_cast<float>(i), 0.0f));
-    for (int i = 0; i < 4; ++i) level.checkPointTargetObjects[2].push_back(At(0.0f, static_cast<float>(i)));
+    level.Stages().SetStageIndex(1);
+    level.Stages().SetCheckPointIndex(2);
+    for (int i = 0; i < 8; ++i) level.Stages().Add(LevelList::StageTarget, 1, At(static_cast<float>(i), 0.0f));
+    for (int i = 0; i < 4; ++i) level.Stages().Add(LevelList::CheckPointTarget, 2, At(0.0f, static_cast<float>(i)));
     g_frameDelta = 0.25f;
     m_map->Update({}, 0.0f);
     EXPECT_EQ(m_map->GetTargetCount(), 10);
@@ -144,8 +144,8 @@ TEST_F(MiniMapTest, TheFirstTenTargetsOfTheStageThenTheCheckPointGetBlinkingMark
     m_map->Update({}, 0.0f);
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(m_map->GetTargetMarkers()[i]->IsVisible()) << "blinks at 0.5 s";
 
-    level.stageTargetObjects[1].clear();
-    level.checkPointIndex = 25;  // past the lists: no check-point targets
+    level.Stages().SetList(LevelList::StageTarget, 1, {});
+    level.Stages().SetCheckPointIndex(25);  // past the lists: no check-point targets
     m_map->Update({}, 0.0f);
     EXPECT_EQ(m_map->GetTargetCount(), 0);
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(m_map->GetTargetMarkers()[i]->IsVisible());

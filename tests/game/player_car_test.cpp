@@ -27,7 +27,7 @@ protected:
         m_physics->Init();
         GiveUnitShape(*m_car, 12.0f)->AddToWorld();
         m_physics->CreateCar(m_car);
-        ASSERT_TRUE(m_car->GetCar());
+        ASSERT_TRUE(CarOf(*m_car));
     }
     void TearDown() override {
         m_car = nullptr;
@@ -36,7 +36,7 @@ protected:
         PlayerCarFixture::TearDown();
     }
 
-    const CPCar& PhysicsCar() const { return *m_car->GetCar(); }
+    const CPCar& PhysicsCar() const { return *CarOf(*m_car); }
 
     TPtr<CPPhysics> m_physics;
 };
@@ -80,7 +80,7 @@ TEST_F(PlayerCarTest, TheEngineHeatsWhileDrivenAndTellsTheInterfaceWhenItGetsHot
 
 TEST_F(PlayerCarTest, AnEngineWithoutRatesNeverHeatsAndADeadCarDoesNothing) {
     m_car->SetControls(1.0f, 0.5f);
-    m_car->GetCar()->speed = 10.0f;
+    CarOf(*m_car)->speed = 10.0f;
     for (int i = 0; i < 10; ++i) Frame(0.5f);
     EXPECT_EQ(m_car->engineTemperature, 0.0f);
     EXPECT_EQ(PhysicsCar().throttle, 1.0f);
@@ -118,7 +118,7 @@ TEST_F(PlayerCarTest, TheWheelsTakeTheSteeringOverAFewTenthsAndLessOfItTheSlower
     for (const Step& step : steps) {
         SCOPED_TRACE(std::to_string(step.steering) + " at " + std::to_string(step.speed));
         m_car->SetControls(1.0f, step.steering);
-        m_car->GetCar()->speed = step.speed;
+        CarOf(*m_car)->speed = step.speed;
         for (int i = 0; i < step.frames; ++i) Frame(0.1f);
         EXPECT_NEAR(PhysicsCar().steeringAngle, step.angle, 1e-5f);
     }

@@ -106,9 +106,9 @@ protected:
     // A level with the car as its player and the object among its active ones.
     void StartLevel(const TPtr<CPGameObject>& object) {
         m_level = std::make_unique<CPLevel>();
-        m_level->playerCar = m_car;
-        m_level->activeObjects.push_back(object);
-        m_level->stageTargetObjects[0].push_back(object);
+        m_level->Scene().SetPlayerCar(m_car);
+        m_level->Streaming().AddActive(object);
+        m_level->Stages().Add(LevelList::StageTarget, 0, object);
     }
 
     CPGameData m_data;
@@ -461,8 +461,8 @@ TEST_F(PlayerCarWeaponsTest, WhatTheFlameTouchesBurnsOncePerTickAtTheNextAim) {
     EXPECT_EQ(particle.age, 0.0f);
 
     StartLevel(crossed);
-    m_level->activeObjects.push_back(touched);
-    m_level->stageTargetObjects[0].push_back(touched);
+    m_level->Streaming().AddActive(touched);
+    m_level->Stages().Add(LevelList::StageTarget, 0, touched);
     CPPlayerCar::OnFlameParticle(m_car.Get(), particle);
     EXPECT_EQ(particle.age, 1000.0f) << "a particle that hit something ends";
     SPParticle near;

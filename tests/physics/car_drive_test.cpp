@@ -99,10 +99,10 @@ TEST_F(CarDriveTest, FullThrottleDrivesItStraightForwardToItsTopSpeed) {
     Run(3.0f);
     EXPECT_LT(Body()->GetPos().y, -15.0f) << "forward is the body's -y";
     EXPECT_NEAR(Body()->GetPos().x, 0.0f, 0.01f);
-    EXPECT_NEAR(m_car->GetCar()->speed, Length(Body()->GetVelocity()), 1e-3f);
-    EXPECT_NEAR(m_car->GetCar()->speed, 10.0f, 1.0f) << "near its top speed after 3 s";
+    EXPECT_NEAR(CarOf(*m_car)->speed, Length(Body()->GetVelocity()), 1e-3f);
+    EXPECT_NEAR(CarOf(*m_car)->speed, 10.0f, 1.0f) << "near its top speed after 3 s";
     Run(3.0f);
-    EXPECT_NEAR(m_car->GetCar()->speed, 10.0f, 0.5f) << "and no faster later";
+    EXPECT_NEAR(CarOf(*m_car)->speed, 10.0f, 0.5f) << "and no faster later";
     EXPECT_GT(Body()->GetTransform().axes.row[2].z, 0.999f);
 }
 

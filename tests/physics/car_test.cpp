@@ -34,7 +34,7 @@ protected:
     };
     Driven Car() {
         PhysicsRigidBody* body = PhysicDataOf(*m_car)->rigidBody;
-        return {*m_car->GetCar(), body, body ? body->controllers.head : nullptr};
+        return {*CarOf(*m_car), body, body ? body->controllers.head : nullptr};
     }
     // Every sensor of the body sees flat ground at the given depth below its start.
     void Ground(float depth) {
@@ -139,9 +139,9 @@ TEST_F(CarTest, OnlyACarTheRightWayUpIsRighted) {
 }
 
 TEST_F(CarTest, ANewCarReplacesTheOldOneOnTheBody) {
-    CPCar* old = m_car->GetCar().Get();
+    CPCar* old = CarOf(*m_car).Get();
     Physics().CreateCar(m_car);
-    EXPECT_NE(m_car->GetCar().Get(), old);
+    EXPECT_NE(CarOf(*m_car).Get(), old);
     for (PhysicsController* c = Car().body->controllers.head; c; c = c->next) EXPECT_NE(c->callback, old);
     Physics().SetCarControl(m_car, 1.0f, 0.2f);
     EXPECT_FLOAT_EQ(Car()->throttle, 1.0f);
@@ -152,9 +152,9 @@ TEST_F(CarTest, ACarOnAWorldThatWasRebuiltIsReplacedWithoutTouchingTheOldWorld) 
     Physics().Init();  // the old simulator and its controllers are freed
     EXPECT_FALSE(PhysicDataOf(*m_car)->GetBody());
     PhysicDataOf(*m_car)->AddToWorld();
-    CPCar* old = m_car->GetCar().Get();
+    CPCar* old = CarOf(*m_car).Get();
     Physics().CreateCar(m_car);
-    EXPECT_NE(m_car->GetCar().Get(), old);
+    EXPECT_NE(CarOf(*m_car).Get(), old);
     ASSERT_TRUE(Car().controller);
     EXPECT_EQ(Car().controller->callback, &Car().car);
     EXPECT_FALSE(Car().controller->next) << "one controller: the new car's";

@@ -12,7 +12,7 @@ constexpr float kOneStepFrame = CPPhysics::kStepLength / CPPhysics::kTimeFactor 
 
 TEST_F(PhysicsWorldTest, ABodyTouchingThePlayersCarLosesItsHoldRequest) {
     CPLevel level;
-    level.playerCar = PlayerCarBox({0.0f, 0.0f, 5.0f});
+    level.Scene().SetPlayerCar(PlayerCarBox({0.0f, 0.0f, 5.0f}));
     const TPtr<CPGameObject> crate = TrackedBox({0.5f, 0.0f, 5.0f});
     const TPtr<CPGameObject> distant = TrackedBox({20.0f, 0.0f, 5.0f});
     const TPtr<CPGameObject> pair[2] = {TrackedBox({40.0f, 0.0f, 5.0f}), TrackedBox({40.5f, 0.0f, 5.0f})};
@@ -23,7 +23,7 @@ TEST_F(PhysicsWorldTest, ABodyTouchingThePlayersCarLosesItsHoldRequest) {
     EXPECT_FALSE(PhysicDataOf(*crate)->controllerRequest);
     EXPECT_TRUE(PhysicDataOf(*distant)->controllerRequest) << "too far to touch";
     EXPECT_TRUE(PhysicDataOf(*pair[0])->controllerRequest) << "two crates touching are no business of the car";
-    level.playerCar = nullptr;
+    level.Scene().SetPlayerCar(nullptr);
 }
 
 // The car slides along the side of an enemy's model (an animated body without friction, so the
@@ -38,8 +38,8 @@ TEST_F(PhysicsWorldTest, AnEnemyTouchedByThePlayersCarIsDamagedByTheCarsSpeed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         CPLevel level;
-        level.playerCar = PlayerCarBox({0.0f, 0.0f, 5.0f});
-        PhysicDataOf(*level.playerCar)->rigidBody->SetVelocity({0.0f, c.speed, 0.0f, 0.0f});
+        level.Scene().SetPlayerCar(PlayerCarBox({0.0f, 0.0f, 5.0f}));
+        PhysicDataOf(*level.Scene().PlayerCar())->rigidBody->SetVelocity({0.0f, c.speed, 0.0f, 0.0f});
         AI_Entity entity;
         TPtr<CPGameObject> enemy = ShapeObject({0.99f, 0.0f, 5.0f}, -1.0f);
         PhysicDataOf(*enemy)->SetCollisionClass(1);
@@ -47,12 +47,12 @@ TEST_F(PhysicsWorldTest, AnEnemyTouchedByThePlayersCarIsDamagedByTheCarsSpeed) {
         enemy->SetEntity(&entity);
         enemy->SetDamageClass(CPGameObject::kDestructible);
         enemy->SetHealth(100.0f);
-        level.stageTargetObjects[0] = {enemy};
+        level.Stages().SetList(LevelList::StageTarget, 0, {enemy});
 
         Frame(kOneStepFrame);
         EXPECT_NEAR(100.0f - enemy->GetHealth(), c.damage, 0.01f);
-        level.playerCar = nullptr;
-        level.stageTargetObjects[0].clear();
+        level.Scene().SetPlayerCar(nullptr);
+        level.Stages().SetList(LevelList::StageTarget, 0, {});
         enemy = nullptr;
         CollectGarbage();
     }
@@ -77,18 +77,18 @@ TEST_F(PhysicsWorldTest, ABarrierTouchedNearTheCurrentCheckPointAsksForTheDfText
         SCOPED_TRACE(c.what);
         CPLevel level;
         const PVector3 at{5.0f, -7.0f, 5.0f};
-        level.playerCar = PlayerCarBox(at);
+        level.Scene().SetPlayerCar(PlayerCarBox(at));
         if (c.checkPoint) {
-            level.currentCheckPoint = new CPGameObject("chk1");
-            level.currentCheckPoint->SetPosition(at + c.offset);
+            level.Stages().SetCurrentCheckPoint(new CPGameObject("chk1"));
+            level.Stages().CurrentCheckPoint()->SetPosition(at + c.offset);
         }
         const TPtr<CPGameObject> barrier = TrackedBox(at + PVector3{0.9f, 0.0f, 0.0f});
         PhysicDataOf(*barrier)->SetBodyCollisionClass(3);
 
         Frame(kOneStepFrame);
-        EXPECT_EQ(level.dfTextRequested, c.requested);
-        level.playerCar = nullptr;
-        level.currentCheckPoint = nullptr;
+        EXPECT_EQ(level.IsDfTextRequested(), c.requested);
+        level.Scene().SetPlayerCar(nullptr);
+        level.Stages().SetCurrentCheckPoint(nullptr);
     }
 }
 

@@ -105,7 +105,7 @@ public:
         AddCar();
     }
     ~SampleScene() {
-        m_level.playerCar = nullptr;
+        m_level.Scene().SetPlayerCar(nullptr);
         m_physics->Stop();
         m_boxes.clear();
         m_car = m_land = nullptr;
@@ -119,7 +119,7 @@ public:
     }
 
     bool Ready() const {
-        return m_physics->GetSimulator() && m_boxes.size() == kBoxCount && m_car && m_car->GetCar() &&
+        return m_physics->GetSimulator() && m_boxes.size() == kBoxCount && m_car && CarOf(*m_car) &&
                PhysicDataOf(*m_car)->rigidBody;
     }
 
@@ -168,7 +168,7 @@ public:
             return !PhysicDataOf(*box)->rigidBody->IsAtRest();
         }));
     }
-    float CarSpeed() const { return m_car->GetCar()->speed; }
+    float CarSpeed() const { return CarOf(*m_car)->speed; }
     // Upright on its springs over the tile, not fallen off or over.
     bool CarOnLand() const {
         const PVector3& at = m_car->GetPosition();
@@ -205,7 +205,7 @@ private:
         PhysicDataOf(*m_car)->SetBodyCollisionClass(2);
         m_physics->TrackObject(m_car);
         m_physics->CreateCar(m_car);
-        m_level.playerCar = m_car;
+        m_level.Scene().SetPlayerCar(m_car);
     }
 
     // The script's part: the car's controls every frame.

@@ -237,7 +237,7 @@ TEST_F(PhysicsWorldTest, ADestroyedBindingTakesItsBodyOutOfTheWorld) {
 
 TEST_F(PhysicsWorldTest, ABindingThatOutlivesItsObjectLeavesNoBodyPointingAtIt) {
     CPLevel level;
-    level.playerCar = PlayerCarBox({0.0f, 0.0f, 5.0f});
+    level.Scene().SetPlayerCar(PlayerCarBox({0.0f, 0.0f, 5.0f}));
     TPtr<CPGameObject> box = TrackedBox({0.5f, 0.0f, 5.0f});
     const TPtr<CPPhysicData> kept = PhysicDataOf(*box);
     PhysicsRigidBody* body = kept->rigidBody;
@@ -253,7 +253,7 @@ TEST_F(PhysicsWorldTest, ABindingThatOutlivesItsObjectLeavesNoBodyPointingAtIt) 
     kept->AddToWorld();
     kept->SetupBody();
     EXPECT_FALSE(kept->GetBody()) << "a binding without an object stays out of the world";
-    level.playerCar = nullptr;
+    level.Scene().SetPlayerCar(nullptr);
 }
 
 TEST_F(PhysicsWorldTest, ClearingTheWorldTakesTheBodiesFromTheirBindings) {

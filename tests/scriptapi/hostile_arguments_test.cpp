@@ -109,8 +109,8 @@ protected:
     // A level that the functions may also delete (DeleteLevel), with the car and the object.
     void StartLevel() {
         CPLevel* level = new CPLevel;
-        level->playerCar = m_car;
-        level->activeObjects.push_back(m_object);
+        level->Scene().SetPlayerCar(m_car);
+        level->Streaming().AddActive(m_object);
     }
 
     CPGameData m_data;

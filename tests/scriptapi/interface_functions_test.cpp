@@ -259,7 +259,7 @@ protected:
         InterfaceFunctionsTest::SetUp();
         m_level = std::make_unique<CPLevel>();
         m_car = new CPPlayerCar;
-        m_level->playerCar = m_car;
+        m_level->Scene().SetPlayerCar(m_car);
     }
     void TearDown() override {
         m_level.reset();
@@ -318,7 +318,7 @@ TEST_F(HudTest, CountersShowTheScoreTheSecondCounterAndTheTimeLeft) {
         {NAN, "UpdateTime(hud)", "time", "00:00"},
     };
     for (const auto& c : cases) {
-        m_level->levelTime = c.levelTime;
+        m_level->SetLevelTime(c.levelTime);
         ASSERT_EQ(Run(*m_script, c.call), "") << c.call;
         EXPECT_EQ(Digits(c.text), c.shown) << c.call << " at " << c.levelTime;
     }
@@ -336,9 +336,9 @@ TEST_F(HudTest, ArrowsPointToTargetsOfTheListsThatExist) {
     m_data.mission = 1;
     TPtr<CPGameObject> target(new CPGameObject("target"));
     target->SetPosition({0.0f, 50.0f, 0.0f});
-    m_level->stageTargetObjects[0].push_back(target);
-    m_level->stageTargetObjects[0].push_back(target);
-    m_level->stageIndex = 0;
+    m_level->Stages().Add(LevelList::StageTarget, 0, target);
+    m_level->Stages().Add(LevelList::StageTarget, 0, target);
+    m_level->Stages().SetStageIndex(0);
     g_frameDelta = 0.3f;
     Update();
     Update();  // the blink turns the arrows on after half a second
@@ -347,13 +347,13 @@ TEST_F(HudTest, ArrowsPointToTargetsOfTheListsThatExist) {
     EXPECT_NE(Hud().FindElement("arrow1")->x, 0.5f);
 
     TPtr<CPGameObject> atTheCar(new CPGameObject("here"));
-    m_level->stageTargetObjects[0] = {atTheCar};
+    m_level->Stages().SetList(LevelList::StageTarget, 0, {atTheCar});
     Update();
     EXPECT_FALSE(Shown("arrow1")) << "no arrow for a target at the car";
 
     for (const int index : {-1, 1000}) {
-        m_level->stageIndex = index;
-        m_level->checkPointIndex = index;
+        m_level->Stages().SetStageIndex(index);
+        m_level->Stages().SetCheckPointIndex(index);
         Update();
         EXPECT_FALSE(Shown("arrow1")) << index;
     }

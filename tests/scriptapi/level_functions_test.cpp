@@ -83,7 +83,7 @@ protected:
     // One frame of the running level's update.
     static void Frame() {
         g_frameDelta = 0.05f;
-        if (CPLevel* level = GetLevel(); level && level->updateTask) level->Update();
+        if (CPLevel* level = GetLevel(); level && level->HasUpdaters()) level->Update();
     }
 
     testsupport::WorkingFolder m_folder;
@@ -146,7 +146,7 @@ TEST_F(LevelFunctionsTest, TheLifeCycleIsSafeInEveryOrder) {
     });
     lua_register(m_script->GetState(), "CameraHeading", [](lua_State* state) {
         const CPLevel* level = GetLevel();
-        lua_pushstring(state, level && std::isfinite(level->camera->heading) ? "finite" : "not finite");
+        lua_pushstring(state, level && std::isfinite(level->Scene().Camera()->heading) ? "finite" : "not finite");
         return 1;
     });
     for (const auto& row : rows) {
@@ -168,7 +168,7 @@ TEST_F(LevelFunctionsTest, TheViewRayMeetsTheGroundOrStaysFinite) {
     ASSERT_EQ(Run("InitLevel('level1') StartLevel()"), "");
     Frame();
     CPLevel& level = *GetLevel();
-    const TPtr<CPPerspectiveCamera> view = level.camera->GetRenderCamera();
+    const TPtr<CPPerspectiveCamera> view = level.Scene().Camera()->GetRenderCamera();
     const auto ground = [&](double& x, double& y) {
         ASSERT_EQ(Run("hit, root, gx, gy, zero = CrossInterfaceRay(0.5, 0.5)"), "");
         lua_State* state = m_script->GetState();

@@ -40,7 +40,7 @@ protected:
     // A level with the car at the origin, heading 0.
     CPLevel& Level() {
         m_level = std::make_unique<CPLevel>();
-        m_level->playerCar = m_car;
+        m_level->Scene().SetPlayerCar(m_car);
         return *m_level;
     }
 
@@ -83,11 +83,11 @@ TEST_F(PlayerCarFunctionsTest, PlayerDirectionIsTheHeadingWithinAFullTurn) {
         {NAN, 0.0},
     };
     for (const auto& c : cases) {
-        level.playerHeading = c.heading;
+        level.SetPlayerHeading(c.heading);
         EXPECT_NEAR(Number("GetPlayerDirection()"), c.direction, 1e-5) << c.heading;
     }
     for (float huge : {1e30f, -1e30f, 3.4e38f}) {
-        level.playerHeading = huge;
+        level.SetPlayerHeading(huge);
         const double direction = Number("GetPlayerDirection()");
         EXPECT_TRUE(direction >= 0.0 && direction <= kTurn) << huge << " gives " << direction;
     }
@@ -110,12 +110,13 @@ TEST_F(PlayerCarFunctionsTest, RotateDirectionTurnsAwayFromABlockedProbe) {
     };
     CPLevel& level = Level();
     for (const auto& c : cases) {
-        level.activeObjects = {levelobjects::Box("wall", c.at, c.half)};
+        level.Streaming().ClearActive();
+        level.Streaming().AddActive(levelobjects::Box("wall", c.at, c.half));
         ASSERT_EQ(Run(*m_script, "t, a = GetRotateDirection(nil, nil, 0, 5)"), "");
         EXPECT_NEAR(GlobalNumber(*m_script, "t"), c.turn, 1e-6) << c.what;
         EXPECT_EQ(GlobalText(*m_script, "a"), c.aligned ? "true" : "false") << c.what;
     }
-    level.playerHeading = INFINITY;
+    level.SetPlayerHeading(INFINITY);
     EXPECT_EQ(Results("GetRotateDirection(nil, nil, 0, 5)"), "0|true") << "a heading that is not finite counts 0";
 }
 

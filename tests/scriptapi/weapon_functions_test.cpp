@@ -165,9 +165,9 @@ TEST_F(WeaponFunctionsTest, SmartBombSpendsOneChargeFromTheCarAndTellsTheInterfa
     EXPECT_EQ(data.committedSetup.superWeaponCount, 1);
 
     CPLevel level;
-    level.playerCar = new CPGameObject("PLAYER");
-    level.playerCar->SetPosition({5.0f, 6.0f, 1.0f});
-    level.playerHeading = 0.0f;
+    level.Scene().SetPlayerCar(new CPGameObject("PLAYER"));
+    level.Scene().PlayerCar()->SetPosition({5.0f, 6.0f, 1.0f});
+    level.SetPlayerHeading(0.0f);
     EXPECT_EQ(Run(*m_script, "SmartBomb()"), "");
     ASSERT_EQ(Live().size(), 1u);
     EXPECT_EQ(Live()[0]->GetLaunchPosition(), (PVector3{5.0f, 6.0f, 1.0f}));

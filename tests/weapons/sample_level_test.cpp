@@ -16,8 +16,8 @@ protected:
     }
 
     void DriveTo(const PVector3& position) {
-        m_level->playerCar->SetPosition(position);
-        m_level->playerCar->UpdateTransform();
+        m_level->Scene().PlayerCar()->SetPosition(position);
+        m_level->Scene().PlayerCar()->UpdateTransform();
     }
 };
 

@@ -243,7 +243,7 @@ TEST_F(WeaponsTest, APrototypeIsNeverUpdated) {
 TEST_F(WeaponsTest, HeavyExplosionsShakeTheCameraByDistanceWithinItsLimits) {
     Load("rocket_exp1 s_explosion f;;g;1;2;3;4;2;16;4;2;0.5;1;1,1,1;b;0;c;0;m;none\n");
     TPtr<CPGameObject> car(new CPGameObject("car"));
-    m_level->playerCar = car;
+    m_level->Scene().SetPlayerCar(car);
     const struct {
         float distance;
         float before;
@@ -252,18 +252,15 @@ TEST_F(WeaponsTest, HeavyExplosionsShakeTheCameraByDistanceWithinItsLimits) {
                   {1000.0f, 0.5f, 0.0f}, {0.0f, 2.5f, 3.0f},  {45.0f, 0.0f, 0.5f}};
     for (const auto& shake : kCases) {
         SCOPED_TRACE(shake.distance);
-        m_level->shakeStrength = shake.before;
-        m_level->shakeCooldown = 0.0f;
-        m_level->shakeTime = 1.0f;
+        m_level->Shake().Set(1.0f, 0.0f, shake.before);
         Spawn("rocket_exp1", {shake.distance, 0.0f, 0.0f}, kAlongX);
-        EXPECT_NEAR(m_level->shakeStrength, shake.after, 1e-5f);
-        EXPECT_EQ(m_level->shakeCooldown, CPWeaponsSystem::kShakeCooldown);
-        EXPECT_EQ(m_level->shakeTime, 0.0f);
+        EXPECT_NEAR(m_level->Shake().Strength(), shake.after, 1e-5f);
+        EXPECT_EQ(m_level->Shake().Cooldown(), CPWeaponsSystem::kShakeCooldown);
+        EXPECT_EQ(m_level->Shake().Time(), 0.0f);
     }
-    m_level->shakeStrength = 0.0f;
-    m_level->shakeCooldown = 0.0f;
+    m_level->Shake().Set(m_level->Shake().Time(), 0.0f, 0.0f);
     for (int i = 0; i < 3; ++i) Spawn("rocket_exp1", kOrigin, kAlongX);
-    EXPECT_FLOAT_EQ(m_level->shakeStrength, 1.0f);
+    EXPECT_FLOAT_EQ(m_level->Shake().Strength(), 1.0f);
 }
 
 TEST_F(WeaponsTest, TheSystemSpawnsTheWrecksExplosionsWhileItExists) {

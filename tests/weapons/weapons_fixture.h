@@ -99,7 +99,7 @@ protected:
         object->SetDamageClass(CPGameObject::kDestructible);
         object->SetHealth(kHealth);
         object->UpdateTransform();
-        m_level->stageTargetObjects[0].push_back(object);
+        m_level->Stages().Add(LevelList::StageTarget, 0, object);
         m_world.objects.push_back(object);
         return object;
     }

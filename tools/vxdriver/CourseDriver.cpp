@@ -1,5 +1,6 @@
 #include "CourseDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -72,12 +73,12 @@ void NearestOf(const CPLevel::ObjectList* list, const PVector3& point, float& ne
 void CourseDriver::Reset() { *this = CourseDriver{}; }
 
 bool CourseDriver::ChooseGoal(const CPLevel& level, PVector3& goal) const {
-    const PVector3& car = level.playerCar->GetPosition();
+    const PVector3& car = level.Scene().PlayerCar()->GetPosition();
     float nearest = kTowerReach;
-    NearestOf(CPLevel::ListAt(level.stageTargetObjects, level.stageIndex), car, nearest, goal);
-    NearestOf(CPLevel::ListAt(level.checkPointTargetObjects, level.checkPointIndex), car, nearest, goal);
+    NearestOf(level.Stages().StageTargets(), car, nearest, goal);
+    NearestOf(level.Stages().CheckPointTargets(), car, nearest, goal);
     if (nearest < kTowerReach) return true;
-    if (level.nextCheckPoint != level.checkPoints.end()) goal = level.nextCheckPoint->object->GetPosition();
+    if (const SPCheckPoint* next = level.Stages().NextCheckPoint()) goal = next->object->GetPosition();
     return false;
 }
 
@@ -85,12 +86,16 @@ float CourseDriver::WantedSpeed(const CPLevel& level, float distance, float head
     if (tower)
         return distance > kTowerFiringRange + 8.0f ? kCruiseSpeed : distance > kTowerFiringRange ? kTowerSpeed : 0.0f;
     if (std::fabs(headingError) > kHardTurn) return kTurningSpeed;
-    if (distance < kCornerDistance && level.nextCheckPoint != level.checkPoints.end()) {
-        const auto after = std::next(level.nextCheckPoint);
-        if (after != level.checkPoints.end()) {
-            const PVector3& here = level.nextCheckPoint->object->GetPosition();
-            const float turn =
-                Wrapped(Bearing(here, after->object->GetPosition()) - Bearing(level.playerCar->GetPosition(), here));
+    const LevelStages::CheckPoints& points = level.Stages().GetCheckPoints();
+    const SPCheckPoint* next = level.Stages().NextCheckPoint();
+    if (distance < kCornerDistance && next) {
+        const auto here =
+            std::find_if(points.begin(), points.end(), [next](const SPCheckPoint& p) { return &p == next; });
+        const auto after = std::next(here);
+        if (after != points.end()) {
+            const PVector3& at = next->object->GetPosition();
+            const float turn = Wrapped(Bearing(at, after->object->GetPosition()) -
+                                       Bearing(level.Scene().PlayerCar()->GetPosition(), at));
             if (std::fabs(turn) > kSharpTurn) return kCornerSpeed;
         }
     }
@@ -119,8 +124,8 @@ bool CourseDriver::CrowdedByEnemies(const CPLevel& level, float frameTime) {
     m_superWait -= frameTime;
     if (m_superWait > 0.0f) return false;
     int near = 0;
-    for (const TPtr<CPGameObject>& enemy : level.enemyObjects) {
-        near += FlatDistance(level.playerCar->GetPosition(), enemy->GetPosition()) < kCrowdRange;
+    for (const TPtr<CPGameObject>& enemy : level.Queries().Enemies()) {
+        near += FlatDistance(level.Scene().PlayerCar()->GetPosition(), enemy->GetPosition()) < kCrowdRange;
     }
     const bool hurt = level.GetPlayerCar()->health < kLowHealth;
     if (near < kCrowd && !(near > 0 && hurt)) return false;
@@ -130,11 +135,11 @@ bool CourseDriver::CrowdedByEnemies(const CPLevel& level, float frameTime) {
 
 bool CourseDriver::SomethingToShootAhead(const CPLevel& level, bool tower, float distance, float headingError) const {
     if (tower && distance < kFiringRange && std::fabs(headingError) < kFiringAngle) return true;
-    const PVector3& car = level.playerCar->GetPosition();
-    for (const TPtr<CPGameObject>& enemy : level.enemyObjects) {
+    const PVector3& car = level.Scene().PlayerCar()->GetPosition();
+    for (const TPtr<CPGameObject>& enemy : level.Queries().Enemies()) {
         const PVector3& at = enemy->GetPosition();
         if (FlatDistance(car, at) < kFiringRange &&
-            std::fabs(Wrapped(Bearing(car, at) - level.playerHeading)) < kFiringAngle) {
+            std::fabs(Wrapped(Bearing(car, at) - level.GetPlayerHeading())) < kFiringAngle) {
             return true;
         }
     }
@@ -151,8 +156,8 @@ bool CourseDriver::Fire(bool wanted, float frameTime) {
 }
 
 DriverKeys CourseDriver::Decide(const CPLevel& level, float frameTime) {
-    const PVector3 position = level.playerCar->GetPosition();
-    const float heading = level.playerHeading;
+    const PVector3 position = level.Scene().PlayerCar()->GetPosition();
+    const float heading = level.GetPlayerHeading();
     float yawRate = 0.0f;
     if (m_seen && frameTime > 0.0f) {
         // Frames hold seven or eight physics steps: the speed is smoothed over a few.

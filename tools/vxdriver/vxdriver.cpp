@@ -84,7 +84,7 @@ void Player::Pass() {
     ++m_pass;
     ++m_step;
     const CPLevel* level = GetLevel();
-    const bool running = level && level->GetState() == LevelState::Running && level->playerCar;
+    const bool running = level && level->GetState() == LevelState::Running && level->Scene().PlayerCar();
     if (running) {
         if (m_screen != Screen::Mission) {
             m_screen = Screen::Mission;
@@ -118,7 +118,7 @@ void Player::Pass() {
 void Player::Drive(const CPLevel& level) {
     ++m_missionPasses;
     m_missionSeconds += g_frameDelta;
-    m_finishReached = level.nextCheckPoint == level.checkPoints.end();
+    m_finishReached = level.Stages().NextCheckPoint() == nullptr;
     m_health = level.GetPlayerCar()->health;
     const DriverKeys keys = m_driver.Decide(level, g_frameDelta);
     m_hands.SetKey(SDL_SCANCODE_UP, keys.up);

@@ -1,8 +1,10 @@
-// CPLevel::Load: the level file is read and checked whole, then the level is built from it.
+#include "game/LevelScene.h"
+
 #include <cmath>
 
 #include "AI/AI_Task.h"
 #include "Render/PGameObject.h"
+#include "Render/ShadowProjection.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PObjectLoader.h"
 #include "Render/PPerspectiveCamera.h"
@@ -14,7 +16,8 @@
 #include "game/LevelFile.h"
 #include "game/LevelRecordName.h"
 #include "game/PCamera.h"
-#include "game/PLevel.h"
+#include "game/LevelStages.h"
+#include "game/LevelStreaming.h"
 #include "game/PLevelBranch.h"
 #include "game/PMiniMap.h"
 #include "game/PPlayerCar.h"
@@ -26,7 +29,7 @@ namespace {
 
 constexpr float kCameraZoom = -3.0f;
 constexpr float kCameraDistance = 40.0f;
-// The render layer of the placed models' parts is CPLevel::kModelLayer; the level's own model's:
+// The render layer of the level's own model (the placed models' is LevelScene::kModelLayer):
 constexpr int32_t kLevelModelLayer = 0;
 constexpr int32_t kTerrainLayer = 18;
 constexpr float kFogHeight = 0.2f;
@@ -62,7 +65,7 @@ TPtr<CPGameObject> LoadModel(const std::string& name, int32_t layer) {
 class ModelCopies {
 public:
     ModelCopies(const std::string& levelName, const std::string& modelName)
-        : m_model(LoadModel(modelName, CPLevel::kModelLayer)) {
+        : m_model(LoadModel(modelName, LevelScene::kModelLayer)) {
         if (!m_model) Log(levelName, modelName + " cannot be loaded; it is left out");
     }
 
@@ -113,57 +116,71 @@ bool UsableLightDirection(const PVector3& d) {
 
 }  // namespace
 
-bool CPLevel::Load(const std::string& levelName) {
+LevelScene::LevelScene() = default;
+LevelScene::~LevelScene() = default;
+
+bool LevelScene::Load(const std::string& levelName, LevelStreaming& streaming, LevelStages& stages) {
     CameraZoom = kCameraZoom;
     SPLevelFile file;
     const bool loaded = ReadLevel(levelName, file);
-    if (loaded) Build(levelName, file);
-    BuildNavGrid();
+    if (loaded) Build(levelName, file, streaming, stages);
     return loaded;
 }
 
-void CPLevel::Build(const std::string& levelName, const SPLevelFile& file) {
-    spawnSources.clear();
+void LevelScene::SetExtent(float width, float depth) {
+    m_width = width;
+    m_depth = depth;
+}
+
+void LevelScene::SetTree(const TPtr<CPLevelBranch>& tree) { m_tree = tree; }
+
+void LevelScene::SetPlayerCar(const TPtr<CPGameObject>& car) { m_playerCar = car; }
+
+CPPlayerCar* LevelScene::GetPlayerCar() const { return dynamic_cast<CPPlayerCar*>(m_playerCar.Get()); }
+
+void LevelScene::SetSpawnSources(SpawnSources sources) { m_spawnSources = std::move(sources); }
+
+void LevelScene::Build(const std::string& levelName, const SPLevelFile& file, LevelStreaming& streaming,
+                       LevelStages& stages) {
+    m_spawnSources.clear();
     if (CPObjectLoader* loader = GetObjectLoader()) loader->SetVertexColour(0xFFFFFFFFu);
-    camera = new CPCamera();
-    camera->distance = kCameraDistance;
-    camera->changed = true;
-    width = 2.0f * file.halfWidth;
-    depth = 2.0f * file.halfDepth;
-    miniMap = new CPMiniMap();
-    miniMap->Load(levelName, width, depth);
+    m_camera = new CPCamera();
+    m_camera->distance = kCameraDistance;
+    m_camera->changed = true;
+    m_width = 2.0f * file.halfWidth;
+    m_depth = 2.0f * file.halfDepth;
+    m_miniMap = new CPMiniMap();
+    m_miniMap->Load(levelName, m_width, m_depth);
     SetLight(file);
 
     Objects statics, dynamics;
     PVector3 carStart = DefaultCarStart(levelName);
     PQuaternion carRotation = QuaternionIdentity();
-    PlaceRecords(file, statics, dynamics, carStart, carRotation);
+    PlaceRecords(file, stages, statics, dynamics, carStart, carRotation);
     AddFogBorder(levelName, statics);
-    cellsX = static_cast<int32_t>(width * 0.1f);
-    cellsY = static_cast<int32_t>(depth * 0.1f);
-    parkedCells.assign(static_cast<size_t>(cellsX) * static_cast<size_t>(cellsY), ObjectList());
+    streaming.Layout(m_width, m_depth);
 
-    levelObject = LoadModel(levelName + ".rdf", kLevelModelLayer);
-    if (!levelObject) Log(levelName, levelName + ".rdf cannot be loaded; the level has no model of its own");
-    tree = new CPLevelBranch();
-    camera->Update();
+    m_levelObject = LoadModel(levelName + ".rdf", kLevelModelLayer);
+    if (!m_levelObject) Log(levelName, levelName + ".rdf cannot be loaded; the level has no model of its own");
+    m_tree = new CPLevelBranch();
+    m_camera->Update();
     StartPhysics();
-    AddTerrainTiles(levelName, statics);
-    tree->SetObjects(statics);
-    tree->Build(0);
+    AddTerrainTiles(levelName, streaming.CellsX(), streaming.CellsY(), statics);
+    m_tree->SetObjects(statics);
+    m_tree->Build(0);
     if (AI_Task* ai = GetAITask()) ai->LoadTypes();
     CreateCar(carStart, carRotation);
-    for (const TPtr<CPGameObject>& object : dynamics) ParkObject(object);
+    for (const TPtr<CPGameObject>& object : dynamics) streaming.Park(object);
     if (CPPlayerCar* car = GetPlayerCar()) {
         car->SelectFirstWeapon();
         car->ApplyLoadout();
     }
 }
 
-void CPLevel::SetLight(const SPLevelFile& file) {
-    light = {};
-    light.type = platform::gfx::LightType::Directional;
-    light.range = 10000.0f;
+void LevelScene::SetLight(const SPLevelFile& file) {
+    m_light = {};
+    m_light.type = platform::gfx::LightType::Directional;
+    m_light.range = 10000.0f;
     PVector3 direction{0.0f, 0.0f, -1.0f};
     platform::gfx::ColorValue colour{1.0f, 1.0f, 1.0f, 1.0f};
     if (file.lightCount > 0 && UsableLightDirection(LightDirection(file.light))) {
@@ -172,14 +189,14 @@ void CPLevel::SetLight(const SPLevelFile& file) {
         colour = {static_cast<float>((c >> 16) & 0xFF) / 256.0f, static_cast<float>((c >> 8) & 0xFF) / 256.0f,
                   static_cast<float>(c & 0xFF) / 256.0f, 1.0f};
     }
-    light.direction = direction;
-    light.diffuse = colour;
-    light.specular = colour;
+    m_light.direction = direction;
+    m_light.diffuse = colour;
+    m_light.specular = colour;
     g_shadowProjection = MatrixShadow({direction.x, direction.y, direction.z, 0.0f}, {0.0f, 0.0f, -1.0f, 0.0f});
 }
 
-void CPLevel::PlaceRecords(const SPLevelFile& file, Objects& statics, Objects& dynamics, PVector3& carStart,
-                           PQuaternion& carRotation) {
+void LevelScene::PlaceRecords(const SPLevelFile& file, LevelStages& stages, Objects& statics, Objects& dynamics,
+                              PVector3& carStart, PQuaternion& carRotation) {
     for (const SPLevelRecord& record : file.records) {
         const SPLevelRecordName name = ClassifyLevelRecord(record.name);
         switch (name.kind) {
@@ -187,15 +204,15 @@ void CPLevel::PlaceRecords(const SPLevelFile& file, Objects& statics, Objects& d
                 carStart = {record.position.x, record.position.y, 0.0f};
                 carRotation = record.rotation;
                 break;
-            case LevelRecordKind::CheckPoint: LoadCheckPoint(record, name); break;
-            case LevelRecordKind::SpawnSource: spawnSources[name.model] = record.position; break;
-            case LevelRecordKind::Model: PlaceModel(record, name, statics, dynamics); break;
+            case LevelRecordKind::CheckPoint: LoadCheckPoint(record, name, stages); break;
+            case LevelRecordKind::SpawnSource: m_spawnSources[name.model] = record.position; break;
+            case LevelRecordKind::Model: PlaceModel(record, name, stages, statics, dynamics); break;
         }
     }
 }
 
-void CPLevel::PlaceModel(const SPLevelRecord& record, const SPLevelRecordName& name, Objects& statics,
-                         Objects& dynamics) {
+void LevelScene::PlaceModel(const SPLevelRecord& record, const SPLevelRecordName& name, LevelStages& stages,
+                            Objects& statics, Objects& dynamics) {
     if (!name.error.empty()) {
         GetLog()->Print(0, "Level object %s is in no list: %s\n", record.name.c_str(), name.error.c_str());
     }
@@ -213,52 +230,40 @@ void CPLevel::PlaceModel(const SPLevelRecord& record, const SPLevelRecordName& n
     CPPhysicData* physics = PhysicDataOf(*object);
     (physics && physics->mass > 0.0f ? dynamics : statics).push_back(object);
 
-    const size_t index = static_cast<size_t>(name.listIndex);
     switch (name.list) {
-        case LevelList::None: break;
+        case LevelList::None:
+        case LevelList::StageTarget: break;
         case LevelList::StageGate:
-            SetBarrierClass(*object);
-            stageGateObjects[index].push_back(object);
-            break;
-        case LevelList::StageTarget: stageTargetObjects[index].push_back(object); break;
+        case LevelList::CheckPointGate: SetBarrierClass(*object); break;
         case LevelList::CheckPointGlass:
             SetBarrierClass(*object);
             if (const TPtr<CPGameObject> glass = object->GetChild("glass")) glass->SetEnabled(false);
-            RemoveFromWorld(*object);
-            checkPointGlassObjects[index].push_back(object);
+            LevelStages::RemoveFromWorld(*object);
             break;
         case LevelList::CheckPointBarrier:
             SetBarrierClass(*object);
             if (name.number != 0) {
                 object->SetEnabled(false);
-                RemoveFromWorld(*object);
+                LevelStages::RemoveFromWorld(*object);
             }
-            checkPointBarrierObjects[index].push_back(object);
             break;
-        case LevelList::CheckPointTarget:
-            object->SetCheckPoint(name.number);
-            checkPointTargetObjects[index].push_back(object);
-            break;
-        case LevelList::CheckPointGate:
-            SetBarrierClass(*object);
-            checkPointGateObjects[index].push_back(object);
-            break;
+        case LevelList::CheckPointTarget: object->SetCheckPoint(name.number); break;
     }
+    if (name.list != LevelList::None) stages.Add(name.list, name.listIndex, object);
 }
 
-void CPLevel::LoadCheckPoint(const SPLevelRecord& record, const SPLevelRecordName& name) {
+void LevelScene::LoadCheckPoint(const SPLevelRecord& record, const SPLevelRecordName& name, LevelStages& stages) {
     const TPtr<CPGameObject> object = LoadModel(name.model + ".rdf", kModelLayer);
     if (!object) return;
     object->SetVisible(false);
     Place(*object, record.position, QuaternionConjugate(record.rotation));
-    checkPoints.push_back({name.numberText, name.checkPointNumber, object});
-    if (nextCheckPoint == checkPoints.end()) nextCheckPoint = checkPoints.begin();
+    stages.AddCheckPoint({name.numberText, name.checkPointNumber, object});
 }
 
 // The fog border: corners and edge pieces along the terrain's rim, turned about z.
-void CPLevel::AddFogBorder(const std::string& levelName, Objects& statics) const {
-    const float hw = width * 0.5f;
-    const float hd = depth * 0.5f;
+void LevelScene::AddFogBorder(const std::string& levelName, Objects& statics) const {
+    const float hw = m_width * 0.5f;
+    const float hd = m_depth * 0.5f;
     auto add = [&](const ModelCopies& model, float x, float y, float angle) {
         const TPtr<CPGameObject> piece = model.Make();
         Place(*piece, {x, y, kFogHeight}, QuaternionRotationYawPitchRoll(0.0f, 0.0f, angle));
@@ -273,12 +278,12 @@ void CPLevel::AddFogBorder(const std::string& levelName, Objects& statics) const
     }
     const ModelCopies edge(levelName, "fog.rdf");
     if (!edge) return;
-    for (int32_t i = 0; static_cast<float>(i) < (width - 40.0f) * 0.1f - 0.1f; ++i) {
+    for (int32_t i = 0; static_cast<float>(i) < (m_width - 40.0f) * 0.1f - 0.1f; ++i) {
         const float x = 25.0f - hw + 10.0f * static_cast<float>(i);
         add(edge, x, hd - 5.0f, 3.0f * kPi / 2.0f);
         add(edge, x, 5.0f - hd, kPi / 2.0f);
     }
-    for (int32_t i = 0; static_cast<float>(i) < (depth - 40.0f) * 0.1f - 0.1f; ++i) {
+    for (int32_t i = 0; static_cast<float>(i) < (m_depth - 40.0f) * 0.1f - 0.1f; ++i) {
         const float y = 25.0f - hd + 10.0f * static_cast<float>(i);
         add(edge, hw - 5.0f, y, kPi);
         add(edge, 5.0f - hw, y, 0.0f);
@@ -286,11 +291,11 @@ void CPLevel::AddFogBorder(const std::string& levelName, Objects& statics) const
 }
 
 // The physics world's terrain is one quad over the whole level; Init builds it.
-void CPLevel::StartPhysics() {
+void LevelScene::StartPhysics() {
     CPPhysics* physics = GetPhysics();
     if (!physics) return;
-    const float hw = width * 0.5f;
-    const float hd = depth * 0.5f;
+    const float hw = m_width * 0.5f;
+    const float hd = m_depth * 0.5f;
     TPtr<CPGameObject> terrain(new CPGameObject("terrain"));
     TPtr<CPRenderObject> quad(new CPRenderObject(terrain.Get()));
     std::vector<SPVertex> vertices(4, SPVertex{});
@@ -305,9 +310,9 @@ void CPLevel::StartPhysics() {
     physics->Init();
 }
 
-// Terrain tiles of kCellSize, copies of land.rdf with the terrain material, their first texture
+// Terrain tiles of LevelStreaming::kCellSize, copies of land.rdf with the terrain material, their first texture
 // coordinates spanning the whole terrain.
-void CPLevel::AddTerrainTiles(const std::string& levelName, Objects& statics) const {
+void LevelScene::AddTerrainTiles(const std::string& levelName, int32_t columns, int32_t rows, Objects& statics) const {
     const ModelCopies land(levelName, "land.rdf");
     if (!land) return;
     if (land.Model()->GetKind() != CPGameObject::kMesh || !land.Model()->GetAttachment()) {
@@ -321,10 +326,10 @@ void CPLevel::AddTerrainTiles(const std::string& levelName, Objects& statics) co
                                           {folder + "color.dds", folder + "detail1.dds", folder + "detail2.dds"});
     }
     const bool ownDetail = levelName == "level9" || levelName == "level10";
-    for (int32_t row = 0; row < cellsY; ++row) {
-        for (int32_t column = 0; column < cellsX; ++column) {
-            const float x = 5.0f - width * 0.5f + kCellSize * static_cast<float>(column);
-            const float y = 5.0f - depth * 0.5f + kCellSize * static_cast<float>(row);
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t column = 0; column < columns; ++column) {
+            const float x = 5.0f - m_width * 0.5f + LevelStreaming::kCellSize * static_cast<float>(column);
+            const float y = 5.0f - m_depth * 0.5f + LevelStreaming::kCellSize * static_cast<float>(row);
             const TPtr<CPGameObject> tile = land.Make();
             auto* mesh = static_cast<CPRenderObject*>(tile->GetAttachment().Get());
             mesh->SetMaterial(material);
@@ -336,8 +341,8 @@ void CPLevel::AddTerrainTiles(const std::string& levelName, Objects& statics) co
             for (SPVertex& vertex : mesh->GetVertices()) {
                 const PVector2 uv = vertex.tex0;
                 vertex.tex1 = ownDetail ? uv : PVector2{uv.x * 0.5f + ou, uv.y * 0.5f + ov};
-                vertex.tex0 = {(width * 0.5f + vertex.position.x + x) / width,
-                               1.0f - (depth * 0.5f + vertex.position.y + y) / depth};
+                vertex.tex0 = {(m_width * 0.5f + vertex.position.x + x) / m_width,
+                               1.0f - (m_depth * 0.5f + vertex.position.y + y) / m_depth};
             }
             mesh->GetWorldVertices() = mesh->GetVertices();
             // The tile's box is its mesh's, so that the view culls tiles by what they show.
@@ -350,7 +355,7 @@ void CPLevel::AddTerrainTiles(const std::string& levelName, Objects& statics) co
     }
 }
 
-void CPLevel::CreateCar(const PVector3& start, const PQuaternion& rotation) {
+void LevelScene::CreateCar(const PVector3& start, const PQuaternion& rotation) {
     const TPtr<CPGameObject> jeep = LoadModel("jeep.rdf", kModelLayer);
     if (!jeep) {
         GetLog()->Print(0, "Level: jeep.rdf cannot be loaded; the level has no car\n");
@@ -361,8 +366,8 @@ void CPLevel::CreateCar(const PVector3& start, const PQuaternion& rotation) {
     Place(*car, {start.x, start.y, kCarHeight}, rotation);
     const PVector3 forward = Vec3TransformNormal({0.0f, -1.0f, 0.0f}, MatrixRotationQuaternion(rotation));
     const float heading = ClampedAcos(forward.x);
-    camera->SetHeading(forward.y < 0.0f ? -heading : heading);
-    playerCar = car;
+    m_camera->SetHeading(forward.y < 0.0f ? -heading : heading);
+    m_playerCar = car;
     CPPhysics* physics = GetPhysics();
     if (!physics) return;
     physics->TrackObject(car);

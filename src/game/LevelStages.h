@@ -1,0 +1,131 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "core/PSmartPointer.h"
+#include "game/LevelRecordName.h"
+#include "math/PVector3.h"
+
+class CPGameObject;
+class CPMiniMap;
+
+// One check point of the level, in file order.
+struct SPCheckPoint {
+    std::string numberText;  // what follows "chk" in the object's name: digits or "-"
+    int32_t number = 0;      // numberText as a number
+    TPtr<CPGameObject> object;
+};
+
+// A mission's way through the level: its stages, each opened when its targets are destroyed
+// (its gates leave the world), and its check points, shown one at a time and reached in file
+// order, with their barriers, glass walls, gates and targets. The objects are filed in lists
+// chosen by the name prefixes of the level file (LevelRecordName.h), kListCount of each kind.
+// The interface hears "ffd" whenever gates or barriers go.
+class LevelStages {
+public:
+    // Stages and check points a level can have, numbered from 0.
+    static constexpr int32_t kListCount = 20;
+    // A check point is reached within this distance (by x and y).
+    static constexpr float kCheckPointRadius = 4.0f;
+    using ObjectList = std::list<TPtr<CPGameObject>>;
+    using ObjectLists = std::array<ObjectList, kListCount>;
+    using CheckPoints = std::list<SPCheckPoint>;
+
+    LevelStages() = default;
+    LevelStages(const LevelStages&) = delete;
+    LevelStages& operator=(const LevelStages&) = delete;
+
+    // The level's load files a check point (after those before it in the file) and the objects
+    // of the lists.
+    void AddCheckPoint(SPCheckPoint point);
+    // Appends the object to list index (0..kListCount - 1) of the kind (not LevelList::None).
+    void Add(LevelList list, int32_t index, const TPtr<CPGameObject>& object);
+    // List index of the kind becomes objects.
+    void SetList(LevelList list, int32_t index, ObjectList objects);
+    // The lists of a kind (not LevelList::None).
+    const ObjectLists& Lists(LevelList list) const;
+    // List index of the kind, or null when the index is outside the lists.
+    const ObjectList* ListAt(LevelList list, int32_t index) const;
+    // The targets of the current stage and of the current check point, or null past the lists.
+    const ObjectList* StageTargets() const { return ListAt(LevelList::StageTarget, m_stageIndex); }
+    const ObjectList* CheckPointTargets() const { return ListAt(LevelList::CheckPointTarget, m_checkPointIndex); }
+
+    const CheckPoints& GetCheckPoints() const { return m_checkPoints; }
+    // The check point shown or next to be shown; null after the last one.
+    const SPCheckPoint* NextCheckPoint() const;
+    // The shown check-point object; null when none is shown.
+    const TPtr<CPGameObject>& CurrentCheckPoint() const { return m_current; }
+    // The object becomes the shown check point as it is (a mission's set-up, the tests').
+    void SetCurrentCheckPoint(const TPtr<CPGameObject>& object) { m_current = object; }
+    // Check points reached since the start; the current stage.
+    int32_t CheckPointIndex() const { return m_checkPointIndex; }
+    void SetCheckPointIndex(int32_t index) { m_checkPointIndex = index; }
+    int32_t StageIndex() const { return m_stageIndex; }
+    void SetStageIndex(int32_t index) { m_stageIndex = index; }
+    // Where the last check point reached stands.
+    const PVector3& RespawnPoint() const { return m_respawnPoint; }
+    void SetRespawnPoint(const PVector3& point) { m_respawnPoint = point; }
+
+    // True when the object is a target of the current stage.
+    bool IsStageTarget(const CPGameObject* object) const;
+    // Whether damage to the object counts now: it is a target of the current check point when it
+    // belongs to one (checkPoint >= 0), else of the current stage.
+    bool IsCurrentTarget(const CPGameObject& object, int32_t checkPoint) const;
+    // Takes a destroyed object off the target lists of the current stage and the current check
+    // point; the stage opens when its list empties, the check point's barrier clears when its
+    // list empties.
+    void RemoveTarget(const CPGameObject* object);
+    // Opens the current stage: its gates leave the world, the interface hears "ffd" and the next
+    // stage becomes current; false when the stage has no gates.
+    bool OpenStage();
+    // The barriers of the current check point leave the world; the interface hears "ffd".
+    void ClearCheckPointBarrier();
+    // On: the glass walls of the check point just reached come into the world. Off: they leave
+    // it and their list is emptied.
+    void SetCheckPointGlass(bool on);
+    // The barriers of the current check point come into the world.
+    void AddCheckPointObjects();
+    // The gates of the check point just reached leave the world; the interface hears "ffd".
+    void RemoveCheckPointObjects();
+
+    // The level starts: the first check point is shown and the minimap (when there is one)
+    // points to it.
+    void ShowFirst(CPMiniMap* miniMap);
+    // Shows the next check point (the script function ShowCheckPoint): the glass walls go, the
+    // minimap points to it, its barriers come and the gates of the one reached go. After the
+    // last one there is no current check point.
+    void ShowNext(CPMiniMap* miniMap);
+    // When the car stands within kCheckPointRadius of the shown check point, it is reached: it
+    // becomes the respawn point and hides, sparks fly, the scripts hear "check_point", the
+    // minimap loses its target and the glass walls of the check point come.
+    void TestReached(const PVector3& car, CPMiniMap* miniMap);
+
+    // Takes an object out of the world: out of streaming and ray tests, inactive, without a body.
+    static void RemoveFromWorld(CPGameObject& object);
+    // Brings an object into the world: shown, in streaming and ray tests, active, with a body of
+    // the barrier class when it has physics data.
+    static void BringIntoWorld(CPGameObject& object);
+
+private:
+    // The lists of a kind, as const as self.
+    template <class Self>
+    static auto& ListsOf(Self& self, LevelList list);
+    // Erases the object from the list; true when the list was emptied by it.
+    static bool EraseTarget(ObjectList& list, const CPGameObject* object);
+
+    ObjectLists m_checkPointGlass;
+    ObjectLists m_stageGates;
+    ObjectLists m_stageTargets;
+    ObjectLists m_checkPointBarriers;
+    ObjectLists m_checkPointTargets;
+    ObjectLists m_checkPointGates;
+    CheckPoints m_checkPoints;
+    // The check point shown or next to be shown; m_checkPoints.end() after the last one.
+    CheckPoints::iterator m_next = m_checkPoints.end();
+    int32_t m_checkPointIndex = 0;
+    TPtr<CPGameObject> m_current;
+    int32_t m_stageIndex = 0;
+    PVector3 m_respawnPoint{0.0f, 0.0f, 0.0f};
+};
