@@ -142,7 +142,7 @@ bool CPSuper::Flash(float dt) {
 void CPSuper::ShowFlash() {
     const uint32_t alpha = static_cast<uint32_t>(std::clamp(m_flash, 0.0f, kFullFlash));
     const uint32_t colour = (alpha << 24) | 0x00FFFFFFu;
-    for (SPVertex& vertex : GetRenderObject()->GetVertices()) vertex.diffuse = colour;
-    // The mesh copies its vertices again at its next write.
-    SetMoved(true);
+    CPRenderObject& quad = *GetRenderObject();
+    for (SPVertex& vertex : quad.GetVertices()) vertex.diffuse = colour;
+    quad.GeometryChanged();
 }

@@ -60,8 +60,9 @@ constexpr Box kShopSlots{60, 248, 580, 276};
 constexpr Box kMessage{160, 120, 480, 142};
 constexpr Box kSaveSlot1{30, 46, 610, 66};
 constexpr Box kSaveSlot2{30, 72, 610, 92};
-// The menu's Quit label.
+// The menu's Quit label; a corner of the paused mission beside the menu, left of the minimap.
 constexpr Box kMenuQuitLabel{280, 326, 360, 346};
+constexpr Box kBesideMenu{20, 400, 150, 470};
 // The end screen's title; the score table's first two lines.
 constexpr Box kEndTitle{200, 68, 440, 100};
 constexpr Box kScoreLine1{200, 48, 440, 68};
@@ -264,7 +265,9 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
     const SPImage mission = Picture("mission");
     EXPECT_GT(Whites(mission, kMessage), 50) << "the level's message";
     EXPECT_GT(Blue(Pixel(mission, 320, 238)), 120) << "the car in the middle";
-    EXPECT_GT(Whites(Picture("paused"), kMenuQuitLabel), 25) << "the menu over the paused mission";
+    const SPImage paused = Picture("paused");
+    EXPECT_GT(Whites(paused, kMenuQuitLabel), 25) << "the menu over the paused mission";
+    EXPECT_LT(Whites(paused, kBesideMenu), 100) << "the mission behind it, under the fading flash of the super weapon";
     EXPECT_FALSE(File("config.cfg").empty());
 
     // 5. Start again: S on the title, Load, Done in the shop of mission 1, where the car stands

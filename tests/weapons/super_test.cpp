@@ -94,7 +94,13 @@ TEST_F(SuperTest, TheFlashRisesHoldsAndFallsOnTheScreenQuad) {
     Spawn("s0", kOrigin, kAlongX);
     CPSuper* super = FindSuper();
     ASSERT_NE(super, nullptr);
-    const auto alpha = [super] { return super->GetRenderObject()->GetVertices()[0].diffuse >> 24; };
+    // The flash as it is drawn: the quad's vertices as the renderer has them written.
+    SPVertex drawn[4] = {};
+    uint16_t indices[6] = {};
+    const auto alpha = [&] {
+        super->GetRenderObject()->WriteGeometry(drawn, indices, 0);
+        return drawn[0].diffuse >> 24;
+    };
     EXPECT_EQ(alpha(), 0u);
     const struct {
         float at;
@@ -106,11 +112,10 @@ TEST_F(SuperTest, TheFlashRisesHoldsAndFallsOnTheScreenQuad) {
             Frame(kFrame);
             clock += kFrame;
         }
-        EXPECT_NEAR(static_cast<float>(alpha()), static_cast<float>(sample.alpha), 2.0f) << "at " << sample.at;
-        for (const SPVertex& vertex : super->GetRenderObject()->GetVertices()) {
-            EXPECT_EQ(vertex.diffuse, (alpha() << 24) | 0x00FFFFFFu);
-        }
-        EXPECT_NEAR(super->GetFlash(), static_cast<float>(alpha()), 1.0f);
+        const uint32_t shown = alpha();
+        EXPECT_NEAR(static_cast<float>(shown), static_cast<float>(sample.alpha), 2.0f) << "at " << sample.at;
+        for (const SPVertex& vertex : drawn) EXPECT_EQ(vertex.diffuse, (shown << 24) | 0x00FFFFFFu);
+        EXPECT_NEAR(super->GetFlash(), static_cast<float>(shown), 1.0f);
     }
     EXPECT_LE(clock + RunToEnd(), 2.0f + kFrame);
 }
