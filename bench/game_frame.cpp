@@ -404,7 +404,9 @@ void BusiestMissionFrame(benchmark::State& state) {
     fs::current_path(folder.Path());
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("VX_MUSIC_SINK", "fakesink sync=false", 0);
+    // The music plays at the pace of its clock, as through a sound card: a sink that does not
+    // keep time would decode to the track's end and seek back to its start again and again.
+    setenv("VX_MUSIC_SINK", "fakesink sync=true", 0);
     setenv("VX_MEDIA_SILENT", "1", 0);
     setenv("VX_NO_EXIT_ACTIONS", "1", 0);
     setenv("VX_LEVEL", mission.level.c_str(), 1);

@@ -142,6 +142,7 @@ void CPGameObject::SetPosition(const PVector3& position) {
     m_position = position;
     m_moved = false;
     m_dirty = true;
+    m_localDirty = true;
     if (m_bodyBinding) m_bodyBinding->SetAnimatedBodyPosition(position);
 }
 
@@ -149,6 +150,7 @@ void CPGameObject::SetRotation(const PQuaternion& rotation) {
     m_rotation = rotation;
     m_moved = false;
     m_dirty = true;
+    m_localDirty = true;
     if (m_bodyBinding) m_bodyBinding->SetRotation(rotation);
 }
 
@@ -156,6 +158,7 @@ void CPGameObject::SetAnimationMatrix(const PMatrix& matrix) {
     m_animationMatrix = matrix;
     m_moved = false;
     m_dirty = true;
+    m_localDirty = true;
 }
 
 void CPGameObject::SetParentMatrix(const PMatrix& parentWorld) {
@@ -171,8 +174,11 @@ void CPGameObject::SetObb(const CPObb& box) {
 
 void CPGameObject::UpdateTransform() {
     if (!m_dirty) return;
-    m_local = m_animationMatrix * MatrixRotationQuaternion(m_rotation) *
-              MatrixTranslation(m_position.x, m_position.y, m_position.z);
+    if (m_localDirty) {
+        m_local = m_animationMatrix * MatrixRotationQuaternion(m_rotation) *
+                  MatrixTranslation(m_position.x, m_position.y, m_position.z);
+        m_localDirty = false;
+    }
     m_world = m_local * m_parentWorld;
     if (m_keepsBounds) UpdateBoxes();
     UpdateChildren();
@@ -320,6 +326,7 @@ void CPGameObject::CopyFrom(TPtr<CPGameObject> sourcePointer) {
     m_obb = source->m_obb;
     m_moved = false;
     m_dirty = true;
+    m_localDirty = true;
     m_name = source->m_name;
     m_visible = source->m_visible;
     m_static = source->m_static;
@@ -505,6 +512,7 @@ void CPGameObject::Sink() {
     m_rotation = QuaternionRotationMatrix(tilted);
     m_moved = false;
     m_dirty = true;
+    m_localDirty = true;
     m_position.z -= 0.25f * platform::RandUnit();
     UpdateTransform();
 }

@@ -29,8 +29,9 @@ class ISceneEntity;
 // objects; derived classes add slots after OnAnimationEnd and keep GetSize and GetClassName.
 //
 // Transforms: local = rotation × translation of position, world = local × parentWorld. The
-// setters only mark the object dirty; UpdateTransform recomputes it and its whole subtree once,
-// and sets the moved flag that tells a mesh to transform its vertices again.
+// setters only mark the object dirty; UpdateTransform recomputes it and its whole subtree once
+// (a local matrix only when its own position, rotation or animation changed), and sets the
+// moved flag that tells a mesh to transform its vertices again.
 //
 // Ownership: the object counts its children, attachment, part animations, physics binding, car,
 // flame and materials; its parent, script and entity are plain pointers. Destroying a parent
@@ -286,7 +287,11 @@ private:
     PMatrix m_world;
     PVector3 m_position{0.0f, 0.0f, 0.0f};
     PQuaternion m_rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    // The world matrix, and the local one with it, wait for UpdateTransform. A parent that moves
+    // dirties only its children's world: their local stays what their own position, rotation
+    // and animation made it.
     bool m_dirty = true;
+    bool m_localDirty = true;
     std::vector<TPtr<CPGameObject>> m_children;
     std::unordered_map<std::string, TPtr<CPGameObject>> m_childByName;
     CPGameObject* m_parent = nullptr;

@@ -55,6 +55,7 @@ enum Family : int32_t {
     kFamilyCount
 };
 
+// The one place that names the class of each family: the family makes its class's objects.
 std::vector<std::unique_ptr<WeaponFamily>> MakeFamilies() {
     std::vector<std::unique_ptr<WeaponFamily>> families(kFamilyCount);
     families[kSuper] = std::make_unique<WeaponFamilyOf<CPSuper>>();
@@ -77,35 +78,49 @@ std::vector<std::unique_ptr<WeaponFamily>> MakeFamilies() {
     return families;
 }
 
-template <class T, class... Arguments>
-TPtr<CPWeaponObject> Make(Family family, const std::string& name, Arguments... arguments) {
-    TPtr<CPWeaponObject> object(new T(name, arguments...));
-    object->SetFamily(family);
-    return object;
-}
+// The type keys of weapons.dat: the family whose class makes the object (MakeFamilies names each
+// family's class, so an object always joins the family of its class) and the variant it makes.
+struct TypeKey {
+    const char* key;
+    Family family;
+    int32_t variant;
+};
 
-// A new object of the class of the type key, in the family of its class (MakeFamilies).
-TPtr<CPWeaponObject> Construct(const std::string& name, const std::string& key) {
-    if (key == "simple") return Make<CPSimple>(kSimple, name);
-    if (key == "s_explosion") return Make<CPSExplosion>(kSExplosion, name, 0);
-    if (key == "s_explosion1") return Make<CPSExplosion>(kSExplosion, name, 1);
-    if (key == "g_explosion") return Make<CPGExplosion>(kGExplosion, name);
-    if (key == "rocket") return Make<CPRocket>(kRocket, name);
-    if (key == "s_rocket") return Make<CPSRocket>(kSRocket, name);
-    if (key == "trasser") return Make<CPTrasser>(kTrasser, name);
-    if (key == "gauss") return Make<CPGauss>(kGauss, name);
-    if (key == "gib") return Make<CPGib>(kGib, name);
-    if (key == "gib1") return Make<CPGib1>(kGib1, name);
-    if (key == "plazma") return Make<CPPlazma>(kPlazma, name);
-    if (key == "s_plazma") return Make<CPSPlazma>(kSPlazma, name);
-    if (key == "sparks") return Make<CPSparks>(kSparks, name);
-    if (key == "blood" || key == "oil" || key == "grelk") return Make<CPSplash>(kSplash, name);
-    if (key == "mine") return Make<CPMine>(kMine, name);
-    if (key == "emp") return Make<CPEmp>(kEmp, name);
-    if (key == "bonus") return Make<CPBonus>(kBonus, name);
-    if (key == "super") return Make<CPSuper>(kSuper, name, 0);
-    if (key == "super2") return Make<CPSuper>(kSuper, name, 1);
-    if (key == "super3") return Make<CPSuper>(kSuper, name, 2);
+constexpr TypeKey kTypeKeys[] = {
+    {"simple", kSimple, 0},
+    {"s_explosion", kSExplosion, 0},
+    {"s_explosion1", kSExplosion, 1},
+    {"g_explosion", kGExplosion, 0},
+    {"rocket", kRocket, 0},
+    {"s_rocket", kSRocket, 0},
+    {"trasser", kTrasser, 0},
+    {"gauss", kGauss, 0},
+    {"gib", kGib, 0},
+    {"gib1", kGib1, 0},
+    {"plazma", kPlazma, 0},
+    {"s_plazma", kSPlazma, 0},
+    {"sparks", kSparks, 0},
+    {"blood", kSplash, 0},
+    {"oil", kSplash, 0},
+    {"grelk", kSplash, 0},
+    {"mine", kMine, 0},
+    {"emp", kEmp, 0},
+    {"bonus", kBonus, 0},
+    {"super", kSuper, 0},
+    {"super2", kSuper, 1},
+    {"super3", kSuper, 2},
+};
+
+// A new object of the type key, made by the family of its class and filed under it; null for an
+// unknown key.
+TPtr<CPWeaponObject> Construct(const std::vector<std::unique_ptr<WeaponFamily>>& families, const std::string& name,
+                               const std::string& key) {
+    for (const TypeKey& entry : kTypeKeys) {
+        if (key != entry.key) continue;
+        TPtr<CPWeaponObject> object = families[entry.family]->Make(name, entry.variant);
+        object->SetFamily(entry.family);
+        return object;
+    }
     return nullptr;
 }
 
@@ -181,7 +196,7 @@ TPtr<CPWeaponObject> CPWeaponsSystem::CreateObject(const std::string& name, cons
                         static_cast<int>(fields.size()));
         return nullptr;
     }
-    TPtr<CPWeaponObject> object = Construct(name, key);
+    TPtr<CPWeaponObject> object = Construct(m_families, name, key);
     if (!object->SetParams(fields)) {
         GetLog()->Print(0, "weapons.dat: %s: refused, see above\n", name.c_str());
         return nullptr;

@@ -1,5 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Render/PRenderBlock.h"
@@ -21,6 +24,9 @@ class WeaponFamily {
 public:
     virtual ~WeaponFamily() = default;
 
+    // A new object of the family's class; variant picks among the looks or levels of the classes
+    // that have some (explosions, super weapons) and is ignored by the others.
+    virtual TPtr<CPWeaponObject> Make(const std::string& name, int32_t variant) const = 0;
     void Add(CPWeaponObject& object) { m_members.push_back(&object); }
     // Room for that many live members.
     void Reserve(size_t members) { m_members.reserve(members); }
@@ -44,6 +50,13 @@ enum class WeaponDrawn { kAsTree, kAsQuad };
 template <class T, WeaponDrawn drawn = WeaponDrawn::kAsTree>
 class WeaponFamilyOf final : public WeaponFamily {
 public:
+    TPtr<CPWeaponObject> Make(const std::string& name, int32_t variant) const override {
+        if constexpr (std::is_constructible_v<T, const std::string&, int32_t>) {
+            return TPtr<CPWeaponObject>(new T(name, variant));
+        } else {
+            return TPtr<CPWeaponObject>(new T(name));
+        }
+    }
     bool UpdatePending(const WeaponDrawing& drawing) override {
         const bool any = m_updated < m_members.size();
         for (; m_updated < m_members.size(); ++m_updated) {

@@ -189,6 +189,43 @@ TEST_F(TransformTest, AChildUpdatedAloneUsesTheParentWorldOfTheLastParentUpdate)
     EXPECT_FLOAT_EQ(child->GetWorld().m[3][1], 2.0f);
 }
 
+// A moving parent reuses its children's local matrices: what a child changed of its own since
+// its last update must still reach its world through the parent's update, and stay there while
+// only the parent moves on.
+TEST_F(TransformTest, AChildsOwnChangeReachesItsWorldThroughItsMovingParent) {
+    const struct {
+        const char* change;
+        void (*apply)(CPGameObject& child);
+        PMatrix local;
+    } kCases[] = {
+        {"position",
+         [](CPGameObject& child) {
+             child.SetPosition({0.0f, 3.0f, 0.0f});
+         },
+         MatrixTranslation(0.0f, 3.0f, 0.0f)},
+        {"rotation", [](CPGameObject& child) { child.SetRotation(QuarterTurn(0.0f, 0.0f, 1.0f)); },
+         MatrixRotationQuaternion(QuarterTurn(0.0f, 0.0f, 1.0f))},
+        {"animation", [](CPGameObject& child) { child.SetAnimationMatrix(MatrixTranslation(0.0f, 0.0f, 4.0f)); },
+         MatrixTranslation(0.0f, 0.0f, 4.0f)},
+    };
+    for (const auto& test : kCases) {
+        SCOPED_TRACE(test.change);
+        TPtr<CPGameObject> root = Make("root");
+        TPtr<CPGameObject> child = Make("child");
+        root->AddChild(child);
+        root->UpdateTransform();
+
+        test.apply(*child);
+        root->SetPosition({5.0f, 0.0f, 0.0f});
+        root->UpdateTransform();
+        ExpectMatrixNear(child->GetWorld(), test.local * root->GetWorld());
+
+        root->SetRotation(QuarterTurn(1.0f, 0.0f, 0.0f));
+        root->UpdateTransform();
+        ExpectMatrixNear(child->GetWorld(), test.local * root->GetWorld());
+    }
+}
+
 TEST_F(TransformTest, AnObjectWithoutPartsAddsNothingToItsParentsPartBounds) {
     TPtr<CPGameObject> root = Make("root");
     TPtr<CPGameObject> empty = Make("empty");
