@@ -98,7 +98,7 @@ int CPApplication::Run() {
     }
     if (!LoadData()) {
         const std::string& script = GetScriptManager()->GetUnreadableScript();
-        return FailStart("cannot load the script list Data\\Scripts\\list.dat: " +
+        return FailStart("cannot load the script list data/scripts/list.dat: " +
                              (script.empty() ? std::string("the file is missing or unreadable")
                                              : "the script file " + script + " it names is missing or unreadable"),
                          ShutdownFrom::Singletons);
@@ -117,7 +117,7 @@ int CPApplication::Run() {
     AddTask(m_timer, 10);
     m_main = GetScriptManager()->GetScript("main");
     if (!m_main)
-        return FailStart("the script list Data\\Scripts\\list.dat names no script \"main\"", ShutdownFrom::Tasks);
+        return FailStart("the script list data/scripts/list.dat names no script \"main\"", ShutdownFrom::Tasks);
     AddTask(m_main, 20);
     m_particles = new CPParticlesManager;
     AddTask(m_particles, 9000);

@@ -242,7 +242,7 @@ void WriteList(const fs::path& folder, const char* text) { std::ofstream(folder 
 // clang-format off
 const FailedStart kFailedStarts[] = {
     {"NoScriptList", {"--windowed"}, [](const fs::path& folder) { fs::remove(folder / "data/scripts/list.dat"); }, {},
-     {}, false, "cannot load the script list Data\\Scripts\\list.dat"},
+     {}, false, "cannot load the script list data/scripts/list.dat"},
     {"ListedScriptMissing", {"--windowed"},
      [](const fs::path& folder) { WriteList(folder, "main t_system\nghost t_level\n"); }, {}, {}, false,
      "the script file Data\\Scripts\\ghost.lua it names is missing"},
