@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/CodePage.h"
+
 bool IsSpace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 std::string& Trim(std::string& text) {
@@ -60,6 +62,13 @@ bool IsUnderflow(const char* first, const char* last) {
     return std::all_of(first, point, [](char c) { return c == '0'; });
 }
 
+// A control a terminal would obey: C0, DEL and C1 as characters, and a stray byte 0x80..0x9F that
+// is no UTF-8 character (8-bit terminals take it for C1).
+bool IsControl(char32_t codePoint, unsigned char firstByte) {
+    if (codePoint == platform::kNoCodePoint) return firstByte >= 0x80 && firstByte <= 0x9F;
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+}
+
 }  // namespace
 
 float AtoF(const std::string& text) {
@@ -101,11 +110,17 @@ std::string FloatText(float value) {
 std::string ShowControlBytes(const std::string& text) {
     static const char kHex[] = "0123456789abcdef";
     std::string shown;
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            shown += c;
-        } else {
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::string_view from = rest;
+        const char32_t codePoint = platform::TakeCodePoint(rest);
+        const std::string_view character = from.substr(0, from.size() - rest.size());
+        if (!IsControl(codePoint, static_cast<unsigned char>(character[0]))) {
+            shown += character;
+            continue;
+        }
+        for (const char c : character) {
+            const unsigned char byte = static_cast<unsigned char>(c);
             shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
         }
     }

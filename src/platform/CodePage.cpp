@@ -27,23 +27,21 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // 0xF8
 };
 
-constexpr char32_t kInvalid = 0xFFFFFFFF;
+}  // namespace
 
-// Decodes the code point at the front of text and removes its bytes; kInvalid for a
-// malformed, overlong or surrogate sequence (then one byte is removed).
 char32_t TakeCodePoint(std::string_view& text) {
     const auto lead = static_cast<unsigned char>(text.front());
     size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
     if (length == 0 || length > text.size()) {
         text.remove_prefix(1);
-        return kInvalid;
+        return kNoCodePoint;
     }
     char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) {
         const auto next = static_cast<unsigned char>(text[i]);
         if ((next & 0xC0) != 0x80) {
             text.remove_prefix(1);
-            return kInvalid;
+            return kNoCodePoint;
         }
         codePoint = (codePoint << 6) | (next & 0x3F);
     }
@@ -51,10 +49,8 @@ char32_t TakeCodePoint(std::string_view& text) {
     constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
     const bool valid =
         codePoint >= kSmallest[length] && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
-    return valid ? codePoint : kInvalid;
+    return valid ? codePoint : kNoCodePoint;
 }
-
-}  // namespace
 
 std::optional<unsigned char> ToGameCodePage(char32_t codePoint) {
     if (codePoint < 0x80) return static_cast<unsigned char>(codePoint);
@@ -68,7 +64,7 @@ std::string Utf8ToGameCodePage(std::string_view utf8) {
     std::string converted;
     while (!utf8.empty()) {
         const char32_t codePoint = TakeCodePoint(utf8);
-        if (codePoint == kInvalid || codePoint < 0x20 || codePoint == 0x7F) continue;
+        if (codePoint == kNoCodePoint || codePoint < 0x20 || codePoint == 0x7F) continue;
         if (const auto byte = ToGameCodePage(codePoint)) converted.push_back(static_cast<char>(*byte));
     }
     return converted;

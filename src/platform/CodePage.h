@@ -11,6 +11,13 @@ namespace platform {
 // The game's byte for a Unicode code point; nothing when the code page has no such character.
 std::optional<unsigned char> ToGameCodePage(char32_t codePoint);
 
+// What TakeCodePoint returns for bytes that are no UTF-8 character.
+inline constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
+
+// Decodes the code point at the front of UTF-8 text and removes its bytes; kNoCodePoint for a
+// malformed, overlong or surrogate sequence (then only its first byte is removed).
+char32_t TakeCodePoint(std::string_view& text);
+
 // Converts UTF-8 text to the game's code page. Characters the code page lacks, control
 // characters and malformed sequences are dropped.
 std::string Utf8ToGameCodePage(std::string_view utf8);

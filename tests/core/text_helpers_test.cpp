@@ -78,4 +78,28 @@ TEST(TextHelpers, FloatTextWritesWhatPercentFWritesInTheCLocale) {
     EXPECT_EQ(FloatText(-12.75f), "-12.750000");
 }
 
+// Whatever a name read from a file holds, what a tool prints of it steers no terminal: the C0 and
+// C1 controls (C1 as UTF-8 or as a stray byte, which 8-bit terminals obey) come out as "\xHH";
+// every other character stays as it is, UTF-8 or the game's code page.
+TEST(TextHelpers, ShowControlBytesEscapesEveryControlAndKeepsTheRest) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"plain name.txt", "plain name.txt"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x1b[2J\x07\x7f", "\\x1b[2J\\x07\\x7f"},
+        {"\xc2\x9b"
+         "31m",
+         "\\xc2\\x9b31m"},                                                 // U+009B, the one-character CSI
+        {"\xc2\x80|\xc2\x9f|\xc2\xa0", "\\xc2\\x80|\\xc2\\x9f|\xc2\xa0"},  // C1 bounds; U+00A0 prints
+        {"\x9b"
+         "2J\x80",
+         "\\x9b2J\\x80"},                                          // stray C1 bytes
+        {"\xd0\x9b\xd1\x8e\xc3\xa9", "\xd0\x9b\xd1\x8e\xc3\xa9"},  // UTF-8 letters with 0x80..0x9F inside
+        {"\xcb\xe8\xe7\xe0 \xa8", "\xcb\xe8\xe7\xe0 \xa8"},        // the game's code page
+        {"\xc2", "\xc2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShowControlBytes(c.in), c.out) << c.out;
+}
+
 }  // namespace

@@ -84,6 +84,17 @@ TEST(ModelTool, TheSideFileNestsPlacesAndShapesThePhysicsFormat) {
     EXPECT_NEAR(file.nodes[0].shapes[0].rotation.z, -0.70710678f, 1e-6f) << "stored as the conjugate";
 }
 
+// A node's name comes from the file: the dump shows its controls (C0 and C1) escaped.
+TEST(ModelTool, TheDumpShowsControlsInNodeNamesEscaped) {
+    modelfile::SPMeshFile file;
+    file.nodes.emplace_back().name =
+        "wheel\x1b[2J\xc2\x9b"
+        "0m";
+    EXPECT_EQ(vxmodel::DumpMeshFile(file),
+              "plain format, 1 top-level node\n"
+              "wheel\\x1b[2J\\xc2\\x9b0m: 0 vertices, 0 triangles\n");
+}
+
 TEST(ModelTool, MissingNormalsPointOutOfTheFaces) {
     const modelfile::SPMeshFile file = Convert(false, {});
     // Corner 1 of the OBJ (-1, -1, -1) stays (-1, -1, -1) in the game: its normal points out of

@@ -86,11 +86,16 @@ TEST(VxpackTest, ExtractRefusesAPackWhoseFilesAddUpToMoreThanItHolds) {
     EXPECT_FALSE(fs::exists(folder / "out")) << "nothing is written";
 }
 
-// A name may hold any byte but '\\' and '/': printed, it must not reach the terminal raw.
+// A name may hold any byte but '\\' and '/': printed, no control in it (C0 or C1) reaches the
+// terminal raw.
 TEST(VxpackTest, ListShowsControlBytesInNamesEscaped) {
     testsupport::TempDir folder;
     fs::create_directories(folder / "Data");
     std::ofstream(folder / "Data" / "red\x1b[31m\x07.txt") << "x";
+    std::ofstream(folder / "Data" /
+                  "csi\xc2\x9b"
+                  "31m.txt")
+        << "z";
     std::ofstream(folder / "Data" / "plain.txt") << "y";
     const std::string build = Command(
         "build '" + (folder / "Data").string() + "' '" + (folder / "game1.dat").string() + "'", folder / "built.txt");
@@ -101,6 +106,8 @@ TEST(VxpackTest, ListShowsControlBytesInNamesEscaped) {
     EXPECT_EQ(listed.find('\x1b'), std::string::npos) << listed;
     EXPECT_EQ(listed.find('\x07'), std::string::npos) << listed;
     EXPECT_NE(listed.find("data\\red\\x1b[31m\\x07.txt"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find('\x9b'), std::string::npos) << listed;
+    EXPECT_NE(listed.find("data\\csi\\xc2\\x9b31m.txt"), std::string::npos) << listed;
     EXPECT_NE(listed.find("data\\plain.txt"), std::string::npos) << listed;
 }
 

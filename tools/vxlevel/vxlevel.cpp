@@ -8,6 +8,7 @@
 #include "LevelText.h"
 #include "core/PFileWriter.h"
 #include "core/Result.h"
+#include "core/TextHelpers.h"
 
 namespace {
 
@@ -15,8 +16,9 @@ constexpr const char* kUsage =
     "usage: vxlevel build <level.txt> <out.lvl>   a level file from its text form\n"
     "       vxlevel dump <level.lvl>              prints a level file as text (the form build reads)\n";
 
+// Messages quote names read from files: their controls are shown escaped.
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "vxlevel: %s\n", message.c_str());
+    std::fprintf(stderr, "vxlevel: %s\n", ShowControlBytes(message).c_str());
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "Render/VertexBounds.h"
+#include "core/TextHelpers.h"
 
 namespace vxmodel {
 
@@ -248,8 +249,8 @@ namespace {
 
 void DumpNode(std::ostringstream& out, const SPMeshNode& node, bool physics, int depth) {
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
-    out << indent << node.name << ": " << node.vertices.size() << " vertices, " << node.indices.size() / 3
-        << " triangles";
+    out << indent << ShowControlBytes(node.name) << ": " << node.vertices.size() << " vertices, "
+        << node.indices.size() / 3 << " triangles";
     if (physics) {
         const PVector3& p = node.transform.position;
         out << ", position " << p.x << "," << p.y << "," << p.z << ", mass " << node.body.mass / kMassScale << ", body "

@@ -9,6 +9,7 @@
 #include "AnimationSources.h"
 #include "ObjConverter.h"
 #include "SideFile.h"
+#include "core/TextHelpers.h"
 
 namespace {
 
@@ -33,8 +34,9 @@ bool ReadText(const std::string& path, std::string& text) {
     return !in.bad();
 }
 
+// Messages quote names read from files: their controls are shown escaped.
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "vxmodel: %s\n", message.c_str());
+    std::fprintf(stderr, "vxmodel: %s\n", ShowControlBytes(message).c_str());
     return 1;
 }
 

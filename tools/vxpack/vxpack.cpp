@@ -54,8 +54,9 @@ bool WritePack(const fs::path& path, const std::vector<uint8_t>& bytes) {
     return writer.Save() == S_OK;
 }
 
+// Messages quote names read from files: their controls are shown escaped.
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "vxpack: %s\n", message.c_str());
+    std::fprintf(stderr, "vxpack: %s\n", ShowControlBytes(message).c_str());
     return 1;
 }
 
@@ -149,9 +150,9 @@ int Extract(const fs::path& packPath, const fs::path& folder) {
         std::vector<uint8_t> bytes;
         std::error_code error;
         if (relative.empty()) {
-            result = Fail("skipped unsafe path: " + ShowControlBytes(path));
+            result = Fail("skipped unsafe path: " + path);
         } else if (ReadPackBody(file.get(), entry, bytes) != S_OK) {
-            result = Fail("cannot read " + ShowControlBytes(path));
+            result = Fail("cannot read " + path);
         } else if (fs::create_directories((folder / relative).parent_path(), error); error) {
             result = Fail("cannot create the folder of " + (folder / relative).string());
         } else if (!WriteWholeFile(folder / relative, bytes)) {

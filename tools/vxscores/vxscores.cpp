@@ -20,8 +20,9 @@ constexpr const char* kUsage =
     "usage: vxscores build <table.txt> <scores.dat>   twelve lines \"name;score\", best first\n"
     "       vxscores list <scores.dat>                print the twelve lines of a score file\n";
 
+// Messages quote names read from files: their controls are shown escaped.
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "vxscores: %s\n", message.c_str());
+    std::fprintf(stderr, "vxscores: %s\n", ShowControlBytes(message).c_str());
     return 1;
 }
 
