@@ -57,6 +57,6 @@ void CPFloatDator::Subtract(const std::string& text) {
 
 std::string CPFloatDator::ToString() const {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, *m_variable, std::chars_format::general, 6);
+    const auto result = std::to_chars(text, text + sizeof text, *m_variable);
     return std::string(text, result.ptr);
 }

@@ -7,8 +7,9 @@
 // Binds one program variable to the text of its setting. Numbers are read like a stream
 // extraction (leading blanks skipped, reading stops at the first character that does not belong
 // to the number, so "0.5" read as an int gives 0) and written like a stream insertion (an int in
-// decimal, a float with at most six significant digits: 0.5, 1, 0.05). Neither depends on the
-// locale. Text that holds no number leaves the variable unchanged.
+// decimal, a float without trailing zeros: 0.5, 1, 0.05), a float with as many digits as it needs
+// to read back as the same float (0.1234567, 1234567). Neither depends on the locale. Text that holds no number leaves
+// the variable unchanged.
 class CPDator : public IPMMObject {
 public:
     std::string GetClassName() const override { return "CPDator"; }

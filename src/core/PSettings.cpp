@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "core/PFileWriter.h"
 #include "core/PLog.h"
@@ -23,23 +24,32 @@ void CPSettings::Bind(const std::string& key, CPDator* dator, Range range) {
     m_ranges[key] = std::move(range);
 }
 
-// Each key's range holds every value the game, its launcher and its scripts use; -1 for the
-// antialiasing and anisotropy levels is what the launcher saves when the device offers none.
+namespace {
+
+constexpr double kAnyInt = std::numeric_limits<int32_t>::max();
+constexpr double kAnyFloat = std::numeric_limits<float>::max();
+
+}  // namespace
+
+// Each key's range holds every value the game, its launcher and its scripts store, and refuses
+// what would stop the game from starting (a window of 0 pixels, no sound channels). -1 for the
+// antialiasing and anisotropy levels is what the launcher saves when the device offers none; the
+// scripts store any finite mouse speed and brightness and any difficulty; nothing reads bboxes.
 void CPSettings::CreateBindings() {
     Bind("screenWidth", new CPIntDator(&g_screenWidth), {160, 16384, "640"});
     Bind("screenHeight", new CPIntDator(&g_screenHeight), {120, 16384, "480"});
     Bind("screenBPP", new CPIntDator(&g_screenBPP), {16, 32, "16"});
     Bind("fullScreen", new CPIntDator(&g_fullScreen), {0, 1, "0"});
     Bind("statistic", new CPIntDator(&g_statistic), {0, 1, "0"});
-    Bind("bboxes", new CPIntDator(&g_bboxes), {0, 1, "0"});
+    Bind("bboxes", new CPIntDator(&g_bboxes), {-kAnyInt - 1, kAnyInt, "0"});
     Bind("channels", new CPIntDator(&g_channels), {1, 8, "2"});
     Bind("frequency", new CPIntDator(&g_frequency), {8000, 192000, "22050"});
     Bind("bitrate", new CPIntDator(&g_bitrate), {8, 32, "8"});
     Bind("soundVolume", new CPFloatDator(&g_soundVolume), {0, 1, "0.5"});
     Bind("musicVolume", new CPFloatDator(&g_musicVolume), {0, 1, "0.5"});
-    Bind("mouse", new CPFloatDator(&g_mouse), {0, 10, "0"});
-    Bind("brightness", new CPFloatDator(&g_brightness), {0, 1, "0.5"});
-    Bind("difficulty", new CPIntDator(&g_difficulty), {0, 1, "0"});
+    Bind("mouse", new CPFloatDator(&g_mouse), {-kAnyFloat, kAnyFloat, "0"});
+    Bind("brightness", new CPFloatDator(&g_brightness), {-kAnyFloat, kAnyFloat, "0.5"});
+    Bind("difficulty", new CPIntDator(&g_difficulty), {-kAnyInt - 1, kAnyInt, "0"});
     Bind("dxt5", new CPIntDator(&g_dxt5), {0, 1, "0"});
     Bind("bloom", new CPIntDator(&g_bloom), {0, 1, "0"});
     Bind("fsaa", new CPIntDator(&g_fsaa), {0, 1, "0"});

@@ -12,9 +12,9 @@
 //   key = value        one setting per line; blanks around key and value are ignored
 //   +key   /   -key    the key set to 1 / 0
 // Keys are case-sensitive; unknown keys are ignored and never written. Save writes every key as
-// "key = value\r\n". Each key has a range: a value outside it (a window 0 pixels high, a volume
-// of -3) is logged and replaced by the key's default, so a damaged file cannot stop the game and
-// is mended by the next save.
+// "key = value\r\n". Each key has a range that holds every value the game itself stores: a value
+// outside it (a window 0 pixels high, a volume of -3) is logged and replaced by the key's default,
+// so a damaged file cannot stop the game and is mended by the next save.
 class CPSettings : public TSingleton<CPSettings> {
 public:
     CPSettings();

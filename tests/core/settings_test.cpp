@@ -163,7 +163,8 @@ TEST_F(SettingsTest, ValuesWithoutANumberLeaveTheVariable) {
 
 // A damaged file must not stop the game for good: a value outside its key's range (a window 0
 // pixels high cannot open) is logged and the key keeps its default, which the next save writes
-// over the damage. The ends of each range are values like any other.
+// over the damage. The ends of each range are values like any other, and the settings the scripts
+// change take any value the scripts can store.
 TEST_F(SettingsTest, AValueOutsideItsRangeIsLoggedAndGivesTheDefaultWhichIsSaved) {
     struct Case {
         const char* line;
@@ -175,7 +176,6 @@ TEST_F(SettingsTest, AValueOutsideItsRangeIsLoggedAndGivesTheDefaultWhichIsSaved
         {"screenHeight = -5", "screenHeight", "480"},
         {"screenHeight = 100000", "screenHeight", "480"},
         {"screenWidth = 0", "screenWidth", "640"},
-        {"brightness = 99999", "brightness", "0.5"},
         {"soundVolume = -3", "soundVolume", "0.5"},
         {"musicVolume = 1.01", "musicVolume", "0.5"},
         {"fullScreen = 2", "fullScreen", "0"},
@@ -184,8 +184,6 @@ TEST_F(SettingsTest, AValueOutsideItsRangeIsLoggedAndGivesTheDefaultWhichIsSaved
         {"channels = 0", "channels", "2"},
         {"quality = -2", "quality", "0"},
         {"aniso = 99", "aniso", "0"},
-        {"mouse = -1", "mouse", "0"},
-        {"difficulty = -2", "difficulty", "0"},
         {"screenBPP = 24000", "screenBPP", "16"},
         {"screenHeight = 120", "screenHeight", "120"},
         {"screenWidth = 16384", "screenWidth", "16384"},
@@ -193,6 +191,10 @@ TEST_F(SettingsTest, AValueOutsideItsRangeIsLoggedAndGivesTheDefaultWhichIsSaved
         {"musicVolume = 1", "musicVolume", "1"},
         {"quality = -1", "quality", "-1"},
         {"mouse = 10", "mouse", "10"},
+        {"brightness = 99999", "brightness", "99999"},
+        {"mouse = -1", "mouse", "-1"},
+        {"difficulty = -2", "difficulty", "-2"},
+        {"bboxes = 7", "bboxes", "7"},
     };
     const bool logging = GetLog()->IsEnabled();
     GetLog()->SetEnabled(true);
@@ -282,7 +284,7 @@ TEST(Dator, OperationsOnIntAndFloatBindings) {
     floatDator->Set("1e-5");
     EXPECT_EQ(floatDator->ToString(), "1e-05");
     floatDator->Set("1234567");
-    EXPECT_EQ(floatDator->ToString(), "1.23457e+06");
+    EXPECT_EQ(floatDator->ToString(), "1234567") << "as many digits as reading it back needs";
     floatDator->Set("3");
     EXPECT_TRUE(floatDator->Equals("3"));
 
