@@ -55,10 +55,13 @@ public:
 
     // Score table.
     // Reads Data\scores.dat over the table; a missing or damaged file leaves it as it was, and a
-    // damaged one is kept aside (KeepAside) so that saving the table never writes over it.
+    // damaged one is kept aside (KeepAside) so that saving the table never writes over it. When
+    // it cannot be kept aside (every name taken, the rename refused), it stays, and the scores of
+    // the run are not stored (logged, and again at every save).
     void LoadScores();
     // Writes the table to Data\scores.dat as a whole (a temporary file renamed over the old one):
-    // false, with the old file left as it was and a line in the log, when it cannot be written.
+    // false, with the old file left as it was and a line in the log, when it cannot be written or
+    // is a damaged table that stays in its place.
     bool SaveScores() const;
     // Makes room for a new score: its 0-based place, the lines below moved down one, or -1 when
     // it does not beat the last line. The place is left for SetScoreLine to fill.
@@ -180,6 +183,10 @@ private:
     void LoadShopPresets();
     // Sends ("gamemenu", "mission_text2", the text of key) to the scripts.
     void ShowUpgradeText(const std::string& key) const;
+
+    // Why the damaged score file LoadScores found stays where the table is saved; "" when the
+    // table may be saved.
+    std::string m_scoresNotStored;
 };
 
 // Multiplies the damage that hits do: 1 until the player car's "damage" equipment sets it.

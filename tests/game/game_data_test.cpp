@@ -345,6 +345,31 @@ TEST_F(GameDataTest, ARefusedScoreFileIsKeptAsideAndNeverWrittenOver) {
     EXPECT_EQ(read.GetScoreLine(0)->name, "New");
 }
 
+// With every name to keep it aside taken, a damaged table stays in its place, and no score of
+// that run is written over it; the log says why, when it is read and at every score.
+TEST_F(GameDataTest, ADamagedScoreFileWithNoNameLeftToKeepItAsideIsNeverWrittenOver) {
+    m_folder.Write("Data/scores.dat", "the player's damaged table");
+    m_folder.Write("Data/scores.dat.refused", "1");
+    for (int n = 2; n <= 100; ++n) m_folder.Write("Data/scores.dat.refused" + std::to_string(n), std::to_string(n));
+
+    CPGameData data;
+    const std::string loadLog = testsupport::LogOf([&] { data.LoadScores(); });
+    EXPECT_EQ(data.scoreTable, DefaultScoreTable());
+    EXPECT_NE(loadLog.find("scores.dat.refused100 are all taken"), std::string::npos) << loadLog;
+    EXPECT_NE(loadLog.find("scores of this run are not stored"), std::string::npos) << loadLog;
+    const std::string saveLog = testsupport::LogOf([&] { EXPECT_FALSE(data.SetScoreLine(0, "New", 9999)); });
+    EXPECT_NE(saveLog.find("not stored"), std::string::npos) << saveLog;
+    EXPECT_EQ(data.GetScoreLine(0)->name, "New") << "the line is set for the rest of the run";
+    EXPECT_EQ(ScoreFileBytes(), "the player's damaged table");
+    EXPECT_FALSE(fs::exists(m_folder.Path() / "Data" / "scores.dat.refused101"));
+
+    fs::remove(m_folder.Path() / "Data" / "scores.dat");
+    platform::InvalidateListings();
+    CPGameData later;
+    later.LoadScores();
+    EXPECT_TRUE(later.SetScoreLine(0, "Later", 1)) << "a run without a damaged table stores its scores";
+}
+
 // A game killed after writing the new table beside the old file, before renaming it, leaves a
 // temporary file: the old table loads whole, and the next save goes through.
 TEST_F(GameDataTest, AKillBeforeTheRenameLeavesTheOldTableWhole) {
