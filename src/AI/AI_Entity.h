@@ -61,11 +61,8 @@ public:
     void OnAnimationReport(float frame) override;
     void OnAnimationMark(float frame) override;
 
-    // A hit on the model; amount already includes the damage multiplier. fromSource: the hit
-    // has a source (no gore then); silent: the hit is not announced; ram: the player's car ran
-    // into the enemy.
-    void OnDamage(const PVector3& position, const PVector3& direction, float amount, bool fromSource, bool silent,
-                  bool ram) override;
+    // A hit on the model; amount already includes the damage multiplier.
+    void OnDamage(const PVector3& position, const PVector3& direction, float amount, DamageKind kind) override;
     void SetGibOnDeath(bool gib) override { gibOnDeath = gib; }
     // Whether the AI task counts it among the live enemies.
     bool IsLiveEnemy() const override;

@@ -121,18 +121,17 @@ void AI_Entity::SetModel(const TPtr<CPGameObject>& newModel) {
     smoke = new CPParticleSystem(model.Get(), "smoke");
 }
 
-void AI_Entity::OnDamage(const PVector3& hitPosition, const PVector3& direction, float amount, bool fromSource,
-                         bool silent, bool ram) {
+void AI_Entity::OnDamage(const PVector3& hitPosition, const PVector3& direction, float amount, DamageKind kind) {
     if (finished) return;
-    if (ram) {
+    if (kind.ram) {
         if (health > kRamHealth) return;
         health -= amount;
     }
     SetHold(false);
     // A silent hit hurts only oily machines.
-    if (!silent || type->goreName == "oil1") {
+    if (!kind.silent || type->goreName == "oil1") {
         health -= amount;
-        if (!fromSource) SpawnEffect(type->goreName, hitPosition, -direction * amount);
+        if (!kind.fromSource) SpawnEffect(type->goreName, hitPosition, -direction * amount);
     }
     if (health > 0.0f) return;
     if (!rewarded) PayKill();

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "Render/DamageKind.h"
 #include "math/PVector3.h"
 
 // What a scene object needs of the enemy it is the model of. The AI layer implements it
@@ -8,8 +9,7 @@
 class ISceneEntity {
 public:
     // A hit on the model; amount already includes the damage factor.
-    virtual void OnDamage(const PVector3& position, const PVector3& direction, float amount, bool flagA, bool silent,
-                          bool flagB) = 0;
+    virtual void OnDamage(const PVector3& position, const PVector3& direction, float amount, DamageKind kind) = 0;
     // The model's animation with a loop limit has stopped.
     virtual void OnAnimationStopped() = 0;
     // The model's animation passed its report frame; value is the model's scale.

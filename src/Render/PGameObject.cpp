@@ -425,13 +425,12 @@ bool CPGameObject::RayHit(SPRayQuery& query) {
 // ---------------------------------------------------------------------------------------------
 // Damage and destruction
 
-void CPGameObject::Damage(const PVector3& position, const PVector3& direction, float amount, bool flagA, bool silent,
-                          bool flagB) {
-    if (!silent) SendToScript("damage", FloatText(amount));
+void CPGameObject::Damage(const PVector3& position, const PVector3& direction, float amount, DamageKind kind) {
+    if (!kind.silent) SendToScript("damage", FloatText(amount));
     const ISceneGameRules* rules = ISceneGameRules::Installed();
     const float factor = rules ? rules->GetDamageFactor() : 1.0f;
     if (m_entity && m_bodyBinding && m_entity->IsLiveEnemy()) {
-        m_entity->OnDamage(position, direction, amount * factor, flagA, silent, flagB);
+        m_entity->OnDamage(position, direction, amount * factor, kind);
     }
     if (m_damageClass != kDestructible || !IsCurrentTarget() || !(m_health > 0.0f)) return;
     m_health -= amount * factor;
@@ -468,7 +467,7 @@ void CPGameObject::Destroyed() {
     if (m_flame) m_flame->SetBurnOut(true);
 }
 
-void CPGameObject::Explode(int32_t unused) {
+void CPGameObject::Explode(int32_t /*strength*/) {
     if (m_name != "front") {
         StartFlame();
         return;

@@ -9,6 +9,7 @@
 #include "core/PSmartPointer.h"
 #include "math/PMath.h"
 #include "Render/PAnimationRequest.h"
+#include "Render/DamageKind.h"
 #include "Render/PBoundingBox.h"
 #include "Render/PObb.h"
 #include "Render/PRayQuery.h"
@@ -181,11 +182,12 @@ public:
 
     // A hit: tells the script ("damage") unless silent, passes the hit on to a live enemy, and
     // takes health from a destructible object that is a current target, both times the rules'
-    // damage factor. flagA and flagB are for the enemy only.
-    void Damage(const PVector3& position, const PVector3& direction, float amount, bool flagA, bool silent, bool flagB);
+    // damage factor. The kind's source and ram marks are for the enemy only.
+    void Damage(const PVector3& position, const PVector3& direction, float amount, DamageKind kind);
     // First-damage effects: an object named "front" is wrecked at once; another starts its flame
-    // template (once), burning on a new child "flame".
-    void Explode(int32_t unused);
+    // template (once), burning on a new child "flame". Callers pass a strength (the flame 1, an
+    // explosion 0) that no effect reads.
+    void Explode(int32_t strength);
     // Wreck effects on the object and its subtree while it burns out.
     void SecondaryExplosion();
     // One step of a burning wreck's collapse: a small random tilt and a drop.

@@ -28,16 +28,16 @@ float SpeedOf(const PhysicsRigidBody& body) {
 void DamageEnemy(CPGameObject& player, const PhysicsRigidBody& playerBody, CPGameObject& other) {
     const float speed = SpeedOf(playerBody);
     float amount = 0.0f;
-    bool flagB = false;
+    DamageKind kind;
     if (speed > kFastSpeed) {
         amount = speed / kFastSpeed;
     } else if (speed > kRamSpeed) {
         amount = kRamDamage;
-        flagB = true;
+        kind.ram = true;
     } else {
         return;
     }
-    other.Damage(other.GetPosition(), player.GetPosition() - other.GetPosition(), amount, false, false, flagB);
+    other.Damage(other.GetPosition(), player.GetPosition() - other.GetPosition(), amount, kind);
 }
 
 void CheckBarrier(CPLevel& level, const CPGameObject& player, const PhysicsBody& other) {

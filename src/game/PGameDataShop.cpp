@@ -1,33 +1,14 @@
-// The game data's money and automatic purchase.
+// The game data's shop: the automatic purchase.
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
-#include "core/TextHelpers.h"
 #include "game/PGameData.h"
-#include "math/SaturatingAdd.h"
-#include "script/PScriptManager.h"
 
 namespace {
 
 constexpr int64_t kPresetsPerMission = 3;
 
 }  // namespace
-
-void CPGameData::SetMoney(float value) {
-    money = value;
-    if (CPScriptManager* scripts = GetScriptManager()) {
-        scripts->SendCommandByName("gamemenu", "change_money", FloatText(money));
-    }
-}
-
-void CPGameData::Earn(float moneyAmount, int32_t scoreAmount) {
-    constexpr float kMostMoney = std::numeric_limits<float>::max();
-    if (std::isfinite(moneyAmount)) money = std::clamp(money + moneyAmount, -kMostMoney, kMostMoney);
-    score = SaturatingAdd(score, scoreAmount);
-    SetMoney(money);
-}
 
 bool CPGameData::BuyBestPreset() {
     if (mission <= 0 || shopPresets.empty()) return false;

@@ -251,7 +251,7 @@ void CPPlayerCar::BurnTouchedObjects(float frameDelta) {
             }
             for (const TPtr<CPGameObject>& object : burningObjects) {
                 const PVector3& at = object->GetPosition();
-                object->Damage(at, at - GetPosition(), weaponInfo.damage, false, false, false);
+                object->Damage(at, at - GetPosition(), weaponInfo.damage, {});
                 object->Explode(1);
             }
             flameTickTimer += kFlameTickTime;

@@ -78,7 +78,7 @@ void CPEmp::DamageSurroundings() {
         const PVector3 offset = object->GetPosition() - centre;
         const float amount = std::max(0.0f, (m_definition->radius - Vec3Length(offset)) * m_definition->strength);
         const PVector3 away = Vec3Normalize({offset.x, offset.y, 0.0f});
-        object->Damage(object->GetPosition(), -away, amount, false, false, false);
+        object->Damage(object->GetPosition(), -away, amount, {});
     }
     m_found.clear();
 }

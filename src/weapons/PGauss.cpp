@@ -123,7 +123,7 @@ void CPGauss::Strike(const SPRayQuery& query) {
     const PVector3 normal = PlaneNormal(query.hitPlane);
     if (CPGameObject* root = query.hitOwner.Get()) {
         m_struck.push_back(query.hitOwner);
-        root->Damage(query.hitPoint, Vec3Normalize({normal.x, normal.y, 0.0f}), m_damage, false, false, false);
+        root->Damage(query.hitPoint, Vec3Normalize({normal.x, normal.y, 0.0f}), m_damage, {});
     }
     SpawnFollowUp(m_definition->hitEffect, m_launchPosition, normal, -1.0f, false);
 }

@@ -189,8 +189,7 @@ void CPSPlazma::Hit(const SPRayQuery& query) {
         PushObject(*root, query.direction * kImpulse, query.hitPoint);
     }
     if (root && (m_definition->playerShot || root == GetWeaponWorld().GetPlayerCar())) {
-        root->Damage(query.hitPoint, Vec3Normalize({normal.x, normal.y, 0.0f}), m_definition->damage, false, false,
-                     false);
+        root->Damage(query.hitPoint, Vec3Normalize({normal.x, normal.y, 0.0f}), m_definition->damage, {});
     }
     SpawnFollowUp(m_definition->hitEffect, query.hitPoint, normal, m_damageOverride, false);
 }

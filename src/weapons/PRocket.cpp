@@ -55,7 +55,7 @@ bool CPRocketBase::CrossRay(SPRayQuery& query, bool enemies) {
 
 void CPRocketBase::Strike(const SPRayQuery& query, const PVector3& burstAt, const PVector3& burstDirection) {
     if (CPGameObject* root = query.hitOwner.Get()) {
-        root->Damage(root->GetPosition(), -query.direction, m_definition->damage, false, true, false);
+        root->Damage(root->GetPosition(), -query.direction, m_definition->damage, {.silent = true});
         root->MaybeSetGibOnDeath(true);
     }
     Burst(burstAt, burstDirection);

@@ -243,7 +243,7 @@ void CPSExplosion::AffectObject(CPGameObject& object) {
     if (!IsUnpushableEnemy(object)) PushObject(object, n * (3.0f * m_definition->pushStrength * reachLeft), impact);
     const float amount = std::max(0.0f, reachLeft * m_definition->damageStrength);
     const PVector3 horizontal = Vec3Normalize({n.x, n.y, 0.0f});
-    object.Damage(object.GetPosition(), -horizontal, amount, false, m_variant != 0, false);
+    object.Damage(object.GetPosition(), -horizontal, amount, {.silent = m_variant != 0});
 }
 
 bool CPSExplosion::Update() {

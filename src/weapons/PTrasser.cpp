@@ -109,7 +109,7 @@ void CPTrasser::Hit(const SPRayQuery& query) {
     m_state = kStopped;
     const PVector3 normal = PlaneNormal(query.hitPlane);
     if (root && (m_definition->playerShot || root == GetWeaponWorld().GetPlayerCar())) {
-        root->Damage(query.hitPoint, Vec3Normalize({normal.x, normal.y, 0.0f}), m_damage, false, false, false);
+        root->Damage(query.hitPoint, Vec3Normalize({normal.x, normal.y, 0.0f}), m_damage, {});
     }
     SpawnFollowUp(m_definition->hitEffect, m_launchPosition, normal, -1.0f, false);
 }

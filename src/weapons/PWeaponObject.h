@@ -36,7 +36,8 @@ public:
     // Reads the definition fields; false refuses the definition (the reason is logged). The base
     // reads the last field as the sound: a wave file name, optionally followed by ",2d", or "none".
     virtual bool SetParams(const WeaponFields& fields);
-    // Brings the object into play; the arguments are those of CPWeaponsSystem::Spawn.
+    // Brings the object into play; the arguments are those of CPWeaponsSystem::Spawn (extra is
+    // passed on by the classes that launch through their base, and read by none).
     virtual void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source,
                         void* extra, bool super);
     // The prototype names the object may spawn when launched or updated, for the load's check

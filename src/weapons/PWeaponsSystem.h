@@ -68,7 +68,8 @@ public:
 
     // Launches an object of the named prototype: the last idle one of its pool, else a clone of
     // the prototype. A damage below 0 keeps the definition's. Spawns nothing for a name without
-    // a prototype.
+    // a prototype. extra is handed to the launch unchanged and no weapon class reads it (the
+    // player's car passes its shot speed there, others pass null).
     void Spawn(const std::string& prototype, const PVector3& position, const PVector3& direction, float damage,
                CPSmartPointer source, void* extra, bool super);
     // A wreck's explosion: a super spawn of the prototype going up, with the definition's damage.

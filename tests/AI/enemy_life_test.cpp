@@ -82,7 +82,8 @@ TEST_F(EnemyTest, HitsHurtByTheirKindSilenceAndRamming) {
         const std::string gore = enemy->Type().goreName;
         const size_t goreBefore = LiveEffects(gore);
         enemy->health = c.health;
-        enemy->OnDamage({10, 10, 1}, {1, 0, 0}, c.amount, c.fromSource, c.silent, c.ram);
+        enemy->OnDamage({10, 10, 1}, {1, 0, 0}, c.amount,
+                        {.fromSource = c.fromSource, .silent = c.silent, .ram = c.ram});
         EXPECT_EQ(enemy->health, c.healthAfter);
         EXPECT_EQ(LiveEffects(gore) - goreBefore, c.gore);
     }
@@ -129,7 +130,7 @@ TEST_F(EnemyTest, AKillPaysOnceAndTellsTheScriptsOnce) {
     AI_Entity* walker = Spawn("walker", 10.0f, 20.0f);
     ASSERT_NE(walker, nullptr);
     m_scripts.Commands("levelscript");
-    for (int hit = 0; hit < 3; ++hit) walker->OnDamage({10, 20, 1}, {0, 1, 0}, 40.0f, true, false, false);
+    for (int hit = 0; hit < 3; ++hit) walker->OnDamage({10, 20, 1}, {0, 1, 0}, 40.0f, {.fromSource = true});
     EXPECT_EQ(m_gameData->money, 125.0f);
     EXPECT_EQ(m_gameData->score, 25);
     EXPECT_EQ(m_scripts.Commands("gamemenu"), Commands{"change_money(125.000000)"});
@@ -143,7 +144,7 @@ TEST_F(EnemyTest, AKillAtTheHighestScoreKeepsIt) {
     m_gameData->score = INT32_MAX;
     AI_Entity* walker = Spawn("walker", 10.0f, 20.0f);
     ASSERT_NE(walker, nullptr);
-    for (int hit = 0; hit < 3; ++hit) walker->OnDamage({10, 20, 1}, {0, 1, 0}, 40.0f, true, false, false);
+    for (int hit = 0; hit < 3; ++hit) walker->OnDamage({10, 20, 1}, {0, 1, 0}, 40.0f, {.fromSource = true});
     ASSERT_EQ(walker->CurrentStateId(), AI_Entity::kDeath);
     EXPECT_EQ(m_gameData->score, INT32_MAX) << "the score holds at its top instead of wrapping round";
 }
@@ -155,7 +156,7 @@ TEST_F(EnemyTest, ARocketKilledBloodyEnemyBurstsIntoDebrisAndAnOilyOneDoesNot) {
         ASSERT_NE(enemy, nullptr);
         enemy->gibOnDeath = true;
         const size_t before = LiveEffects("gib1") + LiveEffects("gib2");
-        enemy->OnDamage({10, 10, 1}, {0, 1, 0}, 1000.0f, true, false, false);
+        enemy->OnDamage({10, 10, 1}, {0, 1, 0}, 1000.0f, {.fromSource = true});
         const size_t pieces = LiveEffects("gib1") + LiveEffects("gib2") - before;
         if (bursts) {
             EXPECT_GE(pieces, 5u);
@@ -178,7 +179,7 @@ TEST_F(EnemyTest, EveryEnemyLeavesPlayLoweringItsCountsExactlyOnce) {
         {"killed",
          "walker",
          [](EnemyTest&, AI_Entity& e) {
-             e.OnDamage({0, 0, 0}, {0, 1, 0}, 1000.0f, true, false, false);
+             e.OnDamage({0, 0, 0}, {0, 1, 0}, 1000.0f, {.fromSource = true});
          },
          {"enemy_death(walker,10.000000,10.000000,1.000000)"},
          25.0f},
@@ -208,7 +209,7 @@ TEST_F(EnemyTest, EveryEnemyLeavesPlayLoweringItsCountsExactlyOnce) {
          [](EnemyTest&, AI_Entity& e) {
              e.SetAnimation("melee1", true, true, 5, -1);
              e.OnAnimationReport(5.0f);
-             e.OnDamage({0, 0, 0}, {0, 1, 0}, 1000.0f, true, false, false);
+             e.OnDamage({0, 0, 0}, {0, 1, 0}, 1000.0f, {.fromSource = true});
          },
          {"enemy_death(bomber,10.000000,10.000000,1.000000)"},
          10.0f},
@@ -255,7 +256,7 @@ TEST_F(EnemyTest, ACorpseLiesByItsKindThenSinksForFiveSeconds) {
         ASSERT_TRUE(part->AddChild(subpart));
         Frame();
         Frame();
-        enemy->OnDamage({0, 0, 0}, {0, 1, 0}, 1000.0f, true, false, false);
+        enemy->OnDamage({0, 0, 0}, {0, 1, 0}, 1000.0f, {.fromSource = true});
         Frame();  // the dying step
         Frame();
         ASSERT_TRUE(enemy->finished);

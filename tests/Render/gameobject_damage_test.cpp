@@ -48,7 +48,7 @@ protected:
     }
 
     void Hit(const TPtr<CPGameObject>& object, float amount, bool silent = false) {
-        object->Damage(kHere, kForward, amount, false, silent, false);
+        object->Damage(kHere, kForward, amount, {.silent = silent});
     }
 
     std::unique_ptr<CPLevel> m_level;

@@ -31,7 +31,7 @@ protected:
     static void Destroy(CPGameObject& target) {
         target.SetDamageClass(CPGameObject::kDestructible);
         target.SetHealth(5.0f);
-        target.Damage(target.GetPosition(), {1.0f, 0.0f, 0.0f}, 10.0f, false, true, false);
+        target.Damage(target.GetPosition(), {1.0f, 0.0f, 0.0f}, 10.0f, {.silent = true});
     }
     void Reach(const CPGameObject& checkPoint) {
         PutCar(checkPoint.GetPosition());
