@@ -2,7 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,35 +52,55 @@ std::string TemporaryStem(const std::string& target) {
     return name.substr(0, kTemporaryNameKept) + "." + hex + ".";
 }
 
-// The writing process named by a temporary's name after its stem ("<pid>.<serial>.tmp"); 0 when
-// the rest is not of that form.
-pid_t WriterOf(const char* rest) {
+// Whether the rest of a name after a target's stem is that of a temporary: "<pid>.<serial>.tmp".
+bool IsTemporaryRest(const char* rest) {
     char* end = nullptr;
-    const long pid = std::strtol(rest, &end, 10);
-    if (end == rest || *end != '.' || pid <= 0) return 0;
+    std::strtoul(rest, &end, 10);
+    if (end == rest || *end != '.') return false;
     const char* serial = end + 1;
     std::strtoul(serial, &end, 10);
-    return end != serial && std::strcmp(end, ".tmp") == 0 ? static_cast<pid_t>(pid) : 0;
+    return end != serial && std::strcmp(end, ".tmp") == 0;
 }
 
-// A process that is gone, or this one, which writes one file at a time, leaves no live temporary.
-bool IsGone(pid_t pid) { return pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH); }
+// Removes a temporary file that no writer holds (a write killed before its rename left it): one
+// this process can lock that is still the file of that name. The pid in its name decides nothing,
+// for a writer in another pid namespace may share the folder.
+void RemoveIfStale(int folder, const char* name) {
+    const int descriptor = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat opened {
+    }, named{};
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino) {
+        unlinkat(folder, name, 0);
+    }
+    close(descriptor);
+}
 
-// Removes the temporary files of the target that an earlier write killed before its rename left.
+// Removes the temporary files of the target that no writer holds.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& stem) {
     DIR* directory = opendir(folder.c_str());
     if (!directory) return;
     while (const dirent* entry = readdir(directory)) {
         if (std::strncmp(entry->d_name, stem.c_str(), stem.size()) != 0) continue;
-        const pid_t writer = WriterOf(entry->d_name + stem.size());
-        if (writer != 0 && IsGone(writer)) unlinkat(dirfd(directory), entry->d_name, 0);
+        if (IsTemporaryRest(entry->d_name + stem.size())) RemoveIfStale(dirfd(directory), entry->d_name);
     }
     closedir(directory);
 }
 
+// Holds a fresh temporary file against the other writers' clean-up (flock, until it is closed);
+// false when one removed it before the lock took hold. A file system without locks holds nothing,
+// and its temporaries are never taken for stale either.
+bool HoldTemporary(int descriptor) {
+    while (flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {}
+    struct stat status {};
+    return fstat(descriptor, &status) == 0 && status.st_nlink > 0;
+}
+
 // Creates a temporary file of a fresh name beside the target, never through an existing name
-// or link, with the mode of the file it replaces (a new file gets the usual one); -1 when none
-// can be made.
+// or link, with the mode of the file it replaces (a new file gets the usual one), and holds it
+// (HoldTemporary); -1 when none can be made.
 int CreateTemporary(const std::string& target, std::string& temporary) {
     struct stat replaced {};
     const bool replaces = lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
@@ -91,9 +111,14 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
         const int descriptor =
             open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replaces ? 0600 : 0666);
         if (descriptor < 0 && errno == EEXIST) continue;
-        if (descriptor >= 0 && replaces && fchmod(descriptor, replaced.st_mode & 07777) != 0) {
+        if (descriptor < 0) return -1;
+        if (!HoldTemporary(descriptor)) {
             close(descriptor);
+            continue;
+        }
+        if (replaces && fchmod(descriptor, replaced.st_mode & 07777) != 0) {
             unlink(temporary.c_str());
+            close(descriptor);
             return -1;
         }
         return descriptor;
@@ -110,16 +135,17 @@ bool SyncFolder(const std::string& folder) {
     return close(descriptor) == 0 && synced;
 }
 
-// Writes the bytes to a fresh temporary file and renames it over the target.
+// Writes the bytes to a fresh temporary file and renames it over the target, holding it until
+// then.
 bool ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes) {
     RemoveStaleTemporaries(FolderOf(target), TemporaryStem(target));
     std::string temporary;
     const int descriptor = CreateTemporary(target, temporary);
     if (descriptor < 0) return false;
     const bool written = WriteAllBytes(descriptor, bytes) && fsync(descriptor) == 0;
-    const bool closed = close(descriptor) == 0;
-    const bool renamed = written && closed && std::rename(temporary.c_str(), target.c_str()) == 0;
+    const bool renamed = written && std::rename(temporary.c_str(), target.c_str()) == 0;
     if (!renamed) unlink(temporary.c_str());
+    close(descriptor);
     return renamed && SyncFolder(FolderOf(target));
 }
 

@@ -26,10 +26,12 @@ public:
     // fresh, short name (never through an existing file or link) with the mode of the file it
     // replaces, synced and renamed over the file, so a link in the file's place is replaced, not
     // followed; then the folder is synced, so the old file or the new one survives any crash.
-    // Temporary files of the same file that a write killed before its rename left are removed.
+    // The temporary file is locked (flock) from its creation to its rename; temporaries of the
+    // same file that no writer holds (a write killed before its rename left them) are removed,
+    // whatever process their names give (another pid namespace may share the folder).
     // E_FAIL, with the old file untouched, when a folder cannot be created, the file is read-only
-    // or a folder, or any write, sync, close or rename fails (a failing sync of the folder comes
-    // after the rename).
+    // or a folder, or any write, sync or rename fails (a failing sync of the folder comes after
+    // the rename).
     int32_t Save();
     // Whether Save could replace the file at path now, found out without touching it: the path
     // resolves for writing (missing folders are created), the file is not read-only and its

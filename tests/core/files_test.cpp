@@ -273,13 +273,14 @@ std::string StemOf(const std::string& temporary) {
     return temporary.substr(0, temporary.rfind('.', serialDot - 1) + 1);
 }
 
-// Starts a process that saves the file again and again and kills it (SIGKILL) as soon as its
-// next temporary file appears; false when the kill came after the rename every time.
-bool KillWhileSaving(const std::string& gamePath, const fs::path& folder) {
+// Starts a process that saves the file again and again (32 MB) and stops it (SIGSTOP) as soon as
+// its next temporary file appears, once bytes are in it; the stopped process, or 0 when the stop
+// came after the rename every time.
+pid_t StopWhileSaving(const std::string& gamePath, const fs::path& folder) {
     const std::string big(32 << 20, 'n');
     for (int round = 0; round < 50; ++round) {
         const int watch = inotify_init1(IN_CLOEXEC);
-        if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) return false;
+        if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) return 0;
         const pid_t child = fork();
         if (child == 0) {
             for (;;) {
@@ -290,36 +291,63 @@ bool KillWhileSaving(const std::string& gamePath, const fs::path& folder) {
         }
         alignas(inotify_event) char events[4096];
         const bool created = read(watch, events, sizeof(events)) > 0;
+        kill(child, SIGSTOP);
+        waitpid(child, nullptr, WUNTRACED);
+        close(watch);
+        const std::vector<std::string> left = Temporaries(folder);
+        if (created && left.size() == 1 && fs::file_size(folder / left[0]) > 0) return child;
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        close(watch);
-        if (created && !Temporaries(folder).empty()) return true;
     }
-    return false;
+    return 0;
+}
+
+// The same, killed (SIGKILL) where it stopped: its temporary file is left behind.
+bool KillWhileSaving(const std::string& gamePath, const fs::path& folder) {
+    const pid_t child = StopWhileSaving(gamePath, folder);
+    if (child == 0) return false;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return true;
 }
 
 // A write killed before its rename leaves its temporary file; the next write of the same file
-// clears it away (but not the temporary of a writer that still runs), and the old file is whole.
+// clears it away, and the old file is whole.
 TEST_F(FilesTest, TheNextSaveRemovesWhatAKilledSaveLeftBehind) {
     WriteDiskFile("Data/Saves/save1.sav", "the old save");
     ASSERT_TRUE(KillWhileSaving("Data\\Saves\\save1.sav", "Data/Saves"));
-    const std::vector<std::string> left = Temporaries("Data/Saves");
-    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(Temporaries("Data/Saves").size(), 1u);
     const std::string saved = ReadDiskFile("Data/Saves/save1.sav");
     EXPECT_TRUE(saved == "the old save" || saved == std::string(32 << 20, 'n')) << "the file is old or new, whole";
-
-    // The same name with the process that never ends in place of the killed one.
-    const std::string running = StemOf(left[0]) + "1.1.tmp";
-    WriteDiskFile("Data/Saves/" + running, "a save in progress");
     WriteDiskFile("Data/Saves/save2.sav.12345.1.tmp", "another file's");
 
     CPFileWriter writer("Data\\Saves\\save1.sav");
     writer.Write("new", 3);
     ASSERT_EQ(writer.Save(), S_OK);
     EXPECT_EQ(ReadDiskFile("Data/Saves/save1.sav"), "new");
-    std::vector<std::string> after = Temporaries("Data/Saves");
-    std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, (std::vector<std::string>{running, "save2.sav.12345.1.tmp"}));
+    EXPECT_EQ(Temporaries("Data/Saves"), std::vector<std::string>{"save2.sav.12345.1.tmp"});
+}
+
+// Two writers of one file share its folder, the other one in another pid namespace: the process
+// its temporary's name gives is none here. Its temporary is kept while it writes, and removed once
+// the writer is gone.
+TEST_F(FilesTest, AnotherWritersLiveTemporaryIsKeptWhateverItsNameSays) {
+    WriteDiskFile("Data/Saves/save1.sav", "the old save");
+    const pid_t other = StopWhileSaving("Data\\Saves\\save1.sav", "Data/Saves");
+    ASSERT_NE(other, 0);
+    const std::string live = Temporaries("Data/Saves").at(0);
+    const std::string foreign = StemOf(live) + "4194305.1.tmp";  // beyond the largest pid
+    fs::rename("Data/Saves/" + live, "Data/Saves/" + foreign);
+
+    CPFileWriter writer("Data\\Saves\\save1.sav");
+    writer.Write("new", 3);
+    EXPECT_EQ(writer.Save(), S_OK);
+    EXPECT_EQ(Temporaries("Data/Saves"), std::vector<std::string>{foreign}) << "the other writer's is kept";
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    EXPECT_EQ(writer.Save(), S_OK);
+    EXPECT_TRUE(Temporaries("Data/Saves").empty()) << "once nobody writes it, it is stale";
+    EXPECT_EQ(ReadDiskFile("Data/Saves/save1.sav"), "new");
 }
 
 TEST_F(FilesTest, SaveKeepsTheModeOfTheFileItReplaces) {
