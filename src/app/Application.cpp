@@ -118,6 +118,8 @@ int CPApplication::Run() {
     m_main = GetScriptManager()->GetScript("main");
     if (!m_main)
         return FailStart("the script list data/scripts/list.dat names no script \"main\"", ShutdownFrom::Tasks);
+    // The game cannot go on without its main script.
+    m_main->SetFailureHandler([] { GetKernel()->KillAllTasks(); });
     AddTask(m_main, 20);
     m_particles = new CPParticlesManager;
     AddTask(m_particles, 9000);
@@ -137,7 +139,11 @@ int CPApplication::Run() {
     }
 
     GetKernel()->Run();
-    return Shutdown(ShutdownFrom::Fonts) ? 0 : 1;
+    const std::string mainFailure = m_main->GetFailure();
+    const bool written = Shutdown(ShutdownFrom::Fonts);
+    if (mainFailure.empty()) return written ? 0 : 1;
+    ReportError("the game ends because its script \"main\" failed: " + mainFailure);
+    return 1;
 }
 
 bool CPApplication::LoadData() {

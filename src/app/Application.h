@@ -46,7 +46,8 @@ public:
     // Returns 0 after a game that ended normally. A start that fails (no script list, no game
     // window, no renderer, no script "main") prints the reason on stderr, shuts down without
     // writing any file and returns 1; so does a shutdown that cannot write Actions.cfg or
-    // config.cfg (the game itself ran).
+    // config.cfg (the game itself ran). A script "main" that fails ends the game: it shuts down
+    // as after a normal end, prints the script's error on stderr and returns 1.
     int Run();
 
     // Opens the game window, its client area exactly width x height, centred, fullscreen unless

@@ -69,11 +69,13 @@ int32_t CPLuaScript::Load(const std::string& name) {
     if (result < 0) return result;
     m_source.assign(file.GetData(), file.GetData() + file.GetSize());
 
+    m_failure.clear();
     CreateState();
     if (!m_thread) return 0;
     const char* chunk = reinterpret_cast<const char*>(m_source.data());
     if (luaL_loadbuffer(m_thread, chunk, m_source.size(), m_name.c_str()) != 0) {
-        lua_settop(m_thread, 0);  // the message is dropped; the first Update ends the script
+        Report(m_thread);  // the first Update ends the script
+        lua_settop(m_thread, 0);
         return 0;
     }
     if (lua_cpcall(m_state, SetGlobalObject, this) != 0) lua_settop(m_thread, 0);
@@ -135,16 +137,45 @@ void CPLuaScript::Update() {
     if (m_finished || !m_thread) return;
     m_finished = true;
     if (!CanResume()) {
-        Kill();  // nothing to run: no chunk, or it has ended
+        // Nothing to run: the chunk has ended, or a syntax error left none.
+        if (m_failure.empty())
+            Kill();
+        else
+            Die();
         return;
     }
     const int status = lua_resume(m_thread, 0);
     if (status == 0 || status == LUA_YIELD) {
         m_finished = !AsksForNextFrame();
-    } else if (lua_gettop(m_thread) > 0 && lua_isstring(m_thread, -1)) {
-        Kill();  // the message, on top of the failed thread's stack, is dropped
+    } else {
+        Report(m_thread);
+        Die();
     }
     lua_settop(m_thread, 0);
+}
+
+void CPLuaScript::Report(lua_State* failed) {
+    const int type = lua_gettop(failed) > 0 ? lua_type(failed, -1) : LUA_TNIL;
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+        m_failure = lua_tostring(failed, -1);
+    } else {
+        m_failure = std::string("(error object is a ") + lua_typename(failed, type) + " value)";
+    }
+    GetLog()->PrintError("Script %s failed: %s\n", m_name.c_str(), m_failure.c_str());
+}
+
+void CPLuaScript::Die() {
+    Kill();
+    ReleaseReferences();
+    if (m_failureHandler) m_failureHandler();
+}
+
+void CPLuaScript::ReleaseReferences() {
+    std::unordered_map<IPMMObject*, int32_t> held;
+    held.swap(m_references);
+    for (const auto& [object, count] : held) {
+        for (int32_t i = 0; i < count; ++i) object->Release();
+    }
 }
 
 bool CPLuaScript::CanResume() const {

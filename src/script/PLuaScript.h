@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,8 +16,11 @@ struct luaL_Reg;
 // One game script: a task that owns a Lua state of its own with one coroutine thread in it.
 //
 // The script's chunk runs in the thread. Once per frame the task resumes it, and the script gives
-// the frame back by calling the global "Update" (which yields the number 7). A chunk that ends,
-// yields anything else or fails is finished; a failure with a text message also stops the task.
+// the frame back by calling the global "Update" (which yields the number 7). A chunk that ends or
+// yields anything else is finished. A script that fails (a syntax error when it is loaded, an
+// error while it runs) says so on stderr, whether the log is on or not, with its name and Lua's
+// message (which names the line); when it runs, it stops, gives back the references it holds
+// and calls its failure handler.
 //
 // Every state holds, as globals: "Update", the engine table (SetEngineTable), the game's two
 // tables (SetGameTables) and "globalObject", the script's own handle.
@@ -32,8 +36,8 @@ public:
     ~CPLuaScript() override;
 
     // Reads "Data\Scripts\<name>.lua" and loads it into a fresh state. Negative when the file
-    // cannot be read (nothing changes then), else 0: a syntax error still counts as loaded, and
-    // the script's first Update ends it.
+    // cannot be read (nothing changes then), else 0: a syntax error still counts as loaded (and
+    // is reported), and the script's first Update ends it as a failure.
     int32_t Load(const std::string& name);
     // Builds the state, its libraries and globals and the thread; without memory for them the
     // script has no state.
@@ -52,6 +56,10 @@ public:
     const std::string& GetName() const { return m_name; }
     // True while Update does nothing: before Start, and once the chunk has ended or failed.
     bool IsFinished() const { return m_finished; }
+    // Lua's message of the script's last failure, empty while it has not failed.
+    const std::string& GetFailure() const { return m_failure; }
+    // Called in the Update in which the script fails (for an owner the game cannot go on without).
+    void SetFailureHandler(std::function<void()> handler) { m_failureHandler = std::move(handler); }
 
     lua_State* GetState() const { return m_state; }
     lua_State* GetThread() const { return m_thread; }
@@ -61,7 +69,8 @@ public:
 
     // References the script holds on engine objects: those it took with AddRef and those that
     // functions handed it counted. Release gives back only these, so a script cannot free an
-    // object the engine still uses; the references left when the script goes stay taken.
+    // object the engine still uses. A script that fails gives back the references it still
+    // holds; those left when a script goes otherwise stay taken.
     void HoldReference(IPMMObject& object);
     // False (and nothing released) when the script holds no reference to the object.
     bool DropReference(IPMMObject& object);
@@ -101,6 +110,11 @@ private:
     bool CanResume() const;
     // Whether the values the thread yielded or returned ask for another frame.
     bool AsksForNextFrame() const;
+    // Keeps and reports the error on top of the failed state's stack.
+    void Report(lua_State* failed);
+    // Stops the script after a failure, gives back its references and tells its handler.
+    void Die();
+    void ReleaseReferences();
 
     int32_t m_type = 0;
     std::string m_name;
@@ -112,5 +126,7 @@ private:
     bool m_finished = true;
     CPScriptCommandQueue m_queue;
     bool m_hasCurrent = false;
-    std::unordered_map<const IPMMObject*, int32_t> m_references;
+    std::unordered_map<IPMMObject*, int32_t> m_references;
+    std::string m_failure;
+    std::function<void()> m_failureHandler;
 };

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,30 @@ TEST_F(ProgramTest, ADamagedConfigCfgIsLoggedAndMendedAndTheGameStarts) {
     for (const char* line : {"screenHeight = 480\r\n", "bitrate = 8\r\n", "soundVolume = 0.5\r\n"}) {
         EXPECT_NE(settings.find(line), std::string::npos) << settings;
     }
+}
+
+// The sample's main script fails in its third frame: the game ends there with the script's error
+// (its line named) on stderr and a non-zero exit, giving back every engine object it held.
+TEST_F(ProgramTest, AMainScriptThatFailsEndsTheGameWithItsErrorAndLeavesNothingBehind) {
+    std::string main = Bytes("data/scripts/main.lua");
+    const std::string counting = "    frames = frames + 1\n";
+    const size_t at = main.find(counting);
+    ASSERT_NE(at, std::string::npos);
+    main.insert(at + counting.size(), "    if frames == 3 then error('the main script broke') end\n");
+    std::ofstream(Folder() / "data/scripts/main.lua", std::ios::binary) << main;
+    const auto line =
+        std::count(main.begin(), main.begin() + static_cast<std::ptrdiff_t>(at + counting.size()), '\n') + 1;
+    const std::string message = "[string \"main\"]:" + std::to_string(line) + ": the main script broke";
+
+    const ProgramResult result = Run({"--windowed"}, {{"VX_FRAMES", "100000"}});
+    EXPECT_EQ(result.exitCode, 1) << result.errors;
+    EXPECT_NE(result.errors.find("Script main failed: " + message + "\n"), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("vexmoor: the game ends because its script \"main\" failed: " + message),
+              std::string::npos)
+        << result.errors;
+    EXPECT_EQ(result.errors.find(kPendingObjectReport), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find(kNoLiveObjectReport), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find("LeakSanitizer"), std::string::npos) << result.errors;
 }
 
 TEST_F(ProgramTest, TheStartSwitchesChooseTheWindowModeInConfigCfg) {

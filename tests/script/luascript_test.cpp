@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/PKernel.h"
+#include "core/PLog.h"
 #include "platform/Random.h"
 #include "platform/WindowMessage.h"
 #include "script_fixture.h"
@@ -35,7 +36,7 @@ TEST_F(LuaScriptTest, OnlyAYieldOfSevenKeepsAScriptAlive) {
         {"return", "x = 1", false, false, false},
         {"return 7", "return 7", true, false, true},
         {"runtime error", "error('boom')", false, false, true},
-        {"error with a table", "error({})", false, false, false},
+        {"error with a table", "error({})", false, false, true},
         {"error in the second frame", "Update() local t = nil; t.x = 1", true, false, true},
         {"syntax error", "while do end", false, false, true},
     };
@@ -75,6 +76,49 @@ TEST_F(LuaScriptTest, MissingFileFailsTheLoad) {
     TPtr<CPLuaScript> script(new CPLuaScript);
     EXPECT_LT(script->Load("absent"), 0);
     EXPECT_EQ(script->GetThread(), nullptr);
+}
+
+// A plain engine object for a script to hold.
+class Thing : public IPMMObject {
+public:
+    int32_t GetSize() const override { return static_cast<int32_t>(sizeof(*this)); }
+    std::string GetClassName() const override { return "Thing"; }
+};
+
+// Every failure, whether the log is on or not, is on stderr with the script's name and Lua's
+// message with its line; the script stops, gives back what it held and tells its owner once.
+TEST_F(LuaScriptTest, AFailureIsReportedStopsTheScriptAndGivesBackWhatItHeld) {
+    struct FailureCase {
+        const char* label;
+        const char* source;
+        const char* message;
+    };
+    const FailureCase cases[] = {
+        {"error with text", "AddRef(thing) AddRef(thing)\nUpdate()\nerror('boom')", "[string \"broken\"]:3: boom"},
+        {"index of nil", "AddRef(thing)\nUpdate()\nlocal t = nil\nt.x = 1", "[string \"broken\"]:4: attempt to index"},
+        {"error with a table", "AddRef(thing) error({})", "(error object is a table value)"},
+        {"syntax error", "AddRef(thing) while do end", "[string \"broken\"]:1: unexpected symbol near 'do'"},
+    };
+    const bool logWasOn = GetLog()->IsEnabled();
+    GetLog()->SetEnabled(false);
+    for (const FailureCase& c : cases) {
+        Thing* thing = new Thing;
+        TPtr<IPMMObject> holder(thing);
+        int failures = 0;
+        ::testing::internal::CaptureStderr();
+        TPtr<CPLuaScript> script = StartScript("broken", c.source);
+        SetHandle(*script, "thing", thing);
+        script->SetFailureHandler([&] { ++failures; });
+        for (int frame = 0; frame < 3; ++frame) script->Update();
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(script->GetFailure().rfind(c.message, 0), 0u) << c.label << ": " << script->GetFailure();
+        EXPECT_EQ(errors, "Script broken failed: " + script->GetFailure() + "\n") << c.label;
+        EXPECT_TRUE(script->IsKilled()) << c.label;
+        EXPECT_EQ(failures, 1) << c.label;
+        EXPECT_EQ(thing->GetRefCount(), 1) << c.label;
+    }
+    GetLog()->SetEnabled(logWasOn);
 }
 
 // Counts the frames in which it runs and ends the loop after a given number.
