@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,18 +137,83 @@ bool SyncFolder(const std::string& folder) {
     return close(descriptor) == 0 && synced;
 }
 
-// Writes the bytes to a fresh temporary file and renames it over the target, holding it until
-// then.
-bool ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes) {
+// A temporary file written in full beside its target, held (open and locked) until released.
+struct Temporary {
+    std::string target;
+    std::string name;
+    int descriptor = -1;
+};
+
+// Lets the temporary go: removed unless it was renamed into place.
+void Release(Temporary& temporary, bool renamed) {
+    if (!renamed) unlink(temporary.name.c_str());
+    close(temporary.descriptor);
+}
+
+// Writes the bytes to a fresh temporary file of the target (the stale ones removed first) and
+// syncs it; false, with nothing left behind, when that fails.
+bool WriteTemporary(const std::string& target, const std::vector<uint8_t>& bytes, Temporary& temporary) {
     RemoveStaleTemporaries(FolderOf(target), TemporaryStem(target));
-    std::string temporary;
-    const int descriptor = CreateTemporary(target, temporary);
-    if (descriptor < 0) return false;
-    const bool written = WriteAllBytes(descriptor, bytes) && fsync(descriptor) == 0;
-    const bool renamed = written && std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!renamed) unlink(temporary.c_str());
-    close(descriptor);
+    temporary.target = target;
+    temporary.descriptor = CreateTemporary(target, temporary.name);
+    if (temporary.descriptor < 0) return false;
+    if (WriteAllBytes(temporary.descriptor, bytes) && fsync(temporary.descriptor) == 0) return true;
+    Release(temporary, false);
+    return false;
+}
+
+bool RenameIntoPlace(const Temporary& temporary) {
+    return std::rename(temporary.name.c_str(), temporary.target.c_str()) == 0;
+}
+
+bool Exchange(const std::string& one, const std::string& other) {
+    return renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// Writes the bytes to a fresh temporary file and renames it over the target.
+bool ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes) {
+    Temporary temporary;
+    if (!WriteTemporary(target, bytes, temporary)) return false;
+    const bool renamed = RenameIntoPlace(temporary);
+    Release(temporary, renamed);
     return renamed && SyncFolder(FolderOf(target));
+}
+
+// Puts both written temporaries in place, or neither. The first target's old file is swapped
+// with its temporary, so that it waits under the temporary's name (locked against the clean-up
+// of other writers) until the second is in place, and is swapped back when the second is not.
+// A folder in the first place is never moved.
+bool PlaceBoth(Temporary& first, Temporary& second) {
+    struct stat old {};
+    const bool hadOld = lstat(first.target.c_str(), &old) == 0;
+    if (hadOld && S_ISDIR(old.st_mode)) return false;
+    const int oldHeld = open(first.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (oldHeld >= 0) flock(oldHeld, LOCK_EX | LOCK_NB);
+    bool placed = hadOld ? Exchange(first.name, first.target) : RenameIntoPlace(first);
+    if (placed && !RenameIntoPlace(second)) {
+        if (hadOld) Exchange(first.name, first.target);
+        if (!hadOld) unlink(first.target.c_str());
+        placed = false;
+    } else if (placed && hadOld) {
+        unlink(first.name.c_str());
+    }
+    if (oldHeld >= 0) close(oldHeld);
+    return placed;
+}
+
+// Writes both files through temporaries and puts them in place together (PlaceBoth).
+bool ReplaceBoth(const std::string& firstTarget, const std::vector<uint8_t>& firstBytes,
+                 const std::string& secondTarget, const std::vector<uint8_t>& secondBytes) {
+    Temporary first, second;
+    if (!WriteTemporary(firstTarget, firstBytes, first)) return false;
+    if (!WriteTemporary(secondTarget, secondBytes, second)) {
+        Release(first, false);
+        return false;
+    }
+    const bool placed = PlaceBoth(first, second);
+    Release(first, placed);
+    Release(second, placed);
+    return placed && SyncFolder(FolderOf(firstTarget)) && SyncFolder(FolderOf(secondTarget));
 }
 
 }  // namespace
@@ -191,13 +258,27 @@ bool CPFileWriter::CanSave(const std::string& path) {
            access(FolderOf(target).c_str(), W_OK | X_OK) == 0;
 }
 
+bool CPFileWriter::Prepare(std::string& target, std::vector<uint8_t>& bytes) const {
+    if (!platform::ResolveForWriting(m_path, target) || IsReadOnly(target)) return false;
+    bytes = m_buffer;
+    if (m_scrambled) Scramble(bytes);
+    return true;
+}
+
 int32_t CPFileWriter::Save() {
     std::string target;
-    if (!platform::ResolveForWriting(m_path, target) || IsReadOnly(target)) return E_FAIL;
-
-    std::vector<uint8_t> bytes = m_buffer;
-    if (m_scrambled) Scramble(bytes);
+    std::vector<uint8_t> bytes;
+    if (!Prepare(target, bytes)) return E_FAIL;
     const bool saved = ReplaceFile(target, bytes);
+    platform::InvalidateListings();
+    return saved ? S_OK : E_FAIL;
+}
+
+int32_t CPFileWriter::SaveBoth(const CPFileWriter& first, const CPFileWriter& second) {
+    std::string firstTarget, secondTarget;
+    std::vector<uint8_t> firstBytes, secondBytes;
+    if (!first.Prepare(firstTarget, firstBytes) || !second.Prepare(secondTarget, secondBytes)) return E_FAIL;
+    const bool saved = ReplaceBoth(firstTarget, firstBytes, secondTarget, secondBytes);
     platform::InvalidateListings();
     return saved ? S_OK : E_FAIL;
 }

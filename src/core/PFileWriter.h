@@ -33,6 +33,12 @@ public:
     // or a folder, or any write, sync or rename fails (a failing sync of the folder comes after
     // the rename).
     int32_t Save();
+    // Replaces the files of two writers together, each as Save does: both are replaced, or
+    // neither is (E_FAIL, both old files as they were). Until the second file is in place, the
+    // first one's old version waits under its temporary's name (the two swapped by an exchanging
+    // rename), and it is swapped back when the second cannot be put in place. Where the file
+    // system has no exchanging rename, a first file that exists is never replaced.
+    static int32_t SaveBoth(const CPFileWriter& first, const CPFileWriter& second);
     // Whether Save could replace the file at path now, found out without touching it: the path
     // resolves for writing (missing folders are created), the file is not read-only and its
     // folder takes new files.
@@ -41,6 +47,10 @@ public:
     const std::vector<uint8_t>& GetBuffer() const { return m_buffer; }
 
 private:
+    // The disk path to replace and the bytes to write there; false when the path does not
+    // resolve for writing or names a read-only file.
+    bool Prepare(std::string& target, std::vector<uint8_t>& bytes) const;
+
     std::vector<uint8_t> m_buffer;
     std::string m_path;
     bool m_scrambled;

@@ -350,6 +350,35 @@ TEST_F(FilesTest, AnotherWritersLiveTemporaryIsKeptWhateverItsNameSays) {
     EXPECT_EQ(ReadDiskFile("Data/Saves/save1.sav"), "new");
 }
 
+// Two files saved together are both replaced or both stay as they were, whichever of them cannot
+// be put in place (a folder lies there), and no temporary is left.
+TEST_F(FilesTest, SaveBothReplacesBothFilesOrNeither) {
+    struct Case {
+        const char* folder;  // the file a folder stands in for, or ""
+        bool saved;
+    };
+    for (const Case& c : {Case{"", true}, Case{"font.fnt", false}, Case{"font.tga", false}}) {
+        fs::remove_all("Data");
+        WriteDiskFile("Data/font.tga", "old page");
+        WriteDiskFile("Data/font.fnt", "old metrics");
+        if (*c.folder) {
+            fs::remove(fs::path("Data") / c.folder);
+            fs::create_directory(fs::path("Data") / c.folder);
+        }
+        platform::InvalidateListings();
+        CPFileWriter page("Data\\font.tga"), metrics("Data\\font.fnt");
+        page.Write("new page", 8);
+        metrics.Write("new metrics", 11);
+        EXPECT_EQ(CPFileWriter::SaveBoth(page, metrics), c.saved ? S_OK : E_FAIL) << c.folder;
+        for (const auto& [name, kind] : {std::pair{"font.tga", "page"}, std::pair{"font.fnt", "metrics"}}) {
+            if (name == std::string(c.folder)) continue;
+            const std::string expected = (c.saved ? "new " : "old ") + std::string(kind);
+            EXPECT_EQ(ReadDiskFile(std::string("Data/") + name), expected) << c.folder << ": " << name;
+        }
+        EXPECT_TRUE(Temporaries("Data").empty()) << c.folder;
+    }
+}
+
 TEST_F(FilesTest, SaveKeepsTheModeOfTheFileItReplaces) {
     for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,

@@ -92,19 +92,42 @@ TEST(VxfontTest, AFontWhoseMetricsMakeNoPageIsRefusedAndNothingIsWritten) {
     }
 }
 
-// The page cannot be written (a folder lies in its place): no metrics file appears either.
+// One of the two files cannot be written (a folder lies in its place): the other one is not
+// replaced either, whichever is written first, and no temporary is left.
 TEST(VxfontTest, AFailedWriteLeavesNoHalfFont) {
+    struct Case {
+        const char* folder;  // the file a folder stands in for
+        const char* old;     // the other file, with an old version ("" for none)
+    };
+    for (const Case& c : {Case{"test.tga", ""}, Case{"test.fnt", "test.tga"}, Case{"test.tga", "test.fnt"}}) {
+        testsupport::TempDir folder;
+        std::ofstream(folder / "block.bdf") << BitmapFont(8, 11);
+        fs::create_directory(folder / c.folder);
+        if (*c.old) std::ofstream(folder / c.old) << "the old one";
+        const ToolRun run = RunVxfont(folder / "block.bdf", folder.Path());
+        EXPECT_EQ(run.exitCode, 1) << c.folder;
+        EXPECT_NE(run.errors.find("cannot write"), std::string::npos) << run.errors;
+        EXPECT_TRUE(fs::is_directory(folder / c.folder)) << c.folder;
+        if (*c.old) EXPECT_EQ(testsupport::ReadBytes(folder / c.old), "the old one") << c.folder;
+        if (!*c.old) EXPECT_FALSE(fs::exists(folder / "test.fnt"));
+        size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(folder.Path())) files += !entry.is_directory();
+        EXPECT_EQ(files, *c.old ? 2u : 1u) << c.folder << ": the font and the old file only, no temporary";
+    }
+}
+
+// Links planted where a temporary file might go never carry the font to the file they point at.
+TEST(VxfontTest, PlantedLinksLeaveTheirVictimUntouched) {
     testsupport::TempDir folder;
     std::ofstream(folder / "block.bdf") << BitmapFont(8, 11);
-    fs::create_directory(folder / "test.tga");
+    std::ofstream(folder / "victim.txt") << "the victim";
+    for (const char* name : {"test.fnt.vxfont.tmp", "test.tga.vxfont.tmp", "test.fnt.tmp", "test.tga.tmp"})
+        fs::create_symlink(folder / "victim.txt", folder / name);
     const ToolRun run = RunVxfont(folder / "block.bdf", folder.Path());
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.errors.find("cannot write"), std::string::npos) << run.errors;
-    EXPECT_FALSE(fs::exists(folder / "test.fnt"));
-    EXPECT_TRUE(fs::is_directory(folder / "test.tga"));
-    size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(folder.Path())) files += entry.is_regular_file();
-    EXPECT_EQ(files, 1u) << "only the font: no temporary is left";
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(testsupport::ReadBytes(folder / "victim.txt") == "the victim") << "the victim is written over";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "test.fnt")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "test.tga")));
 }
 
 }  // namespace

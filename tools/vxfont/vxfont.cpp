@@ -11,21 +11,23 @@
 // Any font FreeType reads will do, bitmap fonts too (their 1-bit or few-level glyphs are turned
 // into coverage). A font whose metrics make no page (a negative height, an advance beyond four
 // times the pixel size, a page beyond 4096 × 4096 pixels) is refused with the reason and exit
-// code 1, and a failed run writes nothing: both files appear together or not at all.
+// code 1, and a failed run writes nothing: both files are replaced together or not at all, through
+// the game's file writer (fresh temporary files, never through a link).
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "core/PFileWriter.h"
+#include "core/Result.h"
 
 namespace {
 
@@ -99,43 +101,13 @@ void DrawGlyph(const FT_Bitmap& coverage, int bitmapLeft, int bitmapTop, Page& p
     }
 }
 
-// Writes the bytes to a temporary file beside path; the temporary's name, or "" when it fails.
-std::string WriteTemporary(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".vxfont.tmp";
-    std::ofstream file(temporary, std::ios::binary);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (file) return temporary;
-    unlink(temporary.c_str());
-    return "";
-}
-
-// Writes both files: each to a temporary file first, renamed into place once both are written.
-bool WriteFiles(const std::string& base, const std::string& metrics, const std::vector<uint8_t>& tga,
-                std::string& failed) {
-    const std::string metricsPath = base + ".fnt";
-    const std::string pagePath = base + ".tga";
-    const std::string metricsTemporary = WriteTemporary(metricsPath, metrics);
-    const std::string pageTemporary =
-        metricsTemporary.empty() ? "" : WriteTemporary(pagePath, std::string(tga.begin(), tga.end()));
-    if (metricsTemporary.empty() || pageTemporary.empty()) {
-        if (!metricsTemporary.empty()) unlink(metricsTemporary.c_str());
-        failed = metricsTemporary.empty() ? metricsPath : pagePath;
-        return false;
-    }
-    if (std::rename(pageTemporary.c_str(), pagePath.c_str()) != 0) {
-        unlink(pageTemporary.c_str());
-        unlink(metricsTemporary.c_str());
-        failed = pagePath;
-        return false;
-    }
-    if (std::rename(metricsTemporary.c_str(), metricsPath.c_str()) != 0) {
-        unlink(metricsTemporary.c_str());
-        unlink(pagePath.c_str());
-        failed = metricsPath;
-        return false;
-    }
-    return true;
+// Writes both files through the game's file writer: both replaced, or neither.
+bool WriteFiles(const std::string& base, const std::string& metrics, const std::vector<uint8_t>& tga) {
+    CPFileWriter page(base + ".tga");
+    page.Write(tga.data(), static_cast<int32_t>(tga.size()));
+    CPFileWriter metricsFile(base + ".fnt");
+    metricsFile.Write(metrics.data(), static_cast<int32_t>(metrics.size()));
+    return CPFileWriter::SaveBoth(page, metricsFile) == S_OK;
 }
 
 int Fail(const std::string& message) {
@@ -225,9 +197,8 @@ int main(int argc, char** argv) {
     FT_Bitmap_Done(library, &coverage);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    std::string failed;
-    if (!WriteFiles(std::string(argv[3]) + "/" + argv[4], metrics.str(), EncodeTga(page), failed)) {
-        return Fail("cannot write " + failed);
-    }
+    // An absolute path: the writer takes paths as game paths, which cannot climb out with "..".
+    const std::string base = (std::filesystem::absolute(argv[3]) / argv[4]).lexically_normal().string();
+    if (!WriteFiles(base, metrics.str(), EncodeTga(page))) return Fail("cannot write " + base + ".tga and .fnt");
     return 0;
 }
