@@ -90,6 +90,16 @@ void Place(CPGameObject& object, const PVector3& position, const PQuaternion& ro
     object.UpdateTransform();
 }
 
+// A record's rotation as stored, or none when it is no quaternion to turn by: one of length below
+// 1e-6 (all zero, say) has no direction, and would make a body or a matrix of nothing.
+PQuaternion RecordRotation(const SPLevelRecord& record) {
+    const PQuaternion& q = record.rotation;
+    if (QuaternionLengthSq(q) >= 1e-12f) return q;
+    GetLog()->Print(0, "Level object \"%s\": its rotation (%g %g %g %g) is no rotation; it stands unturned\n",
+                    record.name.c_str(), q.x, q.y, q.z, q.w);
+    return QuaternionIdentity();
+}
+
 void SetBarrierClass(CPGameObject& object) {
     if (CPPhysicData* data = PhysicDataOf(object)) data->SetCollisionClass(kBarrierClass);
 }
@@ -202,7 +212,7 @@ void LevelScene::PlaceRecords(const SPLevelFile& file, LevelStages& stages, Obje
         switch (name.kind) {
             case LevelRecordKind::Player:
                 carStart = {record.position.x, record.position.y, 0.0f};
-                carRotation = record.rotation;
+                carRotation = RecordRotation(record);
                 break;
             case LevelRecordKind::CheckPoint: LoadCheckPoint(record, name, stages); break;
             case LevelRecordKind::SpawnSource: m_spawnSources[name.model] = record.position; break;
@@ -218,7 +228,7 @@ void LevelScene::PlaceModel(const SPLevelRecord& record, const SPLevelRecordName
     }
     const TPtr<CPGameObject> object = LoadModel(name.model + ".rdf", kModelLayer);
     if (!object) return;
-    Place(*object, record.position, QuaternionConjugate(record.rotation));
+    Place(*object, record.position, QuaternionConjugate(RecordRotation(record)));
     if (object->GetKind() == CPGameObject::kAnimated) {
         SPAnimationRequest idle;
         idle.name = "idle";
@@ -256,7 +266,7 @@ void LevelScene::LoadCheckPoint(const SPLevelRecord& record, const SPLevelRecord
     const TPtr<CPGameObject> object = LoadModel(name.model + ".rdf", kModelLayer);
     if (!object) return;
     object->SetVisible(false);
-    Place(*object, record.position, QuaternionConjugate(record.rotation));
+    Place(*object, record.position, QuaternionConjugate(RecordRotation(record)));
     stages.AddCheckPoint({name.numberText, name.checkPointNumber, object});
 }
 

@@ -13,9 +13,12 @@
 #include "level_fixture.h"
 #include "physics/PCar.h"
 #include "physics/PPhysicData.h"
+#include "support/LogCapture.h"
 #include "support/WorkingFolder.h"
 
 namespace {
+
+using testsupport::LogOf;
 
 size_t ParkedCount(const CPLevel& level) {
     size_t count = 0;
@@ -175,6 +178,33 @@ TEST_F(LevelTest, LightsThatCannotCastAShadowGiveTheDefaultLight) {
         const PVector4 shadow = Vec4Transform({3.0f, 4.0f, 5.0f, 1.0f}, g_shadowProjection);
         EXPECT_NE(shadow.w, 0.0f) << c.what;
         EXPECT_NEAR(shadow.x / shadow.w, 3.0f, 1e-5f) << c.what;
+    }
+}
+
+// A record whose rotation is no quaternion to turn by (zero, or too short to have a direction) is
+// placed unturned and named in the log: the car stays on the ground as the world runs.
+TEST_F(LevelTest, ARotationThatIsNoQuaternionIsTakenAsNoneAndNamed) {
+    const PQuaternion kUnusable[] = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1e-30f, 0.0f}};
+    for (const PQuaternion& rotation : kUnusable) {
+        const SPLevelRecord player{"player", {0.0f, -10.0f, 0.0f}, rotation, {}};
+        const SPLevelRecord crate{"crate", {10.0f, 0.0f, 0.8f}, rotation, {}};
+        WriteLevel("unturned", Level(50.0f, 50.0f, {player, crate}));
+        CPLevel& level = NewLevel();
+        bool loaded = false;
+        const std::string log = LogOf([&] { loaded = level.Load("unturned"); });
+        ASSERT_TRUE(loaded) << rotation.z;
+        for (const char* name : {"\"player\"", "\"crate\""}) {
+            EXPECT_NE(log.find(name), std::string::npos) << name << " is named: " << log;
+        }
+        ASSERT_TRUE(level.Scene().PlayerCar());
+        EXPECT_EQ(level.Scene().PlayerCar()->GetRotation(), QuaternionIdentity());
+        ASSERT_EQ(ParkedCount(level), 1u);
+        for (const CPLevel::ObjectList& cell : level.Streaming().ParkedCells()) {
+            for (const TPtr<CPGameObject>& object : cell) EXPECT_EQ(object->GetRotation(), QuaternionIdentity());
+        }
+        g_frameDelta = 0.02f;
+        for (int frame = 0; frame < 100; ++frame) m_physics->Update();
+        EXPECT_NEAR(level.Scene().PlayerCar()->GetPosition().z, 2.0f, 1.0f) << rotation.z;
     }
 }
 
