@@ -25,7 +25,7 @@ bool ReadNumber(const std::string& text, T& value) {
 
 }  // namespace
 
-void CPIntDator::Set(const std::string& text) { ReadNumber(text, *m_variable); }
+bool CPIntDator::Set(const std::string& text) { return ReadNumber(text, *m_variable); }
 
 void CPIntDator::Add(const std::string& text) {
     int32_t value = 0;
@@ -43,7 +43,7 @@ std::string CPIntDator::ToString() const {
     return std::string(text, result.ptr);
 }
 
-void CPFloatDator::Set(const std::string& text) { ReadNumber(text, *m_variable); }
+bool CPFloatDator::Set(const std::string& text) { return ReadNumber(text, *m_variable); }
 
 void CPFloatDator::Add(const std::string& text) {
     float value = 0.0f;

@@ -14,8 +14,9 @@ class CPDator : public IPMMObject {
 public:
     std::string GetClassName() const override { return "CPDator"; }
 
-    // variable = the number read from text.
-    virtual void Set(const std::string& text) = 0;
+    // variable = the number read from text; false, and the variable unchanged, when text holds
+    // no number.
+    virtual bool Set(const std::string& text) = 0;
     // variable = variable + the number read from text.
     virtual void Add(const std::string& text) = 0;
     // variable = variable - the number read from text.
@@ -35,7 +36,7 @@ class CPIntDator : public CPDator {
 public:
     explicit CPIntDator(int32_t* variable) : m_variable(variable) {}
     int32_t GetSize() const override { return sizeof(CPIntDator); }
-    void Set(const std::string& text) override;
+    bool Set(const std::string& text) override;
     void Add(const std::string& text) override;
     void Subtract(const std::string& text) override;
     std::string ToString() const override;
@@ -50,7 +51,7 @@ class CPFloatDator : public CPDator {
 public:
     explicit CPFloatDator(float* variable) : m_variable(variable) {}
     int32_t GetSize() const override { return sizeof(CPFloatDator); }
-    void Set(const std::string& text) override;
+    bool Set(const std::string& text) override;
     void Add(const std::string& text) override;
     void Subtract(const std::string& text) override;
     std::string ToString() const override;

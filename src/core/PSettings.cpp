@@ -1,9 +1,11 @@
 #include "core/PSettings.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
+#include "core/FileAside.h"
 #include "core/PFileWriter.h"
 #include "core/PLog.h"
 #include "core/Result.h"
@@ -59,21 +61,30 @@ void CPSettings::CreateBindings() {
 }
 
 void CPSettings::Load(const std::string& fileName) {
+    m_damaged = false;
     std::string diskPath;
     if (!platform::ResolveFile(fileName, diskPath)) return;
     std::ifstream file(diskPath, std::ios::binary);
     if (!file) return;
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 
+    int32_t number = 1;
     size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        ParseLine(text.substr(start, end - start));
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1, ++number) {
+        LoadLine(fileName, number, text.substr(start, end - start));
     }
-    ParseLine(text.substr(start));
+    LoadLine(fileName, number, text.substr(start));
 }
 
-void CPSettings::ParseLine(std::string line) {
-    if (line.empty()) return;
+void CPSettings::LoadLine(const std::string& fileName, int32_t number, std::string line) {
+    const std::string refused = ParseLine(std::move(line));
+    if (refused.empty()) return;
+    m_damaged = true;
+    GetLog()->Print(0, "%s, line %d not read: %s\n", fileName.c_str(), number, refused.c_str());
+}
+
+std::string CPSettings::ParseLine(std::string line) {
+    if (Trimmed(line).empty()) return "";
     int sign = 0;
     if (line.front() == '+' || line.front() == '-') {
         sign = line.front() == '+' ? 1 : -1;
@@ -86,28 +97,44 @@ void CPSettings::ParseLine(std::string line) {
         key = line.substr(0, equals);
         value = line.substr(equals + 1);
     }
-    SetValue(Trim(key), Trim(value), sign);
+    return SetValue(Trim(key), Trim(value), sign);
 }
 
-void CPSettings::SetValue(const std::string& key, const std::string& value, int sign) {
+std::string CPSettings::SetValue(const std::string& key, const std::string& value, int sign) {
     CPDator* dator = GetDator(key);
-    if (!dator) return;
-    dator->Set(value);
+    if (!dator) return "no setting is named \"" + ShowControlBytes(key) + "\"";
+    const std::string setting = key + " = " + ShowControlBytes(value);
+    if (!dator->Set(value)) return setting + " holds no number";
     const Range& range = m_ranges.at(key);
     const double number = dator->Number();
-    if (number >= range.lowest && number <= range.highest) return;
-    GetLog()->Print(0, "config.cfg: %s = %s lies outside %g to %g; the default %s is used", key.c_str(), value.c_str(),
-                    range.lowest, range.highest, range.fallback.c_str());
+    if (number >= range.lowest && number <= range.highest) return "";
     dator->Set(range.fallback);
+    char bounds[64];
+    std::snprintf(bounds, sizeof bounds, "%g to %g", range.lowest, range.highest);
+    return setting + " lies outside " + bounds + "; the default " + range.fallback + " is used";
 }
 
 bool CPSettings::Save(const std::string& fileName) {
+    if (m_damaged && !KeepDamagedFileAside(fileName)) return false;
     CPFileWriter writer(fileName);
     for (const auto& [key, dator] : m_keys) {
         const std::string line = key + " = " + dator->ToString() + "\r\n";
         writer.Write(line.data(), static_cast<int32_t>(line.size()));
     }
     return writer.Save() == S_OK;
+}
+
+bool CPSettings::KeepDamagedFileAside(const std::string& fileName) {
+    std::string stays;
+    const std::string aside = KeepAside(fileName, &stays);
+    if (!stays.empty()) {
+        GetLog()->Print(0, "The damaged %s cannot be kept aside (%s): the settings are not saved\n", fileName.c_str(),
+                        stays.c_str());
+        return false;
+    }
+    if (!aside.empty()) GetLog()->Print(0, "The damaged %s is kept as %s\n", fileName.c_str(), aside.c_str());
+    m_damaged = false;
+    return true;
 }
 
 void CPSettings::ReleaseBindings() { m_holders.clear(); }

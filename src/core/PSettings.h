@@ -20,14 +20,18 @@ public:
     CPSettings();
     virtual ~CPSettings();
 
-    // Reads the file; a file that cannot be opened leaves every variable unchanged.
+    // Reads the file; a file that cannot be opened leaves every variable unchanged. Each line
+    // that is not read (no such setting, no number, a value outside the range) is logged with its
+    // number and why, and makes the file damaged.
     void Load(const std::string& fileName);
-    // Applies one line of the file.
-    void ParseLine(std::string line);
+    // Applies one line of the file; why it was not read, or "" when it was (or was empty).
+    std::string ParseLine(std::string line);
     // Applies a value to a registered key, or its default when the value lies outside the key's
-    // range; the sign only chose the value of a bare key.
-    void SetValue(const std::string& key, const std::string& value, int sign);
-    // Replaces the file with every binding; false when it could not be written.
+    // range; the sign only chose the value of a bare key. Why the value was not taken, or "".
+    std::string SetValue(const std::string& key, const std::string& value, int sign);
+    // Replaces the file with every binding; false when it could not be written. A damaged file
+    // that the last Load read is first kept aside ("<name>.refused", see FileAside.h); when it
+    // cannot be, it is not written over and Save returns false.
     bool Save(const std::string& fileName);
     // Drops the program's own hold on the bindings; the key table keeps them until destruction.
     void ReleaseBindings();
@@ -45,10 +49,15 @@ private:
 
     void CreateBindings();
     void Bind(const std::string& key, CPDator* dator, Range range);
+    void LoadLine(const std::string& fileName, int32_t number, std::string line);
+    // Moves the damaged file out of the way; false when it stays in its place, not to be written over.
+    bool KeepDamagedFileAside(const std::string& fileName);
 
     std::unordered_map<std::string, TPtr<CPDator>> m_keys;
     std::unordered_map<std::string, Range> m_ranges;
     std::vector<TPtr<CPDator>> m_holders;
+    // Whether the last Load met a line it did not read.
+    bool m_damaged = false;
 };
 
 inline CPSettings* GetSettings() { return CPSettings::Instance(); }

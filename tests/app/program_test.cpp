@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,18 +108,32 @@ TEST_F(ProgramTest, KeepsTheSettingsAndBindingsItFinds) {
     EXPECT_EQ(input->GetActionMap().at("zoom").keyName, "mlb");
 }
 
-// A config.cfg damaged by hand: the values outside their ranges are named in the log, the game
-// starts with their defaults and writes those back, so the next start is as good.
-TEST_F(ProgramTest, ADamagedConfigCfgIsLoggedAndMendedAndTheGameStarts) {
-    std::ofstream(Folder() / "config.cfg") << "screenHeight = 0\nbitrate = 64\nsoundVolume = -3\n";
+// A config.cfg damaged by hand: each line that is not read is named in the log with its number,
+// the game starts with the defaults of those settings and the player's other ones, keeps the
+// damaged file as config.cfg.refused and writes a clean one, so the next start is as good.
+TEST_F(ProgramTest, ADamagedConfigCfgIsLoggedKeptAsideAndMendedAndTheGameStarts) {
+    std::mt19937 random(53);
+    std::string noise(300, '\0');
+    for (char& byte : noise) byte = static_cast<char>(random() % 255 + 1);
+    std::replace(noise.begin(), noise.end(), '\n', '#');
+    const std::string damaged =
+        "screenHeight = 0\nbitrate = 64\nsoundVolume = -3\nscreenWidth = abc\n"
+        "a garbage line\nmusicVolume = 0.25\n" +
+        noise + "\n+statistic\n";
+    std::ofstream(Folder() / "config.cfg", std::ios::binary) << damaged;
 
     const ProgramResult result = Run();
     ASSERT_EQ(result.exitCode, 0) << result.errors;
-    for (const char* key : {"screenHeight = 0", "bitrate = 64", "soundVolume = -3"}) {
-        EXPECT_NE(result.errors.find(key), std::string::npos) << key << " is named in the log: " << result.errors;
+    for (const char* line : {"line 1 not read: screenHeight = 0", "line 2 not read: bitrate = 64",
+                             "line 3 not read: soundVolume = -3", "line 4 not read: screenWidth = abc",
+                             "line 5 not read: no setting is named \"a garbage line\"", "line 7 not read"}) {
+        EXPECT_NE(result.errors.find(std::string("config.cfg, ") + line), std::string::npos)
+            << line << " is in the log: " << result.errors;
     }
+    EXPECT_EQ(Bytes("config.cfg.refused"), damaged);
     const std::string settings = Bytes("config.cfg");
-    for (const char* line : {"screenHeight = 480\r\n", "bitrate = 8\r\n", "soundVolume = 0.5\r\n"}) {
+    for (const char* line : {"screenHeight = 480\r\n", "bitrate = 8\r\n", "soundVolume = 0.5\r\n",
+                             "screenWidth = 640\r\n", "musicVolume = 0.25\r\n", "statistic = 1\r\n"}) {
         EXPECT_NE(settings.find(line), std::string::npos) << settings;
     }
 }

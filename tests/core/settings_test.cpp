@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <filesystem>
 #include <fstream>
 #include <locale>
 #include <map>
@@ -16,6 +18,7 @@
 #include "core/SettingsVariables.h"
 #include "core/files_fixture.h"
 #include "support/CommaLocale.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -209,6 +212,62 @@ TEST_F(SettingsTest, AValueOutsideItsRangeIsLoggedAndGivesTheDefaultWhichIsSaved
         EXPECT_EQ(logged.find(c.key) != std::string::npos, replaced) << logged;
     }
     GetLog()->SetEnabled(logging);
+}
+
+// A damaged file is mended without losing the player's settings: each line that is not read is
+// logged with its number and why (its control bytes shown, not sent to the terminal), the lines
+// that are read keep their values, and the next save keeps the damaged file as config.cfg.refused
+// before it writes a clean one. A clean file is read and saved without a word.
+TEST_F(SettingsTest, ADamagedFileIsLoggedLineByLineKeptAsideAndReplacedByItsReadableSettings) {
+    const std::string damaged = std::string("screenHeight = 768\r\n") +  // 1
+                                "screenWidth = abc\r\n" +                // 2: no number
+                                "garbage\r\n" +                          // 3: no such setting
+                                "+bloom\r\n" +                           // 4
+                                "\xff\xfe\x01 = \x1b[2J\r\n" +           // 5: no such setting
+                                "\r\n" +                                 // 6: nothing to read
+                                "channels = 0\r\n" +                     // 7: outside the range
+                                std::string("\0\x80\n", 3) +             // 8: no such setting
+                                "soundVolume = 0.25";                    // 9
+    const std::string log = testsupport::LogOf([&] { LoadText(damaged); });
+    const struct {
+        int line;
+        const char* why;
+    } notRead[] = {{2, "screenWidth = abc"}, {3, "garbage"}, {5, "\\x01"}, {7, "channels = 0"}, {8, "\\x00"}};
+    for (const auto& line : notRead) {
+        const std::string named = "config.cfg, line " + std::to_string(line.line) + " ";
+        const size_t at = log.find(named);
+        ASSERT_NE(at, std::string::npos) << named << "in " << log;
+        EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(line.why), std::string::npos) << log;
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), std::ssize(notRead)) << log;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos) << "the log shows control bytes as text";
+
+    ASSERT_TRUE(m_settings->Save("config.cfg"));
+    EXPECT_EQ(ReadDiskFile("config.cfg.refused"), damaged);
+    const auto lines = SavedLines();
+    EXPECT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines.at("screenHeight"), "768");
+    EXPECT_EQ(lines.at("bloom"), "1");
+    EXPECT_EQ(lines.at("soundVolume"), "0.25");
+    EXPECT_EQ(lines.at("screenWidth"), "640");
+    EXPECT_EQ(lines.at("channels"), "2");
+
+    EXPECT_EQ(testsupport::LogOf([&] {
+                  m_settings->Load("config.cfg");
+                  EXPECT_TRUE(m_settings->Save("config.cfg"));
+              }),
+              "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2)
+        << "a clean file is not kept aside";
+}
+
+TEST_F(SettingsTest, ADamagedFileThatCannotBeKeptAsideIsNotWrittenOver) {
+    WriteDiskFile("config.cfg.refused", "");
+    for (int taken = 2; taken <= 100; ++taken) WriteDiskFile("config.cfg.refused" + std::to_string(taken), "");
+    LoadText("screenWidth = abc\n");
+    const std::string log = testsupport::LogOf([&] { EXPECT_FALSE(m_settings->Save("config.cfg")); });
+    EXPECT_NE(log.find("all taken"), std::string::npos) << log;
+    EXPECT_EQ(ReadDiskFile("config.cfg"), "screenWidth = abc\n");
 }
 
 TEST_F(SettingsTest, SaveWritesAllTwentyKeysInTheLineFormat) {
