@@ -70,8 +70,8 @@ bool IsTemporaryRest(const char* rest) {
 void RemoveIfStale(int folder, const char* name) {
     const int descriptor = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return;
-    struct stat opened {
-    }, named{};
+    struct stat opened {};
+    struct stat named {};
     if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
         fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
         named.st_ino == opened.st_ino) {
@@ -189,16 +189,15 @@ bool PlaceBoth(Temporary& first, Temporary& second) {
     if (hadOld && S_ISDIR(old.st_mode)) return false;
     const int oldHeld = open(first.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (oldHeld >= 0) flock(oldHeld, LOCK_EX | LOCK_NB);
-    bool placed = hadOld ? Exchange(first.name, first.target) : RenameIntoPlace(first);
-    if (placed && !RenameIntoPlace(second)) {
+    const bool firstPlaced = hadOld ? Exchange(first.name, first.target) : RenameIntoPlace(first);
+    const bool bothPlaced = firstPlaced && RenameIntoPlace(second);
+    if (firstPlaced && !bothPlaced) {  // the first file back as it was
         if (hadOld) Exchange(first.name, first.target);
         if (!hadOld) unlink(first.target.c_str());
-        placed = false;
-    } else if (placed && hadOld) {
-        unlink(first.name.c_str());
     }
+    if (bothPlaced && hadOld) unlink(first.name.c_str());  // the first file's old version
     if (oldHeld >= 0) close(oldHeld);
-    return placed;
+    return bothPlaced;
 }
 
 // Writes both files through temporaries and puts them in place together (PlaceBoth).
