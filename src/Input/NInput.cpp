@@ -11,6 +11,7 @@
 #include "core/PTokenizer.h"
 #include "core/Result.h"
 #include "core/SettingsVariables.h"
+#include "core/TextHelpers.h"
 #include "platform/InputState.h"
 #include "platform/ScanCodes.h"
 #include "platform/Window.h"
@@ -33,11 +34,37 @@ constexpr char kDefaultActions[] =
 
 constexpr uint8_t kKeyDown = 0x80;
 
-// A field as the reader gives it back: quoted when it holds the separator or a quote.
+// Whether the two characters in a row make a comment mark ("//", "/*" or "*/") for the reader.
+bool IsCommentMark(char first, char second) {
+    return (first == '/' && (second == '/' || second == '*')) || (first == '*' && second == '/');
+}
+
+// Whether the reader would not give the field back as it is when written bare: it splits at ';',
+// takes '"' as a quote, drops a line holding a comment mark, trims blanks at a field's ends and
+// takes a line "[...]" for a section header.
+bool NeedsQuotes(const std::string& field) {
+    if (field.empty()) return false;
+    if (field.find_first_of(";\"") != std::string::npos || IsSpace(field.front()) || IsSpace(field.back()) ||
+        field.front() == '[')
+        return true;
+    for (size_t i = 1; i < field.size(); ++i) {
+        if (IsCommentMark(field[i - 1], field[i])) return true;
+    }
+    return false;
+}
+
+// A field as the reader gives it back: quoted where needed, a quote doubled, and the second
+// character of a comment mark written between the quotes (closed before it, opened again after
+// it), so that no line holds a comment mark.
 std::string QuoteField(const std::string& field) {
-    if (field.find_first_of(";\"") == std::string::npos) return field;
+    if (!NeedsQuotes(field)) return field;
     std::string quoted = "\"";
-    for (const char c : field) {
+    for (size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (i > 0 && IsCommentMark(field[i - 1], c)) {
+            quoted += {'"', c, '"'};
+            continue;
+        }
         if (c == '"') quoted += '"';
         quoted += c;
     }

@@ -43,8 +43,9 @@ public:
     // Replaces the bindings with the built-in defaults.
     void LoadDefaultActions();
     // Writes one line per entry of the action list, "%s;%s;%s\r\n" of the action, its label and
-    // its key name (a field holding ';' or '"' is quoted so it reads back whole). An empty list
-    // is never written: E_FAIL, the file untouched. Otherwise the writer's result.
+    // its key name, each field written so that it reads back the same: quoted when it holds ';',
+    // '"' or a comment mark, has blanks at its ends or starts with '['. An empty list is never
+    // written: E_FAIL, the file untouched. Otherwise the writer's result.
     int32_t WriteActions(const std::string& path) const;
 
     // Grabs the mouse while the game window is active and lets it go otherwise.
