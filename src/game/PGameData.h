@@ -104,8 +104,9 @@ public:
     // that loads.
     std::string GetSaveDescription(int32_t slot) const;
     // The description of a save under the name made at the local time: the text of "autosave"
-    // for save13.sav; otherwise the text of "mission", the mission, the text of its planet
-    // (none past mission 10) and the time, as "Mission 3: Jupiter - 14:05, 09/12/2026".
+    // for save13.sav; otherwise the text of "mission", the mission, its name (the text of
+    // "mission_name<mission>" when the game has one, else the text of its planet, none past
+    // mission 10) and the time, as "Mission 3: Jupiter - 14:05, 09/12/2026".
     std::string SaveDescription(const std::string& name, const std::tm& localTime);
 
     // Car set-ups and difficulty.

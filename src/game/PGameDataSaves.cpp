@@ -41,8 +41,10 @@ std::tm LocalTimeNow() {
 
 std::string CPGameData::SaveDescription(const std::string& name, const std::tm& localTime) {
     if (name == kAutosaveName) return LookUpText("autosave");
+    // A game's own name of the mission comes before the planet of its number.
+    const std::string ownName = GetText("mission_name" + std::to_string(mission));
     const char* planetKey = PlanetKey(mission);
-    const std::string planet = planetKey ? LookUpText(planetKey) : std::string();
+    const std::string planet = !ownName.empty() ? ownName : planetKey ? LookUpText(planetKey) : std::string();
     char stamp[64];
     std::snprintf(stamp, sizeof(stamp), " - %02d:%02d, %02d/%02d/%d", localTime.tm_hour, localTime.tm_min,
                   localTime.tm_mday, localTime.tm_mon + 1, localTime.tm_year + 1900);

@@ -225,7 +225,7 @@ TEST_F(SampleScreensTest, SavesAreWrittenIntoTheChosenSlotAndLoadedBack) {
 
     Press("save");
     EXPECT_EQ(ShownText(saves, "status"), "Saved");
-    EXPECT_EQ(ShownText(saves, "slot1").rfind("1. Mission 2: Mars - ", 0), 0u) << ShownText(saves, "slot1");
+    EXPECT_EQ(ShownText(saves, "slot1").rfind("1. Mission 2: Sand sea - ", 0), 0u) << ShownText(saves, "slot1");
 
     Run("SetCurrentMission(5) SetMoney(3) SetKills(0)");
     Press("load");

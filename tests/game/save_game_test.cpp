@@ -145,6 +145,14 @@ TEST_F(SaveGameTest, TheDescriptionNamesTheMissionItsPlanetAndTheTime) {
         EXPECT_EQ(data.SaveDescription(c.name, time), c.description);
     }
     EXPECT_EQ(data.strings.count("jupiter"), 1u) << "texts are looked up as the scripts do";
+
+    // A game that names its missions: the name in place of the planet, the others keep theirs.
+    data.strings["mission_name2"] = "Sand flats";
+    data.mission = 2;
+    EXPECT_EQ(data.SaveDescription("save2.sav", time), "Mission 2: Sand flats - 14:05, 09/12/2026");
+    data.mission = 1;
+    EXPECT_EQ(data.SaveDescription("save2.sav", time), "Mission 1: Mars - 14:05, 09/12/2026");
+    EXPECT_EQ(data.strings.count("mission_name1"), 0u) << "a missing name is not entered";
 }
 
 TEST_F(SaveGameTest, ADamagedSaveLeavesTheGameDataAsItWas) {
