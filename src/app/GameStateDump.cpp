@@ -57,7 +57,8 @@ void CPGameStateDump::Take() {
     }
     m_levelSeen = true;
     const PVector3& at = car->GetPosition();
-    Append("car %.9g %.9g %.9g health %.9g\n", at.x, at.y, at.z, static_cast<double>(car->health));
+    const int32_t charges = GetGameData() ? GetGameData()->committedSetup.superWeaponCount : 0;
+    Append("car %.9g %.9g %.9g health %.9g super %d\n", at.x, at.y, at.z, static_cast<double>(car->health), charges);
     const AI_Task* ai = GetAITask();
     if (!ai) return;
     for (const TPtr<AI_Entity>& enemy : ai->Manager().Entities()) {

@@ -11,6 +11,14 @@ bool ReadCarPosition(const std::string& state, PVector3& car) {
     return static_cast<bool>(fields >> car.x >> car.y >> car.z);
 }
 
+bool ReadSuperCharges(const std::string& state, int& charges) {
+    const size_t line = state.find("\ncar ");
+    const size_t super = state.find(" super ", line);
+    if (line == std::string::npos || super == std::string::npos) return false;
+    std::istringstream fields(state.substr(super + 7));
+    return static_cast<bool>(fields >> charges);
+}
+
 bool ReadMoneyAndScore(const std::string& state, float& money, int& score) {
     const size_t line = state.find("\nmoney ");
     if (line == std::string::npos) return false;

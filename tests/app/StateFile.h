@@ -9,6 +9,10 @@ namespace apptest {
 // text names no car.
 bool ReadCarPosition(const std::string& state, PVector3& car);
 
+// The super weapon's charges on a VX_STATE file's car line ("car ... super <n>"); false when the
+// text names no car.
+bool ReadSuperCharges(const std::string& state, int& charges);
+
 // The money and the score in a VX_STATE file's text ("money <m> score <s> mission <n>"); false
 // when the text has no such line.
 bool ReadMoneyAndScore(const std::string& state, float& money, int& score);

@@ -12,6 +12,7 @@
 #include "InputTimeline.h"
 #include "ProgramRun.h"
 #include "ScriptRecorder.h"
+#include "StateFile.h"
 #include "WorkingFolder.h"
 #include "core/Scramble.h"
 #include "game/PSaveGame.h"
@@ -40,7 +41,8 @@ protected:
     void SetUp() override { apptest::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path()); }
 
     // Plays level1 from the start of its mission with the input; pictures of the frames named.
-    apptest::ProgramResult Play(const InputTimeline& input, const std::vector<std::pair<std::string, int>>& shots) {
+    apptest::ProgramResult Play(const InputTimeline& input, const std::vector<std::pair<std::string, int>>& shots,
+                                const char* frames = "400") {
         std::string error;
         EXPECT_TRUE(apptest::RecordScripts(m_folder, {"main", "menu", "level"}, {}, error)) << error;
         m_folder.Write("play.rec", input.Encode());
@@ -54,7 +56,8 @@ protected:
         run.timeLimit = std::chrono::seconds(180);
         run.environment = {{"VX_REPLAY", "play.rec"},      {"VX_FRAME_TIME", "0.05"}, {"VX_SEED", "3"},
                            {"VX_LEVEL", "level1"},         {"VX_LOG", "stderr"},      {"VX_MEDIA_SILENT", "1"},
-                           {"VX_SCREENSHOT", screenshots}, {"VX_FRAMES", "400"},      {"SDL_VIDEODRIVER", "offscreen"}};
+                           {"VX_SCREENSHOT", screenshots}, {"VX_FRAMES", frames},     {"SDL_VIDEODRIVER", "offscreen"},
+                           {"VX_STATE", "state.txt"}};
         return apptest::RunProgram(run);
     }
 
@@ -67,6 +70,7 @@ protected:
         }
         return -1;
     }
+    std::string State() const { return apptest::ReadBytes(m_folder.Path() / "state.txt"); }
     std::string Picture(const std::string& name) const { return apptest::ReadBytes(m_folder.Path() / (name + ".png")); }
 
     apptest::WorkingFolder m_folder;
@@ -102,6 +106,31 @@ TEST_F(SamplePauseTest, EscapeInAMissionPausesUnderTheMenuWhoseQuitEndsTheGame) 
     EXPECT_NE(Picture("driving"), Picture("going"));
     EXPECT_NE(Picture("still"), Picture("going")) << "the game goes on after Escape";
     EXPECT_TRUE(Picture("late").empty()) << "Quit ended the game at once";
+}
+
+// The car's keys under the menu: Left Shift (the super weapon) and Space (fire, and the menu's
+// press, here of Play) act on the menu alone, and Up, held since before the pause and still held
+// when the mission goes on, drives no more until pressed again. The run ends as one that let Up
+// go as the pause began: the car in the same place, the super weapon's only charge unspent.
+TEST_F(SamplePauseTest, UnderTheMenuTheCarTakesNoKeyAndLetsGoOfWhatWasHeld) {
+    const auto play = [this](uint32_t upPasses) {
+        InputTimeline input;
+        input.Hold(5, "Up", upPasses).Press(20, "Esc").Press(24, "LShift").Press(28, "Space").Press(60, "Esc");
+        const apptest::ProgramResult result = Play(input, {}, "70");
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        return State();
+    };
+    const std::string heldThrough = play(60);
+    const std::string letGo = play(15);
+    int charges = -1;
+    ASSERT_TRUE(apptest::ReadSuperCharges(heldThrough, charges)) << heldThrough;
+    EXPECT_EQ(charges, 1) << "the start set-up's one charge";
+    PVector3 car{}, reference{};
+    ASSERT_TRUE(apptest::ReadCarPosition(heldThrough, car));
+    ASSERT_TRUE(apptest::ReadCarPosition(letGo, reference));
+    EXPECT_EQ(car.x, reference.x) << heldThrough << letGo;
+    EXPECT_EQ(car.y, reference.y);
+    EXPECT_EQ(heldThrough, letGo) << "nothing else of the mission heard the keys either";
 }
 
 // The finished mission is in the autosave, slot 13: the next mission with the mission's pay.

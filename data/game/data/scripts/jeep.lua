@@ -7,16 +7,31 @@
 -- ("set_car_params"): they scale the throttle and the steering. A hit on the car ("damage", with
 -- its amount) costs it health; when none is left the car is wrecked and "main" hears
 -- "player_dead". The stopped level's
--- "delete_object", or the game's end ("release_all"), lets the car go.
+-- "delete_object", or the game's end ("release_all"), lets the car go. While "main" pauses the
+-- mission ("pause" until "resume") the car takes no key: what was held is let go (throttle,
+-- steering, triggers), and a key still held when the mission goes on acts from its next press.
 
 local car = nil
 local wrecked = false  -- the car has been destroyed
 local held = { forward = 0, backward = 0, left = 0, right = 0 }
 local power, steering = 1, 1
+local paused = false
 
 local function Drive()
     if car then
         SetCarParams(car, (held.forward - held.backward) * power, (held.right - held.left) * steering)
+    end
+end
+
+-- Lets go of every key the car holds.
+local function LetGo()
+    for action in pairs(held) do
+        held[action] = 0
+    end
+    Drive()
+    if car then
+        SetShot(car, false)
+        SetMineShot(car, false)
     end
 end
 
@@ -50,6 +65,13 @@ local function HandleCommand(command, first, second)
             KillPlayer(car)
             wrecked = true
         end
+    elseif command == "pause" then
+        paused = true
+        LetGo()
+    elseif command == "resume" then
+        paused = false
+    elseif command == "key_action" and paused then
+        return
     elseif command == "key_action" and held[first] then
         held[first] = tonumber(second) or 0
         Drive()

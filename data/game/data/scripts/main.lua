@@ -135,6 +135,7 @@ end
 -- The menu over a mission: the game stands still under it.
 local function PauseMission()
     StopGlobalTimer()
+    SendCommandByName("jeep", "pause", "")
     ActivateInterface(menu)
     menuShown = true
     paused = true
@@ -146,6 +147,7 @@ local function ResumeMission()
         menuShown = false
     end
     paused = false
+    SendCommandByName("jeep", "resume", "")
     StartGlobalTimer()
 end
 
