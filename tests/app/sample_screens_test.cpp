@@ -161,7 +161,7 @@ TEST_F(SampleScreensTest, TheShopSellsAWeaponIntoTheFirstFreeSlotForItsPrice) {
     CPGameData& data = *GetGameData();
     CPInterface& shop = Open("shop");
     EXPECT_EQ(ShownText(shop, "money"), "Money: 1000");
-    EXPECT_EQ(ShownText(shop, "item"), "Heavy machine gun");
+    EXPECT_EQ(ShownText(shop, "item"), "Heavy machine gun (1 of 3)") << "the first of three on offer";
     EXPECT_EQ(ShownText(shop, "price"), "Price: 400");
     EXPECT_EQ(ShownText(shop, "slots"), "Light gun / - / -");
 
@@ -172,7 +172,20 @@ TEST_F(SampleScreensTest, TheShopSellsAWeaponIntoTheFirstFreeSlotForItsPrice) {
     EXPECT_EQ(ShownText(shop, "status"), "Bought");
     EXPECT_EQ(ShownText(shop, "money"), "Money: 600");
     EXPECT_EQ(ShownText(shop, "slots"), "Light gun / Heavy machine gun / -");
-    EXPECT_NE(ShownText(shop, "item"), "Heavy machine gun") << "what the car carries is no more on offer";
+    EXPECT_EQ(ShownText(shop, "item").find("Heavy machine gun"), std::string::npos)
+        << "what the car carries is no more on offer";
+    EXPECT_NE(ShownText(shop, "item").find("(1 of 2)"), std::string::npos) << ShownText(shop, "item");
+
+    // Browsing past either end stays there and says so.
+    Press("prev");
+    EXPECT_EQ(ShownText(shop, "status"), "This is the first one");
+    Press("next");
+    EXPECT_EQ(ShownText(shop, "status"), "");
+    EXPECT_NE(ShownText(shop, "item").find("(2 of 2)"), std::string::npos) << ShownText(shop, "item");
+    Press("next");
+    EXPECT_EQ(ShownText(shop, "status"), "This is the last one");
+    EXPECT_NE(ShownText(shop, "item").find("(2 of 2)"), std::string::npos) << ShownText(shop, "item");
+    Press("prev");
 
     // Refused purchases change nothing: too dear, then no free slot.
     const std::string dear = ShownText(shop, "item");
@@ -208,11 +221,30 @@ TEST_F(SampleScreensTest, TheShopsAutoBuysAReadyMadeSetUpWithTheMoneyAndTheCarsO
     EXPECT_EQ(data.committedSetup.armor, bought.armor);
     EXPECT_EQ(data.money, budget - data.GetLoadoutValue(bought));
     EXPECT_EQ(Received("gamemenu").size(), 1u) << "change_money";
-    EXPECT_EQ(ShownText(shop, "status"), "Bought a ready-made set-up");
+    EXPECT_EQ(
+        ShownText(shop, "status"),
+        "Ready-made set-up for " + std::to_string(static_cast<int>(100000.0f - data.money)) + " in place of Light gun")
+        << "what it cost and the weapon it took";
 
     Run("SetMoney(0)");
     Press("auto");
     EXPECT_EQ(ShownText(shop, "status"), "Nothing better to buy");
+}
+
+// A weapon bought and then Auto, which trades the car's weapons for a ready-made set-up: the
+// status names the weapons that went and what the trade cost.
+TEST_F(SampleScreensTest, TheShopsAutoSaysWhichWeaponsItReplacedAndWhatItCost) {
+    Run("InitPlayer() CommitCarSettings() SetCurrentMission(1) SetMoney(1500)");
+    CPGameData& data = *GetGameData();
+    CPInterface& shop = Open("shop");
+    for (int step = 0; step < 5 && ShownText(shop, "item").rfind("Shotgun", 0) != 0; ++step) Press("next");
+    ASSERT_EQ(ShownText(shop, "item").rfind("Shotgun", 0), 0u) << ShownText(shop, "item");
+    Press("buy");
+    ASSERT_EQ(data.money, 800.0f);
+    Press("auto");
+    EXPECT_EQ(data.committedSetup.weapons, (std::array<std::string, 3>{"hmgun", "", ""}));
+    EXPECT_EQ(data.money, 600.0f);
+    EXPECT_EQ(ShownText(shop, "status"), "Ready-made set-up for 200 in place of Light gun / Shotgun");
 }
 
 TEST_F(SampleScreensTest, SavesAreWrittenIntoTheChosenSlotAndLoadedBack) {

@@ -1,12 +1,13 @@
 -- The sample shop's script. Opened by activating its screen (shop1024.int), it offers the weapons
--- of the current mission that the car does not carry and that have a price, one at a time: "<"
--- and ">" browse them, Buy puts the one shown into the first empty weapon slot and pays its price,
--- Auto buys the best ready-made set-up that the money and the car's own items pay for, and Done
--- closes the shop. The screen shows the whole set-up: the weapon slots, the mine layer, armour,
--- bumper and engine, the super weapon with its charges and the equipment. The status line says
--- what the last button did and is cleared when the offer is browsed. The car drives with what it
--- bought (the set-up is committed after every purchase). It tells "main" "shop_closed" when it
--- closes.
+-- of the current mission that the car does not carry and that have a price, one at a time, with
+-- its place in the list ("2 of 5"): "<" and ">" browse them (saying so at either end), Buy puts
+-- the one shown into the first empty weapon slot and pays its price, Auto buys the best
+-- ready-made set-up that the money and the car's own items pay for (saying what it cost and which
+-- of the car's items it replaced), and Done closes the shop. The screen shows the whole set-up:
+-- the weapon slots, the mine layer, armour, bumper and engine, the super weapon with its charges
+-- and the equipment. The status line says what the last button did and is cleared when the offer
+-- is browsed. The car drives with what it bought (the set-up is committed after every purchase).
+-- It tells "main" "shop_closed" when it closes.
 
 local screen = nil
 local offered = {}
@@ -33,7 +34,7 @@ local function Show()
     local name = offered[shown]
     if name then
         local text, price = GetWeaponInfo(name)
-        SetText(screen, "item", text)
+        SetText(screen, "item", text .. " (" .. shown .. " of " .. table.getn(offered) .. ")")
         SetText(screen, "price", "Price: " .. price)
     else
         SetText(screen, "item", "Nothing more on offer")
@@ -92,24 +93,44 @@ local function Buy()
     return "Bought"
 end
 
+-- The weapons of the set-up before that the set-up after has in none of its slots.
+local function Replaced(before, after)
+    local names = {}
+    for slot = 1, 3 do
+        local name = before[slot]
+        if name ~= "" and name ~= after[1] and name ~= after[2] and name ~= after[3] then
+            table.insert(names, ItemText(GetWeaponInfo, name))
+        end
+    end
+    return names
+end
+
+-- Auto trades the set-up for a ready-made one: the status says what it cost and which weapons went.
 local function AutoBuy()
-    local before = GetMoney()
+    local money = GetMoney()
+    local before = SetUpNames()
     AutoSetting()
     CommitCarSettings()
-    if GetMoney() == before then
+    local cost = money - GetMoney()
+    if cost == 0 then
         return "Nothing better to buy"
     end
-    return "Bought a ready-made set-up"
+    local replaced = Replaced(before, SetUpNames())
+    local paid = cost > 0 and ("Ready-made set-up for " .. cost) or ("Ready-made set-up, " .. -cost .. " back")
+    if table.getn(replaced) == 0 then
+        return paid
+    end
+    return paid .. " in place of " .. Joined(replaced)
 end
 
 local function Press(name)
     if name == "prev" then
+        SetText(screen, "status", shown <= 1 and "This is the first one" or "")
         shown = math.max(shown - 1, 1)
-        SetText(screen, "status", "")
         Show()
     elseif name == "next" then
+        SetText(screen, "status", shown >= table.getn(offered) and "This is the last one" or "")
         shown = math.min(shown + 1, math.max(table.getn(offered), 1))
-        SetText(screen, "status", "")
         Show()
     elseif name == "buy" then
         SetText(screen, "status", Buy())
