@@ -39,7 +39,7 @@ local kSceneLayer = 20
 local kEnter, kEscape, kTab = "13", "27", "9"
 local kAutosave = "save13.sav"
 
-local state = "title"  -- "title", "shop", "mission", "end" or "scores"
+local state = "title"  -- "title", "shop", "mission", "end", "scores" or "over" (the frames ran out)
 local scene = nil      -- the title scene's objects while it is shown
 local menu = CreateInterface("menu", 0)
 local menuShown = false
@@ -383,8 +383,8 @@ while true do
     if frameLimit and frames >= frameLimit then
         if state == "mission" then
             EndMission()
-            state = "title"
         end
+        state = "over"
         KillAllTasks()
     end
     Update()
