@@ -35,18 +35,19 @@ private:
     std::vector<uint8_t>& bytes_;
 };
 
-// Reads fields off the front of the bytes; every read fails once too few remain.
+// Reads fields off the front of the bytes; every read fails once too few remain, and the reader
+// then remembers that it ran out.
 class ByteReader {
 public:
     ByteReader(const uint8_t* data, size_t size) : data_(data), left_(size) {}
     bool U8(uint8_t& value) {
-        if (left_ < 1) return false;
+        if (!Has(1)) return false;
         value = *data_;
         Skip(1);
         return true;
     }
     bool U32(uint32_t& value) {
-        if (left_ < 4) return false;
+        if (!Has(4)) return false;
         value = Read32(data_);
         Skip(4);
         return true;
@@ -64,22 +65,45 @@ public:
         return true;
     }
     // Whether count items of at least itemSize bytes each can still follow.
-    bool Holds(uint32_t count, size_t itemSize) const { return count <= left_ / itemSize; }
+    bool Holds(uint32_t count, size_t itemSize) {
+        ranOut_ = ranOut_ || count > left_ / itemSize;
+        return !ranOut_;
+    }
     size_t Left() const { return left_; }
+    // Whether a read or Holds failed for want of bytes.
+    bool RanOut() const { return ranOut_; }
+    // An item begins (a block, a count and what it counts, an event's pass and kind, its fields):
+    // ItemLeft() is Left() now.
+    void BeginItem() { itemLeft_ = left_; }
+    size_t ItemLeft() const { return itemLeft_; }
+    // How many of the bytes left are zero bytes at their end.
+    size_t ZeroTail() const {
+        size_t zeros = 0;
+        while (zeros < left_ && data_[left_ - 1 - zeros] == 0) ++zeros;
+        return zeros;
+    }
     // A reader of the next n bytes (no more than Left()), which this one skips.
     ByteReader Take(size_t n) {
         ByteReader part(data_, n);
         Skip(n);
         return part;
     }
+    // A reader of the first n bytes left (no more than Left()); this one stays as it is.
+    ByteReader Front(size_t n) const { return ByteReader(data_, n); }
 
 private:
+    bool Has(size_t n) {
+        ranOut_ = ranOut_ || left_ < n;
+        return !ranOut_;
+    }
     void Skip(size_t n) {
         data_ += n;
         left_ -= n;
     }
     const uint8_t* data_;
     size_t left_;
+    size_t itemLeft_ = 0;
+    bool ranOut_ = false;
 };
 
 void EncodeEvent(ByteWriter& out, const RecordedEvent& recorded) {
@@ -145,6 +169,7 @@ bool DecodeFields(ByteReader& in, InputEvent& event) {
 }
 
 bool DecodeEvent(ByteReader& in, uint32_t passCount, uint32_t earliestPass, RecordedEvent& out, std::string& error) {
+    in.BeginItem();
     uint8_t kind = 0;
     if (!in.U32(out.pass) || !in.U8(kind)) {
         error = "it ends inside an event";
@@ -160,6 +185,7 @@ bool DecodeEvent(ByteReader& in, uint32_t passCount, uint32_t earliestPass, Reco
     }
     out.event = InputEvent{};
     out.event.kind = static_cast<InputEvent::Kind>(kind);
+    in.BeginItem();  // the fields, as many as the kind has
     if (!DecodeFields(in, out.event)) {
         error = "an event of pass " + std::to_string(out.pass) + " is cut short or holds a value outside its range";
         return false;
@@ -169,6 +195,7 @@ bool DecodeEvent(ByteReader& in, uint32_t passCount, uint32_t earliestPass, Reco
 
 // Reads a count of frame times and the times, after those already in frameTimes.
 bool DecodeFrameTimes(ByteReader& in, std::vector<float>& frameTimes, std::string& error) {
+    in.BeginItem();
     uint32_t count = 0;
     if (!in.U32(count) || !in.Holds(count, 4)) {
         error = "it holds fewer frame times than it counts";
@@ -193,6 +220,7 @@ bool DecodeFrameTimes(ByteReader& in, std::vector<float>& frameTimes, std::strin
 // firstPass on (and not before the event before it) and before passCount.
 bool DecodeEvents(ByteReader& in, uint32_t firstPass, uint32_t passCount, std::vector<RecordedEvent>& events,
                   std::string& error) {
+    in.BeginItem();
     uint32_t count = 0;
     if (!in.U32(count) || !in.Holds(count, kSmallestEvent)) {
         error = "it holds fewer events than it counts";
@@ -210,6 +238,7 @@ bool DecodeEvents(ByteReader& in, uint32_t firstPass, uint32_t passCount, std::v
 
 // One block of a version 2 file, added to out.
 bool DecodeBlock(ByteReader& block, InputRecording& out, std::string& error) {
+    block.BeginItem();
     uint32_t passes = 0;
     if (!block.U32(passes) || passes > UINT32_MAX - out.passCount) {
         error = "a block's pass count is cut short or makes too many passes";
@@ -228,14 +257,43 @@ bool DecodeBlock(ByteReader& block, InputRecording& out, std::string& error) {
     return true;
 }
 
-// The blocks of a version 2 file up to its end, or up to the last whole block when the file ends
-// inside a block.
+// Takes out of the recording what came after the mark.
+void CutBackTo(const RecordingMark& mark, InputRecording& recording) {
+    recording.passCount = mark.passes;
+    recording.frameTimes.resize(mark.frames);
+    recording.events.resize(mark.events);
+}
+
+// Whether a block that does not read was cut by a power loss: its bytes run into zero bytes
+// that last to the end of the file (zeroTail of them; after is the number of bytes after the
+// block), it did not end inside an item written before those, and its bytes before them read
+// without fault as far as they go. block is the block as it was when it failed, start as it began.
+bool CutByPowerLoss(const ByteReader& start, const ByteReader& block, size_t after, size_t zeroTail,
+                    InputRecording& out) {
+    if (after >= zeroTail) return false;                                      // every byte of it was written
+    if (block.RanOut() && block.ItemLeft() + after > zeroTail) return false;  // shorter than its fields
+    const size_t written = start.Left() + after > zeroTail ? start.Left() + after - zeroTail : 0;
+    ByteReader front = start.Front(written);
+    std::string error;
+    return !DecodeBlock(front, out, error) && front.RanOut();
+}
+
+// The blocks of a version 2 file up to its end, or up to the last whole block when the file was
+// cut short: it ends inside a block, or a power loss left zero bytes from inside a block on.
 bool DecodeBlocks(ByteReader& in, InputRecording& out, std::string& error) {
+    const size_t zeroTail = in.ZeroTail();
     while (in.Left() > 0) {
         uint32_t length = 0;
         if (!in.U32(length) || length > in.Left()) return true;
+        const ByteReader start = in.Front(length);
         ByteReader block = in.Take(length);
-        if (!DecodeBlock(block, out, error)) return false;
+        const RecordingMark before{out.passCount, out.frameTimes.size(), out.events.size()};
+        if (DecodeBlock(block, out, error)) continue;
+        CutBackTo(before, out);
+        if (!CutByPowerLoss(start, block, in.Left(), zeroTail, out)) return false;
+        CutBackTo(before, out);
+        error.clear();
+        return true;
     }
     return true;
 }

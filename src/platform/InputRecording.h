@@ -44,7 +44,8 @@ struct RecordingMark {
 //       window message: type (u8: 1 close, 2 size, 3 activate, 4 character), param, width,
 //         height (i32)                              video end: nothing
 // Each block is written in one piece, so the file of a run that was killed ends after a whole
-// block or inside the last one. Version 1 files (one block's fields after the seed, with the
+// block or inside the last one; after a power loss the bytes the system had not written yet can
+// read as zero bytes to the end of the file. Version 1 files (one block's fields after the seed, with the
 // pass count before the frames and without a block length) are still read.
 
 // The start of the file: signature, version and seed.
@@ -58,6 +59,9 @@ std::vector<uint8_t> EncodeInputRecording(const InputRecording& recording);
 
 // Reads a recording from untrusted bytes. A file that ends inside its last block (fewer bytes
 // than the block's length) is the file of a run that was killed: it reads up to the block before.
+// So does a file whose bytes from inside a block to its end are zero bytes, when the block does
+// not read but its bytes before those read without fault as far as they go (what a power loss
+// leaves): it reads up to the block before that one.
 // False, with the reason in error and out unspecified, for anything else that is not a
 // well-formed recording: a wrong signature or version, a block whose fields do not fill its
 // length, a count larger than what remains, a frame time that is no number of seconds from 0 to

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -16,6 +17,9 @@ namespace {
 using platform::InputEvent;
 using platform::MessageType;
 
+// Its file ends in a video's end, as do the first and last blocks of WrittenInThreeBlocks (the
+// second ends in one already): zero bytes in place of a block's bytes that were not zero leave a
+// block that does not read, and a file that ends in zero bytes could be one a power loss cut.
 platform::InputRecording EveryKindOfEvent() {
     platform::InputRecording recording;
     recording.seed = 0xDEADBEEF;
@@ -26,12 +30,14 @@ platform::InputRecording EveryKindOfEvent() {
         {0, InputEvent::WindowEvent({MessageType::Activate, platform::ActivateActive})},
         {1, InputEvent::KeyChange(0xC8, true)},
         {1, InputEvent::Motion(-7, std::numeric_limits<int32_t>::max())},
+        {2, InputEvent::VideoEnded()},
         {3, InputEvent::WheelSteps(-2)},
         {3, InputEvent::MouseButton(2, true)},
         {4, InputEvent::KeyChange(0xC8, false)},
         {4, InputEvent::WindowEvent({MessageType::Char, 0xC6})},
         {5, InputEvent::VideoEnded()},
         {8, InputEvent::WindowEvent({MessageType::Close})},
+        {8, InputEvent::VideoEnded()},
     };
     return recording;
 }
@@ -115,7 +121,7 @@ TEST(InputRecording, ADamagedFileIsRefusedWithItsReason) {
         {"a size of no kind", [](auto& b) { b[kFirstEventAt + 6] = 3; }, "range"},
         {"a negative width", [](auto& b) { Put32(b, kFirstEventAt + 10, 0xFFFFFFFFu); }, "range"},
         {"a block shorter than its fields", [](auto& b) { Put32(b, kBlockLengthAt, Get32(b, kBlockLengthAt) - 3); },
-         "range"},
+         "inside an event"},
         {"a block longer than its fields",
          [](auto& b) {
              Put32(b, kBlockLengthAt, Get32(b, kBlockLengthAt) + 1);
@@ -133,13 +139,16 @@ TEST(InputRecording, ADamagedFileIsRefusedWithItsReason) {
     }
 }
 
-// A run's file is written block by block; one killed while it wrote ends anywhere after the start.
-TEST(InputRecording, AFileCutShortReadsUpToItsLastWholeBlock) {
-    const platform::InputRecording whole = EveryKindOfEvent();
-    // Three blocks: passes 0-2, 3-5 and 6-8, each with the frames and events recorded by then.
-    std::vector<uint8_t> bytes = platform::EncodeRecordingStart(whole.seed);
+// The file of EveryKindOfEvent written as a run writes it, in three blocks: passes 0-2, 3-5 and
+// 6-8, each with the frames and events recorded by then.
+struct BlockFile {
+    std::vector<uint8_t> bytes;
     std::vector<size_t> blockEnds;
-    std::vector<uint32_t> blockPasses;
+    std::vector<uint32_t> blockPasses;  // the passes read up to the end of each block
+};
+
+BlockFile WrittenInThreeBlocks(const platform::InputRecording& whole) {
+    BlockFile file{platform::EncodeRecordingStart(whole.seed), {}, {}};
     platform::RecordingMark mark;
     platform::InputRecording sofar;
     sofar.seed = whole.seed;
@@ -150,30 +159,64 @@ TEST(InputRecording, AFileCutShortReadsUpToItsLastWholeBlock) {
         for (const platform::RecordedEvent& event : whole.events) {
             if (event.pass < passes) sofar.events.push_back(event);
         }
-        platform::AppendRecordingBlock(sofar, mark, bytes);
-        blockEnds.push_back(bytes.size());
-        blockPasses.push_back(passes);
+        platform::AppendRecordingBlock(sofar, mark, file.bytes);
+        file.blockEnds.push_back(file.bytes.size());
+        file.blockPasses.push_back(passes);
     }
     EXPECT_EQ(mark.passes, 9u);
+    return file;
+}
 
-    for (size_t size = 12; size <= bytes.size(); ++size) {
-        platform::InputRecording read;
-        std::string error;
-        ASSERT_TRUE(platform::DecodeInputRecording(bytes.data(), size, read, error)) << size << ": " << error;
+// The bytes read back as the recording of the first passes of whole.
+void ExpectFirstPasses(const std::vector<uint8_t>& bytes, const platform::InputRecording& whole, uint32_t passes,
+                       const std::string& label) {
+    platform::InputRecording read;
+    std::string error;
+    ASSERT_TRUE(platform::DecodeInputRecording(bytes.data(), bytes.size(), read, error)) << label << ": " << error;
+    size_t events = 0;
+    for (const platform::RecordedEvent& event : whole.events) events += event.pass < passes ? 1 : 0;
+    EXPECT_EQ(read.seed, whole.seed) << label;
+    EXPECT_EQ(read.passCount, passes) << label;
+    EXPECT_EQ(read.events.size(), events) << label;
+    EXPECT_EQ(read.frameTimes.size(), passes == 0 ? 0 : passes / 3 + 1) << label;
+}
+
+// A run's file is written block by block; one killed while it wrote ends anywhere after the start.
+TEST(InputRecording, AFileCutShortReadsUpToItsLastWholeBlock) {
+    const platform::InputRecording whole = EveryKindOfEvent();
+    const BlockFile file = WrittenInThreeBlocks(whole);
+    for (size_t size = 12; size <= file.bytes.size(); ++size) {
         uint32_t passes = 0;
-        size_t events = 0;
-        for (size_t block = 0; block < blockEnds.size() && blockEnds[block] <= size; ++block)
-            passes = blockPasses[block];
-        for (const platform::RecordedEvent& event : whole.events) events += event.pass < passes ? 1 : 0;
-        EXPECT_EQ(read.seed, whole.seed);
-        EXPECT_EQ(read.passCount, passes) << size;
-        EXPECT_EQ(read.events.size(), events) << size;
-        EXPECT_EQ(read.frameTimes.size(), passes == 0 ? 0 : passes / 3 + 1) << size;
+        for (size_t block = 0; block < file.blockEnds.size() && file.blockEnds[block] <= size; ++block)
+            passes = file.blockPasses[block];
+        ExpectFirstPasses({file.bytes.begin(), file.bytes.begin() + size}, whole, passes, std::to_string(size));
     }
     platform::InputRecording read;
     std::string error;
-    ASSERT_TRUE(platform::DecodeInputRecording(bytes.data(), bytes.size(), read, error));
+    ASSERT_TRUE(platform::DecodeInputRecording(file.bytes.data(), file.bytes.size(), read, error));
     EXPECT_EQ(platform::EncodeInputRecording(read), platform::EncodeInputRecording(whole)) << "the blocks add up";
+}
+
+// After a power loss the bytes not yet written can read as zero bytes, from anywhere after the
+// start to the end of the file, which may have grown past the last block.
+TEST(InputRecording, AFileWhoseTailIsZeroBytesReadsUpToItsLastWholeBlock) {
+    const platform::InputRecording whole = EveryKindOfEvent();
+    const BlockFile file = WrittenInThreeBlocks(whole);
+    for (size_t zeroFrom = 12; zeroFrom <= file.bytes.size(); ++zeroFrom) {
+        for (const size_t grownBy : {size_t{0}, size_t{4096}}) {
+            std::vector<uint8_t> bytes = file.bytes;
+            std::fill(bytes.begin() + zeroFrom, bytes.end(), 0);
+            bytes.resize(bytes.size() + grownBy, 0);
+            // The blocks whose bytes all came through (zero bytes where zero bytes were written).
+            uint32_t passes = 0;
+            for (size_t block = 0; block < file.blockEnds.size(); ++block) {
+                if (!std::equal(file.bytes.begin(), file.bytes.begin() + file.blockEnds[block], bytes.begin())) break;
+                passes = file.blockPasses[block];
+            }
+            ExpectFirstPasses(bytes, whole, passes,
+                              "zero from " + std::to_string(zeroFrom) + ", grown by " + std::to_string(grownBy));
+        }
+    }
 }
 
 // The first version's files, made before recordings were written as the run goes, still play.
@@ -219,7 +262,7 @@ TEST(InputRecording, OnlyButtonsZeroToTwoAndCharactersOneTo255AreRead) {
     for (const Case& c : cases) {
         platform::InputRecording recording;
         recording.passCount = 1;
-        recording.events = {{0, c.event}};
+        recording.events = {{0, c.event}, {0, InputEvent::VideoEnded()}};  // the file ends in a byte not zero
         const std::vector<uint8_t> bytes = platform::EncodeInputRecording(recording);
         platform::InputRecording read;
         std::string error;
