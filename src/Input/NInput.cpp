@@ -1,17 +1,18 @@
 #include "Input/NInput.h"
 
+#include <vector>
+
 #include <algorithm>
-#include <cstring>
 
 #include "core/PFile.h"
 #include "core/PFileWriter.h"
 #include "core/PGlobalTimer.h"
 #include "core/PKernel.h"
-#include "core/PTextReader.h"
-#include "core/PTokenizer.h"
+#include "core/PLog.h"
 #include "core/Result.h"
 #include "core/SettingsVariables.h"
 #include "core/TextHelpers.h"
+#include "Input/ActionsFile.h"
 #include "platform/InputState.h"
 #include "platform/ScanCodes.h"
 #include "platform/Window.h"
@@ -19,56 +20,26 @@
 
 namespace {
 
-// The bindings the game starts with when "Actions.cfg" cannot be used; the shipped file holds
-// the same lines.
-constexpr char kDefaultActions[] =
-    "forward;Accelerate;Up\r\n"
-    "backward;Brake and reverse;Down\r\n"
-    "left;Turn left;Left\r\n"
-    "right;Turn right;Right\r\n"
-    "fire;Fire;Space\r\n"
-    "mine;Drop a mine;LCtrl\r\n"
-    "super;Super weapon;LShift\r\n"
-    "next_weapon;Next weapon;mwheel1\r\n"
-    "prev_weapon;Previous weapon;mwheel2\r\n";
+// The bindings the game starts with when "Actions.cfg" cannot be used, and those its actions
+// take back from a damaged one; the shipped file holds the same lines.
+const SNActionLine kBuiltInActions[] = {
+    {"forward", "Accelerate", "Up"},
+    {"backward", "Brake and reverse", "Down"},
+    {"left", "Turn left", "Left"},
+    {"right", "Turn right", "Right"},
+    {"fire", "Fire", "Space"},
+    {"mine", "Drop a mine", "LCtrl"},
+    {"super", "Super weapon", "LShift"},
+    {"next_weapon", "Next weapon", "mwheel1"},
+    {"prev_weapon", "Previous weapon", "mwheel2"},
+};
 
 constexpr uint8_t kKeyDown = 0x80;
 
-// Whether the two characters in a row make a comment mark ("//", "/*" or "*/") for the reader.
-bool IsCommentMark(char first, char second) {
-    return (first == '/' && (second == '/' || second == '*')) || (first == '*' && second == '/');
-}
-
-// Whether the reader would not give the field back as it is when written bare: it splits at ';',
-// takes '"' as a quote, drops a line holding a comment mark, trims blanks at a field's ends and
-// takes a line "[...]" for a section header.
-bool NeedsQuotes(const std::string& field) {
-    if (field.empty()) return false;
-    if (field.find_first_of(";\"") != std::string::npos || IsSpace(field.front()) || IsSpace(field.back()) ||
-        field.front() == '[')
-        return true;
-    for (size_t i = 1; i < field.size(); ++i) {
-        if (IsCommentMark(field[i - 1], field[i])) return true;
-    }
-    return false;
-}
-
-// A field as the reader gives it back: quoted where needed, a quote doubled, and the second
-// character of a comment mark written between the quotes (closed before it, opened again after
-// it), so that no line holds a comment mark.
-std::string QuoteField(const std::string& field) {
-    if (!NeedsQuotes(field)) return field;
-    std::string quoted = "\"";
-    for (size_t i = 0; i < field.size(); ++i) {
-        const char c = field[i];
-        if (i > 0 && IsCommentMark(field[i - 1], c)) {
-            quoted += {'"', c, '"'};
-            continue;
-        }
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
+// Whether the binding's key is one a player can press: not missing, not unknown and not
+// "undefined" (the key of a displaced action, which no ordinary key gives).
+bool HasUsableKey(const CNActionBinding& binding) {
+    return binding.keyName != "undefined" && (binding.code != 0 || IsMouseKeyName(binding.keyName));
 }
 
 void SendToScripts(const char* category, const char* command, const std::string& params) {
@@ -77,10 +48,6 @@ void SendToScripts(const char* category, const char* command, const std::string&
 
 // The key names of the left and right buttons, which bind like keys.
 constexpr const char* kButtonKeyNames[2] = {"mlb", "mrb"};
-
-bool IsMouseKeyName(const std::string& name) {
-    return name == "mlb" || name == "mrb" || name == "mwheel1" || name == "mwheel2";
-}
 
 // Moves one coordinate of the cursor, keeping it within 0 .. size - 1.
 float MoveWithin(float position, float delta, int32_t size) {
@@ -99,30 +66,52 @@ int32_t CNInput::LoadActions(const std::string& path) {
     CPFile file(path);
     const int32_t result = file.Load();
     if (result < 0) return result;
-    ParseActions(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    bool damaged = false;
+    const std::vector<SNActionLine> lines =
+        ReadActionLines(reinterpret_cast<const char*>(file.GetData()), file.GetSize(), path, damaged);
+    ClearBindings();
+    for (const SNActionLine& line : lines) Bind(line);
+    if (damaged) RestoreBuiltInKeys(path);
     return result;
 }
 
 void CNInput::LoadDefaultActions() {
-    ParseActions(kDefaultActions, static_cast<int32_t>(std::strlen(kDefaultActions)));
+    ClearBindings();
+    for (const SNActionLine& line : kBuiltInActions) Bind(line);
 }
 
-void CNInput::ParseActions(const char* text, int32_t size) {
+void CNInput::ClearBindings() {
     m_actions.clear();
     m_actionList.clear();
     m_keys.fill(CNKeyBinding{});
-    CPTextReader reader(text, size);
-    std::string line;
-    while (reader.ReadLine(line)) {
-        CPTokenizer fields(line, ";", true);
-        std::string action, label, key;
-        fields.NextToken(action);
-        fields.NextToken(label);
-        fields.NextToken(key);
-        const uint8_t code = platform::FindKeyCode(key);
-        m_keys[code] = CNKeyBinding{code, key, action, 1};
-        m_actions.insert_or_assign(action, CNActionBinding(key, label));
-        m_actionList.push_back(action);
+}
+
+void CNInput::Bind(const SNActionLine& line) {
+    BindKey(line.action, CNActionBinding(line.keyName, line.label));
+    m_actionList.push_back(line.action);
+}
+
+void CNInput::BindKey(const std::string& action, const CNActionBinding& binding) {
+    m_keys[binding.code] = CNKeyBinding{binding.code, binding.keyName, action, 1};
+    m_actions.insert_or_assign(action, binding);
+}
+
+void CNInput::RestoreBuiltInKeys(const std::string& path) {
+    for (const SNActionLine& builtIn : kBuiltInActions) {
+        const auto bound = m_actions.find(builtIn.action);
+        if (bound != m_actions.end() && HasUsableKey(bound->second)) continue;
+        if (const std::string* holder = FindActionOnKey(builtIn.keyName.c_str())) {
+            GetLog()->Print(0, "%s: %s keeps no key: its built-in key %s is %s's\n", path.c_str(),
+                            builtIn.action.c_str(), builtIn.keyName.c_str(), ShowControlBytes(*holder).c_str());
+            continue;
+        }
+        GetLog()->Print(0, "%s: %s takes its built-in key %s\n", path.c_str(), builtIn.action.c_str(),
+                        builtIn.keyName.c_str());
+        if (bound == m_actions.end()) {
+            Bind(builtIn);
+        } else {
+            BindKey(builtIn.action, CNActionBinding(builtIn.keyName, bound->second.label));
+        }
     }
 }
 
@@ -132,8 +121,7 @@ int32_t CNInput::WriteActions(const std::string& path) const {
     for (const std::string& action : m_actionList) {
         const auto binding = m_actions.find(action);
         const CNActionBinding& entry = binding != m_actions.end() ? binding->second : CNActionBinding();
-        const std::string line =
-            QuoteField(action) + ";" + QuoteField(entry.label) + ";" + QuoteField(entry.keyName) + "\r\n";
+        const std::string line = ActionLineText({action, entry.label, entry.keyName});
         writer.Write(line.data(), static_cast<int32_t>(line.size()));
     }
     return writer.Save();
@@ -199,7 +187,7 @@ void CNInput::ScanWheel(int32_t wheel) {
     if (wheel == 0 || m_wheelTimer < kWheelInterval) return;
     m_wheelTimer = 0.0f;
     const char* key = wheel > 0 ? "mwheel1" : "mwheel2";
-    if (const std::string* action = FindMouseAction(key))
+    if (const std::string* action = FindActionOnKey(key))
         SendToScripts("action_listener", "key_action", *action + ",0");
     if (m_assignKey) {
         m_assignKey = false;
@@ -223,12 +211,12 @@ void CNInput::ScanBoundButton(int32_t button, bool down, float x, float y) {
         }
         if (wasDown) return;
         if (m_mouseListener) m_mouseListener->OnButtonDown(button, x, y);
-        if (const std::string* action = FindMouseAction(key))
+        if (const std::string* action = FindActionOnKey(key))
             SendToScripts("action_listener", "key_action", *action + ",1");
         wasDown = true;
     } else if (!m_assignKey && wasDown) {
         if (m_mouseListener) m_mouseListener->OnButtonUp(button, x, y);
-        if (const std::string* action = FindMouseAction(key))
+        if (const std::string* action = FindActionOnKey(key))
             SendToScripts("action_listener", "key_action", *action + ",0");
         wasDown = false;
     }
@@ -247,7 +235,7 @@ void CNInput::ScanMiddleButton(bool down, float x, float y) {
     }
 }
 
-const std::string* CNInput::FindMouseAction(const char* keyName) const {
+const std::string* CNInput::FindActionOnKey(const char* keyName) const {
     for (const auto& [action, binding] : m_actions) {
         if (binding.keyName == keyName) return &action;
     }

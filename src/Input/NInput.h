@@ -7,6 +7,7 @@
 
 #include "core/PTask.h"
 #include "core/Singleton.h"
+#include "Input/ActionsFile.h"
 #include "Input/NActionBinding.h"
 #include "Input/NKeyBinding.h"
 #include "Input/NMouseListener.h"
@@ -38,14 +39,16 @@ public:
     std::string GetClassName() const override { return "CNInput"; }
 
     // Replaces the bindings with those of the file; the file's load result, negative (and
-    // nothing changed) when it could not be read.
+    // nothing changed) when it could not be read. A file the game wrote loads as it is. In a
+    // damaged one (a line without an action name, a key that is missing or unknown: each logged,
+    // see ActionsFile.h) each built-in action left without a usable key (none, unknown or
+    // "undefined") takes its built-in key when no other action has it, and says so.
     int32_t LoadActions(const std::string& path);
     // Replaces the bindings with the built-in defaults.
     void LoadDefaultActions();
     // Writes one line per entry of the action list, "%s;%s;%s\r\n" of the action, its label and
-    // its key name, each field written so that it reads back the same: quoted when it holds ';',
-    // '"' or a comment mark, has blanks at its ends or starts with '['. An empty list is never
-    // written: E_FAIL, the file untouched. Otherwise the writer's result.
+    // its key name, each field written so that it reads back the same (ActionLineText). An empty
+    // list is never written: E_FAIL, the file untouched. Otherwise the writer's result.
     int32_t WriteActions(const std::string& path) const;
 
     // Grabs the mouse while the game window is active and lets it go otherwise.
@@ -73,14 +76,19 @@ public:
     void SetMouseListener(INMouseListener* listener) { m_mouseListener = listener; }
 
 private:
-    void ParseActions(const char* text, int32_t size);
+    void ClearBindings();
+    // Appends the line's action to the action list and binds it.
+    void Bind(const SNActionLine& line);
+    // The action's binding in the map and in the record of its key's code.
+    void BindKey(const std::string& action, const CNActionBinding& binding);
+    void RestoreBuiltInKeys(const std::string& path);
     void ScanMouse();
     void ScanWheel(int32_t wheel);
     void MoveCursor(float dx, float dy);
     void ScanBoundButton(int32_t button, bool down, float x, float y);
     void ScanMiddleButton(bool down, float x, float y);
     // The action of the first binding on that key name in the action map, or null.
-    const std::string* FindMouseAction(const char* keyName) const;
+    const std::string* FindActionOnKey(const char* keyName) const;
     void ScanKeyboard();
 
     // The least time between two handled wheel notches.

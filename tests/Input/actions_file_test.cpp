@@ -1,11 +1,14 @@
 // Actions.cfg as the input task writes it reads back the same bindings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Input/NInput.h"
 #include "core/PMMObject.h"
+#include "platform/ScanCodes.h"
+#include "support/LogCapture.h"
 #include "support/WorkingFolder.h"
 
 namespace {
@@ -47,11 +50,11 @@ TEST(ActionsFileTest, WhatTheReaderCanHoldIsWrittenSoItReadsBackTheSame) {
         {R"("*"/;Close;X)", {"*/", "Close", "X"}},
         {R"(slash;/"/";Q)", {"slash", "//", "Q"}},
         {R"(both;/"*"/;Q)", {"both", "/*/", "Q"}},
-        {R"(blank;" ";" ")", {"blank", " ", " "}},
+        {R"(blank;" ";Q)", {"blank", " ", "Q"}},
         {R"(" ";Blank action;Q)", {" ", "Blank action", "Q"}},
         {R"(say;"Say ""hi""; loud";Q)", {"say", "Say \"hi\"; loud", "Q"}},
-        {R"("[head";Header;"tail]")", {"[head", "Header", "tail]"}},
-        {R"(nokey;No key;)", {"nokey", "No key", ""}},
+        {R"("[head";Header;])", {"[head", "Header", "]"}},
+        {R"(nokey;No key;undefined)", {"nokey", "No key", "undefined"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -64,6 +67,83 @@ TEST(ActionsFileTest, WhatTheReaderCanHoldIsWrittenSoItReadsBackTheSame) {
 
         ASSERT_EQ(input->WriteActions("Written.cfg"), 0);
         EXPECT_EQ(Loaded("Written.cfg"), read);
+    }
+}
+
+// The bindings the game starts with, in their order.
+const std::vector<Binding> kBuiltIn = {
+    {"forward", "Accelerate", "Up"},
+    {"backward", "Brake and reverse", "Down"},
+    {"left", "Turn left", "Left"},
+    {"right", "Turn right", "Right"},
+    {"fire", "Fire", "Space"},
+    {"mine", "Drop a mine", "LCtrl"},
+    {"super", "Super weapon", "LShift"},
+    {"next_weapon", "Next weapon", "mwheel1"},
+    {"prev_weapon", "Previous weapon", "mwheel2"},
+};
+
+// The bindings of the file followed by the built-in ones of the actions it does not name.
+std::vector<Binding> WithBuiltIns(std::vector<Binding> bindings) {
+    for (const Binding& builtIn : kBuiltIn) {
+        const auto named = [&](const Binding& b) { return b.action == builtIn.action; };
+        if (std::none_of(bindings.begin(), bindings.end(), named)) bindings.push_back(builtIn);
+    }
+    return bindings;
+}
+
+// A damaged file (an unknown key name, a line of garbage, an action without a key or without a
+// name) is named line by line in the log; the lines without an action name are left out, a key
+// that is missing or unknown becomes "undefined", and each built-in action left without a key
+// gets its built-in one when no other action has it, so the car drives and the menu moves. What is written back reads
+// without a word. A file the game wrote (a displaced action on "undefined", an action of its own, built-in ones
+// missing) loads as it is, silently.
+TEST(ActionsFileTest, ADamagedFileIsNamedLineByLineAndTheBuiltInActionsGetTheirFreeKeysBack) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<Binding> bindings;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"garbage",
+         std::string("forward;Accelerate;NoSuchKey\r\n\xff\xfe") + '\0' + "\r\nfire;Fire\r\n",
+         WithBuiltIns({{"forward", "Accelerate", "Up"}, {"fire", "Fire", "Space"}}),
+         {"Actions.cfg, line 1: the key NoSuchKey of forward is unknown", "Actions.cfg, line 2 left out",
+          "Actions.cfg, line 4: fire has no key", "forward takes its built-in key Up",
+          "fire takes its built-in key Space", "backward takes its built-in key Down"}},
+        {"taken",
+         "forward;Accelerate;Nope\r\njump;Jump;Up\r\n;Nameless;Space\r\n",
+         WithBuiltIns({{"forward", "Accelerate", "undefined"}, {"jump", "Jump", "Up"}}),
+         {"Actions.cfg, line 1: the key Nope of forward is unknown", "Actions.cfg, line 3 left out",
+          "forward keeps no key: its built-in key Up is jump's", "fire takes its built-in key Space"}},
+        {"undefined in a damaged file",
+         "fire;Fire;undefined\r\nmine;Drop a mine;Space\r\nnoise\r\n",
+         WithBuiltIns({{"fire", "Fire", "undefined"}, {"mine", "Drop a mine", "Space"}}),
+         {"Actions.cfg, line 3 left out", "fire keeps no key: its built-in key Space is mine's"}},
+        {"written by the game",
+         "fire;Fire;undefined\r\nmine;Drop a mine;Space\r\njump;Jump;J\r\n",
+         {{"fire", "Fire", "undefined"}, {"mine", "Drop a mine", "Space"}, {"jump", "Jump", "J"}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WorkingFolder folder;
+        folder.Write("Actions.cfg", c.file);
+        TPtr<CNInput> input(new CNInput);
+        const std::string log = testsupport::LogOf([&] { EXPECT_TRUE(input->Start()); });
+        EXPECT_EQ(Bindings(*input), c.bindings);
+        for (const std::string& line : c.logged) EXPECT_NE(log.find(line), std::string::npos) << line << " in " << log;
+        if (c.logged.empty()) {
+            EXPECT_EQ(log, "");
+        }
+        for (const Binding& binding : c.bindings) {
+            const uint8_t code = platform::FindKeyCode(binding.key);
+            if (code != 0 && binding.key != "undefined") {
+                EXPECT_EQ(input->GetKeyBinding(code).actionName, binding.action) << "the keyboard follows";
+            }
+        }
+        ASSERT_EQ(input->WriteActions("Actions.cfg"), 0);
+        EXPECT_EQ(testsupport::LogOf([&] { EXPECT_EQ(Loaded("Actions.cfg"), c.bindings); }), "");
     }
 }
 
