@@ -108,6 +108,24 @@ TEST_F(ProgramTest, KeepsTheSettingsAndBindingsItFinds) {
     EXPECT_EQ(input->GetActionMap().at("zoom").keyName, "mlb");
 }
 
+// An Actions.cfg damaged by hand: the log names each damaged line, and the game's actions take
+// their keys back, so the file written at exit holds the built-in bindings and no garbage.
+TEST_F(ProgramTest, ADamagedActionsCfgIsNamedInTheLogAndWrittenBackMended) {
+    std::ofstream(Folder() / "Actions.cfg", std::ios::binary)
+        << std::string("forward;Accelerate;NoSuchKey\r\n\xff\xfe") + '\0' + "\r\nfire;Fire\r\n";
+
+    const ProgramResult result = Run();
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    for (const char* line : {"Actions.cfg, line 1: the key NoSuchKey of forward is unknown",
+                             "Actions.cfg, line 2 left out", "Actions.cfg, line 4: fire has no key"}) {
+        EXPECT_NE(result.errors.find(line), std::string::npos) << line << " is in the log: " << result.errors;
+    }
+    EXPECT_EQ(Bytes("Actions.cfg"),
+              "forward;Accelerate;Up\r\nfire;Fire;Space\r\nbackward;Brake and reverse;Down\r\nleft;Turn left;Left\r\n"
+              "right;Turn right;Right\r\nmine;Drop a mine;LCtrl\r\nsuper;Super weapon;LShift\r\n"
+              "next_weapon;Next weapon;mwheel1\r\nprev_weapon;Previous weapon;mwheel2\r\n");
+}
+
 // A config.cfg damaged by hand: each line that is not read is named in the log with its number,
 // the game starts with the defaults of those settings and the player's other ones, keeps the
 // damaged file as config.cfg.refused and writes a clean one, so the next start is as good.
