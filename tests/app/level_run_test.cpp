@@ -331,7 +331,7 @@ TEST_F(LevelRunTest, AfterATurnTheCameraSettlesBehindTheCar) {
 
 // The real program with VX_LEVEL set plays the sample level from main.lua. Each test is one run,
 // and checks at the exit what a run without a level reports too (ProgramTest): no engine object
-// outlives the game.
+// outlives the game, and the main script ends without an error.
 class LevelProgramTest : public ::testing::Test {
 protected:
     void SetUp() override { testsupport::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path()); }
@@ -352,6 +352,7 @@ protected:
         const apptest::ProgramResult result = apptest::RunProgram(run);
         EXPECT_EQ(result.exitCode, 0) << result.errors;
         EXPECT_EQ(LiveObjectsAtExit(result.errors), 0) << "the level and its weapons leave nothing behind";
+        EXPECT_EQ(result.errors.find("Script main failed"), std::string::npos) << result.errors;
         SPImage image;
         std::string error;
         EXPECT_TRUE(apptest::ReadScreenshot(shot, image, error)) << error;
