@@ -252,9 +252,9 @@ int32_t CPFileWriter::WriteString(const std::string& text) {
 }
 
 bool CPFileWriter::CanSave(const std::string& path) {
-    std::string target;
-    return platform::ResolveForWriting(path, target) && !IsReadOnly(target) &&
-           access(FolderOf(target).c_str(), W_OK | X_OK) == 0;
+    std::string target, folder;
+    return platform::PlanWriting(path, target, folder) && !IsReadOnly(target) &&
+           access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 bool CPFileWriter::Prepare(std::string& target, std::vector<uint8_t>& bytes) const {

@@ -39,9 +39,9 @@ public:
     // rename), and it is swapped back when the second cannot be put in place. Where the file
     // system has no exchanging rename, a first file that exists is never replaced.
     static int32_t SaveBoth(const CPFileWriter& first, const CPFileWriter& second);
-    // Whether Save could replace the file at path now, found out without touching it: the path
-    // resolves for writing (missing folders are created), the file is not read-only and its
-    // folder takes new files.
+    // Whether Save could replace the file at path now, found out without creating or touching
+    // anything: the path resolves for writing, the file is not read-only and the deepest of its
+    // folders that exists takes new entries (the file, or the first missing folder).
     static bool CanSave(const std::string& path);
 
     const std::vector<uint8_t>& GetBuffer() const { return m_buffer; }

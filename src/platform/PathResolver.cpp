@@ -156,26 +156,42 @@ std::string MatchComponent(const std::string& folder, const std::string& compone
     return name;
 }
 
-// Finds or creates the folders of a path to write (the first match of each, missing ones made
-// as written) and leaves the file's name in lastComponent.
-bool MakeFolders(const std::string& path, std::string& folder, std::string& lastComponent) {
+// Finds the folders of a path to write (the first match of each) and leaves the file's name in
+// lastComponent and the deepest folder that exists in existing. Missing folders are made as
+// written when create is set; otherwise they are only named, and none may be in the way of a file.
+bool WalkFolders(const std::string& path, bool create, std::string& folder, std::string& lastComponent,
+                 std::string& existing) {
     std::vector<std::string> components;
     if (!NormalisedComponents(path, components) || components.empty()) return false;
     lastComponent = components.back();
     components.pop_back();
     folder = StartFolder(path);
+    existing = folder;
+    bool missing = false;
     for (const std::string& component : components) {
-        std::string name = MatchComponent(folder, component, Kind::Directory);
+        std::string name = missing ? std::string() : MatchComponent(folder, component, Kind::Directory);
         if (name.empty()) {
-            std::error_code error;
-            fs::create_directory(Join(folder, component), error);
-            InvalidateListings();
-            if (error || KindOf(Join(folder, component)) != Kind::Directory) return false;
+            if (!missing && KindOf(Join(folder, component)) != Kind::None) return false;
+            if (create) {
+                std::error_code error;
+                fs::create_directory(Join(folder, component), error);
+                InvalidateListings();
+                if (error || KindOf(Join(folder, component)) != Kind::Directory) return false;
+            }
+            missing = !create;
             name = component;
         }
         folder = Join(folder, name);
+        if (!missing) existing = folder;
     }
     return true;
+}
+
+// The file WalkFolders leads to: false when its name matches a folder or something not a file.
+bool FileToWrite(const std::string& folder, const std::string& last, std::string& resolved) {
+    if (!MatchComponent(folder, last, Kind::Directory).empty()) return false;
+    resolved = Join(folder, last);
+    return KindOf(resolved) == Kind::None;
 }
 
 }  // namespace
@@ -195,10 +211,20 @@ bool ResolveDirectory(const std::string& path, std::string& resolved) {
 
 bool ResolveForWriting(const std::string& path, std::string& resolved) {
     if (FindFirst(path, Kind::File, resolved)) return true;
-    std::string folder, last;
-    if (!MakeFolders(path, folder, last) || !MatchComponent(folder, last, Kind::Directory).empty()) return false;
-    resolved = Join(folder, last);
-    return KindOf(resolved) == Kind::None;
+    std::string folder, last, existing;
+    return WalkFolders(path, true, folder, last, existing) && FileToWrite(folder, last, resolved);
+}
+
+bool PlanWriting(const std::string& path, std::string& resolved, std::string& existingFolder) {
+    if (FindFirst(path, Kind::File, resolved)) {
+        existingFolder = fs::path(resolved).parent_path().string();
+    } else {
+        std::string folder, last;
+        if (!WalkFolders(path, false, folder, last, existingFolder) || !FileToWrite(folder, last, resolved))
+            return false;
+    }
+    if (existingFolder.empty()) existingFolder = ".";
+    return true;
 }
 
 std::vector<DirectoryEntry> ListGameFolder(const std::string& path) {

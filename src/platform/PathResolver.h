@@ -33,6 +33,11 @@ bool ResolveDirectory(const std::string& path, std::string& resolved);
 // are created (named as written) and the name is taken as written. False when a folder cannot be
 // created or the last component names a folder (in any case).
 bool ResolveForWriting(const std::string& path, std::string& resolved);
+// What ResolveForWriting would give for a game path, found without creating anything: the file in
+// resolved, and in existingFolder the deepest of its folders that exists now (where the first
+// missing folder, or else the file, would be made). False where ResolveForWriting would fail on
+// what exists now (a file in the place of a folder, a folder in the place of the file).
+bool PlanWriting(const std::string& path, std::string& resolved, std::string& existingFolder);
 
 // The folders and regular files of every folder a game path names (all its case variants; a
 // name found in several is listed once), sorted by name.

@@ -201,6 +201,20 @@ TEST_F(ReplayTest, ARunKilledInTheMiddleLeavesARecordingThatReplays) {
     EXPECT_EQ(first.state, second.state);
 }
 
+// The folders of a recording that does not exist yet are made with its file, once the game has
+// something to record: a start refused after the check of VX_RECORD leaves no trace.
+TEST_F(ReplayTest, ARecordingsNewFoldersAreMadeOnlyByARunThatRecords) {
+    const RunOutcome refused = Run({{"VX_RECORD", "newdir/sub/run.rec"}, {"VX_SEED", "twelve"}});
+    EXPECT_EQ(refused.result.exitCode, 2) << refused.result.errors;
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "newdir"));
+
+    const RunOutcome recorded = Run({{"VX_RECORD", "newdir/sub/run.rec"}, {"VX_FRAMES", "20"}});
+    ASSERT_EQ(recorded.result.exitCode, 0) << recorded.result.errors;
+    platform::InputRecording recording;
+    ASSERT_TRUE(ReadRecording(m_folder.Path() / "newdir/sub/run.rec", recording));
+    EXPECT_GT(recording.passCount, 0u);
+}
+
 // A recording is the most precious file a run names: a start that ends before the game has
 // anything to record leaves the file of an earlier run exactly as it was.
 TEST_F(ReplayTest, AStartThatEndsBeforeTheGameKeepsTheRecordingItNames) {

@@ -203,6 +203,15 @@ TEST_F(FilesTest, SaveFailsOnReadOnlyFilesAndFolders) {
     EXPECT_TRUE(fs::is_directory("folder.sav"));
 }
 
+// The start-up checks of the files a run will write ask CanSave, which must leave no trace: a
+// refused start creates no folder either.
+TEST_F(FilesTest, CanSaveCreatesNoFolder) {
+    EXPECT_TRUE(CPFileWriter::CanSave("new/sub/run.rec"));
+    EXPECT_FALSE(fs::exists("new"));
+    WriteDiskFile("file", "x");
+    EXPECT_FALSE(CPFileWriter::CanSave("file/sub/run.rec")) << "a file stands where a folder would go";
+}
+
 // Links planted where the writer puts its temporary file or the file itself never carry the
 // bytes to the file they point at.
 TEST_F(FilesTest, PlantedLinksLeaveTheirVictimUntouched) {

@@ -180,6 +180,32 @@ TEST_F(PathResolverTest, WritingRefusesFolderTargetsAndFileFolders) {
     EXPECT_FALSE(platform::ResolveForWriting(GamePath("Data\\.."), resolved));
 }
 
+// Planning a write names what ResolveForWriting would write and the deepest folder that exists,
+// and creates nothing.
+TEST_F(PathResolverTest, PlanningAWriteCreatesNothing) {
+    const struct {
+        const char* request;
+        const char* file;    // relative disk path, or null when the write is refused
+        const char* folder;  // the deepest existing folder, relative
+    } cases[] = {
+        {"data\\levels\\MAP.LVL", "Data/Levels/Map.lvl", "Data/Levels"},
+        {"DATA\\Levels\\new.lvl", "Data/Levels/new.lvl", "Data/Levels"},
+        {"Data\\New\\Sub\\run.rec", "Data/New/Sub/run.rec", "Data"},
+        {"Data\\folder.txt", nullptr, nullptr},
+        {"Data\\Levels\\Map.lvl\\inner.txt", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string resolved, folder;
+        const bool planned = platform::PlanWriting(GamePath(c.request), resolved, folder);
+        EXPECT_EQ(planned, c.file != nullptr) << c.request;
+        if (!planned || !c.file) continue;
+        EXPECT_EQ(fs::path(resolved), fs::path(DiskPath(c.file))) << c.request;
+        EXPECT_EQ(fs::path(folder), fs::path(DiskPath(c.folder))) << c.request;
+    }
+    EXPECT_FALSE(fs::exists(m_root / "Data/New"));
+    EXPECT_FALSE(fs::exists(m_root / "Data/Levels/new.lvl"));
+}
+
 TEST_F(PathResolverTest, ListingsFollowChangesMadeByOthers) {
     std::string resolved;
     EXPECT_FALSE(platform::ResolveFile(GamePath("dup\\LATER.txt"), resolved));
