@@ -1,8 +1,7 @@
 #include "Input/NInput.h"
 
-#include <vector>
-
 #include <algorithm>
+#include <vector>
 
 #include "core/PFile.h"
 #include "core/PFileWriter.h"
