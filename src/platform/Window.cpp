@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstring>
+
 namespace platform {
 namespace {
 
@@ -32,6 +34,10 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool fullScreen = false;
+    // SDL's offscreen driver draws into a pbuffer, whose swap shows nothing and does not even end
+    // the frame: the software GL driver would keep every frame's unfinished work and grow by
+    // hundreds of KB a frame. The swap there finishes the frame instead, as a shown one would be.
+    bool swapShowsNothing = false;
 
     ~Impl() {
         Close();
@@ -64,6 +70,8 @@ struct Window::Impl {
         // A driver that cannot change it keeps its own; the game runs either way.
         SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
         fullScreen = config.fullScreen;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        swapShowsNothing = driver && std::strcmp(driver, "offscreen") == 0;
         return true;
     }
 
@@ -113,7 +121,10 @@ bool Window::IsFullScreen() const { return impl_->fullScreen; }
 
 int32_t Window::SwapInterval() const { return SDL_GL_GetSwapInterval(); }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(impl_->window); }
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(impl_->window);
+    if (impl_->swapShowsNothing) glFinish();
+}
 
 void Window::SetRelativeMouse(bool on) { SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE); }
 

@@ -30,6 +30,7 @@ public:
     bool IsFullScreen() const;
     // The swap interval in effect: 0 immediate presentation, 1 synchronised with the display.
     int32_t SwapInterval() const;
+    // Shows the drawn frame; headless, where nothing is shown, waits until it is drawn.
     void SwapBuffers();
     // Relative mouse mode is on while the window is active.
     void SetRelativeMouse(bool on);

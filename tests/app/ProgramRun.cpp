@@ -3,6 +3,7 @@
 #include <linux/capability.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,7 +82,11 @@ StartedProgram::~StartedProgram() {
 }
 
 bool StartedProgram::Ended() {
-    if (!ended_ && child_ > 0) ended_ = waitpid(child_, &status_, WNOHANG) == child_;
+    rusage usage{};
+    if (!ended_ && child_ > 0 && wait4(child_, &status_, WNOHANG, &usage) == child_) {
+        ended_ = true;
+        peakResidentKb_ = usage.ru_maxrss;
+    }
     return ended_;
 }
 
@@ -100,6 +105,7 @@ ProgramResult StartedProgram::Wait() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     result.exitCode = ExitCode(status_);
+    result.peakResidentKb = peakResidentKb_;
     result.output = ReadBytes(streams_ / "stdout.txt");
     result.errors = ReadBytes(streams_ / "stderr.txt");
     return result;

@@ -30,9 +30,10 @@ struct ProgramRun {
 };
 
 struct ProgramResult {
-    int exitCode = -1;   // -1 when the program did not exit by itself
-    std::string output;  // standard output
-    std::string errors;  // standard error
+    int exitCode = -1;        // -1 when the program did not exit by itself
+    std::string output;       // standard output
+    std::string errors;       // standard error
+    long peakResidentKb = 0;  // the most memory the program held resident, in KiB (0 when killed)
 };
 
 // Runs the program and waits for it (at most its time limit; it is killed after that).
@@ -63,5 +64,6 @@ private:
     std::chrono::seconds timeLimit_;
     bool ended_ = false;
     int status_ = 0;
+    long peakResidentKb_ = 0;
 };
 }  // namespace apptest
