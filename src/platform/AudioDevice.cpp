@@ -7,6 +7,7 @@
 #include <AL/alc.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -44,6 +45,9 @@ struct AudioDevice::Impl {
 std::unique_ptr<AudioDevice> AudioDevice::Open(int32_t frequency, std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->device = alcOpenDevice(nullptr);
+    // OpenAL Soft's log (LibraryMessages.h) is a buffered stream: what it said while opening goes
+    // to the log now, not when the program exits (and its last lines may be lost).
+    std::fflush(nullptr);
     KeepNumericLocaleC();
     if (!impl->device) {
         error = "Cannot open the sound device";
