@@ -427,9 +427,9 @@ void BusiestMissionFrame(benchmark::State& state) {
         CPApplication application;
         application.Init();
         GetKernel()->AddTask(loadTask);
-        SetTaskObserver(&meter);
+        IPTaskObserver::Install(&meter);
         const int result = application.Run();
-        SetTaskObserver(nullptr);
+        IPTaskObserver::Uninstall(&meter);
         platform::GetInputTape().Stop();
         meter.AbandonScriptCounters();
         if (result != 0) Fail(state, "the game failed: " + application.StartFailure());

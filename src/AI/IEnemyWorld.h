@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "core/HookSlot.h"
 #include "core/PSmartPointer.h"
 #include "math/PVector3.h"
 
@@ -11,7 +12,7 @@ struct SPRayQuery;
 // sphere tests that show what stands around them, and the list of enemy models those tests see.
 // The game layer installs it (the level does while it exists); without it an enemy has no car to
 // hunt and stays in its state.
-class IEnemyWorld {
+class IEnemyWorld : public THookSlot<IEnemyWorld> {
 public:
     using Objects = std::vector<TPtr<CPGameObject>>;
 
@@ -26,17 +27,6 @@ public:
     virtual void AddEnemyObject(const TPtr<CPGameObject>& object) = 0;
     virtual void RemoveObject(const CPGameObject* object) = 0;
 
-    // The installed world, or null.
-    static IEnemyWorld* Installed() { return s_installed; }
-    static void Install(IEnemyWorld* world) { s_installed = world; }
-    // Removes the world if it is the installed one.
-    static void Uninstall(const IEnemyWorld* world) {
-        if (s_installed == world) s_installed = nullptr;
-    }
-
 protected:
     ~IEnemyWorld() = default;
-
-private:
-    static inline IEnemyWorld* s_installed = nullptr;
 };

@@ -178,7 +178,8 @@ void CNInput::ScanMouse() {
         ScanBoundButton(button, (mouse.buttons[button] & kKeyDown) != 0, m_cursorX, m_cursorY);
     }
     ScanMiddleButton((mouse.buttons[2] & kKeyDown) != 0, m_cursorX, m_cursorY);
-    if ((m_cursorX != x || m_cursorY != y) && m_mouseListener) m_mouseListener->OnMouseMove(m_cursorX, m_cursorY);
+    if ((m_cursorX != x || m_cursorY != y) && INMouseListener::Installed())
+        INMouseListener::Installed()->OnMouseMove(m_cursorX, m_cursorY);
 }
 
 void CNInput::ScanWheel(int32_t wheel) {
@@ -209,12 +210,12 @@ void CNInput::ScanBoundButton(int32_t button, bool down, float x, float y) {
             return;
         }
         if (wasDown) return;
-        if (m_mouseListener) m_mouseListener->OnButtonDown(button, x, y);
+        if (INMouseListener* listener = INMouseListener::Installed()) listener->OnButtonDown(button, x, y);
         if (const std::string* action = FindActionOnKey(key))
             SendToScripts("action_listener", "key_action", *action + ",1");
         wasDown = true;
     } else if (!m_assignKey && wasDown) {
-        if (m_mouseListener) m_mouseListener->OnButtonUp(button, x, y);
+        if (INMouseListener* listener = INMouseListener::Installed()) listener->OnButtonUp(button, x, y);
         if (const std::string* action = FindActionOnKey(key))
             SendToScripts("action_listener", "key_action", *action + ",0");
         wasDown = false;
@@ -226,10 +227,10 @@ void CNInput::ScanMiddleButton(bool down, float x, float y) {
     if (down == wasDown) return;
     wasDown = down;
     if (down) {
-        if (m_mouseListener) m_mouseListener->OnButtonDown(2, x, y);
+        if (INMouseListener* listener = INMouseListener::Installed()) listener->OnButtonDown(2, x, y);
         SendToScripts("action_listener", "key_action", "mouse2,1");
     } else {
-        if (m_mouseListener) m_mouseListener->OnButtonUp(2, x, y);
+        if (INMouseListener* listener = INMouseListener::Installed()) listener->OnButtonUp(2, x, y);
         SendToScripts("action_listener", "key_action", "mouse2,0");
     }
 }

@@ -72,9 +72,6 @@ public:
     // The cursor in screen pixels, truncated toward zero.
     void GetMousePosition(int32_t& x, int32_t& y) const;
 
-    // Receives the cursor's movement and the buttons; null for none. Not owned.
-    void SetMouseListener(INMouseListener* listener) { m_mouseListener = listener; }
-
 private:
     void ClearBindings();
     // Appends the line's action to the action list and binds it.
@@ -98,7 +95,6 @@ private:
     std::array<bool, 3> m_buttonDown{};
     float m_cursorX = 0.0f;
     float m_cursorY = 0.0f;
-    INMouseListener* m_mouseListener = nullptr;
 
     std::array<uint8_t, 256> m_current{};
     std::array<uint8_t, 256> m_previous{};

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "core/HookSlot.h"
 #include "core/PSmartPointer.h"
 #include "math/PVector3.h"
 #include "Render/BodyShape.h"
@@ -10,24 +11,13 @@ class CPGameObject;
 
 // Makes the physics bindings of the scene objects the object loader reads from model files.
 // Physics installs its maker at start-up; without one the loaded objects get no binding.
-class IBodyBindingMaker {
+class IBodyBindingMaker : public THookSlot<IBodyBindingMaker> {
 public:
     // A binding for the owner: the main box (height, side x, side y), the mass (below 0 an animated
     // body) and the collision shapes.
     virtual TPtr<IBodyBinding> MakeBinding(CPGameObject& owner, const PVector3& mainSizes, float mass,
                                            const std::vector<BodyShape>& shapes) = 0;
 
-    // The installed maker, or null.
-    static IBodyBindingMaker* Installed() { return s_installed; }
-    static void Install(IBodyBindingMaker* maker) { s_installed = maker; }
-    // Removes the maker if it is the installed one.
-    static void Uninstall(const IBodyBindingMaker* maker) {
-        if (s_installed == maker) s_installed = nullptr;
-    }
-
 protected:
     ~IBodyBindingMaker() = default;
-
-private:
-    static inline IBodyBindingMaker* s_installed = nullptr;
 };

@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 
+#include "core/HookSlot.h"
+
 class CPGameObject;
 
 // The game's rules for damage to scene objects: how hard hits count, which objects are targets
 // now, and what a destroyed target is worth. The game layer installs them (the level does while it
 // exists); without them every hit counts as given and nothing is a target.
-class ISceneGameRules {
+class ISceneGameRules : public THookSlot<ISceneGameRules> {
 public:
     // What every hit is multiplied by.
     virtual float GetDamageFactor() const = 0;
@@ -16,17 +18,6 @@ public:
     // The target was destroyed: it leaves the target lists and its reward is paid.
     virtual void OnTargetDestroyed(const CPGameObject& object, float reward) = 0;
 
-    // The installed rules, or null.
-    static ISceneGameRules* Installed() { return s_installed; }
-    static void Install(ISceneGameRules* rules) { s_installed = rules; }
-    // Removes the rules if they are the installed ones.
-    static void Uninstall(const ISceneGameRules* rules) {
-        if (s_installed == rules) s_installed = nullptr;
-    }
-
 protected:
     ~ISceneGameRules() = default;
-
-private:
-    static inline ISceneGameRules* s_installed = nullptr;
 };

@@ -9,11 +9,9 @@ bool g_windowActive = true;
 
 namespace {
 
-IPTaskObserver* g_taskObserver = nullptr;
-
 // An observer removed during the update still hears of its end.
 void UpdateTask(IPTask& task) {
-    IPTaskObserver* observer = g_taskObserver;
+    IPTaskObserver* observer = IPTaskObserver::Installed();
     if (!observer) {
         task.Update();
         return;
@@ -28,8 +26,6 @@ bool Holds(const CPKernel::TaskList& list, const TPtr<IPTask>& task) {
 }
 
 }  // namespace
-
-void SetTaskObserver(IPTaskObserver* observer) { g_taskObserver = observer; }
 
 CPKernel::CPKernel() = default;
 
@@ -76,7 +72,7 @@ void CPKernel::KillAllTasks() {
 }
 
 void CPKernel::RunTaskPass() {
-    if (g_taskObserver) g_taskObserver->PassStarting();
+    if (IPTaskObserver* observer = IPTaskObserver::Installed()) observer->PassStarting();
     auto entry = m_active.begin();
     while (entry != m_active.end()) {
         IPTask* task = entry->Get();
@@ -88,7 +84,7 @@ void CPKernel::RunTaskPass() {
             ++entry;  // read after Update, so tasks it inserted behind this one run in this pass
         }
     }
-    if (g_taskObserver) g_taskObserver->PassFinished();
+    if (IPTaskObserver* observer = IPTaskObserver::Installed()) observer->PassFinished();
 }
 
 bool CPKernel::HandleOneMessage(bool& quitting) {

@@ -78,6 +78,6 @@ public:
 void InstallWeaponHooks() {
     static LevelWeaponWorld levelWorld;
     static GameAnswers answers;
-    SetGameWeaponWorld(&levelWorld);
+    IPWeaponWorld::Install(&levelWorld);
     IWeaponsGame::Install(&answers);
 }

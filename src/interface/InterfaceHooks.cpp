@@ -1,6 +1,6 @@
 #include "interface/InterfaceHooks.h"
 
-#include "Input/NInput.h"
+#include "Input/NMouseListener.h"
 #include "interface/PInterface.h"
 #include "script/ElementLocks.h"
 
@@ -26,6 +26,6 @@ ScreenElementLocks g_elementLocks;
 }  // namespace
 
 void InstallInterfaceHooks() {
-    if (CNInput* input = GetInput()) input->SetMouseListener(&g_mouseListener);
-    SetElementLocks(&g_elementLocks);
+    INMouseListener::Install(&g_mouseListener);
+    IPElementLocks::Install(&g_elementLocks);
 }

@@ -6,6 +6,7 @@
 
 #include "core/PFile.h"
 #include "core/PLog.h"
+#include "script/ScriptFunctionSlots.h"
 #include "script/ScriptHandles.h"
 #include "script/ScriptRandom.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 // The registry key under which a state keeps its script.
 char g_scriptKey;
-
-const luaL_Reg* g_engineTable = nullptr;
-const luaL_Reg* g_gameTable = nullptr;
-const luaL_Reg* g_interfaceTable = nullptr;
 
 // The libraries of every state, in the order they are opened.
 constexpr luaL_Reg kLibraries[] = {
@@ -54,13 +51,6 @@ CPLuaScript::CPLuaScript() = default;
 CPLuaScript::~CPLuaScript() { CloseState(); }
 
 std::string CPLuaScript::GetClassName() const { return "CPLuaScript-" + m_name; }
-
-void CPLuaScript::SetEngineTable(const luaL_Reg* engine) { g_engineTable = engine; }
-
-void CPLuaScript::SetGameTables(const luaL_Reg* game, const luaL_Reg* iface) {
-    g_gameTable = game;
-    g_interfaceTable = iface;
-}
 
 int32_t CPLuaScript::Load(const std::string& name) {
     m_name = name;
@@ -102,9 +92,9 @@ int CPLuaScript::PopulateState(lua_State* state) {
     lua_settop(state, 0);
     OpenLibraries(state);
     RegisterGlobal(state, "Update", ScriptUpdate);
-    RegisterTable(state, g_engineTable);
-    RegisterTable(state, g_gameTable);
-    RegisterTable(state, g_interfaceTable);
+    RegisterTable(state, EngineFunctionsSlot::Installed());
+    RegisterTable(state, GameFunctionsSlot::Installed());
+    RegisterTable(state, InterfaceFunctionsSlot::Installed());
     lua_pushlightuserdata(state, &g_scriptKey);
     lua_pushlightuserdata(state, script);
     lua_settable(state, LUA_REGISTRYINDEX);

@@ -22,8 +22,8 @@ struct luaL_Reg;
 // message (which names the line); when it runs, it stops, gives back the references it holds
 // and calls its failure handler.
 //
-// Every state holds, as globals: "Update", the engine table (SetEngineTable), the game's two
-// tables (SetGameTables) and "globalObject", the script's own handle.
+// Every state holds, as globals: "Update", the installed function tables (ScriptFunctionSlots.h)
+// and "globalObject", the script's own handle.
 //
 // The script's commands wait in a queue, first in, first out. The current command is the oldest
 // while the script is reading it, and stays in the queue until the script asks for the next one.
@@ -87,15 +87,6 @@ public:
     const CPScriptCommand* GetCurrentCommand() const { return m_hasCurrent ? &m_queue.Oldest() : nullptr; }
     // Commands in the queue, the current one included.
     int32_t GetQueueLength() const { return static_cast<int32_t>(m_queue.Size()); }
-
-    // The engine's function table, registered in every state created from now on before the
-    // game's tables; the layers above the host install it. It ends at its first entry without a
-    // name; null registers nothing.
-    static void SetEngineTable(const luaL_Reg* engine);
-    // The game's two function tables, registered in every state created from now on after the
-    // engine functions, the game table first. Each ends at its first entry without a name; null
-    // registers nothing.
-    static void SetGameTables(const luaL_Reg* game, const luaL_Reg* iface);
 
     // The global "Update": ends the script's frame by yielding the number 7.
     static int ScriptUpdate(lua_State* state);

@@ -252,7 +252,7 @@ int SetFade(lua_State* state) {
 int SetButtonLocked(lua_State* state, bool locked) {
     IPMMObject* screen = ToObject(state, 1);
     const std::string element = luaL_checkstring(state, 2);
-    IPElementLocks* locks = GetElementLocks();
+    IPElementLocks* locks = IPElementLocks::Installed();
     if (locks && screen) locks->SetElementLocked(screen, element, locked);
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <lua.hpp>
 
-#include "script/PLuaScript.h"
+#include "script/ScriptFunctionSlots.h"
 #include "script/ScriptNumbers.h"
 #include "scriptapi/AIFunctions.h"
 #include "scriptapi/AnimationFunctions.h"
@@ -179,6 +179,7 @@ const luaL_Reg* GetGameFunctions() { return kGameFunctions; }
 const luaL_Reg* GetInterfaceFunctions() { return kInterfaceFunctions; }
 
 void RegisterGameFunctionTables() {
-    CPLuaScript::SetEngineTable(GetEngineFunctions());
-    CPLuaScript::SetGameTables(kGameFunctions, kInterfaceFunctions);
+    EngineFunctionsSlot::Install(GetEngineFunctions());
+    GameFunctionsSlot::Install(kGameFunctions);
+    InterfaceFunctionsSlot::Install(kInterfaceFunctions);
 }

@@ -3,7 +3,7 @@
 struct luaL_Reg;
 
 // The game's two registration tables of script functions, registered in every script state after
-// the engine table (CPLuaScript::SetGameTables), game table first. Each holds, in registration
+// the engine table (ScriptFunctionSlots.h), game table first. Each holds, in registration
 // order, the functions built so far, and ends with a null name.
 const luaL_Reg* GetGameFunctions();
 const luaL_Reg* GetInterfaceFunctions();

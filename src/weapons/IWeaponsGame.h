@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "core/HookSlot.h"
 #include "math/PVector3.h"
 
 class CPBonus;
@@ -11,7 +12,7 @@ class CPGameObject;
 // of heavy explosions, what a bonus does for the player's car, and the texts pick-ups show. The
 // game installs its answers at start-up; without them no mine layer is known, nothing shakes, no
 // bonus but slow motion is of use and pick-ups show no text.
-class IWeaponsGame {
+class IWeaponsGame : public THookSlot<IWeaponsGame> {
 public:
     // The trigger radius of the named mine layer; none when the game has no record of it.
     virtual std::optional<float> FindMineTriggerRadius(const std::string& mineLayer) const = 0;
@@ -24,13 +25,6 @@ public:
     // The text of the key; none when the game has no texts.
     virtual std::optional<std::string> FindText(const std::string& key) const = 0;
 
-    // The installed answers, or null.
-    static IWeaponsGame* Installed() { return s_installed; }
-    static void Install(IWeaponsGame* game) { s_installed = game; }
-
 protected:
     ~IWeaponsGame() = default;
-
-private:
-    static inline IWeaponsGame* s_installed = nullptr;
 };

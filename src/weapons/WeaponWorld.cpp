@@ -18,20 +18,14 @@ public:
     CPGameObject* GetPlayerCar() override { return nullptr; }
 };
 
-IPWeaponWorld* g_installedWorld = nullptr;
-IPWeaponWorld* g_gameWorld = nullptr;
-
 }  // namespace
 
 IPWeaponWorld& GetWeaponWorld() {
     static EmptyWeaponWorld emptyWorld;
-    if (g_installedWorld) return *g_installedWorld;
-    return g_gameWorld ? *g_gameWorld : emptyWorld;
+    if (IPWeaponWorld* world = WeaponWorldOverride::Installed()) return *world;
+    if (IPWeaponWorld* world = IPWeaponWorld::Installed()) return *world;
+    return emptyWorld;
 }
-
-void SetWeaponWorld(IPWeaponWorld* world) { g_installedWorld = world; }
-
-void SetGameWeaponWorld(IPWeaponWorld* world) { g_gameWorld = world; }
 
 bool MissRay(SPRayQuery& query) {
     query.hitPoint = query.origin + query.direction * query.distance;

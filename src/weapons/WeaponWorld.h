@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "core/HookSlot.h"
 #include "core/PSmartPointer.h"
 #include "math/PVector3.h"
 #include "Render/PRayQuery.h"
@@ -9,9 +10,10 @@ class CPGameObject;
 
 // What the weapon objects ask of the world around them: segment tests, the objects that touch a
 // sphere, the living enemies in a wedge ahead of a homing shot, the eye that camera-facing
-// streaks turn to, and the player's car. The game installs the level's answers at start-up; a
-// scene without a level (a test, a benchmark) installs its own.
-class IPWeaponWorld {
+// streaks turn to, and the player's car. The game installs the level's answers at start-up in
+// this slot (IPWeaponWorld::Install); a scene without a level (a test, a benchmark) installs its
+// own over them in WeaponWorldOverride.
+class IPWeaponWorld : public THookSlot<IPWeaponWorld> {
 public:
     virtual ~IPWeaponWorld() = default;
     // The full segment test; enemies says whether the enemies are tested.
@@ -31,13 +33,12 @@ public:
     virtual CPGameObject* GetPlayerCar() = 0;
 };
 
-// The world the weapons use: the installed one, else the game's, else one where nothing is hit
-// or found and there is no car.
+// A world that takes the place of the game's while it is installed.
+using WeaponWorldOverride = THookSlot<IPWeaponWorld, struct WeaponWorldOverrideTag>;
+
+// The world the weapons use: the override, else the game's, else one where nothing is hit or
+// found and there is no car.
 IPWeaponWorld& GetWeaponWorld();
-// Installs a world (not owned); null goes back to the game's.
-void SetWeaponWorld(IPWeaponWorld* world);
-// The game's world (not owned), installed at start-up.
-void SetGameWeaponWorld(IPWeaponWorld* world);
 // The answer of a segment test that hits nothing: the hit point at the segment's end; false.
 bool MissRay(SPRayQuery& query);
 // The two ground lines through position along the heading turned by +angle and by -angle about

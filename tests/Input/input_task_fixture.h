@@ -57,9 +57,10 @@ protected:
                                     "while true do Update() end\n"));
         m_input = new CNInput;
         ASSERT_TRUE(m_input->Start());
-        m_input->SetMouseListener(&m_listener);
+        INMouseListener::Install(&m_listener);
     }
     void TearDown() override {
+        INMouseListener::Uninstall(&m_listener);
         m_input = nullptr;
         m_scripts.Stop();
         m_kernel.reset();

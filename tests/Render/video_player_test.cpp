@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Render/PAVIPlayer.h"
+#include "script/ScriptFunctionSlots.h"
 #include "Render/PTextureCache.h"
 #include "core/PGlobalTimer.h"
 #include "core/Result.h"
@@ -71,8 +72,9 @@ technique Textured { pass { Lighting = false; CullMode = None; ZEnable = false;
     void TearDown() override {
         platform::GetInputTape().Stop();
         m_scripts.Stop();
-        CPLuaScript::SetEngineTable(nullptr);
-        CPLuaScript::SetGameTables(nullptr, nullptr);
+        EngineFunctionsSlot::Install(nullptr);
+        GameFunctionsSlot::Install(nullptr);
+        InterfaceFunctionsSlot::Install(nullptr);
         RendererTest::TearDown();
         g_screenBPP = 16;
         g_frameDelta = 0.0f;

@@ -323,10 +323,10 @@ private:
 
 TEST_F(KernelTest, TheObserverSeesEachPassAndEachUpdateUntilItIsRemoved) {
     TraceObserver observer(h.trace);
-    SetTaskObserver(&observer);
+    IPTaskObserver::Install(&observer);
     auto a = h.Add("A", 1);
     auto b = h.Add("B", 2);
-    b->actions[2] = [&] { SetTaskObserver(nullptr); };
+    b->actions[2] = [&] { IPTaskObserver::Uninstall(&observer); };
     h.KillAllAt(a, 3);
     // Removed during B's update, it still hears of that update's end, then of nothing more.
     EXPECT_EQ(h.Run(), "|[ ( A ) ( B ) ]|[ ( A ) ( B )|A B.stop|A.stop|");

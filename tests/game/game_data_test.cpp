@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/PLog.h"
+#include "script/ScriptFunctionSlots.h"
 #include "core/PMMObject.h"
 #include "core/Scramble.h"
 #include "core/SettingsVariables.h"
@@ -173,7 +174,8 @@ protected:
     }
     void TearDown() override {
         m_scripts.Stop();
-        CPLuaScript::SetGameTables(nullptr, nullptr);
+        GameFunctionsSlot::Install(nullptr);
+        InterfaceFunctionsSlot::Install(nullptr);
         CollectGarbage();
         GameDataTest::TearDown();
     }

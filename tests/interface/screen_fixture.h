@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/PKernel.h"
+#include "script/ScriptFunctionSlots.h"
 #include "core/PMMObject.h"
 #include "core/SettingsVariables.h"
 #include "interface/PInterface.h"
@@ -50,8 +51,9 @@ protected:
         m_scripts.Stop();
         m_loader.reset();
         m_kernel.reset();
-        CPLuaScript::SetEngineTable(nullptr);
-        CPLuaScript::SetGameTables(nullptr, nullptr);
+        EngineFunctionsSlot::Install(nullptr);
+        GameFunctionsSlot::Install(nullptr);
+        InterfaceFunctionsSlot::Install(nullptr);
         CollectGarbage();
     }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/PGlobalTimer.h"
+#include "script/ScriptFunctionSlots.h"
 #include "core/PKernel.h"
 #include "script/PScriptManager.h"
 #include "script/ScriptHandles.h"
@@ -340,7 +341,8 @@ protected:
                                         {"IsTimerStopped", ScriptIsTimerStopped},
                                         {"GetInt", ScriptToInt},
                                         {nullptr, nullptr}};
-        CPLuaScript::SetGameTables(game, nullptr);
+        GameFunctionsSlot::Install(game);
+        InterfaceFunctionsSlot::Install(nullptr);
         m_script = StartScript("timed", "while true do Update() end");
     }
 };

@@ -7,6 +7,7 @@
 
 #include "core/PKernel.h"
 #include "core/PLog.h"
+#include "script/ScriptFunctionSlots.h"
 #include "platform/Random.h"
 #include "platform/WindowMessage.h"
 #include "script_fixture.h"
@@ -249,11 +250,13 @@ int Overridden(lua_State* state) {
 TEST_F(LuaScriptTest, GameTablesAreRegisteredAfterTheEngineTableGameFirst) {
     const luaL_Reg game[] = {{"Answer", Answer}, {"ToInt", Overridden}, {nullptr, nullptr}};
     const luaL_Reg iface[] = {{"Answer", Overridden}, {nullptr, nullptr}, {"Hidden", Answer}};
-    CPLuaScript::SetGameTables(game, iface);
+    GameFunctionsSlot::Install(game);
+    InterfaceFunctionsSlot::Install(iface);
     TPtr<CPLuaScript> script = LoadScript("tables", "Update()");
     EXPECT_EQ(Run(*script, "assert(ToInt(1.5) == 'game') assert(Answer() == 'game') assert(Hidden == nil)"), "");
 
-    CPLuaScript::SetGameTables(game, nullptr);
+    GameFunctionsSlot::Install(game);
+    InterfaceFunctionsSlot::Install(nullptr);
     TPtr<CPLuaScript> second = LoadScript("tables", "Update()");
     EXPECT_EQ(Run(*second, "assert(Answer() == 42)"), "");
 }

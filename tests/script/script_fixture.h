@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/PMMObject.h"
+#include "script/ScriptFunctionSlots.h"
 #include "platform/PathResolver.h"
 #include "script/PLuaScript.h"
 #include "script/ScriptHandles.h"
@@ -22,12 +23,13 @@ protected:
         std::filesystem::create_directories(m_folder / "Data" / "Scripts");
         std::filesystem::current_path(m_folder.Path());
         platform::InvalidateListings();
-        CPLuaScript::SetEngineTable(GetEngineFunctions());  // as the program installs it
+        EngineFunctionsSlot::Install(GetEngineFunctions());  // as the program installs it
     }
 
     void TearDown() override {
-        CPLuaScript::SetEngineTable(nullptr);
-        CPLuaScript::SetGameTables(nullptr, nullptr);
+        EngineFunctionsSlot::Install(nullptr);
+        GameFunctionsSlot::Install(nullptr);
+        InterfaceFunctionsSlot::Install(nullptr);
         CollectGarbage();
         std::filesystem::current_path(m_previous);
         platform::InvalidateListings();

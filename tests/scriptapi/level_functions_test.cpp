@@ -10,6 +10,7 @@
 #include <string>
 
 #include "AI/AI_Task.h"
+#include "script/ScriptFunctionSlots.h"
 #include "Render/PObjectLoader.h"
 #include "Render/PPerspectiveCamera.h"
 #include "core/PGlobalTimer.h"
@@ -58,7 +59,8 @@ protected:
         m_kernel.reset();
         m_physics = nullptr;
         m_ai = nullptr;
-        CPLuaScript::SetGameTables(nullptr, nullptr);
+        GameFunctionsSlot::Install(nullptr);
+        InterfaceFunctionsSlot::Install(nullptr);
         g_frameDelta = 0.0f;
         CollectGarbage();
     }

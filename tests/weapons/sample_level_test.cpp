@@ -9,7 +9,7 @@ class SampleLevelTest : public SampleWeaponsTest {
 protected:
     void SetUp() override {
         SampleWeaponsTest::SetUp();
-        SetWeaponWorld(nullptr);  // the level answers
+        WeaponWorldOverride::Install(nullptr);  // the level answers
         ASSERT_TRUE(m_level->Load("level1"));
         ASSERT_NE(m_level->GetPlayerCar(), nullptr);
         ASSERT_TRUE(m_weapons->Start());

@@ -68,7 +68,7 @@ protected:
     void SetUp() override {
         platform::Srand(1);
         g_frameDelta = 0.0f;
-        SetWeaponWorld(&m_world);
+        WeaponWorldOverride::Install(&m_world);
         m_level = std::make_unique<CPLevel>();
         m_weapons = new CPWeaponsSystem;
     }
@@ -78,7 +78,7 @@ protected:
         m_world.objects.clear();
         m_world.enemies.clear();
         m_level.reset();
-        SetWeaponWorld(nullptr);
+        WeaponWorldOverride::Uninstall(&m_world);
         g_frameDelta = 0.0f;
         CollectGarbage();
     }
