@@ -26,8 +26,8 @@ bool HoldsGameData() {
 
 bool SaveStartChoice(bool fullScreen, std::string& error) {
     if (!HoldsGameData()) {
-        error = std::string("cannot load the script list ") + kScriptListPath + ": the working folder " +
-                WorkingFolder() + " holds no game data (start the game in its own folder)";
+        error = "cannot load the script list data/scripts/list.dat: the working folder " + WorkingFolder() +
+                " holds no game data (start the game in its own folder)";
         return false;
     }
     g_fullScreen = fullScreen ? 1 : 0;
