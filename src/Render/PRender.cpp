@@ -87,7 +87,7 @@ bool CPRender::Start() {
     m_drawCalls = 0;
     if (!CreateDevice()) return false;
     if (!m_statisticsFont.Create(*m_device)) GetLog()->Print(0, "Cannot create the statistics font\n");
-    m_statisticsTime = 0.0;
+    m_statisticsStart = platform::GetClock().Counter();
     m_statisticsFrames = 0;
     std::snprintf(m_modeText, sizeof(m_modeText), "%dx%dx%d", g_screenWidth, g_screenHeight, g_screenBPP);
     m_renderBlock = new CPRenderBlock;
@@ -195,7 +195,6 @@ void CPRender::Update() {
     }
     m_device->SetTransform(TransformType::World, MatrixIdentity());
     m_renderBlock->Submit();
-    m_statisticsTime += g_frameDelta;
     m_trianglesDrawn = 0;
     m_drawCalls = 0;
     m_boundVertexBuffer = nullptr;
@@ -404,8 +403,12 @@ void CPRender::DrawLines() {
 // --- Over the scene: statistics and fade -------------------------------------------------------
 
 void CPRender::DrawStatistics() {
-    const int32_t framesPerSecond =
-        m_statisticsTime > 0.0 ? static_cast<int32_t>(m_statisticsFrames / m_statisticsTime) : 0;
+    // By the clock, not by game time: a replay plays its recorded frame lengths however fast the
+    // frames are drawn.
+    const platform::IClock& clock = platform::GetClock();
+    const double seconds =
+        static_cast<double>(clock.Counter() - m_statisticsStart) / static_cast<double>(clock.CounterFrequency());
+    const int32_t framesPerSecond = seconds > 0.0 ? static_cast<int32_t>(m_statisticsFrames / seconds) : 0;
     std::snprintf(m_statisticsText, sizeof(m_statisticsText),
                   "%s  FPS %d  CPU %.2f MS\nFRAMES %d  DRAWS %d  TRIANGLES %d", m_modeText, framesPerSecond,
                   m_frameSeconds * 1000.0, m_statisticsFrames, m_drawCalls, m_trianglesDrawn);

@@ -149,6 +149,9 @@ public:
     int32_t GetDrawCalls() const { return m_drawCalls; }
     int32_t GetTrianglesDrawn() const { return m_trianglesDrawn; }
     double GetFrameSeconds() const { return m_frameSeconds; }
+    // The statistics text (g_statistic) of the last frame drawn with it: the frames drawn per second
+    // of the clock since the start, whatever game time they played, and the last frame's figures.
+    const char* GetStatisticsText() const { return m_statisticsText; }
 
 private:
     // What the draw pass of one frame keeps between layers.
@@ -205,7 +208,7 @@ private:
     char m_modeText[48] = {};
     StatisticsFont m_statisticsFont;
     char m_statisticsText[160] = {};
-    double m_statisticsTime = 0.0;
+    int64_t m_statisticsStart = 0;  // the clock's counter when the renderer started
     int32_t m_statisticsFrames = 0;
     int32_t m_trianglesDrawn = 0;
     int32_t m_drawCalls = 0;

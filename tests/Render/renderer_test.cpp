@@ -5,9 +5,12 @@
 
 #include "Render/PDeviceObject.h"
 #include "Render/PGameObject.h"
+#include "core/PGlobalTimer.h"
 #include "core/SettingsVariables.h"
 #include "support/AllocationCounter.h"
+#include "platform/Clock.h"
 #include "platform/Window.h"
+#include "support/FakeClock.h"
 #include "renderer_fixture.h"
 
 namespace rendertest {
@@ -111,6 +114,37 @@ TEST_F(RendererFrameTest, TheStatisticsTextLiesUnderTheFade) {
     const CapturedFrame faded = Frame();
     ASSERT_FALSE(faded.pixels.empty());
     EXPECT_EQ(textPixels(faded), 0);
+}
+
+// A renderer started on a clock that moves only when the test says so.
+class RendererOnAFakeClockTest : public RendererFrameTest {
+protected:
+    void SetUp() override {
+        platform::SetClock(&m_clock);
+        RendererFrameTest::SetUp();
+    }
+    void TearDown() override {
+        RendererFrameTest::TearDown();
+        platform::SetClock(nullptr);
+    }
+
+    testsupport::FakeClock m_clock;
+};
+
+// A replay plays the recorded frame lengths as game time, however fast the frames are drawn: the
+// frame rate counts the frames over the clock.
+TEST_F(RendererOnAFakeClockTest, TheFrameRateCountsFramesOverTheClockNotOverGameTime) {
+    g_statistic = 1;
+    const float frameDelta = g_frameDelta;
+    g_frameDelta = 1.0f / 60.0f;
+    for (int frame = 0; frame < 10; ++frame) {
+        m_clock.Advance(0.1);
+        Frame();
+    }
+    g_frameDelta = frameDelta;
+    const std::string text = Render().GetStatisticsText();
+    EXPECT_NE(text.find("FPS 10 "), std::string::npos) << text;
+    EXPECT_NE(text.find("FRAMES 10 "), std::string::npos) << text;
 }
 
 TEST_F(RendererFrameTest, DebugLinesAreDrawnAfterLayer20AndLastOneFrame) {
