@@ -11,7 +11,9 @@ namespace platform {
 namespace {
 
 constexpr char kSignature[4] = {'V', 'X', 'I', 'N'};
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersion = 3;
+// The version before the edges were queued: blocks, as now, of a run whose keys merged edges.
+constexpr uint32_t kMergedEdgesVersion = 2;
 // The first version: one block's fields after the seed, the pass count first, no block length.
 constexpr uint32_t kFirstVersion = 1;
 // The smallest event: its pass and its kind.
@@ -316,11 +318,11 @@ bool DecodeFirstVersion(ByteReader& in, InputRecording& out, std::string& error)
 
 }  // namespace
 
-std::vector<uint8_t> EncodeRecordingStart(uint32_t seed) {
+std::vector<uint8_t> EncodeRecordingStart(const InputRecording& recording) {
     std::vector<uint8_t> bytes(std::begin(kSignature), std::end(kSignature));
     ByteWriter out(bytes);
-    out.U32(kVersion);
-    out.U32(seed);
+    out.U32(recording.edges == EdgeRule::Queued ? kVersion : kMergedEdgesVersion);
+    out.U32(recording.seed);
     return bytes;
 }
 
@@ -340,7 +342,7 @@ void AppendRecordingBlock(const InputRecording& recording, RecordingMark& mark, 
 }
 
 std::vector<uint8_t> EncodeInputRecording(const InputRecording& recording) {
-    std::vector<uint8_t> bytes = EncodeRecordingStart(recording.seed);
+    std::vector<uint8_t> bytes = EncodeRecordingStart(recording);
     RecordingMark mark;
     AppendRecordingBlock(recording, mark, bytes);
     return bytes;
@@ -353,16 +355,17 @@ bool DecodeInputRecording(const uint8_t* data, size_t size, InputRecording& out,
     }
     ByteReader in(data + sizeof(kSignature), size - sizeof(kSignature));
     uint32_t version = 0;
-    if (!in.U32(version) || (version != kVersion && version != kFirstVersion)) {
-        error = "its version is neither " + std::to_string(kFirstVersion) + " nor " + std::to_string(kVersion);
+    if (!in.U32(version) || version < kFirstVersion || version > kVersion) {
+        error = "its version is not one of 1 to " + std::to_string(kVersion);
         return false;
     }
     out = InputRecording{};
+    out.edges = version == kVersion ? EdgeRule::Queued : EdgeRule::Merged;
     if (!in.U32(out.seed)) {
         error = "it ends inside its header";
         return false;
     }
-    return version == kVersion ? DecodeBlocks(in, out, error) : DecodeFirstVersion(in, out, error);
+    return version == kFirstVersion ? DecodeFirstVersion(in, out, error) : DecodeBlocks(in, out, error);
 }
 
 }  // namespace platform

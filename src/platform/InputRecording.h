@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "platform/InputEvent.h"
+#include "platform/InputState.h"
 
 namespace platform {
 
 // A run's input, enough to play the run again (InputTape.h): the seed the game's generator
 // started from, the number of main-loop passes, the length of every frame the frame timer
-// measured (one per timer update, in order) and every input event with the pass it came in.
+// measured (one per timer update, in order), every input event with the pass it came in and how
+// the input state showed several edges of a key between two takes in that run.
 struct RecordedEvent {
     uint32_t pass = 0;
     InputEvent event;
@@ -21,6 +23,7 @@ struct InputRecording {
     uint32_t passCount = 0;
     std::vector<float> frameTimes;
     std::vector<RecordedEvent> events;  // by pass, in the order they came
+    EdgeRule edges = EdgeRule::Queued;
 };
 
 // The longest frame a recording may hold, in seconds.
@@ -34,7 +37,8 @@ struct RecordingMark {
 };
 
 // The file, little-endian throughout, written as the run goes:
-//   "VXIN", version (u32, 2), seed (u32), then blocks to the end of the file, each:
+//   "VXIN", version (u32: 3, or 2 for a run whose keys merged their edges), seed (u32), then
+//   blocks to the end of the file, each:
 //     block length (u32, the bytes after it), pass count (u32, the passes the block adds),
 //     frame count (u32), then each frame time (IEEE float, seconds),
 //     event count (u32), then each event: pass (u32, counted from the run's first pass), kind
@@ -45,11 +49,12 @@ struct RecordingMark {
 //         height (i32)                              video end: nothing
 // Each block is written in one piece, so the file of a run that was killed ends after a whole
 // block or inside the last one; after a power loss the bytes the system had not written yet can
-// read as zero bytes to the end of the file. Version 1 files (one block's fields after the seed, with the
+// read as zero bytes to the end of the file. Files of versions 1 and 2 hold runs whose keys merged
+// their edges (EdgeRule::Merged); version 1 files (one block's fields after the seed, with the
 // pass count before the frames and without a block length) are still read.
 
-// The start of the file: signature, version and seed.
-std::vector<uint8_t> EncodeRecordingStart(uint32_t seed);
+// The start of the recording's file: signature, version (by its edge rule) and seed.
+std::vector<uint8_t> EncodeRecordingStart(const InputRecording& recording);
 // Appends to bytes the block of what the recording holds past the mark (the passes from
 // mark.passes to its pass count, the frame times and events from the mark's on) and moves the
 // mark to the recording's end.

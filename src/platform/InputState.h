@@ -15,24 +15,60 @@ struct MouseState {
     std::array<uint8_t, 3> buttons{};  // 0 left, 1 right, 2 middle; 0x80 while held
 };
 
-// One key or mouse button between takes. A take shows it held or released, and each edge since
-// the last take shows at least once: a press and release between two takes show as held in the
-// first take and released in the next, a release and new press as released, then held.
+// How a latch shows several edges of one key between two takes.
+enum class EdgeRule : uint8_t {
+    // Every state the key was in shows in a take of its own, in order: a press and release
+    // between two takes show as held in one take and released in the next; a second tap, or a
+    // press held on, follows in the takes after, each state lasting as many takes as it was held
+    // (one at least). The takes then run behind the key until it has stayed up for a take.
+    Queued,
+    // The latch of recordings made before the edges were queued (InputRecording.h): each edge
+    // since the last take shows at least once, but a state reached again before the take shows
+    // only once (two taps show as one press, a tap and a press held on as one long press).
+    Merged,
+};
+
+// One key or mouse button between takes.
 class KeyLatch {
 public:
     void Set(bool down) {
-        held_ = down;
         (down ? pressed_ : released_) = true;
+        if (down == held_) return;   // a key's repeat, or a release while up
+        if (changed_) Queue(held_);  // the state it leaves began since the last take
+        held_ = down;
+        changed_ = true;
     }
     // 0x80 when the take shows it held, else 0; the edges start again.
-    uint8_t Take() {
-        shown_ = shown_ ? held_ && !released_ : held_ || pressed_;
-        pressed_ = released_ = false;
+    uint8_t Take(EdgeRule rule) {
+        if (rule == EdgeRule::Queued) {
+            // A key that stayed up adds no take behind states still waiting: the takes catch up.
+            if (changed_ || held_ || count_ == 0) Queue(held_);
+            shown_ = (queued_ & 1u) != 0;
+            queued_ >>= 1;
+            --count_;
+        } else {
+            shown_ = shown_ ? held_ && !released_ : held_ || pressed_;
+            queued_ = 0;
+            count_ = 0;
+        }
+        changed_ = pressed_ = released_ = false;
         return shown_ ? 0x80 : 0;
     }
 
 private:
+    // The states waiting for a take, the oldest in the lowest bit. Past kMaxQueued a state is
+    // dropped (the key changed that often before the takes caught up).
+    static constexpr uint8_t kMaxQueued = 64;
+    void Queue(bool down) {
+        if (count_ == kMaxQueued) return;
+        queued_ |= uint64_t{down} << count_;
+        ++count_;
+    }
+
+    uint64_t queued_ = 0;
+    uint8_t count_ = 0;
     bool held_ = false;
+    bool changed_ = false;   // held_ changed since the last take
     bool shown_ = false;     // what the last take showed
     bool pressed_ = false;   // a press since the last take
     bool released_ = false;  // a release since the last take
@@ -51,17 +87,20 @@ public:
     void SetButton(int button, bool down) {
         if (button >= 0 && button < 3) buttons_[static_cast<size_t>(button)].Set(down);
     }
+    // How the takes show several edges between two takes (Queued unless a replay says so).
+    void SetEdgeRule(EdgeRule rule) { rule_ = rule; }
     // 256 entries, 0x80 for a key the take shows held (see KeyLatch).
     std::array<uint8_t, 256> TakeKeys() {
         std::array<uint8_t, 256> shown{};
-        for (size_t code = 0; code < shown.size(); ++code) shown[code] = keys_[code].Take();
+        for (size_t code = 0; code < shown.size(); ++code) shown[code] = keys_[code].Take(rule_);
         return shown;
     }
     // The motion and wheel since the last take, which start again from 0, and the buttons as
     // the take shows them (see KeyLatch).
     MouseState TakeMouse() {
         MouseState taken = mouse_;
-        for (size_t button = 0; button < buttons_.size(); ++button) taken.buttons[button] = buttons_[button].Take();
+        for (size_t button = 0; button < buttons_.size(); ++button)
+            taken.buttons[button] = buttons_[button].Take(rule_);
         DropMotion();
         return taken;
     }
@@ -77,6 +116,7 @@ private:
     std::array<KeyLatch, 256> keys_{};
     std::array<KeyLatch, 3> buttons_{};
     MouseState mouse_;  // motion and wheel; the buttons live in their latches
+    EdgeRule rule_ = EdgeRule::Queued;
 };
 
 // The program's one input state, filled by the event pump.

@@ -27,10 +27,12 @@ void InputTape::StartReplay(InputRecording recording) {
     Stop();
     mode_ = Mode::Replaying;
     recording_ = std::move(recording);
+    GetInputState().SetEdgeRule(recording_.edges);
 }
 
 void InputTape::Stop() {
     mode_ = Mode::Off;
+    GetInputState().SetEdgeRule(EdgeRule::Queued);
     recording_ = InputRecording{};
     pass_ = 0;
     nextEvent_ = 0;
@@ -47,14 +49,17 @@ void InputTape::FlushRecording() {
         return;
     }
     std::vector<uint8_t> bytes;
-    if (written_.passes == 0) bytes = EncodeRecordingStart(recording_.seed);
+    if (written_.passes == 0) bytes = EncodeRecordingStart(recording_);
     AppendRecordingBlock(recording_, written_, bytes);
     sink_->Write(bytes);
     nextFlush_ = std::chrono::steady_clock::now() + kFlushInterval;
 }
 
 void InputTape::PumpPass() {
-    if (mode_ == Mode::Replaying && pass_ >= recording_.passCount) mode_ = Mode::Off;
+    if (mode_ == Mode::Replaying && pass_ >= recording_.passCount) {
+        mode_ = Mode::Off;
+        GetInputState().SetEdgeRule(EdgeRule::Queued);  // the devices steer again
+    }
     switch (mode_) {
         case Mode::Off: PumpEvents(); break;
         case Mode::Recording:

@@ -65,6 +65,21 @@ TEST(InputRecording, EveryKindOfEventReadsBackAsWritten) {
     EXPECT_EQ(platform::EncodeInputRecording(read), bytes);
 }
 
+// The version says how the run's keys showed several edges between two takes: 3 queued them,
+// 2 (and 1) merged them.
+TEST(InputRecording, TheEdgeRuleReadsBackAsItsVersion) {
+    for (const auto& [edges, version] : {std::pair{platform::EdgeRule::Queued, 3u}, {platform::EdgeRule::Merged, 2u}}) {
+        platform::InputRecording written = EveryKindOfEvent();
+        written.edges = edges;
+        const std::vector<uint8_t> bytes = platform::EncodeInputRecording(written);
+        EXPECT_EQ(bytes[4], version);
+        platform::InputRecording read;
+        std::string error;
+        ASSERT_TRUE(platform::DecodeInputRecording(bytes.data(), bytes.size(), read, error)) << error;
+        EXPECT_EQ(read.edges, edges) << version;
+    }
+}
+
 // Offsets in the file of EveryKindOfEvent: the start, the block's head, the frame times, the events.
 constexpr size_t kVersionAt = 4;
 constexpr size_t kSeedAt = 8;
@@ -98,7 +113,7 @@ TEST(InputRecording, ADamagedFileIsRefusedWithItsReason) {
     const Damage damages[] = {
         {"empty", [](auto& b) { b.clear(); }, "VXIN"},
         {"another signature", [](auto& b) { b[0] = 'X'; }, "VXIN"},
-        {"another version", [](auto& b) { Put32(b, kVersionAt, 3); }, "version"},
+        {"another version", [](auto& b) { Put32(b, kVersionAt, 4); }, "version"},
         {"cut in the header", [](auto& b) { b.resize(kSeedAt + 2); }, "header"},
         {"more frames than bytes", [](auto& b) { Put32(b, kFrameCountAt, 0xFFFFFFFFu); }, "frame times"},
         {"a frame of NaN seconds", [](auto& b) { Put32(b, kFirstFrameAt, std::bit_cast<uint32_t>(std::nanf(""))); },
@@ -148,7 +163,7 @@ struct BlockFile {
 };
 
 BlockFile WrittenInThreeBlocks(const platform::InputRecording& whole) {
-    BlockFile file{platform::EncodeRecordingStart(whole.seed), {}, {}};
+    BlockFile file{platform::EncodeRecordingStart(whole), {}, {}};
     platform::RecordingMark mark;
     platform::InputRecording sofar;
     sofar.seed = whole.seed;
@@ -231,6 +246,7 @@ TEST(InputRecording, AFileOfTheFirstVersionStillReads) {
     std::string error;
     ASSERT_TRUE(platform::DecodeInputRecording(first.data(), first.size(), read, error)) << error;
     EXPECT_EQ(read.seed, 7u);
+    EXPECT_EQ(read.edges, platform::EdgeRule::Merged);
     EXPECT_EQ(read.passCount, 2u);
     EXPECT_EQ(read.frameTimes, std::vector<float>{0.05f});
     ASSERT_EQ(read.events.size(), 1u);

@@ -169,6 +169,46 @@ TEST_F(InputTapeTest, ATapWithinOnePassShowsAsAPressThenAReleaseAndReplaysSo) {
     }
 }
 
+// Two taps of one key within a pass.
+void PushTwoTaps() {
+    for (int tap = 0; tap < 2; ++tap) {
+        testsupport::PushKey(0x10, true);
+        testsupport::PushKey(0x10, false);
+    }
+}
+
+// A run recorded before the edges were queued saw two taps in one pass as one press: its replay
+// merges them again. A new recording queues them, and so do the devices after a replay.
+TEST_F(InputTapeTest, AReplayShowsSeveralEdgesInAPassByTheRuleOfItsRecording) {
+    const std::vector<Seen> recorded = RecordPasses(4, [](int pass) {
+        if (pass == 0) PushTwoTaps();
+    });
+    std::string shown;
+    for (const Seen& seen : recorded) shown += seen.keys[0x10] == 0x80 ? '1' : '0';
+    EXPECT_EQ(shown, "1010");
+
+    const platform::InputRecording recording = platform::GetInputTape().Recording();
+    EXPECT_EQ(recording.edges, platform::EdgeRule::Queued);
+    InputTape& tape = platform::GetInputTape();
+    // Four passes of the recording played with the edge rule, then four of the devices (which tap
+    // twice in the first of them when tapTwice is set).
+    const auto replay = [&](platform::EdgeRule edges, bool tapTwice) {
+        platform::InputRecording played = recording;
+        played.edges = edges;
+        platform::GetInputState().Clear();
+        tape.StartReplay(std::move(played));
+        std::string replayed;
+        for (int pass = 0; pass < 8; ++pass) {
+            if (pass == 4 && tapTwice) PushTwoTaps();
+            tape.PumpPass();
+            replayed += TakeWhatTheGameSees().keys[0x10] == 0x80 ? '1' : '0';
+        }
+        return replayed;
+    };
+    EXPECT_EQ(replay(platform::EdgeRule::Queued, false), "10100000");
+    EXPECT_EQ(replay(platform::EdgeRule::Merged, true), "10001010") << "the devices' taps queue again";
+}
+
 TEST_F(InputTapeTest, TheWindowCanBeClosedDuringAReplay) {
     platform::InputRecording recording;
     recording.passCount = 10;
