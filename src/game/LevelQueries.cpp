@@ -86,13 +86,6 @@ void LevelQueries::QueryObjects(const PVector3& centre, float radius, Objects& o
     }
 }
 
-size_t LevelQueries::QueryRoom() const {
-    size_t objects =
-        (m_scene.Tree() ? m_scene.Tree()->GetObjects().size() : 0) + m_streaming.Active().size() + 1 + kEnemyRoom;
-    for (const ObjectList& cell : m_streaming.ParkedCells()) objects += cell.size();
-    return objects;
-}
-
 void LevelQueries::CollectObjectsInWedge(const PVector3& line1, const PVector3& line2, Objects& out) const {
     // Room for every enemy at once: a list its caller reuses stops growing once it has held them all.
     out.reserve(out.size() + m_enemies.size());

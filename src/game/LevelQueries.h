@@ -19,8 +19,6 @@ class LevelQueries {
 public:
     using ObjectList = std::list<TPtr<CPGameObject>>;
     using Objects = std::vector<TPtr<CPGameObject>>;
-    // The enemies that the weapons' query lists have room for from the level's start.
-    static constexpr size_t kEnemyRoom = 64;
 
     // Queries over the scene and the streaming, which outlive them.
     LevelQueries(const LevelScene& scene, const LevelStreaming& streaming) : m_scene(scene), m_streaming(streaming) {}
@@ -43,9 +41,6 @@ public:
     // Appends the living enemies between two ground lines: a1 x + b1 y + c1 > 0 and
     // a2 x + b2 y + c2 < 0.
     void CollectObjectsInWedge(const PVector3& line1, const PVector3& line2, Objects& out) const;
-    // The most objects QueryObjects can find: every object of the level, the car and kEnemyRoom
-    // enemies.
-    size_t QueryRoom() const;
 
 private:
     // Whether the segment passes within range of the car (by x and y).

@@ -80,7 +80,7 @@ bool CPLevel::Start() {
     }
     TakeOverCameras();
     StartTasks();
-    if (CPWeaponsSystem* weapons = GetWeaponsSystem()) weapons->FillPools(QueryRoom());
+    if (CPWeaponsSystem* weapons = GetWeaponsSystem()) weapons->FillPools();
     if (m_scene.PlayerCar()) m_scene.PlayerCar()->Activate(kObjectPriority);
     if (m_scene.LevelObject()) m_scene.LevelObject()->Activate(kObjectPriority);
     m_stages.ShowFirst(m_scene.MiniMap().Get());

@@ -131,8 +131,6 @@ public:
     void CollectObjectsInWedge(const PVector3& line1, const PVector3& line2, Objects& out) const {
         m_queries.CollectObjectsInWedge(line1, line2, out);
     }
-    // The most objects QueryObjects can find (LevelQueries::QueryRoom).
-    size_t QueryRoom() const { return m_queries.QueryRoom(); }
     // Passes the aim on to the car.
     void SetWeaponPos(const PVector3& aim, const TPtr<CPGameObject>& target);
 

@@ -6,6 +6,7 @@
 #include "core/PGlobalTimer.h"
 #include "core/PTokenizer.h"
 #include "Render/PRender.h"
+#include "weapons/FoundObjects.h"
 #include "weapons/WeaponWorld.h"
 
 namespace {
@@ -72,15 +73,14 @@ void CPEmp::Launch(const PVector3& position, const PVector3& direction, float da
 
 void CPEmp::DamageSurroundings() {
     const PVector3 centre = GetPosition();
-    m_found.clear();
-    GetWeaponWorld().QueryObjects(centre, m_definition->radius, m_found, false);
-    for (const TPtr<CPGameObject>& object : m_found) {
+    FoundObjects found;
+    GetWeaponWorld().QueryObjects(centre, m_definition->radius, found.List(), false);
+    for (const TPtr<CPGameObject>& object : found.List()) {
         const PVector3 offset = object->GetPosition() - centre;
         const float amount = std::max(0.0f, (m_definition->radius - Vec3Length(offset)) * m_definition->strength);
         const PVector3 away = Vec3Normalize({offset.x, offset.y, 0.0f});
         object->Damage(object->GetPosition(), -away, amount, {});
     }
-    m_found.clear();
 }
 
 bool CPEmp::Update() {

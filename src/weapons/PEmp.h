@@ -18,7 +18,6 @@ public:
 
     TPtr<CPWeaponObject> Clone() override;
     bool Update() override;
-    void ReserveQueryRoom(size_t objects) override { m_found.reserve(objects); }
     bool SetParams(const WeaponFields& fields) override;
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;
@@ -42,5 +41,4 @@ private:
     std::shared_ptr<const Definition> m_definition;
     platform::gfx::Light m_light{};
     float m_elapsed = 0.0f;
-    std::vector<TPtr<CPGameObject>> m_found;
 };

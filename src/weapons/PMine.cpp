@@ -9,6 +9,7 @@
 #include "physics/PPhysics.h"
 #include "Render/PRender.h"
 #include "Render/PRenderBlock.h"
+#include "weapons/FoundObjects.h"
 #include "weapons/IWeaponsGame.h"
 #include "weapons/WeaponWorld.h"
 
@@ -80,12 +81,10 @@ void CPMine::DrawShadow() {
 }
 
 bool CPMine::EnemyWithinReach() {
-    m_found.clear();
-    GetWeaponWorld().QueryObjects(GetPosition(), m_definition->triggerRadius, m_found, false);
-    const bool enemy = std::any_of(m_found.begin(), m_found.end(),
-                                   [](const TPtr<CPGameObject>& object) { return object->GetEntity() != nullptr; });
-    m_found.clear();
-    return enemy;
+    FoundObjects found;
+    GetWeaponWorld().QueryObjects(GetPosition(), m_definition->triggerRadius, found.List(), false);
+    return std::any_of(found.List().begin(), found.List().end(),
+                       [](const TPtr<CPGameObject>& object) { return object->GetEntity() != nullptr; });
 }
 
 void CPMine::Explode(const PVector3& direction) {

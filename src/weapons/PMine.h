@@ -18,7 +18,6 @@ public:
 
     TPtr<CPWeaponObject> Clone() override;
     bool Update() override;
-    void ReserveQueryRoom(size_t objects) override { m_found.reserve(objects); }
     bool SetParams(const WeaponFields& fields) override;
     // Places the mine without the standard launch: no sound, the launch data stay as they were.
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
@@ -47,5 +46,4 @@ private:
 
     std::shared_ptr<const Definition> m_definition;
     float m_elapsed = 0.0f;
-    std::vector<TPtr<CPGameObject>> m_found;
 };

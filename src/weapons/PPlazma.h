@@ -68,7 +68,6 @@ public:
 
     TPtr<CPWeaponObject> Clone() override;
     bool Update() override;
-    void ReserveQueryRoom(size_t objects) override { m_wedge.reserve(objects); }
     bool SetParams(const WeaponFields& fields) override;
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;
@@ -93,5 +92,4 @@ private:
     std::shared_ptr<const Definition> m_definition;
     float m_travelled = 0.0f;
     bool m_homing = false;
-    std::vector<TPtr<CPGameObject>> m_wedge;
 };

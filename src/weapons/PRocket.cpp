@@ -7,6 +7,7 @@
 #include "math/PMathConstants.h"
 #include "Render/PParticleSpawnInfo.h"
 #include "Render/PParticlesManager.h"
+#include "weapons/FoundObjects.h"
 #include "weapons/WeaponMath.h"
 #include "weapons/WeaponWorld.h"
 
@@ -182,12 +183,11 @@ void CPSRocket::ChooseTarget() {
     PVector3 line1;
     PVector3 line2;
     WedgeLines(m_launchPosition, m_launchDirection, kWedgeAngle, line1, line2);
-    m_wedge.clear();
-    GetWeaponWorld().CollectObjectsInWedge(line1, line2, m_wedge);
+    FoundObjects wedge;
+    GetWeaponWorld().CollectObjectsInWedge(line1, line2, wedge.List());
     bool keep = false;
-    for (const TPtr<CPGameObject>& object : m_wedge) keep = keep || object == m_target;
-    if (!keep) m_target = Nearest(m_wedge, m_launchPosition, kSeekBound);
-    m_wedge.clear();
+    for (const TPtr<CPGameObject>& object : wedge.List()) keep = keep || object == m_target;
+    if (!keep) m_target = Nearest(wedge.List(), m_launchPosition, kSeekBound);
 }
 
 void CPSRocket::Steer() {

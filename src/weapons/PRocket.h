@@ -89,7 +89,6 @@ public:
 
     TPtr<CPWeaponObject> Clone() override;
     bool Update() override;
-    void ReserveQueryRoom(size_t objects) override { m_wedge.reserve(objects); }
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;
 
@@ -102,5 +101,4 @@ private:
 
     float m_travelled = 0.0f;
     TPtr<CPGameObject> m_target;
-    std::vector<TPtr<CPGameObject>> m_wedge;
 };

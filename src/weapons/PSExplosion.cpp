@@ -14,6 +14,7 @@
 #include "Render/PParticlesManager.h"
 #include "Render/PRender.h"
 #include "Render/PSprite.h"
+#include "weapons/FoundObjects.h"
 #include "weapons/WeaponMath.h"
 #include "weapons/WeaponWorld.h"
 
@@ -204,10 +205,9 @@ void CPSExplosion::SpawnFollowUps() {
 }
 
 void CPSExplosion::AffectSurroundings() {
-    m_found.clear();
-    GetWeaponWorld().QueryObjects(GetPosition(), kReach * m_definition->size, m_found, m_super);
-    for (const TPtr<CPGameObject>& object : m_found) AffectObject(*object);
-    m_found.clear();
+    FoundObjects found;
+    GetWeaponWorld().QueryObjects(GetPosition(), kReach * m_definition->size, found.List(), m_super);
+    for (const TPtr<CPGameObject>& object : found.List()) AffectObject(*object);
 
     CPParticlesManager* particles = GetParticlesManager();
     if (!particles) return;

@@ -31,7 +31,6 @@ public:
 
     TPtr<CPWeaponObject> Clone() override;
     bool Update() override;
-    void ReserveQueryRoom(size_t objects) override { m_found.reserve(objects); }
     bool SetParams(const WeaponFields& fields) override;
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;
@@ -89,5 +88,4 @@ private:
     std::vector<TPtr<CPSprite>> m_flashSprites;
     TPtr<CPSprite> m_glowSprite;
     int32_t m_variant;
-    std::vector<TPtr<CPGameObject>> m_found;
 };

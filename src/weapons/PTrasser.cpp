@@ -5,6 +5,7 @@
 #include "core/TextHelpers.h"
 #include "math/PMathConstants.h"
 #include "Render/PRenderObject.h"
+#include "weapons/FoundObjects.h"
 #include "weapons/WeaponMath.h"
 #include "weapons/WeaponQuad.h"
 #include "weapons/WeaponWorld.h"
@@ -145,10 +146,9 @@ void CPTrasser::Home() {
     PVector3 line1;
     PVector3 line2;
     WedgeLines(m_launchPosition, m_launchDirection, kHomingAngle, line1, line2);
-    m_wedge.clear();
-    GetWeaponWorld().CollectObjectsInWedge(line1, line2, m_wedge);
-    CPGameObject* target = m_definition->playerShot ? Nearest(m_wedge, m_launchPosition, kHomingBound) : nullptr;
-    m_wedge.clear();
+    FoundObjects wedge;
+    GetWeaponWorld().CollectObjectsInWedge(line1, line2, wedge.List());
+    CPGameObject* target = m_definition->playerShot ? Nearest(wedge.List(), m_launchPosition, kHomingBound) : nullptr;
     if (!target) return;
     const PVector3 toTarget = Vec3Normalize(target->GetPosition() - m_launchPosition);
     m_launchDirection = TurnToward(m_launchDirection, toTarget, kHomingTurn * g_frameDelta);

@@ -22,7 +22,6 @@ public:
 
     TPtr<CPWeaponObject> Clone() override;
     bool Update() override;
-    void ReserveQueryRoom(size_t objects) override { m_wedge.reserve(objects); }
     bool SetParams(const WeaponFields& fields) override;
     void Launch(const PVector3& position, const PVector3& direction, float damage, CPSmartPointer source, void* extra,
                 bool super) override;
@@ -59,5 +58,4 @@ private:
     PVector3 m_tail{0.0f, 0.0f, 0.0f};
     State m_state = kFlying;
     bool m_homing = false;
-    std::vector<TPtr<CPGameObject>> m_wedge;
 };

@@ -45,9 +45,6 @@ public:
     virtual void AppendSpawnedNames(std::vector<std::string>& names) const {}
     // The weapons are cleared while the object is live: it lets go of what it holds in the world.
     virtual void Retire() {}
-    // Gives the lists that the object's queries of the world fill room for that many objects, so
-    // that its updates do not grow them (done for the pooled objects when a level starts).
-    virtual void ReserveQueryRoom(size_t objects) {}
 
     // The target shares this object's sound and its 2D flag.
     void CopySoundTo(CPWeaponObject& target) const;

@@ -267,12 +267,10 @@ void CPWeaponsSystem::Spawn(const std::string& prototype, const PVector3& positi
 TPtr<CPWeaponObject> CPWeaponsSystem::CloneOf(CPWeaponObject& prototype) const {
     TPtr<CPWeaponObject> object = prototype.Clone();
     object->SetFamily(prototype.GetFamily());
-    object->ReserveQueryRoom(m_queryRoom);
     return object;
 }
 
-void CPWeaponsSystem::FillPools(size_t queryRoom) {
-    m_queryRoom = queryRoom;
+void CPWeaponsSystem::FillPools() {
     std::vector<size_t> familyRoom(m_families.size(), 0);
     size_t liveRoom = m_live.size();
     for (auto& [name, pool] : m_pools) {
@@ -282,7 +280,6 @@ void CPWeaponsSystem::FillPools(size_t queryRoom) {
         const size_t room = explosion ? kPooledExplosions : kPooledObjects;
         pool.reserve(room + 1);
         while (pool.size() < room + 1) pool.push_back(CloneOf(*pool.front()));
-        for (size_t i = 1; i < pool.size(); ++i) pool[i]->ReserveQueryRoom(queryRoom);
         familyRoom[static_cast<size_t>(family)] += pool.size() - 1;
         liveRoom += pool.size() - 1;
     }

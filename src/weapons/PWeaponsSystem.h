@@ -77,10 +77,9 @@ public:
     // Plays the named sound of the audio from its start; nothing without audio or such a sound.
     void PlayExplosionSound(const char* name) override;
     // Readies the pools for a level: every prototype's pool gets idle clones up to
-    // kPooledExplosions (explosions) or kPooledObjects (every other class), each with room for
-    // queries that find queryRoom objects (as every later clone), and the live lists room for
-    // them all.
-    void FillPools(size_t queryRoom);
+    // kPooledExplosions (explosions) or kPooledObjects (every other class), and the live lists
+    // room for them all. The objects' queries of the world fill shared lists (FoundObjects).
+    void FillPools();
     // Drops every live object (they leave the world and do not go back to the pools); the
     // prototypes and the idle objects stay.
     void Clear();
@@ -99,7 +98,7 @@ private:
     // After the walk: the finished objects leave the families and the live list, in launch
     // order, for the pools of their names.
     void ReturnFinished();
-    // A new object of the prototype's class and family, with the level's query room.
+    // A new object of the prototype's class and family.
     TPtr<CPWeaponObject> CloneOf(CPWeaponObject& prototype) const;
 
     std::unordered_map<std::string, Pool> m_pools;
@@ -107,8 +106,6 @@ private:
     std::vector<TPtr<CPWeaponObject>> m_live;
     std::vector<std::unique_ptr<WeaponFamily>> m_families;
     QuadStreams m_quads;
-    // The room of the pooled objects' query lists (FillPools).
-    size_t m_queryRoom = 0;
     int32_t m_spawnDepth = 0;
     // The follow-ups the current outermost spawn has made.
     int32_t m_followUps = 0;

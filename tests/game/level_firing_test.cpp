@@ -4,6 +4,9 @@
 // in for: the crate is taken from its parking cell into the physics world, as driving near it will.
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <vector>
 
 #include "game/PGameData.h"
@@ -11,6 +14,7 @@
 #include "physics/PPhysicData.h"
 #include "physics/engine/PhysicsRigidBody.h"
 #include "level_fixture.h"
+#include "support/HeapInUse.h"
 #include "weapons/PWeaponsSystem.h"
 
 namespace {
@@ -66,6 +70,15 @@ protected:
         m_car->Update();
         m_level->SetWeaponPos(aim, target);
         m_weapons->Update();
+    }
+
+    // The heap that the start of the named level holds.
+    size_t StartHeap(const std::string& name) {
+        CPLevel& level = NewLevel();
+        EXPECT_TRUE(level.Load(name));
+        const size_t before = testsupport::HeapInUse();
+        EXPECT_TRUE(level.Start());
+        return testsupport::HeapInUse() - before;
     }
 
     size_t Live(const std::string& prototype) const {
@@ -146,6 +159,28 @@ TEST_F(LevelFiringTest, TheMortarLobsARocketThatExplodes) {
         const PVector3& at = object->GetPosition();
         EXPECT_LT(std::hypot(at.x - aim.x, at.y - aim.y), 1.5f) << at.x << ", " << at.y;
     }
+}
+
+// Readying the weapons' pools does not grow with the level: once a first start has filled them,
+// the sample level with 200 boxes more starts in the same heap as the sample level again
+// (the boxes' own share is the load's).
+TEST_F(LevelFiringTest, ALevelOfManyMoreObjectsStartsInTheHeapOfTheSampleLevel) {
+    constexpr int kBoxes = 200;
+    std::ifstream file(m_folder.Path() / "data" / "levels" / "level1.lvl", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    SPLevelFile crowd;
+    std::string error;
+    ASSERT_TRUE(ReadLevelFile(bytes.data(), bytes.size(), crowd, error)) << error;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> across(-crowd.halfWidth + 5.0f, crowd.halfWidth - 5.0f);
+    std::uniform_real_distribution<float> along(-crowd.halfDepth + 5.0f, crowd.halfDepth - 5.0f);
+    for (int i = 0; i < kBoxes; ++i) crowd.records.push_back(Record("box", across(random), along(random)));
+    WriteLevel("crowd", crowd);
+
+    ASSERT_TRUE(m_level->Start());
+    const size_t sample = StartHeap("level1");
+    const size_t crowded = StartHeap("crowd");
+    EXPECT_LT(crowded, sample + 64 * 1024) << "the sample level's start holds " << sample << " bytes";
 }
 
 // The sample "gib1" (the crate model, 2.5 s): thrown up into the physics world, tracked while it

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/Fields.h"
+#include "support/AllocationCounter.h"
+#include "weapons/FoundObjects.h"
 #include "weapons/PTrasser.h"
 #include "weapons/WeaponDefinitions.h"
 #include "weapons_fixture.h"
@@ -208,7 +210,7 @@ TEST_F(WeaponsTest, FinishedObjectsAreReusedBeforeThePrototypeIsClonedAgain) {
 TEST_F(WeaponsTest, FilledPoolsLaunchTheirIdleObjectsBeforeTheyClone) {
     const std::string explosion = "e s_explosion f;;g;1;2;3;4;2;16;4;2;0.5;1;1,1,1;b;0;c;0;m;none\n";
     Load(kShortTracer + explosion);
-    m_weapons->FillPools(8);
+    m_weapons->FillPools();
     ASSERT_EQ(PoolSize("t"), CPWeaponsSystem::kPooledObjects + 1);
     ASSERT_EQ(PoolSize("e"), CPWeaponsSystem::kPooledExplosions + 1);
     const std::vector<TPtr<CPWeaponObject>> filled = *m_weapons->GetPool("t");
@@ -218,8 +220,26 @@ TEST_F(WeaponsTest, FilledPoolsLaunchTheirIdleObjectsBeforeTheyClone) {
         EXPECT_NE(std::find(filled.begin() + 1, filled.end(), live), filled.end());
     }
     // A level that starts with some of them live tops the pool up again.
-    m_weapons->FillPools(8);
+    m_weapons->FillPools();
     EXPECT_EQ(PoolSize("t"), CPWeaponsSystem::kPooledObjects + 1);
+}
+
+// The shared query lists have a fixed room: a blast that finds more objects still hits every one,
+// and the list keeps the room it grew to, so the next blast among them takes no heap.
+TEST_F(WeaponsTest, ABlastThatFindsMoreObjectsThanAQueryListHoldsHitsThemAllAndTheNextTakesNoHeap) {
+    Load("e emp m;2;1,1,1;10;0.5;none\n");  // strength 2, radius 10: 18 at 1 unit
+    m_weapons->FillPools();
+    std::vector<TPtr<CPGameObject>> crowd;
+    for (size_t i = 0; i < FoundObjects::kRoom + 10; ++i) crowd.push_back(Target({1.0f, 0.0f, 0.0f}));
+    Spawn("e", kOrigin, kAlongX);
+    testsupport::ResetCountedAllocations();
+    testsupport::SetCountingAllocations(true);
+    Spawn("e", kOrigin, kAlongX);  // the first is still lit: another pooled blast
+    testsupport::SetCountingAllocations(false);
+    EXPECT_EQ(testsupport::CountedAllocations(), 0);
+    EXPECT_EQ(m_weapons->GetLiveObjects().size(), 2u);
+    const auto hitTwice = [](const TPtr<CPGameObject>& target) { return target->GetHealth() == kHealth - 36.0f; };
+    EXPECT_EQ(static_cast<size_t>(std::count_if(crowd.begin(), crowd.end(), hitTwice)), crowd.size());
 }
 
 TEST_F(WeaponsTest, AnUndefinedNameSpawnsNothing) {
