@@ -238,7 +238,7 @@ bool DecodeEvents(ByteReader& in, uint32_t firstPass, uint32_t passCount, std::v
     return true;
 }
 
-// One block of a version 2 file, added to out.
+// One block of a file of blocks (version 2 or 3), added to out.
 bool DecodeBlock(ByteReader& block, InputRecording& out, std::string& error) {
     block.BeginItem();
     uint32_t passes = 0;
@@ -268,7 +268,7 @@ void CutBackTo(const RecordingMark& mark, InputRecording& recording) {
 
 // Whether a block that does not read was cut by a power loss: its bytes run into zero bytes
 // that last to the end of the file (zeroTail of them; after is the number of bytes after the
-// block), it did not end inside an item written before those, and its bytes before them read
+// block), it did not run out inside an item begun before them, and its bytes before them read
 // without fault as far as they go. block is the block as it was when it failed, start as it began.
 bool CutByPowerLoss(const ByteReader& start, const ByteReader& block, size_t after, size_t zeroTail,
                     InputRecording& out) {
@@ -280,7 +280,7 @@ bool CutByPowerLoss(const ByteReader& start, const ByteReader& block, size_t aft
     return !DecodeBlock(front, out, error) && front.RanOut();
 }
 
-// The blocks of a version 2 file up to its end, or up to the last whole block when the file was
+// The blocks of a file of blocks up to its end, or up to the last whole block when the file was
 // cut short: it ends inside a block, or a power loss left zero bytes from inside a block on.
 bool DecodeBlocks(ByteReader& in, InputRecording& out, std::string& error) {
     const size_t zeroTail = in.ZeroTail();
