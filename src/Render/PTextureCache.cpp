@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/PLog.h"
+
 namespace {
 
 const std::string kErrorTexture = "error.tga";
@@ -24,7 +26,11 @@ CPTextureCache::~CPTextureCache() {
 TPtr<CPTexture> CPTextureCache::GetTexture(const std::string& name, bool fullSize) {
     if (const auto found = m_textures.find(name); found != m_textures.end()) return TPtr<CPTexture>(found->second);
     TPtr<CPTexture> texture(new CPTexture);
-    if (!texture->Load(name, fullSize)) texture = LoadErrorTexture();
+    if (!texture->Load(name, fullSize)) {
+        if (m_reported.insert(name).second)
+            GetLog()->Print(0, "The texture %s is missing or unreadable: the error texture stands in\n", name.c_str());
+        texture = LoadErrorTexture();
+    }
     m_textures[name] = texture.Get();
     return texture;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Render/PAVIPlayer.h"
@@ -22,6 +23,7 @@ public:
     // The texture loaded under this name. The first request loads it (later requests share it
     // whatever their fullSize); a texture that cannot be loaded is replaced by "error.tga" (by
     // the built-in 1 × 1 texture when that fails too), which later requests of the name get at once.
+    // Such a name is logged the first time it is asked for, not again.
     TPtr<CPTexture> GetTexture(const std::string& name, bool fullSize);
     // The block of these textures in this order (an empty list gives the shared empty block).
     TPtr<CPTextureBlock> GetTextureBlock(const std::vector<std::string>& names, bool fullSize);
@@ -40,6 +42,7 @@ private:
 
     std::unordered_map<std::string, CPTexture*> m_textures;
     std::vector<CPTextureBlock*> m_blocks;
+    std::unordered_set<std::string> m_reported;  // missing names already in the log
     TPtr<CPTexture> m_video;
     TPtr<CPAVIPlayer> m_videoPlayer;
 };

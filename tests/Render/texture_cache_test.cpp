@@ -11,6 +11,7 @@
 #include "core/Result.h"
 #include "core/SettingsVariables.h"
 #include "resource_fixture.h"
+#include "support/LogCapture.h"
 #include "texture_files.h"
 
 namespace restest {
@@ -70,6 +71,27 @@ TEST_F(TextureCacheTest, UnreadableTexturesGiveTheErrorTextureUnderTheirName) {
         EXPECT_EQ(Colour(texture), 0xFFFF00FFu);
         EXPECT_EQ(Textures().GetTexture(name, false).Get(), texture.Get()) << "later requests get it at once";
     }
+}
+
+// A texture that is missing is named in the log once, however often it is asked for again, also
+// after every user let it go; a texture found is not named.
+TEST_F(TextureCacheTest, AMissingTextureIsLoggedOnceByName) {
+    WriteFile("data/textures/error.tga", Solid(0xFFFF00FFu));
+    WriteFile("data/textures/found.tga", Solid(0xFF00FF00u));
+    const std::string log = testsupport::LogOf([&] {
+        for (int round = 0; round < 3; ++round) {
+            Textures().GetTexture("level4/color.dds", false);
+            Textures().GetTexture("found.tga", false);
+            CollectGarbage();
+        }
+        Textures().GetTexture("other.tga", false);
+    });
+    const std::string line = "The texture level4/color.dds is missing or unreadable: the error texture stands in\n";
+    const size_t first = log.find(line);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "once: " << log;
+    EXPECT_NE(log.find("The texture other.tga is missing or unreadable"), std::string::npos) << log;
+    EXPECT_EQ(log.find("found.tga"), std::string::npos) << log;
 }
 
 TEST_F(TextureCacheTest, TheSampleErrorTextureIsAMagentaChecker) {
