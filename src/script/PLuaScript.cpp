@@ -226,6 +226,6 @@ int CPLuaScript::ScriptUpdate(lua_State* state) {
 
 int CPLuaScript::ScriptPanic(lua_State* state) {
     const bool isText = lua_gettop(state) > 0 && lua_type(state, -1) == LUA_TSTRING;
-    GetLog()->Print(0, "\nScript Error!\n%s\n", isText ? lua_tostring(state, -1) : "(error object is not a string)");
+    GetLog()->PrintError("\nScript Error!\n%s\n", isText ? lua_tostring(state, -1) : "(error object is not a string)");
     return 0;
 }

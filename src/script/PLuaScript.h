@@ -90,7 +90,8 @@ public:
 
     // The global "Update": ends the script's frame by yielding the number 7.
     static int ScriptUpdate(lua_State* state);
-    // The state's panic function: logs the message on top of the stack, whatever its type.
+    // The state's panic function: writes the message on top of the stack on stderr, whatever its
+    // type, whether the log is on or not.
     static int ScriptPanic(lua_State* state);
 
 private:

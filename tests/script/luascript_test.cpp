@@ -261,7 +261,11 @@ TEST_F(LuaScriptTest, GameTablesAreRegisteredAfterTheEngineTableGameFirst) {
     EXPECT_EQ(Run(*second, "assert(Answer() == 42)"), "");
 }
 
+// The panic function's report is on stderr whether the log is on or not.
 TEST_F(LuaScriptTest, PanicFunctionToleratesAnyMessage) {
+    const bool logWasOn = GetLog()->IsEnabled();
+    GetLog()->SetEnabled(false);
+    ::testing::internal::CaptureStderr();
     lua_State* state = luaL_newstate();
     EXPECT_EQ(CPLuaScript::ScriptPanic(state), 0);  // empty stack
     lua_pushstring(state, "below");
@@ -274,6 +278,10 @@ TEST_F(LuaScriptTest, PanicFunctionToleratesAnyMessage) {
     EXPECT_EQ(lua_gettop(state), 4);  // nothing taken or converted
     EXPECT_EQ(lua_type(state, -1), LUA_TNUMBER);
     lua_close(state);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    GetLog()->SetEnabled(logWasOn);
+    EXPECT_NE(errors.find("\nScript Error!\n(error object is not a string)\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("\nScript Error!\nmessage on top\n"), std::string::npos) << errors;
 }
 
 }  // namespace
