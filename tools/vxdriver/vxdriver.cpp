@@ -8,7 +8,13 @@
 // and Play on the title, Done in each shop, the driving keys in each mission (CourseDriver), and
 // after the last mission Enter on the end screen and Escape on the score table. It prints how
 // each mission went; it fails when the game did not end after a won third mission.
+//
+// With --player-view it plays the one mission that VX_LEVEL starts with PlayerViewDriver, which
+// sees only what a player sees and reacts late, prints one line of how it went (won or lost, game
+// seconds, life left, level time left) and closes the game. With --stand-still it presses no key
+// for 30 s of a mission that VX_LEVEL starts and prints how far the car was moved.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +23,7 @@
 
 #include "CourseDriver.h"
 #include "PlayerHands.h"
+#include "PlayerViewDriver.h"
 #include "game/PPlayerCar.h"
 #include "app/Application.h"
 #include "app/GameSeed.h"
@@ -139,11 +146,119 @@ void Player::MissionOver() {
     m_step = 0;
 }
 
+// Plays the one mission the game starts with (VX_LEVEL), by PlayerViewDriver or by no key at all,
+// and closes the game's window when it is over.
+class MissionPlayer {
+public:
+    enum class Mode { PlayerView, StandStill };
+    explicit MissionPlayer(Mode mode) : m_mode(mode) {}
+    void Pass();
+    bool Over() const { return m_over; }
+
+private:
+    void Drive(const CPLevel& level);
+    void Close();
+
+    Mode m_mode;
+    PlayerHands m_hands;
+    PlayerViewDriver m_driver;
+    bool m_started = false;
+    bool m_over = false;
+    float m_seconds = 0.0f;
+    bool m_finishReached = false;
+    float m_life = 0.0f;
+    float m_levelTimeLeft = 0.0f;
+    float m_levelTime = 0.0f;  // what the level's timer showed at the start
+    PVector3 m_start{0.0f, 0.0f, 0.0f};
+};
+
+void MissionPlayer::Pass() {
+    if (m_over) return;
+    const CPLevel* level = GetLevel();
+    if (level && level->GetState() == LevelState::Running && level->Scene().PlayerCar()) {
+        Drive(*level);
+        return;
+    }
+    if (!m_started) return;
+    m_hands.ReleaseKeys();
+    std::printf("%s in %.1f s, life %.0f, level time left %.1f of %.1f s\n", m_finishReached ? "won" : "lost",
+                m_seconds, m_life, m_levelTimeLeft, m_levelTime);
+    Close();
+}
+
+void MissionPlayer::Drive(const CPLevel& level) {
+    const PVector3& place = level.Scene().PlayerCar()->GetPosition();
+    if (!m_started) {
+        m_start = place;
+        m_levelTime = level.GetLevelTime();
+    }
+    m_started = true;
+    m_seconds += g_frameDelta;
+    m_finishReached = level.Stages().NextCheckPoint() == nullptr;
+    m_life = level.GetPlayerCar()->health;
+    m_levelTimeLeft = level.GetLevelTime();
+    if (m_mode == Mode::StandStill) {
+        if (m_seconds < 30.0f) return;
+        std::printf("stood 30.0 s: moved %.1f units, from (%.1f, %.1f) to (%.1f, %.1f), life %.0f\n",
+                    std::hypot(place.x - m_start.x, place.y - m_start.y), m_start.x, m_start.y, place.x, place.y,
+                    m_life);
+        Close();
+        return;
+    }
+    const DriverKeys keys = m_driver.Decide(level, g_frameDelta);
+    m_hands.SetKey(SDL_SCANCODE_UP, keys.up);
+    m_hands.SetKey(SDL_SCANCODE_DOWN, keys.down);
+    m_hands.SetKey(SDL_SCANCODE_LEFT, keys.left);
+    m_hands.SetKey(SDL_SCANCODE_RIGHT, keys.right);
+    m_hands.SetKey(SDL_SCANCODE_SPACE, keys.fire);
+    m_hands.SetKey(SDL_SCANCODE_LSHIFT, keys.super);
+}
+
+void MissionPlayer::Close() {
+    m_hands.ReleaseKeys();
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    m_over = true;
+}
+
+// Runs the game with the pass before each main-loop pass; the game's exit code.
+template <class Pass>
+int RunGame(Pass pass, std::string& error) {
+    auto application = std::make_unique<CPApplication>();
+    application->Init();
+    if (!ApplyStartChoice(false, error)) return -1;
+    GetKernel()->SetEventPump([&pass] {
+        pass();
+        platform::PumpTapedEvents();
+    });
+    return application->Run();
+}
+
+int PlayMission(MissionPlayer::Mode mode) {
+    if (!std::getenv("VX_LEVEL")) return Fail("VX_LEVEL names the mission's level: set it");
+    std::string error;
+    unsigned int seed = 0;
+    if (!SeedGame(std::nullopt, seed, error)) return Fail(error);
+    MissionPlayer player(mode);
+    const int result = RunGame([&player] { player.Pass(); }, error);
+    g_shutdown = true;
+    if (result < 0) return Fail(error);
+    if (!player.Over()) return Fail("the game ended before the mission did");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: VX_SEED=N VX_FRAME_TIME=S vxdriver <out.rec>   (run in the game's folder)\n", stderr);
+    const std::string mode = argc == 2 ? argv[1] : "";
+    if (mode == "--player-view") return PlayMission(MissionPlayer::Mode::PlayerView);
+    if (mode == "--stand-still") return PlayMission(MissionPlayer::Mode::StandStill);
+    if (argc != 2 || mode.starts_with("--")) {
+        std::fputs(
+            "usage: VX_SEED=N VX_FRAME_TIME=S vxdriver <out.rec>   (run in the game's folder)\n"
+            "       VX_LEVEL=levelN vxdriver --player-view | --stand-still\n",
+            stderr);
         return 2;
     }
     if (!std::getenv("VX_SEED") || !std::getenv("VX_FRAME_TIME"))
@@ -155,18 +270,9 @@ int main(int argc, char** argv) {
     tape.StartRecording(seed);
 
     Player player;
-    int result = 1;
-    {
-        auto application = std::make_unique<CPApplication>();
-        application->Init();
-        if (!ApplyStartChoice(false, error)) return Fail(error);
-        GetKernel()->SetEventPump([&player] {
-            player.Pass();
-            platform::PumpTapedEvents();
-        });
-        result = application->Run();
-    }
+    const int result = RunGame([&player] { player.Pass(); }, error);
     g_shutdown = true;
+    if (result < 0) return Fail(error);
     if (result != 0) return Fail("the game did not end normally");
     const std::vector<uint8_t> bytes = platform::EncodeInputRecording(tape.Recording());
     tape.Stop();
