@@ -53,6 +53,9 @@ TEST(LevelToolTest, RefusesWhatItCannotReadWithTheLine) {
         {"size 5 5\nobject tree 1 2 3\n", "line 2: not \"object <name> <x> <y> <z> <qx> <qy> <qz> <qw>\""},
         {"size 5 5\nobject tree 1 2 x 0 0 0 1\n", "line 2: not \"object <name> <x> <y> <z> <qx> <qy> <qz> <qw>\""},
         {"size 5 5\nwall 1\n", "line 2: unknown item \"wall\""},
+        {"size 5 5\nground 102030\n", "line 2: not \"ground <ground RRGGBB> <road RRGGBB>\""},
+        {"size 5 5\nground 102030 1020304\n", "line 2: not \"ground <ground RRGGBB> <road RRGGBB>\""},
+        {"size 5 5\nground 102030 405060\nground 102030 405060\n", "line 3: a second ground line"},
     };
     for (const auto& c : cases) {
         SPLevelFile level;

@@ -1,7 +1,8 @@
-// texgen: draws the sample data's textures and writes them as TGA files, and the sample level's
-// terrain textures as uncompressed DDS files.
+// texgen: draws the sample data's textures and writes them as TGA files, and a level's ground
+// pictures as uncompressed DDS files and a TGA file.
 //
-//     texgen <folder> <level texts folder>
+//     texgen <folder>                        the sample textures, into the folder
+//     texgen level <level text> <folder>     the level's ground pictures, into the folder
 //
 // sample_checker.tga  64 × 64, opaque: orange and cream squares of 8 × 8 texels
 // sample_glow.tga     32 × 32: a yellow disc whose alpha falls off towards its rim
@@ -16,21 +17,23 @@
 // spot_scorch.tga     128 × 32: 4 × 1 frames of ash marks of different shapes
 // sample_fog.tga      16 × 16: a pale grey-blue, half transparent
 // beacon.tga          8 × 16, opaque: a check point's stripes, yellow over black
-// level1/color.dds    256 × 256, opaque: the sample level's ground colours, greens with a brown
-//                     road along its course: from the player's start through the check points in
-//                     their order (read from level1.txt in the level texts folder)
-// level1/detail1.dds  32 × 32, opaque: light grey grain
-// level1/detail2.dds  32 × 32, opaque: coarser grey grain
-// level1/map.tga      256 × 256, opaque: the sample level's minimap picture (the same picture)
-// level2/..., level3/...: the same for the levels of missions 2 (sand) and 3 (grey rock)
-// menu.tga           256 × 128: the sample menu's buttons, choice frame, panel, cursor block and title plate
-// hud.tga            256 × 256: the HUD's arrow, weapon signs and name plates, marks and panel
+// menu.tga            256 × 128: the sample menu's buttons, choice frame, panel, cursor block and title plate
+// hud.tga             256 × 256: the HUD's arrow, weapon signs and name plates, marks and panel
+//
+// A level's pictures, from its level text (the form vxlevel builds), whose ground line gives the
+// colours; a level text without one is refused:
+// color.dds           256 × 256, opaque: the ground colour with a road of the road colour along the
+//                     course: from the player's start through the check points in their order
+// detail1.dds         32 × 32, opaque: light grey grain
+// detail2.dds         32 × 32, opaque: coarser grey grain
+// map.tga             256 × 256, opaque: the minimap picture (the same picture as color.dds)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -357,6 +360,11 @@ struct Colour {
     float r, g, b;
 };
 
+Colour FromRgb(uint32_t rgb) {
+    const auto channel = [rgb](int shift) { return static_cast<float>((rgb >> shift) & 0xFFu) / 255.0f; };
+    return {channel(16), channel(8), channel(0)};
+}
+
 // A point of a level's ground, in level units (x east, y north).
 struct GroundPoint {
     float x, y;
@@ -416,26 +424,15 @@ Picture LevelColour(const SPLevelFile& level, Colour ground, Colour road) {
     return picture;
 }
 
-// The grounds of the sample levels: greens with a brown road, sand with a grey one, grey rock with
-// a dark one.
-struct LevelLook {
-    const char* name;
-    Colour ground;
-    Colour road;
-};
-constexpr LevelLook kLevelLooks[] = {{"level1", {0.25f, 0.5f, 0.22f}, {0.55f, 0.46f, 0.3f}},
-                                     {"level2", {0.7f, 0.6f, 0.38f}, {0.5f, 0.5f, 0.48f}},
-                                     {"level3", {0.45f, 0.45f, 0.47f}, {0.25f, 0.22f, 0.2f}}};
+bool ReadText(const std::string& path, std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    text = content.str();
+    return static_cast<bool>(file);
+}
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: texgen <folder> <level texts folder>\n");
-        return 2;
-    }
-    const std::string folder = argv[1];
-    const std::string levelTexts = argv[2];
+int WriteSampleTextures(const std::string& folder) {
     const struct {
         const char* name;
         Picture picture;
@@ -455,37 +452,57 @@ int main(int argc, char** argv) {
         {"menu.tga", Menu()},
         {"hud.tga", Hud()},
     };
-    const struct {
-        const char* name;
-        Picture picture;
-    } levelTextures[] = {
-        {"detail1.dds", Grain(32, 1, 0.9f)},
-        {"detail2.dds", Grain(32, 4, 0.85f)},
-    };
     bool written = true;
     for (const auto& texture : textures) written = WriteTga(folder + "/" + texture.name, texture.picture) && written;
-    for (const LevelLook& look : kLevelLooks) {
-        const std::string level = folder + "/" + look.name;
-        std::error_code created;
-        std::filesystem::create_directories(level, created);
-        SPLevelFile course;
-        std::string error;
-        std::ifstream text(levelTexts + "/" + look.name + ".txt");
-        std::stringstream content;
-        content << text.rdbuf();
-        if (!vxlevel::ParseLevelText(content.str(), course, error)) {
-            std::fprintf(stderr, "texgen: %s/%s.txt: %s\n", levelTexts.c_str(), look.name, error.c_str());
-            return 1;
-        }
-        const Picture colour = LevelColour(course, look.ground, look.road);
-        written = WriteTga(level + "/map.tga", colour) && written;
-        written = WriteDds(level + "/color.dds", colour) && written;
-        for (const auto& texture : levelTextures)
-            written = WriteDds(level + "/" + texture.name, texture.picture) && written;
-    }
     if (!written) {
         std::fprintf(stderr, "texgen: cannot write into %s\n", folder.c_str());
         return 1;
     }
     return 0;
+}
+
+int WriteLevelPictures(const std::string& levelText, const std::string& folder) {
+    std::string text;
+    if (!ReadText(levelText, text)) {
+        std::fprintf(stderr, "texgen: cannot read the level text %s\n", levelText.c_str());
+        return 1;
+    }
+    SPLevelFile level;
+    std::optional<vxlevel::GroundColours> ground;
+    std::string error;
+    if (!vxlevel::ParseLevelText(text, level, ground, error)) {
+        std::fprintf(stderr, "texgen: %s: %s\n", levelText.c_str(), error.c_str());
+        return 1;
+    }
+    if (!ground) {
+        std::fprintf(stderr,
+                     "texgen: %s has no ground line (\"ground <ground RRGGBB> <road RRGGBB>\"), the colours of "
+                     "its ground pictures\n",
+                     levelText.c_str());
+        return 1;
+    }
+    std::error_code created;
+    std::filesystem::create_directories(folder, created);
+    const Picture colour = LevelColour(level, FromRgb(ground->ground), FromRgb(ground->road));
+    bool written = WriteTga(folder + "/map.tga", colour);
+    written = WriteDds(folder + "/color.dds", colour) && written;
+    written = WriteDds(folder + "/detail1.dds", Grain(32, 1, 0.9f)) && written;
+    written = WriteDds(folder + "/detail2.dds", Grain(32, 4, 0.85f)) && written;
+    if (!written) {
+        std::fprintf(stderr, "texgen: cannot write into %s\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1) return WriteSampleTextures(args[0]);
+    if (args.size() == 3 && args[0] == "level") return WriteLevelPictures(args[1], args[2]);
+    std::fprintf(stderr,
+                 "usage: texgen <folder>                      the sample textures\n"
+                 "       texgen level <level text> <folder>   a level's ground pictures\n");
+    return 2;
 }

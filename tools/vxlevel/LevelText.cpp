@@ -103,8 +103,17 @@ bool ReadColour(const std::string& text, uint32_t& colour) {
     return result == std::errc() && end == text.data() + text.size();
 }
 
-bool ParseLine(const std::vector<std::string>& words, SPLevelFile& level, bool& sized, std::string& error) {
+// What the lines read so far hold.
+struct ParsedText {
+    SPLevelFile level;
+    bool sized = false;
+    std::optional<GroundColours> ground;
+};
+
+bool ParseLine(const std::vector<std::string>& words, ParsedText& parsed, std::string& error) {
     const std::string& item = words[0];
+    SPLevelFile& level = parsed.level;
+    bool& sized = parsed.sized;
     if (item == "size") {
         if (sized) return (error = "a second size line", false);
         float half[2];
@@ -121,6 +130,16 @@ bool ParseLine(const std::vector<std::string>& words, SPLevelFile& level, bool& 
             return (error = "not \"light <RRGGBB> <12 floats>\"", false);
         }
         level.lightCount = 1;
+        return true;
+    }
+    if (item == "ground") {
+        if (parsed.ground) return (error = "a second ground line", false);
+        GroundColours colours{};
+        if (words.size() != 3 || !ReadColour(words[1], colours.ground) || !ReadColour(words[2], colours.road) ||
+            colours.ground > 0xFFFFFFu || colours.road > 0xFFFFFFu) {
+            return (error = "not \"ground <ground RRGGBB> <road RRGGBB>\"", false);
+        }
+        parsed.ground = colours;
         return true;
     }
     if (item == "object") {
@@ -149,8 +168,13 @@ std::string FloatText(float value) {
 }  // namespace
 
 bool ParseLevelText(const std::string& text, SPLevelFile& level, std::string& error) {
-    SPLevelFile parsed;
-    bool sized = false;
+    std::optional<GroundColours> ground;
+    return ParseLevelText(text, level, ground, error);
+}
+
+bool ParseLevelText(const std::string& text, SPLevelFile& level, std::optional<GroundColours>& ground,
+                    std::string& error) {
+    ParsedText parsed;
     int lineNumber = 0;
     std::istringstream in(text);
     for (std::string raw; std::getline(in, raw);) {
@@ -158,16 +182,17 @@ bool ParseLevelText(const std::string& text, SPLevelFile& level, std::string& er
         std::vector<std::string> words;
         std::string reason;
         if (Words(raw, words, reason) && words.empty()) continue;
-        if (!reason.empty() || !ParseLine(words, parsed, sized, reason)) {
+        if (!reason.empty() || !ParseLine(words, parsed, reason)) {
             error = "line " + std::to_string(lineNumber) + ": " + reason;
             return false;
         }
     }
-    if (!sized) return (error = "no size line", false);
-    const std::vector<uint8_t> bytes = WriteLevelFile(parsed);
+    if (!parsed.sized) return (error = "no size line", false);
+    const std::vector<uint8_t> bytes = WriteLevelFile(parsed.level);
     SPLevelFile check;
     if (!ReadLevelFile(bytes.data(), bytes.size(), check, error)) return false;
-    level = std::move(parsed);
+    level = std::move(parsed.level);
+    ground = parsed.ground;
     return true;
 }
 
