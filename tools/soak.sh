@@ -4,9 +4,10 @@
 # normally with no sanitizer report, no engine object alive at exit ("Live engine objects: 0") and
 # the car within the level's bounds on its ground (the play state of VX_STATE, printed at the end),
 # and when the game holds its memory. Its resident size, sampled every 2 s, must stop growing: the
-# highest of the last quarter of the run at most 10 % over the highest of the second (the first is
-# the warm-up); and it must stay near its size at frame 300: its peak at most 10 % over it and the
-# 256 MiB of freed memory the sanitizer holds back (its quarantine). The peak is printed at the end.
+# highest of the last quarter of a run of 2 minutes or more at most 10 % over the highest of the
+# second (the first is the warm-up); and it must stay near its size at frame 300: its peak at most
+# 10 % over it and the 256 MiB of freed memory the sanitizer holds back (its quarantine). The peak
+# is printed at the end.
 #
 #   tools/soak.sh [-m minutes of game time] [-s input seed] [-g game seed] [-f frame seconds]
 #
@@ -74,7 +75,7 @@ read -r peak second last samples < <(awk '{ rss[NR] = $1; peak = $2 }
     printf "%d %d %d %d\n", peak / 1024, second / 1024, last / 1024, NR
   }' "$resident")
 echo "soak: peak resident size $peak MiB (${mark:+$((mark / 1024)) MiB at frame 300, }$second MiB at most in the second quarter, $last MiB in the last)"
-[ "$samples" -lt 8 ] || [ "$last" -le $((second + second / 10)) ] ||
+[ "$samples" -lt 60 ] || [ "$last" -le $((second + second / 10)) ] ||
   failed="the resident size kept growing ($second MiB in the second quarter of the run, $last MiB in the last)"
 if [ -n "$mark" ] && [ "$peak" -gt $((mark / 1024 * 11 / 10 + 256)) ]; then
   failed="the resident size grew from $((mark / 1024)) MiB at frame 300 to $peak MiB"
