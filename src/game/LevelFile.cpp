@@ -12,10 +12,6 @@ constexpr size_t kMinRecordSize = 4 + 10 * 4;
 
 bool Finite(const PVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool Finite(const PQuaternion& q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 bool ValidHalfSize(float value) { return std::isfinite(value) && value > 0.0f && value <= kMaxLevelHalfSize; }
 
 bool Refuse(std::string& error, const std::string& reason) {
@@ -61,7 +57,6 @@ bool ReadRecord(CPBinaryReader& reader, SPLevelRecord& record, int32_t index, st
         return Refuse(error, "the file ends inside " + which + " (" + std::to_string(before) + " bytes left)");
     }
     if (!Finite(p)) return Refuse(error, which + " \"" + record.name + "\" has a position that is not a number");
-    if (!Finite(q)) return Refuse(error, which + " \"" + record.name + "\" has a rotation that is not a number");
     return true;
 }
 

@@ -91,10 +91,12 @@ void Place(CPGameObject& object, const PVector3& position, const PQuaternion& ro
 }
 
 // A record's rotation as stored, or none when it is no quaternion to turn by: one of length below
-// 1e-6 (all zero, say) has no direction, and would make a body or a matrix of nothing.
+// 1e-6 (all zero, say) has no direction, and one that is not a number would make a body or a
+// matrix of nothing.
 PQuaternion RecordRotation(const SPLevelRecord& record) {
     const PQuaternion& q = record.rotation;
-    if (QuaternionLengthSq(q) >= 1e-12f) return q;
+    const bool finite = std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+    if (finite && QuaternionLengthSq(q) >= 1e-12f) return q;
     GetLog()->Print(0, "Level object \"%s\": its rotation (%g %g %g %g) is no rotation; it stands unturned\n",
                     record.name.c_str(), q.x, q.y, q.z, q.w);
     return QuaternionIdentity();

@@ -72,7 +72,7 @@ TEST(LevelFileTest, CountsAndLengthsOutsideTheBytesAreRefused) {
     }
 }
 
-TEST(LevelFileTest, SizesPositionsAndRotationsMustBeNumbersInRange) {
+TEST(LevelFileTest, SizesAndPositionsMustBeNumbersInRange) {
     constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const struct {
@@ -86,7 +86,6 @@ TEST(LevelFileTest, SizesPositionsAndRotationsMustBeNumbersInRange) {
         {"just over the cap", [](SPLevelFile& l) { l.halfWidth = kMaxLevelHalfSize * 1.001f; }},
         {"NaN position", [](SPLevelFile& l) { l.records[1].position.x = kNan; }},
         {"infinite player", [](SPLevelFile& l) { l.records[0].position.y = -kInf; }},
-        {"NaN rotation", [](SPLevelFile& l) { l.records[1].rotation.w = kNan; }},
     };
     for (const auto& c : cases) {
         SPLevelFile level = SampleLevel();

@@ -139,7 +139,7 @@ TEST_F(LevelTest, BadSizesAndPositionsAreRefused) {
         {"NaN depth", Level(10.0f, kNan)},
         {"huge width", Level(1e20f, 10.0f)},
         {"NaN position", Level(10.0f, 10.0f, {Record("box", kNan, 0)})},
-        {"huge player", Level(10.0f, 10.0f, {{"player", {0, 0, 0}, {kNan, 0, 0, 1}, {}}})},
+        {"NaN player", Level(10.0f, 10.0f, {{"player", {kNan, 0, 0}, {0, 0, 0, 1}, {}}})},
     };
     for (const auto& c : cases) {
         WriteLevel("bad", c.level);
@@ -181,10 +181,13 @@ TEST_F(LevelTest, LightsThatCannotCastAShadowGiveTheDefaultLight) {
     }
 }
 
-// A record whose rotation is no quaternion to turn by (zero, or too short to have a direction) is
-// placed unturned and named in the log: the car stays on the ground as the world runs.
+// A record whose rotation is no quaternion to turn by (zero, too short to have a direction, or not
+// a number) is placed unturned and named in the log: the car stays on the ground as the world runs.
 TEST_F(LevelTest, ARotationThatIsNoQuaternionIsTakenAsNoneAndNamed) {
-    const PQuaternion kUnusable[] = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1e-30f, 0.0f}};
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const PQuaternion kUnusable[] = {
+        {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1e-30f, 0.0f}, {kNan, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, kInf, 1.0f}};
     for (const PQuaternion& rotation : kUnusable) {
         const SPLevelRecord player{"player", {0.0f, -10.0f, 0.0f}, rotation, {}};
         const SPLevelRecord crate{"crate", {10.0f, 0.0f, 0.8f}, rotation, {}};
