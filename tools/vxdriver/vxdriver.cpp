@@ -14,6 +14,7 @@
 // seconds, life left, level time left) and closes the game. With --stand-still it presses no key
 // for 30 s of a mission that VX_LEVEL starts and prints how far the car was moved.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "CourseDriver.h"
 #include "PlayerHands.h"
 #include "PlayerViewDriver.h"
+#include "Render/PGameObject.h"
 #include "game/PPlayerCar.h"
 #include "app/Application.h"
 #include "app/GameSeed.h"
@@ -157,9 +159,12 @@ public:
 
 private:
     void Drive(const CPLevel& level);
+    // A line on stderr of where the car is and what the hands hold (VX_DRIVER_TRACE).
+    void Trace(const CPLevel& level, const DriverKeys& keys);
     void Close();
 
     Mode m_mode;
+    bool m_trace = std::getenv("VX_DRIVER_TRACE") != nullptr;
     PlayerHands m_hands;
     PlayerViewDriver m_driver;
     bool m_started = false;
@@ -206,12 +211,35 @@ void MissionPlayer::Drive(const CPLevel& level) {
         return;
     }
     const DriverKeys keys = m_driver.Decide(level, g_frameDelta);
+    if (m_trace) Trace(level, keys);
     m_hands.SetKey(SDL_SCANCODE_UP, keys.up);
     m_hands.SetKey(SDL_SCANCODE_DOWN, keys.down);
     m_hands.SetKey(SDL_SCANCODE_LEFT, keys.left);
     m_hands.SetKey(SDL_SCANCODE_RIGHT, keys.right);
     m_hands.SetKey(SDL_SCANCODE_SPACE, keys.fire);
     m_hands.SetKey(SDL_SCANCODE_LSHIFT, keys.super);
+}
+
+void MissionPlayer::Trace(const CPLevel& level, const DriverKeys& keys) {
+    const PVector3& place = level.Scene().PlayerCar()->GetPosition();
+    const SPCheckPoint* next = level.Stages().NextCheckPoint();
+    const PVector3 goal = next && next->object ? next->object->GetPosition() : place;
+    // The nearest marked tower and the nearest enemy.
+    float tower = 999.0f, enemy = 999.0f;
+    for (const CPLevel::ObjectList* towers : {level.Stages().StageTargets(), level.Stages().CheckPointTargets()}) {
+        for (const TPtr<CPGameObject>& object : towers ? *towers : CPLevel::ObjectList{}) {
+            tower = std::min(tower, std::hypot(object->GetPosition().x - place.x, object->GetPosition().y - place.y));
+        }
+    }
+    for (const TPtr<CPGameObject>& object : level.Queries().Enemies()) {
+        enemy = std::min(enemy, std::hypot(object->GetPosition().x - place.x, object->GetPosition().y - place.y));
+    }
+    std::fprintf(stderr,
+                 "%6.2f at (%6.1f, %6.1f) heading %5.2f life %3.0f check point %d at (%6.1f, %6.1f) tower %5.1f "
+                 "enemy %5.1f keys %s%s%s%s%s%s\n",
+                 m_seconds, place.x, place.y, level.GetPlayerHeading(), m_life, level.Stages().CheckPointIndex(),
+                 goal.x, goal.y, tower, enemy, keys.up ? "U" : "-", keys.down ? "D" : "-", keys.left ? "L" : "-",
+                 keys.right ? "R" : "-", keys.fire ? "F" : "-", keys.super ? "S" : "-");
 }
 
 void MissionPlayer::Close() {
