@@ -257,10 +257,14 @@ void CNInput::ScanKeyboard() {
             if (m_assignKey) {
                 m_assignKey = false;
                 SendToScripts("interface", "key_assign", std::string(platform::KeyName(static_cast<uint8_t>(code))));
+            } else if (INMouseListener* listener = INMouseListener::Installed()) {
+                listener->OnKeyUp(static_cast<uint8_t>(code));
             }
             if (sendAction) SendToScripts("action_listener", "key_action", key.actionName + ",0");
-        } else if (sendAction) {
-            SendToScripts("action_listener", "key_action", key.actionName + ",1");
+        } else {
+            INMouseListener* listener = m_assignKey ? nullptr : INMouseListener::Installed();
+            if (listener) listener->OnKeyDown(static_cast<uint8_t>(code));
+            if (sendAction) SendToScripts("action_listener", "key_action", key.actionName + ",1");
         }
     }
     if (released) {

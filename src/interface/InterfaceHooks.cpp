@@ -11,6 +11,8 @@ public:
     void OnMouseMove(float x, float y) override { InterfacesMouseMove(x, y); }
     void OnButtonDown(int32_t button, float x, float y) override { InterfacesButtonDown(button, x, y); }
     void OnButtonUp(int32_t button, float x, float y) override { InterfacesButtonUp(button, x, y); }
+    void OnKeyDown(uint8_t code) override { InterfacesKeyDown(code); }
+    void OnKeyUp(uint8_t code) override { InterfacesKeyUp(code); }
 };
 
 class ScreenElementLocks : public IPElementLocks {

@@ -25,6 +25,26 @@ constexpr int32_t kScreenLayer = 200;
 constexpr int32_t kCursorLayer = 206;
 constexpr float kLightRange = 10000.0f;
 
+// The keys the screens answer, by scan code.
+constexpr uint8_t kKeyEnter = 0x1C, kKeyPadEnter = 0x9C, kKeySpace = 0x39;
+constexpr uint8_t kKeyUp = 0xC8, kKeyDown = 0xD0, kKeyLeft = 0xCB, kKeyRight = 0xCD;
+
+// What a button beyond 45 degrees of an arrow's way adds to its distance: more than any screen's.
+constexpr float kOffTheWay = 1.0e6f;
+
+// Activations counted over all screens, so the keyboard finds the last one.
+uint64_t g_activations = 0;
+
+bool IsPressKey(uint8_t code) { return code == kKeyEnter || code == kKeyPadEnter || code == kKeySpace; }
+
+// A button the keys may highlight and press.
+bool IsKeyTarget(const CPWindow& element) {
+    return element.IsEnabled() && element.IsVisible() && dynamic_cast<const CPButton*>(&element) != nullptr;
+}
+
+float CentreX(const CPWindow& element) { return element.x + element.w / 2.0f; }
+float CentreY(const CPWindow& element) { return element.y + element.h / 2.0f; }
+
 std::vector<CPInterface*>& LiveList() {
     static std::vector<CPInterface*> screens;
     return screens;
@@ -176,9 +196,13 @@ void CPInterface::AppendQuad(const CPWindow& element) {
 
 void CPInterface::Activate(int32_t priority) {
     m_screenActive = true;
+    m_keyHighlight = false;
+    m_activationOrder = ++g_activations;
     int32_t x = 0, y = 0;
     if (CNInput* input = GetInput()) input->GetMousePosition(x, y);
     InterfacesMouseMove(static_cast<float>(x), static_cast<float>(y));
+    const CPWindow* hovered = GetHovered();
+    if (m_cursor && (!hovered || !IsKeyTarget(*hovered))) Highlight(NextButton(0.0f, 0.0f));
     CPGameObject::Activate(priority);
 }
 
@@ -189,16 +213,20 @@ void CPInterface::Deactivate() {
 }
 
 void CPInterface::DropPress() {
+    m_keyPress = false;
     const TPtr<CPWindow> pressed = std::move(m_pressed);
     if (pressed && pressed->DropPress()) BuildGeometry();
 }
 
 void CPInterface::OnMouseMove(float x, float y) {
+    const bool moved = x != m_mouseX || y != m_mouseY;
     m_mouseX = x;
     m_mouseY = y;
     if (!m_screenActive || !m_cursor) return;
     m_cursor->SetPosition({x, y, 0.0f});
     m_cursor->UpdateTransform();
+    if (m_keyHighlight && !moved) return;
+    m_keyHighlight = false;
     bool changed = false;
     if (!GetHovered()) m_hovered = nullptr;  // hidden since: dropped without a word
     if (m_hovered && !m_hovered->HitTest(x, y)) {
@@ -216,7 +244,8 @@ void CPInterface::OnMouseMove(float x, float y) {
 
 void CPInterface::OnButtonDown(int32_t button, float x, float y) {
     CPWindow* element = GetHovered();
-    if (!m_screenActive || !element) return;
+    // The highlight the keys chose need not lie under the mouse.
+    if (!m_screenActive || !element || !element->HitTest(x, y)) return;
     if (button == 0) {
         DropPress();
         m_pressed = element;
@@ -230,6 +259,75 @@ void CPInterface::OnButtonUp(int32_t button, float x, float y) {
     const TPtr<CPWindow> element(GetHovered());
     if (element && element->OnButtonUp(button, x, y)) BuildGeometry();
     if (button == 0) DropPress();
+}
+
+void CPInterface::OnKeyDown(uint8_t code) {
+    if (!m_screenActive) return;
+    if (IsPressKey(code)) {
+        CPWindow* element = GetHovered();
+        if (!element || !IsKeyTarget(*element)) return;
+        DropPress();
+        m_pressed = element;
+        m_keyPress = true;
+        if (element->OnButtonDown(0, CentreX(*element), CentreY(*element))) BuildGeometry();
+        return;
+    }
+    if (m_pressed) return;  // the highlight stays on a button held down
+    switch (code) {
+        case kKeyUp: Highlight(NextButton(0.0f, -1.0f)); break;
+        case kKeyDown: Highlight(NextButton(0.0f, 1.0f)); break;
+        case kKeyLeft: Highlight(NextButton(-1.0f, 0.0f)); break;
+        case kKeyRight: Highlight(NextButton(1.0f, 0.0f)); break;
+        default: break;
+    }
+}
+
+void CPInterface::OnKeyUp(uint8_t code) {
+    if (!m_screenActive || !m_keyPress || !IsPressKey(code)) return;
+    // The button's command may release the screen; keep the button alive meanwhile.
+    const TPtr<CPWindow> element(m_pressed);
+    if (element && element->OnButtonUp(0, CentreX(*element), CentreY(*element))) BuildGeometry();
+    DropPress();
+}
+
+bool CPInterface::TakesKeys() const {
+    return m_screenActive && m_cursor &&
+           std::any_of(m_elements.begin(), m_elements.end(),
+                       [](const TPtr<CPWindow>& element) { return IsKeyTarget(*element); });
+}
+
+void CPInterface::Highlight(CPWindow* element) {
+    if (!element) return;
+    CPWindow* hovered = GetHovered();
+    if (hovered && hovered != element) hovered->OnMouseOut(m_mouseX, m_mouseY);
+    m_hovered = element;
+    element->ShowHoverLook();
+    m_keyHighlight = true;
+    BuildGeometry();
+}
+
+CPWindow* CPInterface::NextButton(float dx, float dy) const {
+    const CPWindow* from = GetHovered();
+    const bool fromButton = from && IsKeyTarget(*from);
+    CPWindow* best = nullptr;
+    float bestScore = 0.0f;
+    for (const TPtr<CPWindow>& element : m_elements) {
+        if (!IsKeyTarget(*element) || element.Get() == from) continue;
+        if (!fromButton) return element.Get();  // nothing highlighted yet: the first button
+        const float x = CentreX(*element) - CentreX(*from);
+        const float y = CentreY(*element) - CentreY(*from);
+        const float along = x * dx + y * dy;
+        const float across = std::fabs(x * dy - y * dx);
+        if (along <= 0.0f) continue;
+        // Straight on counts for more than the distance along the way, and a button within 45
+        // degrees of the way comes before any other.
+        const float score = along + 2.0f * across + (across > along ? kOffTheWay : 0.0f);
+        if (!best || score < bestScore) {
+            best = element.Get();
+            bestScore = score;
+        }
+    }
+    return best;
 }
 
 void CPInterface::SetElementLocked(const std::string& name, bool locked) {
@@ -286,4 +384,18 @@ void InterfacesButtonDown(int32_t button, float x, float y) {
 
 void InterfacesButtonUp(int32_t button, float x, float y) {
     for (CPInterface* screen : CPInterface::GetLiveList()) screen->OnButtonUp(button, x, y);
+}
+
+void InterfacesKeyDown(uint8_t code) {
+    CPInterface* chosen = nullptr;
+    for (CPInterface* screen : CPInterface::GetLiveList()) {
+        if (screen->TakesKeys() && (!chosen || screen->GetActivationOrder() > chosen->GetActivationOrder()))
+            chosen = screen;
+    }
+    if (chosen) chosen->OnKeyDown(code);
+}
+
+// Only the screen whose button the key pressed answers its release.
+void InterfacesKeyUp(uint8_t code) {
+    for (CPInterface* screen : CPInterface::GetLiveList()) screen->OnKeyUp(code);
 }

@@ -33,6 +33,12 @@ struct SPInterfaceText {
 // active screen; a left press released over another element is forgotten by the element it
 // began on, and so is a press on a screen that is deactivated. Every screen that exists is in the live list, in
 // creation order; script functions accept a screen only when it is there.
+//
+// The keyboard goes to the active screen with a cursor and a button that was activated last. Its highlighted
+// button shows the hover look: on activation the one under the mouse, else the first enabled,
+// visible button in layout order. The arrow keys move the highlight to the nearest button that
+// way (the highlight stays until the mouse moves), and Enter or Space presses it as the left
+// mouse button would: the pressed look on the key's press, "button" on its release.
 class CPInterface : public CPGameObject {
 public:
     CPInterface();
@@ -54,6 +60,14 @@ public:
     void OnMouseMove(float x, float y);
     void OnButtonDown(int32_t button, float x, float y);
     void OnButtonUp(int32_t button, float x, float y);
+    // A key's press and release by its scan code; keys other than the arrows, Enter and Space do
+    // nothing.
+    void OnKeyDown(uint8_t code);
+    void OnKeyUp(uint8_t code);
+    // Whether the screen takes the keyboard: active, with a cursor and an enabled, visible button.
+    bool TakesKeys() const;
+    // The order of the screen's last activation among all screens' (0 before the first).
+    uint64_t GetActivationOrder() const { return m_activationOrder; }
 
     // Disables or enables the element of that name; an element locked while hovered shows its
     // mouse-over look (the scripts hear nothing of it) and is hovered no more.
@@ -90,6 +104,10 @@ private:
     void AppendQuad(const CPWindow& element);
     // The element the left press went to forgets it.
     void DropPress();
+    // The hover look moves to the element (a button), which the keys then press.
+    void Highlight(CPWindow* element);
+    // The nearest enabled, visible button from the highlighted one along the direction (dx, dy).
+    CPWindow* NextButton(float dx, float dy) const;
 
     float m_mouseX = 0.0f;
     float m_mouseY = 0.0f;
@@ -104,6 +122,9 @@ private:
     TPtr<CPGameObject> m_cursor;
     std::unordered_map<std::string, TPtr<CPGameObject>> m_cursors;
     bool m_screenActive = false;
+    bool m_keyHighlight = false;  // the keys chose the hovered element; the mouse has not moved since
+    bool m_keyPress = false;      // Enter or Space pressed the pressed element
+    uint64_t m_activationOrder = 0;
     std::string m_cursorName;
 };
 
@@ -112,3 +133,6 @@ private:
 void InterfacesMouseMove(float x, float y);
 void InterfacesButtonDown(int32_t button, float x, float y);
 void InterfacesButtonUp(int32_t button, float x, float y);
+// The keys, handed to the screen that takes them (CPInterface::TakesKeys) activated last.
+void InterfacesKeyDown(uint8_t code);
+void InterfacesKeyUp(uint8_t code);

@@ -30,6 +30,8 @@ public:
     void OnButtonUp(int32_t button, float x, float y) override {
         calls.push_back("up " + std::to_string(button) + " " + Point(x, y));
     }
+    void OnKeyDown(uint8_t code) override { calls.push_back("key down " + std::to_string(code)); }
+    void OnKeyUp(uint8_t code) override { calls.push_back("key up " + std::to_string(code)); }
     List calls;
 
 private:

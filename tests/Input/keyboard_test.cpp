@@ -1,5 +1,5 @@
-// The input task's keys: actions on their edges, "any_key", the enabled flag, and presses that
-// come and go between two frames.
+// The input task's keys: actions on their edges, "any_key", the enabled flag, presses that come
+// and go between two frames, and every key handed to the interface screens.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -62,6 +62,27 @@ TEST_F(KeyboardTest, WithActionsOffKeysAreSilentButAnyKeyAndAssignmentGoOn) {
     EXPECT_EQ(Commands(), List{"key_action(jump,1)"});
 }
 
+// The screens hear every key, bound or not, with the actions on or off, but no key while one is
+// being assigned: its press and release belong to the key screen.
+TEST_F(KeyboardTest, TheScreensHearEveryKeyButNoneBeingAssigned) {
+    m_input->SetEnabled(false);
+    for (const uint8_t code : {kQ, kE}) {
+        Key(code, true);
+        Frame();
+        Key(code, false);
+        Frame();
+    }
+    EXPECT_EQ(m_listener.calls, (List{"key down 16", "key up 16", "key down 18", "key up 18"}));
+    m_listener.calls.clear();
+    m_input->SetAssignKey();
+    Key(kE, true);
+    Frame();
+    Key(kE, false);
+    Frame();
+    EXPECT_TRUE(m_listener.calls.empty());
+    EXPECT_EQ(Commands(), List{"key_assign(E)"});
+}
+
 // A press and release between two frames (a quick tap, a touchpad click at a low frame rate)
 // show as the press in the next frame and the release in the one after.
 TEST_F(KeyboardTest, ATapBetweenTwoFramesGivesItsPressThenItsRelease) {
@@ -72,7 +93,11 @@ TEST_F(KeyboardTest, ATapBetweenTwoFramesGivesItsPressThenItsRelease) {
         List heard;           // what the interface heard
     };
     const Case cases[] = {
-        {"key Q", [](bool down) { Key(kQ, down); }, {"key_action(jump,1)"}, {"key_action(jump,0)"}, {}},
+        {"key Q",
+         [](bool down) { Key(kQ, down); },
+         {"key_action(jump,1)"},
+         {"key_action(jump,0)"},
+         {"key down 16", "key up 16"}},
         {"left button",
          [](bool down) { Button(0, down); },
          {"key_action(fire,1)"},

@@ -1,0 +1,144 @@
+// Interface screens under the keyboard: the highlighted button, the arrows that move it, Enter and
+// Space that press it, and which screen takes the keys.
+#include <gtest/gtest.h>
+
+#include "interface/PButton.h"
+#include "interface/PInterface.h"
+#include "screen_fixture.h"
+
+namespace {
+
+using List = std::vector<std::string>;
+
+constexpr uint8_t kEnter = 0x1C, kSpace = 0x39, kUp = 0xC8, kDown = 0xD0, kLeft = 0xCB, kRight = 0xCD;
+
+// Three buttons in a column (play, keys, quit) and "back" right of quit and a little lower (off
+// every way but Right from quit, which it is nearest to), 200 × 50 each, on a panel window below
+// them, and the cursor.
+const std::string kColumnLayout =
+    "menu\n"
+    "menu.tga,256,128\n"
+    "light,off\n"
+    "button\n"
+    "play 100.5,100.5,200,50,0,0,64,16\n"
+    "play_hover 0,0,200,50,0,16,64,16\n"
+    "play_pressed 0,0,200,50,0,32,64,16\n"
+    "button\n"
+    "keys 100.5,200.5,200,50,0,0,64,16\n"
+    "keys_hover 0,0,200,50,0,16,64,16\n"
+    "keys_pressed 0,0,200,50,0,32,64,16\n"
+    "button\n"
+    "quit 100.5,300.5,200,50,0,0,64,16\n"
+    "quit_hover 0,0,200,50,0,16,64,16\n"
+    "quit_pressed 0,0,200,50,0,32,64,16\n"
+    "button\n"
+    "back 400.5,320.5,200,50,0,0,64,16\n"
+    "back_hover 0,0,200,50,0,16,64,16\n"
+    "back_pressed 0,0,200,50,0,32,64,16\n"
+    "window\n"
+    "panel 50.5,50.5,600,400,0,48,256,80\n"
+    "cursor\n"
+    "arrow cursor.rdf\n";
+
+// A screen with a window and no button: the keyboard passes it by.
+const std::string kPlainLayout =
+    "plain\n"
+    "menu.tga,256,128\n"
+    "light,off\n"
+    "window\n"
+    "back 0.5,0.5,1024,768,0,48,256,80\n"
+    "cursor\n"
+    "arrow cursor.rdf\n";
+
+class ScreenKeysTest : public ScreenTest {
+protected:
+    static CPButton& Button(CPInterface& screen, const char* name) {
+        return *static_cast<CPButton*>(screen.FindElement(name));
+    }
+    static void Press(uint8_t code) {
+        InterfacesKeyDown(code);
+        InterfacesKeyUp(code);
+    }
+    // The names of the buttons in their hover look.
+    static List Lit(CPInterface& screen) {
+        List lit;
+        for (const char* name : {"play", "keys", "quit", "back"}) {
+            if (Button(screen, name).GetState() == CPButton::kHover) lit.push_back(name);
+        }
+        return lit;
+    }
+};
+
+TEST_F(ScreenKeysTest, TheArrowsMoveTheHighlightToTheNearestButtonThatWayAndEnterOrSpacePressesIt) {
+    CPInterface& screen = Screen(kColumnLayout);
+    EXPECT_EQ(Lit(screen), List{"play"}) << "the first button, the mouse being over none";
+    EXPECT_EQ(screen.GetHovered(), screen.FindElement("play"));
+
+    const struct {
+        uint8_t key;
+        const char* lit;
+    } moves[] = {{kUp, "play"},    {kLeft, "play"}, {kDown, "keys"}, {kDown, "quit"}, {kRight, "back"},
+                 {kRight, "back"}, {kUp, "quit"},   {kDown, "back"}, {kLeft, "quit"}, {kUp, "keys"}};
+    int step = 0;
+    for (const auto& move : moves) {
+        Press(move.key);
+        EXPECT_EQ(Lit(screen), List{move.lit}) << "move " << step++;
+    }
+    EXPECT_TRUE(Commands("menu").empty()) << "moving presses nothing";
+
+    // Enter: the pressed look while held, the button's command on the release.
+    InterfacesKeyDown(kEnter);
+    EXPECT_EQ(Button(screen, "keys").GetState(), CPButton::kPressed);
+    InterfacesKeyDown(kDown);
+    EXPECT_EQ(Button(screen, "keys").GetState(), CPButton::kPressed) << "the highlight stays on a held button";
+    EXPECT_TRUE(Commands("menu").empty());
+    InterfacesKeyUp(kEnter);
+    EXPECT_EQ(Commands("menu"), List{"button(keys)"});
+    EXPECT_EQ(Lit(screen), List{"keys"});
+    Press(kUp);
+    Press(kSpace);
+    EXPECT_EQ(Commands("menu"), List{"button(play)"});
+
+    // A locked button is passed over; other keys and a release without a press do nothing.
+    screen.SetElementLocked("keys", true);
+    Press(kDown);
+    EXPECT_EQ(Lit(screen), List{"quit"});
+    Press(0x10);
+    InterfacesKeyUp(kEnter);
+    EXPECT_TRUE(Commands("menu").empty());
+}
+
+TEST_F(ScreenKeysTest, TheKeysGoToTheLastActivatedScreenWithAButtonAndTheMouseTakesOverWhenItMoves) {
+    CPInterface& first = Screen(kColumnLayout);
+    CPInterface& second = Screen(kColumnLayout);
+    Screen(kPlainLayout);
+    Commands("menu");
+    Press(kDown);
+    EXPECT_EQ(Lit(second), List{"keys"}) << "the last screen with a button";
+    EXPECT_EQ(Lit(first), List{"play"}) << "a screen activated since keeps its highlight while the mouse stays";
+    second.Deactivate();
+    Commands("menu");
+    Press(kDown);
+    EXPECT_EQ(Lit(first), List{"keys"});
+
+    // A click away from the highlighted button does not press it; the mouse moved over a button
+    // takes the highlight, and the keys move on from there.
+    InterfacesButtonDown(0, 500.0f, 200.0f);
+    InterfacesButtonUp(0, 500.0f, 200.0f);
+    EXPECT_EQ(Commands("menu"), List{}) << "nor the panel beneath: the mouse never moved onto it";
+    InterfacesMouseMove(150.0f, 320.0f);
+    EXPECT_EQ(Lit(first), List{"quit"});
+    Press(kUp);
+    EXPECT_EQ(Lit(first), List{"keys"});
+    InterfacesKeyDown(kEnter);
+    first.Deactivate();  // a script switches screens before the release
+    Commands("menu");
+    InterfacesKeyUp(kEnter);
+    EXPECT_EQ(Commands("menu"), List{});
+
+    // Activated again with the mouse (the input task's, here at 0, 0) over none: the first.
+    first.Activate(450);
+    EXPECT_EQ(Lit(first), List{"play"});
+}
+
+}  // namespace
