@@ -62,15 +62,16 @@ TEST_F(ApplicationTest, ClosingTheWindowEndsTheRunAndStillWritesTheFiles) {
     EXPECT_TRUE(Written("config.cfg"));
 }
 
-TEST_F(ApplicationTest, EscapeTypedInTheGameEndsIt) {
-    setenv("VX_FRAMES", "100000", 1);
+// Escape typed on the title opens the sample's menu: the game runs on to its last frame.
+TEST_F(ApplicationTest, EscapeTypedInTheGameDoesNotEndIt) {
+    setenv("VX_FRAMES", "30", 1);
     platform::GetMessageQueue().Post({platform::MessageType::Char, 27});
     {
         CPApplication application;
         application.Init();
         ASSERT_EQ(application.Run(), 0);
     }
-    EXPECT_LT(g_frameCounter, 10);
+    EXPECT_GE(g_frameCounter, 30);
 }
 
 }  // namespace

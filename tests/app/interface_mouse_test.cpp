@@ -47,7 +47,6 @@ constexpr Box kBack{200, 394, 440, 438};
 constexpr Box kBesideRows{70, 60, 330, 380};
 // The looks of a button, inside it away from its label and border.
 constexpr uint32_t kNormal = 0x203060, kHover = 0x3860B0, kPressed = 0x102040;
-constexpr uint32_t kChoiceFrame = 0xFFD040;
 
 bool Near(uint32_t pixel, uint32_t colour) {
     for (int shift = 0; shift < 24; shift += 8) {
@@ -137,6 +136,17 @@ protected:
         return {lines.begin() + static_cast<long>(from), lines.end()};
     }
 
+    // A click on the menu's Quit, whose release ends the game; how it ended.
+    apptest::ProgramResult Quit() {
+        MoveTo(kQuit.left + 50, kQuit.top + 30);
+        m_display.Xdotool("mousedown 1");
+        MoveTo(m_x + 1, m_y);
+        m_display.Xdotool("mouseup 1");
+        const apptest::ProgramResult result = m_program->Wait();
+        EXPECT_EQ(result.errors.find("Script "), std::string::npos) << "no script fails as the game ends";
+        return result;
+    }
+
     void PressTab() {
         const size_t from = HeardSoFar();
         m_display.Xdotool("key --window " + m_window + " Tab");
@@ -192,7 +202,7 @@ bool Names(const std::vector<std::string>& lines, const std::string& start) {
 TEST_F(InterfaceMouseTest, TheSampleMenuWorksByMouseAndKeyboard) {
     Start();
     PressTab();
-    EXPECT_TRUE(ShowsLook(kPlay, kNormal)) << "the menu opens with Play in its normal look";
+    EXPECT_TRUE(ShowsLook(kPlay, kHover)) << "the menu opens with Play highlighted, the mouse on no button";
 
     // From the corner by the motion: the game's cursor, a white arrow, lands there.
     MoveTo(20, 10);
@@ -213,15 +223,18 @@ TEST_F(InterfaceMouseTest, TheSampleMenuWorksByMouseAndKeyboard) {
     EXPECT_TRUE(ShowsLook(kPlay, kNormal)) << "hovered no more";
     EXPECT_FALSE(Names(Click(), "menu,window"));
 
-    // By keyboard: Down twice frames Quit, Up twice Play again.
+    // By keyboard: Down highlights the first button (the mouse left them all), twice more Quit,
+    // Up twice Play again.
+    PressKey("Down", "backward");
+    EXPECT_TRUE(ShowsLook(kPlay, kHover));
     PressKey("Down", "backward");
     PressKey("Down", "backward");
-    EXPECT_TRUE(Shows(kQuit.left + 1, kQuit.top + 30, [](uint32_t pixel) { return Near(pixel, kChoiceFrame); }))
-        << "the frame marks Quit";
+    EXPECT_TRUE(ShowsLook(kQuit, kHover)) << "Quit highlighted";
+    EXPECT_TRUE(ShowsLook(kPlay, kNormal));
     PressKey("Up", "forward");
     PressKey("Up", "forward");
-    EXPECT_TRUE(Shows(kPlay.left + 1, kPlay.top + 30, [](uint32_t pixel) { return Near(pixel, kChoiceFrame); }))
-        << "the frame marks Play";
+    EXPECT_TRUE(ShowsLook(kPlay, kHover)) << "Play highlighted";
+    EXPECT_TRUE(ShowsLook(kQuit, kNormal));
 
     // Play: pressed while held (and the mouse still), heard once on release; it closes the menu.
     MoveTo(kPlay.left + 50, kPlay.top + 30);
@@ -235,9 +248,12 @@ TEST_F(InterfaceMouseTest, TheSampleMenuWorksByMouseAndKeyboard) {
     // Where Play was, the closed menu hears nothing.
     EXPECT_FALSE(Names(Click(), "menu,"));
 
-    // Play started the game (its shop shows); Escape ends it.
+    // Play started the game (its shop shows); Escape shows the menu in the shop's place, whose
+    // Quit ends the game.
+    from = HeardSoFar();
     m_display.Xdotool("key --window " + m_window + " Escape");
-    const apptest::ProgramResult result = m_program->Wait();
+    Await("menu,add_object,", from);
+    const apptest::ProgramResult result = Quit();
     EXPECT_EQ(result.exitCode, 0) << result.errors;
 
     int plays = 0;
@@ -296,14 +312,13 @@ TEST_F(InterfaceMouseTest, TheKeyScreenShowsTheKeysAndRebindsThemToAKeyAClickAnd
     Await("text,key7,Wheel up", from);
     Await("text,key8,None", from);
 
-    // Back to the menu, and Escape ends the game, which writes the bindings once more.
+    // Back to the menu, whose Quit ends the game, which writes the bindings once more.
     MoveTo(kBack.left + 50, kBack.top + 20);
     from = HeardSoFar();
     Click();
     Await("main,keys_closed", from);
     Await("menu,add_object,", from);
-    m_display.Xdotool("key --window " + m_window + " Escape");
-    const apptest::ProgramResult result = m_program->Wait();
+    const apptest::ProgramResult result = Quit();
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     const std::string actions = ActionsFile();
     for (const char* line : {"fire;Fire;X\r\n", "mine;Drop a mine;mlb\r\n", "super;Super weapon;mwheel1\r\n",

@@ -229,7 +229,10 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
     EXPECT_NE(File("Actions.cfg").find("fire;Fire;X\r\n"), std::string::npos) << File("Actions.cfg");
     const SPImage keys = Picture("keys");
     const SPImage rebound = Picture("rebound");
-    EXPECT_TRUE(Near(Pixel(keys, kAccelerateKey.left, kAccelerateKey.top), kButtonNormal));
+    EXPECT_TRUE(Near(Pixel(keys, kAccelerateKey.left, kAccelerateKey.top), kButtonHover))
+        << "the first row's key highlighted, the mouse being on no button";
+    EXPECT_TRUE(Near(Pixel(rebound, kAccelerateKey.left, kAccelerateKey.top), kButtonNormal))
+        << "the mouse took the highlight";
     EXPECT_TRUE(Near(Pixel(rebound, kFireKey.left, kFireKey.top), kButtonHover)) << "under the cursor";
     EXPECT_GT(Whites(keys, kFireKey), 2 * Whites(rebound, kFireKey)) << "\"Space\", then \"X\"";
     EXPECT_EQ(Whites(keys, kAccelerateKey), Whites(rebound, kAccelerateKey)) << "\"Up\" both times";
@@ -283,7 +286,9 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
         .Press(70, "LShift")
         .Press(100, "LShift")
         .Press(430, "Enter")
-        .Press(436, "Esc");
+        .Press(436, "Esc")
+        .Press(440, "Tab")
+        .Click(444, kMenuQuit.x, kMenuQuit.y);
     const apptest::ProgramResult again = Play(second, {{"over", 428}, {"scores", 434}}, "0.5");
     ASSERT_EQ(again.exitCode, 0) << again.errors;
     ASSERT_TRUE(apptest::ReadMoneyAndScore(File("state.txt"), earned, score)) << File("state.txt");

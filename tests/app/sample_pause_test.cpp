@@ -77,8 +77,9 @@ protected:
 };
 
 // Escape on pass 20 opens the menu, the game stands still under it (two pictures taken passes
-// apart are the same while the car was driving), Escape goes on; Escape opens it again, Down
-// twice chooses Quit and Space presses it: the game ends long before its last frame.
+// apart are the same while the car was driving), Escape goes on; Escape opens it again with Play
+// highlighted, Down twice highlights Quit and Space presses it: the game ends long before its
+// last frame.
 TEST_F(SamplePauseTest, EscapeInAMissionPausesUnderTheMenuWhoseQuitEndsTheGame) {
     InputTimeline input;
     input.Hold(5, "Up", 100)
@@ -98,7 +99,7 @@ TEST_F(SamplePauseTest, EscapeInAMissionPausesUnderTheMenuWhoseQuitEndsTheGame) 
     ASSERT_GT(closed, opened) << "and closed on Escape";
     const int again = Find("menu,add_object,", closed);
     ASSERT_GT(again, closed) << "and opened again";
-    EXPECT_GT(Find("menu,key_action,fire,1", again), again) << "Space pressed the chosen button";
+    EXPECT_GT(Find("menu,button,quit", again), again) << "Space pressed the highlighted button";
     EXPECT_EQ(Find("main,mission_complete"), -1);
 
     EXPECT_FALSE(Picture("paused").empty());

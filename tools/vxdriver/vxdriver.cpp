@@ -6,8 +6,9 @@
 // and the frame time VX_FRAME_TIME, which the replay must use too. Before each main-loop pass its
 // hands put their input into SDL's queue, where the game takes it like the devices' input: Tab
 // and Play on the title, Done in each shop, the driving keys in each mission (CourseDriver), and
-// after the last mission Enter on the end screen and Escape on the score table. It prints how
-// each mission went; it fails when the game did not end after a won third mission.
+// after the last mission Enter on the end screen, Escape on the score table (back to the title),
+// Tab and the menu's Quit. It prints how each mission went; it fails when the game did not end
+// after a won third mission.
 //
 // With --player-view it plays the one mission that VX_LEVEL starts with PlayerViewDriver, which
 // sees only what a player sees and reacts late, prints one line of how it went (won or lost, game
@@ -42,8 +43,9 @@
 namespace {
 
 constexpr int kMissions = 3;
-// Window points of the 640 × 480 window: the menu's Play, the shop's Done.
+// Window points of the 640 × 480 window: the menu's Play and Quit, the shop's Done.
 constexpr int kPlayX = 320, kPlayY = 176;
+constexpr int kQuitX = 320, kQuitY = 336;
 constexpr int kDoneX = 470, kDoneY = 434;
 
 int Fail(const std::string& message) {
@@ -119,6 +121,8 @@ void Player::Pass() {
         case Screen::End:
             Press(20, SDL_SCANCODE_RETURN);
             Press(40, SDL_SCANCODE_ESCAPE);
+            Press(50, SDL_SCANCODE_TAB);
+            Click(56, kQuitX, kQuitY);
             break;
         case Screen::Mission: break;
     }

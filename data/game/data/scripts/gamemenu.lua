@@ -1,14 +1,15 @@
 -- The HUD in a level (Data\Interface\hud1024.int). "main" creates the screen and activates it
--- before the level starts; this script then draws it every frame: the car's life, weapons, mines,
--- super weapon and the arrows to the check point and the targets (UpdateGameInterface), the money
--- ("score"), the mission's kills ("score2", which the level script sends as "kills"), the game's
--- score ("total", whenever it changes), the level time ("time") and the level's messages
--- ("message", shown for a few seconds).
+-- before the level starts; this script then draws it every frame while it is shown (not under the
+-- pause menu): the car's life, weapons, mines, super weapon and the arrows to the check point and
+-- the targets (UpdateGameInterface), the money ("score"), the mission's kills ("score2", which the
+-- level script sends as "kills"), the game's score ("total", whenever it changes), the level time
+-- ("time") and the level's messages ("message", shown for a few seconds).
 -- The money is read with GetMoney when the screen is shown, since "change_money" reaches this
 -- script only while it runs (a purchase in the shop happens while the HUD is not shown); the
 -- level's "set_money" and every later "change_money" bring the new sum.
 
 local hud = nil
+local kills = 0  -- the mission's, shown again when "main" shows the HUD again (after a pause)
 local messageTime = 0
 local shownScore = nil
 local kMessageSeconds = 4
@@ -45,16 +46,20 @@ local function HandleCommand(command, first)
         hud = StringToPointer(first)
         Release(hud)
         ShowMoney(GetMoney())
-        UpdateScore2(hud, 0)
+        UpdateScore2(hud, kills)
         shownScore = nil
         ShowScore()
         SetText(hud, "message", "")
         ShowSuperWeapon()
+    elseif command == "delete_object" then
+        hud = nil  -- taken away: drawn no more until shown again
     elseif hud == nil then
         return
     elseif command == "set_money" or command == "change_money" then
         ShowMoney(tonumber(first) or 0)
     elseif command == "init_game_interface" then
+        kills = 0
+        UpdateScore2(hud, kills)
         InitGameInterface(hud)
         ShowSuperWeapon()
     elseif command == "mission_text" or command == "mission_text2" then
@@ -62,7 +67,8 @@ local function HandleCommand(command, first)
     elseif command == "engine_temp" then
         EngineState(hud, first == "1")
     elseif command == "kills" then
-        UpdateScore2(hud, tonumber(first) or 0)
+        kills = tonumber(first) or 0
+        UpdateScore2(hud, kills)
     elseif command == "update_game_interface" then
         ShowSuperWeapon()
         UpdateGameInterface(hud)

@@ -1,8 +1,8 @@
 -- The sample key screen's script: one row per action, in the order of Actions.cfg. Each row shows
 -- the action's label and its key; a click on the key's button waits for the next key, mouse
 -- button or wheel notch ("key_assign", heard by the category "interface"), binds the action to
--- it and writes Actions.cfg at once. "Back" hands the screen back to "main", which shows the main
--- menu again.
+-- it and writes Actions.cfg at once. "Back", or Escape while no key is awaited, hands the screen
+-- back to "main", which shows the main menu again (an awaited Escape is the key being bound).
 
 local screen = nil
 local waiting = nil  -- the row whose action waits for its key
@@ -17,6 +17,12 @@ local function ShowBindings()
     end
 end
 
+local function Back()
+    DeactivateInterface(screen)
+    waiting = nil
+    SendCommandByName("main", "keys_closed", "")
+end
+
 local function HandleCommand(command, first)
     if command == "add_object" then
         -- The screen belongs to "main", which created it; the reference its activation lent
@@ -27,12 +33,14 @@ local function HandleCommand(command, first)
         LockButton(screen, "panel")
         waiting = nil
         ShowBindings()
+    elseif command == "delete_object" then
+        screen = nil
     elseif screen == nil then
         return
     elseif command == "button" and first == "back" then
-        DeactivateInterface(screen)
-        waiting = nil
-        SendCommandByName("main", "keys_closed", "")
+        Back()
+    elseif command == "key" and first == "27" and not waiting then
+        Back()
     elseif command == "button" and string.sub(first, 1, 4) == "bind" then
         waiting = tonumber(string.sub(first, 5))
         SetTextString(screen, "key" .. waiting, "press_key")

@@ -3,21 +3,27 @@
 -- The title shows the sample scene (a ground tile with its lamp and particle effects, a box with a
 -- glow above it, a car, a walker that sways frame by frame and a fan whose blade keeps turning)
 -- with music, and the title screen (title1024.int: the game's name and the keys) while no other
--- screen is shown. Tab opens the main menu (Data\Interface\menu1024.int, run by the script "menu");
--- its "Keys" shows the key screen (keys1024.int, run by the script "keys") until its "Back", and its
--- "Play" starts a new game: the start set-up and money, then the missions one after the
--- other, each after the shop (the screen "shop", closed with "shop_closed"). A mission is a level
--- with its HUD (the script "gamemenu") and its rules (the level's script "level"): it ends when
--- "level" says "mission_complete" (money is paid for it and the shop opens for the next one),
--- "time_out", or when the car is destroyed ("player_dead"). The end screen
--- (Data\Interface\gameover1024.int) then says how the game went and the score; Enter opens the
--- score table (the screen "scores", told "record_score" to enter the score), whose "scores_closed" goes back to the
--- title. S on the title or in the shop opens the save and load screen ("saves"): "game_loaded"
--- goes on to the shop of the loaded game's mission, "saves_closed" back to where it was opened.
--- The screens draw while this script shows them. In a mission Escape pauses the game and opens the
--- main menu ("Play" goes on, "Quit" ends the game; Escape again goes on too); elsewhere Escape ends
--- the game, except on the key screen, where it may be the key being bound. Each finished mission
--- is saved into the autosave slot, the thirteenth.
+-- screen is shown. Tab or Escape opens the main menu (Data\Interface\menu1024.int, run by the
+-- script "menu"); its "Keys" shows the key screen (keys1024.int, run by the script "keys") until
+-- its "Back", and its "Play" starts a new game: the start set-up and money, then the missions one
+-- after the other, each after the shop (the screen "shop", closed with "shop_closed"). A mission
+-- is a level with its HUD (the script "gamemenu") and its rules (the level's script "level"): it
+-- ends when "level" says "mission_complete" (money is paid for it and the shop opens for the next
+-- one), "time_out", or when the car is destroyed ("player_dead"). The end screen (the screen
+-- "gameover") then says how the game went and the score; its button ("end_closed") opens the
+-- score table (the screen "scores", told "record_score" to enter the score), whose
+-- "scores_closed" goes back to the title. S on the title or in the shop opens the save and load
+-- screen ("saves"): "game_loaded" goes on to the shop of the loaded game's mission,
+-- "saves_closed" back to where it was opened. The screens draw while this script shows them.
+--
+-- Escape goes back and never ends the game: in a mission it pauses the game under the main menu
+-- (the car takes no key meanwhile; "Play" or Escape goes on); in the shop it shows the menu in the
+-- shop's place ("Play" or Escape goes back to the shop); on the save and load screen and the
+-- score table it goes back as their Back does, on the end screen it goes on to the score table,
+-- on the title it opens the menu and over the title closes it. The key screen answers Escape
+-- itself (it may be the key being bound). The menu's "Quit" ends the game. While the mission is
+-- paused its HUD is not shown, under the menu nor under the key screen. Each finished mission is
+-- saved into the autosave slot, the thirteenth.
 --
 -- When the environment variable VX_LEVEL names a level, the game starts at once with the mission
 -- played on that level (the sample missions play "level1", "level2" and "level3") and the start
@@ -36,13 +42,13 @@ local missions = {
 local kStartMoney = 1500
 local kMissionReward = 1000
 local kSceneLayer = 20
-local kEnter, kEscape, kTab = "13", "27", "9"
+local kEscape, kTab = "27", "9"
 local kAutosave = "save13.sav"
 
-local state = "title"  -- "title", "shop", "mission", "end", "scores" or "over" (the frames ran out)
+local state = "title"  -- "title", "shop", "mission", "end", "scores" or "over" (the game is ending)
 local scene = nil      -- the title scene's objects while it is shown
 local menu = CreateInterface("menu", 0)
-local menuShown = false
+local menuShown = false  -- over the title, in the shop's place or over the paused mission
 local keys = CreateInterface("keys", 0)
 local keysShown = false
 local title = CreateInterface("title", 0)
@@ -62,6 +68,18 @@ local function CloseScreen()
     DeactivateInterface(screen)
     Release(screen)
     screen = nil
+end
+
+local function ShowMenu()
+    ActivateInterface(menu)
+    menuShown = true
+end
+
+local function HideMenu()
+    if menuShown then
+        DeactivateInterface(menu)
+        menuShown = false
+    end
 end
 
 -- The title ---------------------------------------------------------------------------------
@@ -87,10 +105,7 @@ local function ShowScene()
 end
 
 local function HideScene()
-    if menuShown then
-        DeactivateInterface(menu)
-        menuShown = false
-    end
+    HideMenu()
     if keysShown then
         DeactivateInterface(keys)
         keysShown = false
@@ -136,16 +151,14 @@ end
 local function PauseMission()
     StopGlobalTimer()
     SendCommandByName("jeep", "pause", "")
-    ActivateInterface(menu)
-    menuShown = true
+    DeactivateInterface(hud)  -- no HUD under the menus
+    ShowMenu()
     paused = true
 end
 
 local function ResumeMission()
-    if menuShown then
-        DeactivateInterface(menu)
-        menuShown = false
-    end
+    HideMenu()
+    ActivateInterface(hud)
     paused = false
     SendCommandByName("jeep", "resume", "")
     StartGlobalTimer()
@@ -175,6 +188,12 @@ local function NewGame()
     SetKills(0)
     SetCurrentMission(1)
     OpenShop()
+end
+
+-- Escape in the shop: the menu in its place, whose "Play" goes back to it.
+local function ShopMenu()
+    CloseScreen()
+    ShowMenu()
 end
 
 local function ShopClosed()
@@ -213,10 +232,7 @@ end
 -- Saving and loading, on the title and in the shop.
 local function ShowSaves()
     if state == "title" then
-        if menuShown then
-            DeactivateInterface(menu)
-            menuShown = false
-        end
+        HideMenu()
     else
         CloseScreen()
     end
@@ -283,28 +299,46 @@ local function ReleaseAll()
     DeactivateInterface(keys)
     Release(keys)
     Release(title)
+    state = "over"
+end
+
+-- Escape goes back one screen.
+local function Escape()
+    if state == "mission" and paused then
+        ResumeMission()
+    elseif state == "mission" then
+        PauseMission()
+    elseif savesShown then
+        SavesClosed()
+    elseif state == "shop" and menuShown then
+        HideMenu()
+        OpenShop()
+    elseif state == "shop" then
+        ShopMenu()
+    elseif state == "title" and menuShown then
+        HideMenu()
+    elseif state == "title" then
+        ShowMenu()
+    elseif state == "end" then
+        ShowScores()
+    elseif state == "scores" then
+        BackToTitle()
+    end
 end
 
 local function HandleKey(code)
-    if code == kEscape and state == "mission" and not keysShown then
-        if paused then
-            ResumeMission()
-        else
-            PauseMission()
-        end
-    elseif code == kEscape and not keysShown then
-        KillAllTasks()
-    elseif savesShown or keysShown then
+    if keysShown then
         return
-    elseif (state == "title" or state == "shop") and (code == "83" or code == "115") then  -- S, s
-        ShowSaves()
+    elseif code == kEscape then
+        Escape()
+    elseif savesShown then
+        return
+    elseif code == "83" or code == "115" then  -- S, s
+        if state == "title" or state == "shop" and not menuShown then
+            ShowSaves()
+        end
     elseif state == "title" and code == kTab and not menuShown then
-        ActivateInterface(menu)
-        menuShown = true
-    elseif (state == "title" or paused) and menuShown then
-        SendCommandByName("menu", "key", code)
-    elseif state == "end" and code == kEnter then
-        ShowScores()
+        ShowMenu()
     end
 end
 
@@ -313,23 +347,27 @@ local function HandleCommand(command, first, second)
         HandleKey(first)
     elseif command == "menu_closed" and state == "title" then
         NewGame()
+    elseif command == "menu_closed" and state == "shop" then
+        menuShown = false
+        OpenShop()
     elseif command == "menu_closed" and paused then
         menuShown = false
         ResumeMission()
-    elseif command == "show_keys" and (state == "title" or paused) then
+    elseif command == "show_keys" and menuShown then
         menuShown = false
         ActivateInterface(keys)
         keysShown = true
     elseif command == "keys_closed" and keysShown then
         keysShown = false
-        ActivateInterface(menu)
-        menuShown = true
+        ShowMenu()
     elseif command == "shop_closed" and state == "shop" then
         ShopClosed()
     elseif command == "saves_closed" then
         SavesClosed()
     elseif command == "game_loaded" then
         GameLoaded()
+    elseif command == "end_closed" and state == "end" then
+        ShowScores()
     elseif command == "scores_closed" and state == "scores" then
         BackToTitle()
     elseif command == "mission_complete" and state == "mission" then

@@ -116,7 +116,10 @@ local function AutoBuy()
         return "Nothing better to buy"
     end
     local replaced = Replaced(before, SetUpNames())
-    local paid = cost > 0 and ("Ready-made set-up for " .. cost) or ("Ready-made set-up, " .. -cost .. " back")
+    local paid = "Ready-made set-up for " .. cost
+    if cost < 0 then
+        paid = "Ready-made set-up, " .. -cost .. " back"
+    end
     if table.getn(replaced) == 0 then
         return paid
     end

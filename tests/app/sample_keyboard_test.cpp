@@ -1,0 +1,245 @@
+// The sample game's screens under the keyboard alone, played by the real program on the sample
+// data with recorded keys: every screen shows a highlighted button that the arrows move and Enter
+// or Space presses, Escape goes back one screen and never ends the game, and the key screen over
+// a paused mission shows no HUD.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "InputTimeline.h"
+#include "ProgramRun.h"
+#include "ScriptRecorder.h"
+#include "WorkingFolder.h"
+
+namespace {
+
+using apptest::InputTimeline;
+using Shots = std::vector<std::pair<std::string, int>>;
+
+// In place of the mission's rules: the car is destroyed on the script's 20th pass.
+constexpr char kDeadlyLevel[] = R"(
+local function HandleCommand(command, first, second)
+end
+local passes = 0
+while true do
+  while SetNextCommand(globalObject) do
+    HandleCommand(GetCurrentCommand(globalObject), GetCurrentParams(globalObject))
+  end
+  passes = passes + 1
+  if passes == 20 then SendCommandByName("main", "player_dead", "") end
+  Update()
+end
+)";
+
+// On the 640 x 480 window: a corner of the shop's "<" and Buy buttons, away from their labels.
+struct Point {
+    int x, y;
+};
+constexpr Point kShopPrev{44, 122};
+constexpr Point kShopBuy{254, 190};
+// The key screen's column of nine key buttons, a row apart, which the HUD's kills, money and
+// score would cross; the HUD's life at the top left.
+struct Box {
+    int left, top, right, bottom;
+};
+constexpr Box kKeyButtons{340, 60, 580, 380};
+constexpr int kKeyRow = 36;
+constexpr Box kHudLife{20, 15, 150, 45};
+// The looks of a button away from its label and border.
+constexpr uint32_t kButtonNormal = 0x203060, kButtonHover = 0x3860B0;
+
+bool Near(uint32_t pixel, uint32_t colour) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(static_cast<int>(pixel >> shift & 0xFF) - static_cast<int>(colour >> shift & 0xFF)) > 10) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class SampleKeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        apptest::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path());
+        std::string error;
+        ASSERT_TRUE(apptest::RecordScripts(m_folder,
+                                           {"main", "menu", "keys", "shop", "saves", "gameover", "scores", "gamemenu"},
+                                           {"shop", "saves"}, error))
+            << error;
+    }
+
+    // The missions' rules destroy the car at once.
+    void Doom() { m_folder.Write("data/scripts/level.lua", kDeadlyLevel); }
+
+    // Plays the input from the title (or from the start of the level's mission) for the passes,
+    // with pictures of the passes named.
+    apptest::ProgramResult Play(const InputTimeline& input, const Shots& shots, int passes, const char* level = "") {
+        m_folder.Write("play.rec", input.Encode());
+        std::filesystem::remove(m_folder.Path() / "events.log");
+        std::string screenshots;
+        for (const auto& [name, pass] : shots) {
+            std::filesystem::remove(m_folder.Path() / (name + ".png"));
+            if (!screenshots.empty()) screenshots += ';';
+            screenshots += (m_folder.Path() / (name + ".png")).string() + ":" + std::to_string(pass);
+        }
+        apptest::ProgramRun run;
+        run.folder = m_folder.Path();
+        run.timeLimit = std::chrono::seconds(180);
+        run.environment = {{"VX_REPLAY", "play.rec"},
+                           {"VX_FRAME_TIME", "0.05"},
+                           {"VX_SEED", "3"},
+                           {"VX_LOG", "stderr"},
+                           {"VX_MEDIA_SILENT", "1"},
+                           {"VX_SCREENSHOT", screenshots},
+                           {"VX_FRAMES", std::to_string(passes)},
+                           {"SDL_VIDEODRIVER", "offscreen"}};
+        if (*level) run.environment.emplace_back("VX_LEVEL", level);
+        return apptest::RunProgram(run);
+    }
+
+    // Whether the recorded lines hold lines starting with these, in this order (others between).
+    ::testing::AssertionResult HeardInOrder(const std::vector<std::string>& expected) const {
+        const std::vector<std::string> lines = apptest::RecordedLines(m_folder);
+        auto at = lines.begin();
+        for (const std::string& start : expected) {
+            at = std::find_if(at, lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+            if (at == lines.end()) {
+                std::string all;
+                for (auto& l : lines) all += l + "\n";
+                return ::testing::AssertionFailure() << "not heard in order: " << start << "\n" << all;
+            }
+            ++at;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    bool Taken(const std::string& name) const { return std::filesystem::exists(m_folder.Path() / (name + ".png")); }
+
+    SPImage Picture(const std::string& name) const {
+        SPImage image;
+        std::string error;
+        EXPECT_TRUE(apptest::ReadScreenshot(m_folder.Path() / (name + ".png"), image, error)) << error;
+        return image;
+    }
+
+    static uint32_t Pixel(const SPImage& image, int x, int y) {
+        if (image.levels.empty() || x < 0 || y < 0 || x >= static_cast<int>(image.width) ||
+            y >= static_cast<int>(image.height)) {
+            return 0;
+        }
+        return reinterpret_cast<const uint32_t*>(image.levels[0].data())[y * image.width + x] & 0xFFFFFFu;
+    }
+
+    // The white pixels of a box: how much text it shows.
+    static int Whites(const SPImage& image, const Box& box) {
+        int count = 0;
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) count += Near(Pixel(image, x, y), 0xFFFFFF);
+        }
+        return count;
+    }
+
+    apptest::WorkingFolder m_folder;
+};
+
+// Keys alone from the title into a mission: the menu's Keys, the key screen's Back (nine rows
+// down), the menu's Play, and in the shop Right to Buy, Enter, Down and Right to Done, Enter.
+TEST_F(SampleKeyboardTest, TheMenusKeyScreenAndShopAreWorkedByTheArrowsAndEnterOrSpace) {
+    InputTimeline input;
+    input.Press(10, "Tab").Press(14, "Down").Press(18, "Enter");
+    for (uint32_t row = 0; row < 9; ++row) input.Press(22 + 2 * row, "Down");
+    input.Press(42, "Space").Press(48, "Enter").Press(56, "Right").Press(60, "Enter");
+    input.Press(66, "Down").Press(70, "Right").Press(74, "Enter");
+    const apptest::ProgramResult result = Play(input, {{"shop", 54}, {"buy", 58}}, 90);
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+
+    EXPECT_TRUE(HeardInOrder({"menu,button,keys", "main,show_keys", "keys,button,back", "main,keys_closed",
+                              "menu,button,play", "main,menu_closed", "shop,button,buy", "text,status,Bought",
+                              "shop,button,done", "main,shop_closed"}));
+    const SPImage shop = Picture("shop");
+    const SPImage buy = Picture("buy");
+    EXPECT_TRUE(Near(Pixel(shop, kShopPrev.x, kShopPrev.y), kButtonHover)) << "\"<\" highlighted as the shop opens";
+    EXPECT_TRUE(Near(Pixel(shop, kShopBuy.x, kShopBuy.y), kButtonNormal));
+    EXPECT_TRUE(Near(Pixel(buy, kShopPrev.x, kShopPrev.y), kButtonNormal));
+    EXPECT_TRUE(Near(Pixel(buy, kShopBuy.x, kShopBuy.y), kButtonHover)) << "Right moved the highlight to Buy";
+}
+
+// The save and load screen (Right to Save, Enter; Right twice to Back, Space), and the end screen
+// and the score table, each pressed with Enter.
+TEST_F(SampleKeyboardTest, TheSaveEndAndScoreScreensAreWorkedByTheArrowsAndEnterOrSpace) {
+    InputTimeline saves;
+    saves.Press(10, "S").Press(14, "Right").Press(18, "Enter").Press(22, "Right").Press(26, "Right").Press(30, "Space");
+    ASSERT_EQ(Play(saves, {}, 40).exitCode, 0);
+    EXPECT_TRUE(HeardInOrder({"saves,button,save", "text,status,Saved", "saves,button,back", "main,saves_closed"}));
+
+    InputTimeline end;
+    end.Press(30, "Enter").Press(40, "Enter");
+    Doom();
+    ASSERT_EQ(Play(end, {}, 50, "level1").exitCode, 0);
+    EXPECT_TRUE(HeardInOrder({"main,player_dead", "gameover,button,scores", "main,end_closed", "scores,record_score",
+                              "scores,button,back", "main,scores_closed"}));
+}
+
+// Escape on every screen but a mission goes back one screen: from the title into the menu and
+// out, from the shop into the menu and back, from the save screen and the key screen back; from
+// the end screen on to the score table, and from there to the title, where it opens the menu.
+// The game runs on to its last pass each time.
+TEST_F(SampleKeyboardTest, EscapeGoesBackOneScreenAndNeverEndsTheGame) {
+    InputTimeline screens;
+    screens.Press(10, "Esc").Press(16, "Esc").Press(22, "Tab").Press(26, "Enter");
+    screens.Press(32, "Esc").Press(38, "Esc").Press(44, "S").Press(50, "Esc");
+    screens.Press(56, "Esc").Press(60, "Down").Press(64, "Enter").Press(70, "Esc").Press(76, "Esc");
+    const apptest::ProgramResult first = Play(screens, {{"last", 88}}, 90);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_TRUE(Taken("last")) << "the game ran on";
+    EXPECT_TRUE(HeardInOrder({"main,key,27",      "menu,add_object",  "main,key,27",      "menu,delete_object",
+                              "main,menu_closed", "shop,add_object",  "main,key,27",      "menu,add_object",
+                              "main,key,27",      "shop,add_object",  "saves,add_object", "main,key,27",
+                              "shop,add_object",  "main,key,27",      "menu,add_object",  "main,show_keys",
+                              "keys,key,27",      "main,keys_closed", "menu,add_object",  "main,key,27",
+                              "shop,add_object"}));
+
+    InputTimeline end;
+    end.Press(30, "Esc").Press(40, "Esc").Press(50, "Esc");
+    Doom();
+    const apptest::ProgramResult second = Play(end, {{"last", 58}}, 60, "level1");
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    EXPECT_TRUE(Taken("last")) << "the game ran on";
+    EXPECT_TRUE(HeardInOrder({"main,player_dead", "scores,record_score", "scores,delete_object", "menu,add_object"}));
+}
+
+// No HUD over the menus of a paused mission: the key screen opened from the menu over it looks as
+// it does over the title (the HUD's life, mines and kills are not drawn over its rows), the menu
+// shows no HUD either, and the HUD is back when the mission goes on.
+TEST_F(SampleKeyboardTest, NoHudShowsUnderTheMenusOfAPausedMission) {
+    InputTimeline title;
+    title.Press(10, "Tab").Press(14, "Down").Press(18, "Enter");
+    ASSERT_EQ(Play(title, {{"keys over the title", 24}}, 30).exitCode, 0);
+    InputTimeline mission;
+    mission.Press(10, "Esc").Press(16, "Down").Press(18, "Enter").Press(28, "Esc").Press(32, "Esc");
+    const Shots shots{{"menu over the mission", 14}, {"keys over the mission", 24}, {"going on", 38}};
+    ASSERT_EQ(Play(mission, shots, 40, "level1").exitCode, 0);
+    const SPImage overTitle = Picture("keys over the title");
+    const SPImage overMission = Picture("keys over the mission");
+    int differing = 0;
+    for (int row = 0; row < 9; ++row) {
+        const int top = kKeyButtons.top + kKeyRow * row;
+        for (int y = top + 4; y < top + kKeyRow - 8; ++y) {
+            for (int x = kKeyButtons.left + 4; x < kKeyButtons.right - 4; ++x) {
+                differing += !Near(Pixel(overTitle, x, y), Pixel(overMission, x, y));
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "the key buttons (opaque) look the same over the title and over the mission";
+    EXPECT_LT(Whites(Picture("menu over the mission"), kHudLife), 5) << "no HUD beside the menu";
+    EXPECT_GT(Whites(Picture("going on"), kHudLife), 20) << "the HUD's life once the mission goes on";
+}
+
+}  // namespace
