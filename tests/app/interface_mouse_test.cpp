@@ -18,11 +18,15 @@
 
 #include "PrivateDisplay.h"
 #include "ProgramRun.h"
+#include "ScreenPixels.h"
 #include "ScriptRecorder.h"
 #include "WorkingFolder.h"
 #include "support/TempDir.h"
 
 namespace {
+
+using apptest::Box;
+using apptest::Near;
 
 using apptest::PrivateDisplay;
 using apptest::ProgramRun;
@@ -33,9 +37,6 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
 // The sample menu on a 640 × 480 screen (its layout is centred on 1024 × 768).
-struct Box {
-    int left, top, right, bottom;
-};
 constexpr Box kPlay{200, 146, 440, 206};
 constexpr Box kKeys{200, 226, 440, 286};
 constexpr Box kQuit{200, 306, 440, 366};
@@ -47,15 +48,6 @@ constexpr Box kBack{200, 394, 440, 438};
 constexpr Box kBesideRows{70, 60, 330, 380};
 // The looks of a button, inside it away from its label and border.
 constexpr uint32_t kNormal = 0x203060, kHover = 0x3860B0, kPressed = 0x102040;
-
-bool Near(uint32_t pixel, uint32_t colour) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(static_cast<int>(pixel >> shift & 0xFF) - static_cast<int>(colour >> shift & 0xFF)) > 10) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string MouseMove(int x, int y) {
     char line[96];

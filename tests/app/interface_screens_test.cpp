@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "ScreenPixels.h"
 #include "WorkingFolder.h"
 #include "game/LevelFile.h"
 #include "interface/FontFiles.h"
 
 namespace {
+
+using apptest::Near;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -25,15 +28,6 @@ constexpr int kHeight = 480;
 int Brightness(uint32_t pixel) {
     return std::max(
         {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF), static_cast<int>(pixel & 0xFF)});
-}
-
-bool Near(uint32_t pixel, uint32_t colour) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(static_cast<int>(pixel >> shift & 0xFF) - static_cast<int>(colour >> shift & 0xFF)) > 12) {
-            return false;
-        }
-    }
-    return true;
 }
 
 uint32_t Grey(int level) { return static_cast<uint32_t>(level * 0x010101); }
@@ -123,7 +117,7 @@ TEST_F(InterfaceScreensTest, ATextInTheSampleFontLightsItsGlyphsAndNothingElse) 
                 ++area;
                 if (!lit(x, y)) continue;
                 ++ink;
-                coloured += !Near(Pixel(x, y), Grey(Brightness(Pixel(x, y))));
+                coloured += !Near(Pixel(x, y), Grey(Brightness(Pixel(x, y))), 12);
             }
         }
         EXPECT_GT(ink, 8) << "the glyph " << c;

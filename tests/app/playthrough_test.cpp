@@ -15,6 +15,7 @@
 
 #include "InputTimeline.h"
 #include "ProgramRun.h"
+#include "ScreenPixels.h"
 #include "ScriptRecorder.h"
 #include "StateFile.h"
 #include "WorkingFolder.h"
@@ -22,6 +23,11 @@
 #include "platform/ScanCodes.h"
 
 namespace {
+
+using apptest::Box;
+using apptest::Near;
+using apptest::Pixel;
+using apptest::Whites;
 
 using apptest::InputTimeline;
 
@@ -46,10 +52,6 @@ struct Shot {
     int frame;
 };
 
-// A box of the window.
-struct Box {
-    int left, top, right, bottom;
-};
 // On the key screen, the left half of the label of the fire action's key (left of the cursor
 // that clicked it) and of the first row's (Accelerate: Up); the shop's line of the car's weapon
 // slots.
@@ -71,15 +73,6 @@ constexpr Box kScoreLine2{200, 74, 440, 94};
 constexpr uint32_t kButtonNormal = 0x203060, kButtonHover = 0x3860B0;
 
 int Blue(uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
-
-bool Near(uint32_t pixel, uint32_t colour) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(static_cast<int>(pixel >> shift & 0xFF) - static_cast<int>(colour >> shift & 0xFF)) > 10) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The pass of the last press of the key in the recording; -1 when it is never pressed.
 int LastPress(const platform::InputRecording& recording, const char* key) {
@@ -131,29 +124,7 @@ protected:
         return apptest::RunProgram(run);
     }
 
-    SPImage Picture(const std::string& name) const {
-        SPImage image;
-        std::string error;
-        EXPECT_TRUE(apptest::ReadScreenshot(m_folder.Path() / (name + ".png"), image, error)) << error;
-        return image;
-    }
-
-    static uint32_t Pixel(const SPImage& image, int x, int y) {
-        if (image.levels.empty() || x < 0 || y < 0 || x >= static_cast<int>(image.width) ||
-            y >= static_cast<int>(image.height)) {
-            return 0;
-        }
-        return reinterpret_cast<const uint32_t*>(image.levels[0].data())[y * image.width + x] & 0xFFFFFFu;
-    }
-
-    // The white pixels of a box: how much text it shows.
-    static int Whites(const SPImage& image, const Box& box) {
-        int count = 0;
-        for (int y = box.top; y < box.bottom; ++y) {
-            for (int x = box.left; x < box.right; ++x) count += Near(Pixel(image, x, y), 0xFFFFFF);
-        }
-        return count;
-    }
+    SPImage Picture(const std::string& name) const { return apptest::ReadShot(m_folder.Path() / (name + ".png")); }
 
     // Whether the recorded lines hold lines starting with these, in this order (others between).
     ::testing::AssertionResult HeardInOrder(const std::vector<std::string>& expected) const {

@@ -15,10 +15,16 @@
 
 #include "InputTimeline.h"
 #include "ProgramRun.h"
+#include "ScreenPixels.h"
 #include "ScriptRecorder.h"
 #include "WorkingFolder.h"
 
 namespace {
+
+using apptest::Box;
+using apptest::Near;
+using apptest::Pixel;
+using apptest::Whites;
 
 using apptest::InputTimeline;
 using Shots = std::vector<std::pair<std::string, int>>;
@@ -46,23 +52,11 @@ constexpr Point kShopPrev{44, 122};
 constexpr Point kShopBuy{254, 190};
 // The key screen's column of nine key buttons, a row apart, which the HUD's kills, money and
 // score would cross; the HUD's life at the top left.
-struct Box {
-    int left, top, right, bottom;
-};
 constexpr Box kKeyButtons{340, 60, 580, 380};
 constexpr int kKeyRow = 36;
 constexpr Box kHudLife{20, 15, 150, 45};
 // The looks of a button away from its label and border.
 constexpr uint32_t kButtonNormal = 0x203060, kButtonHover = 0x3860B0;
-
-bool Near(uint32_t pixel, uint32_t colour) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(static_cast<int>(pixel >> shift & 0xFF) - static_cast<int>(colour >> shift & 0xFF)) > 10) {
-            return false;
-        }
-    }
-    return true;
-}
 
 class SampleKeyboardTest : public ::testing::Test {
 protected:
@@ -122,29 +116,7 @@ protected:
 
     bool Taken(const std::string& name) const { return std::filesystem::exists(m_folder.Path() / (name + ".png")); }
 
-    SPImage Picture(const std::string& name) const {
-        SPImage image;
-        std::string error;
-        EXPECT_TRUE(apptest::ReadScreenshot(m_folder.Path() / (name + ".png"), image, error)) << error;
-        return image;
-    }
-
-    static uint32_t Pixel(const SPImage& image, int x, int y) {
-        if (image.levels.empty() || x < 0 || y < 0 || x >= static_cast<int>(image.width) ||
-            y >= static_cast<int>(image.height)) {
-            return 0;
-        }
-        return reinterpret_cast<const uint32_t*>(image.levels[0].data())[y * image.width + x] & 0xFFFFFFu;
-    }
-
-    // The white pixels of a box: how much text it shows.
-    static int Whites(const SPImage& image, const Box& box) {
-        int count = 0;
-        for (int y = box.top; y < box.bottom; ++y) {
-            for (int x = box.left; x < box.right; ++x) count += Near(Pixel(image, x, y), 0xFFFFFF);
-        }
-        return count;
-    }
+    SPImage Picture(const std::string& name) const { return apptest::ReadShot(m_folder.Path() / (name + ".png")); }
 
     apptest::WorkingFolder m_folder;
 };

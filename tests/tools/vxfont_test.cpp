@@ -108,8 +108,11 @@ TEST(VxfontTest, AFailedWriteLeavesNoHalfFont) {
         EXPECT_EQ(run.exitCode, 1) << c.folder;
         EXPECT_NE(run.errors.find("cannot write"), std::string::npos) << run.errors;
         EXPECT_TRUE(fs::is_directory(folder / c.folder)) << c.folder;
-        if (*c.old) EXPECT_EQ(testsupport::ReadBytes(folder / c.old), "the old one") << c.folder;
-        if (!*c.old) EXPECT_FALSE(fs::exists(folder / "test.fnt"));
+        if (*c.old) {
+            EXPECT_EQ(testsupport::ReadBytes(folder / c.old), "the old one") << c.folder;
+        } else {
+            EXPECT_FALSE(fs::exists(folder / "test.fnt"));
+        }
         size_t files = 0;
         for (const auto& entry : fs::directory_iterator(folder.Path())) files += !entry.is_directory();
         EXPECT_EQ(files, *c.old ? 2u : 1u) << c.folder << ": the font and the old file only, no temporary";
