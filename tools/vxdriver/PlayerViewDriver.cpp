@@ -14,9 +14,9 @@ constexpr float kPi = 3.14159265f;
 // Marked towers nearer than this are shot down before the car goes on; the gun hits them from
 // kTowerFiringRange; nearer than kTowerTooClose the car backs off to kTowerBackOff.
 constexpr float kTowerReach = 30.0f;
-constexpr float kTowerFiringRange = 16.0f;
-constexpr float kTowerTooClose = 9.0f;
-constexpr float kTowerBackOff = 15.0f;
+constexpr float kTowerFiringRange = 19.0f;
+constexpr float kTowerTooClose = 13.0f;
+constexpr float kTowerBackOff = 18.0f;
 // Speeds (units a second): on the straight, near the check point, while turning hard, at a tower.
 constexpr float kCruiseSpeed = 14.0f;
 constexpr float kNearSpeed = 8.0f;
@@ -38,6 +38,8 @@ constexpr float kBackingSeconds = 1.5f;
 constexpr float kFiringRange = 25.0f;
 constexpr float kFiringAngle = 0.3f;
 constexpr float kBurstSeconds = 1.0f;
+// An enemy in the line of fire nearer than this is backed off from: the gun misses what it touches.
+constexpr float kEnemyTooClose = 5.0f;
 // The super weapon: kCrowd enemies on screen within kCrowdRange, or one when life is below
 // kLowLife; at most every kSuperPause.
 constexpr float kCrowdRange = 12.0f;
@@ -108,8 +110,10 @@ PlayerSight PlayerViewDriver::Look(const CPLevel& level, float frameTime) {
         if (!OnScreen(*camera, where)) continue;
         const float distance = FlatDistance(at, where);
         sight.enemiesClose += distance < kCrowdRange;
-        sight.somethingAhead |=
-            distance < kFiringRange && std::fabs(Wrapped(Bearing(at, where) - heading)) < kFiringAngle;
+        if (distance >= kFiringRange || std::fabs(Wrapped(Bearing(at, where) - heading)) >= kFiringAngle) continue;
+        sight.somethingAhead = true;
+        if (sight.enemyAheadDistance == 0.0f || distance < sight.enemyAheadDistance)
+            sight.enemyAheadDistance = distance;
     }
     return sight;
 }
@@ -147,7 +151,9 @@ bool PlayerViewDriver::Fire(bool wanted, float frameTime) {
 
 DriverKeys PlayerViewDriver::Want(const PlayerSight& sight, float frameTime) {
     DriverKeys keys;
-    const bool tower = sight.tower && sight.towerDistance < kTowerReach;
+    // A check point nearer than the towers is driven through first, as its lit frame is.
+    const bool tower = sight.tower && sight.towerDistance < kTowerReach &&
+                       !(sight.checkPoint && sight.checkPointDistance < sight.towerDistance);
     if (!tower && !sight.checkPoint) return keys;
     const float goalAngle = tower ? sight.towerAngle : sight.checkPointAngle;
     const float distance = tower ? sight.towerDistance : sight.checkPointDistance;
@@ -169,7 +175,7 @@ DriverKeys PlayerViewDriver::Want(const PlayerSight& sight, float frameTime) {
         keys.down = true;
         keys.left = m_backingSteer > 0.0f;
         keys.right = m_backingSteer < 0.0f;
-    } else if (m_tooClose) {
+    } else if (m_tooClose || (sight.enemyAheadDistance > 0.0f && sight.enemyAheadDistance < kEnemyTooClose)) {
         keys.down = true;
     } else {
         float wanted = kCruiseSpeed;
