@@ -1,5 +1,6 @@
 #include "AI/AI_Entity.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AI/AI_Task.h"
@@ -19,6 +20,14 @@ namespace {
 constexpr float kProbeHeight = 1.5f;
 // A melee blow reaches when 5/6 of the probe's length to the car is within the attack's reach.
 constexpr float kReachFactor = 0.8333333f;
+// A pursuer nearer than this to the car's origin checks its reach every step.
+constexpr float kStrikeLookout = 8.0f;
+// A pursuer slowing towards the car aims this far inside its reach, so that it gets there (the
+// reach lies this much and more outside the car's sides for the sample's kinds).
+constexpr float kArrivalMargin = 0.25f;
+// An enemy acts every second frame: what it holds lasts that many frames.
+constexpr float kStepsBetweenActs = 2.0f;
+constexpr float kNoSpeedLimit = 1.0e30f;
 // Fire opens only this much inside the fire range.
 constexpr float kFireMargin = 2.0f;
 // A pursuer that moved less than this in one progress window gives up and wanders.
@@ -106,6 +115,10 @@ void AI_Entity::Think() {
 }
 
 bool AI_Entity::IsInMeleeReach(const PVector3& from, const PVector3& direction, float distance) const {
+    return MeleeGap(from, direction, distance) <= 0.0f;
+}
+
+float AI_Entity::MeleeGap(const PVector3& from, const PVector3& direction, float distance) const {
     const IEnemyWorld* world = IEnemyWorld::Installed();
     SPRayQuery query;
     query.skip = model.Get();
@@ -115,7 +128,7 @@ bool AI_Entity::IsInMeleeReach(const PVector3& from, const PVector3& direction, 
     world->GetPlayerObject()->RayHit(query);
     float reach = Vec3Length(type->melee[0].hitPoint);
     if (MeleeAttackCount(type->meleeCount) > 1) reach = std::min(reach, Vec3Length(type->melee[1].hitPoint));
-    return kReachFactor * query.distance <= reach;
+    return kReachFactor * query.distance - reach;
 }
 
 bool AI_Entity::CanSee(const PVector3& from, const PVector3& direction, float distance) const {
@@ -163,6 +176,7 @@ int32_t AI_Entity::NextState(int32_t current, float distance, bool inReach, bool
 
 void AI_Entity::Step(float dt) {
     if (!model) return;
+    arrivalSpeed = kNoSpeedLimit;
     if (finished) {
         StepAfterLife(dt);
         return;
@@ -209,7 +223,26 @@ void AI_Entity::Step(float dt) {
     FaceAndDrive();
 }
 
+float AI_Entity::GapToStrike() const {
+    const IEnemyWorld* world = IEnemyWorld::Installed();
+    const CPGameObject* car = world ? world->GetPlayerObject() : nullptr;
+    if (!type->isMelee || !car) return kStrikeLookout;
+    const PVector3 offset = car->GetPosition() - model->GetPosition();
+    const float distance = Vec3Length(offset);
+    if (distance == 0.0f || distance >= kStrikeLookout) return kStrikeLookout;
+    return MeleeGap(model->GetPosition(), offset / distance, distance);
+}
+
 void AI_Entity::RunPursuit(float dt) {
+    // Held at its running speed, a pursuer that ran on into the car would shove it away like a
+    // wall: near the car it slows so as to come no further than its reach by its next step, and it
+    // stops to strike as soon as the car is in reach.
+    const float gap = GapToStrike();
+    if (gap <= 0.0f) {
+        Think();
+        if (CurrentStateId() != kPursuit) return;
+    }
+    arrivalSpeed = dt > 0.0f ? (std::max(gap, 0.0f) + kArrivalMargin) / (kStepsBetweenActs * dt) : 0.0f;
     SetAnimation("run", false, false, -1, -1);
     SwitchAnimationSound("run");
     MoveAlongPath(dt);
@@ -245,11 +278,21 @@ void AI_Entity::FaceAndDrive() {
         TurnModel(VehicleYaw());
         if (data && data->rigidBody) {
             const PVector3 f = Vec3Normalize({vehicle->Forward().x, vehicle->Forward().y, 0.0f});
-            PhysicDataOf(*model)->heldVelocity = f * vehicle->Speed();
+            PhysicDataOf(*model)->heldVelocity = AwayFromCar(f * std::min(vehicle->Speed(), arrivalSpeed));
         }
     } else {
         SetHold(false);
     }
+}
+
+PVector3 AI_Entity::AwayFromCar(const PVector3& velocity) const {
+    const IEnemyWorld* world = IEnemyWorld::Installed();
+    const CPGameObject* car = world ? world->GetPlayerObject() : nullptr;
+    if (!car || GapToStrike() > 0.0f) return velocity;
+    const PVector3 offset = car->GetPosition() - model->GetPosition();
+    const PVector3 toCar = Vec3Normalize({offset.x, offset.y, 0.0f});
+    const float along = Vec3Dot(velocity, toCar);
+    return along > 0.0f ? velocity - toCar * along : velocity;
 }
 
 void AI_Entity::SetAnimation(const std::string& name, bool once, bool force, int32_t reportFrame, int32_t markFrame) {

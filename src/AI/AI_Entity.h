@@ -125,6 +125,8 @@ public:
     bool deathAnnounced = false;
     // Taken off its kind's live count (once, whichever way it leaves).
     bool countedOut = false;
+    // The most the body is held to this step: a pursuer slows as it comes within its reach.
+    float arrivalSpeed = 0.0f;
 
 private:
     // AI_Entity.cpp
@@ -135,8 +137,15 @@ private:
     // The heading of the vehicle's flat forward from the reference heading, radians about z.
     float VehicleYaw() const;
     void RunPursuit(float dt);
+    // How much nearer a melee kind must come to the car for its blow to reach (0 or less: it
+    // reaches); far from the car, or for a kind that does not strike, a large number.
+    float GapToStrike() const;
+    // The velocity to hold, less its part towards the car while the car is within reach: held on,
+    // the body would push the car like a wall, whatever the car weighs.
+    PVector3 AwayFromCar(const PVector3& velocity) const;
     // The melee blow's reach test and the sight test of Think.
     bool IsInMeleeReach(const PVector3& target, const PVector3& direction, float distance) const;
+    float MeleeGap(const PVector3& target, const PVector3& direction, float distance) const;
     bool CanSee(const PVector3& target, const PVector3& direction, float distance) const;
     int32_t NextState(int32_t current, float distance, bool inReach, bool inSight);
 

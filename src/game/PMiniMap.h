@@ -22,10 +22,11 @@ class CPMaterial;
 // out.
 class CPMiniMap : public CPRenderObjectBase {
 public:
-    static constexpr float kSide = 147.0f;
-    static constexpr float kHalfSide = 73.5f;
+    // A small square tucked into the bottom-right corner, so that it hides little of the course.
+    static constexpr float kSide = 96.0f;
+    static constexpr float kHalfSide = 48.0f;
     // Distance of the square's top-left corner from the screen's right and bottom edges.
-    static constexpr float kScreenMargin = 193.0f;
+    static constexpr float kScreenMargin = 112.0f;
     static constexpr int32_t kTargetMarkerCount = 10;
     // Blink periods, seconds.
     static constexpr float kCheckPointBlink = 0.25f;

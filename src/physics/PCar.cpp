@@ -24,6 +24,8 @@ constexpr float kFrontGrip = 240.0f * -4.0f;
 constexpr float kRearGrip = 100.0f * -4.0f;
 // Against the bodies' damping of 0.01 a step, four wheels take a car of mass 12 to 10 units/s.
 constexpr float kDrive = 45.0f;
+// The deceleration (units/s²) of a car rolling without throttle: it stops where it is left.
+constexpr float kRollingBrake = 4.0f;
 constexpr float kForwardLimit = 15.0f;
 constexpr float kBackwardLimit = 30.0f;
 constexpr float kDriveFloor = 0.1f;
@@ -154,6 +156,14 @@ void CPCar::ControllerStep(PhysicsController& controller, float stepLength) {
         }
         force += grip;
         torque.z += Cross(rc, grip).z;
+        // Rolling without throttle, the wheels brake the car to a stop.
+        if (throttle == 0.0f) {
+            const float rolling = Dot(vt, yb);
+            const float stop = std::min(std::fabs(rolling) / stepLength, kRollingBrake) * mass / kWheelCount;
+            const PhysicsVector brake = yb * (rolling > 0.0f ? -stop : stop);
+            force += brake;
+            torque.z += Cross(rc, brake).z;
+        }
         // Drive.
         const float f = DriveFactor(Dot(vc, yb), throttle);
         factorSum += f;

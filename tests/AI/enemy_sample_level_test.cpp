@@ -123,6 +123,26 @@ TEST_F(SampleLevelEnemyTest, WalkersReachTheCarAroundTheBoxesAndLeaveWithTheLeve
     EXPECT_EQ(m_ai->WalkerCount(), 0);
 }
 
+// A walker at a standing car strikes it but does not shove it along: it stands still to strike,
+// so the car keeps its place (a blow's push rocks it a little) however long the walker claws.
+TEST_F(SampleLevelEnemyTest, AWalkerStrikingAStandingCarDoesNotShoveIt) {
+    ASSERT_TRUE(m_level->Start());
+    CPGameObject& car = *m_level->Scene().PlayerCar();
+    for (int frame = 0; frame < 60; ++frame) Frame(1.0f / 60.0f);  // the car settles on its springs
+    const PVector3 start = car.GetPosition();
+    ASSERT_TRUE(m_ai->AddEnemy("walker", start.x, start.y + 8.0f));
+    const AI_Entity& walker = *m_ai->Manager().Entities().front();
+    int strikingFrames = 0;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        Frame(1.0f / 60.0f);
+        strikingFrames += walker.CurrentStateId() == AI_Entity::kMelee;
+    }
+    const PVector3 end = car.GetPosition();
+    EXPECT_GT(strikingFrames, 60 * 10) << "the walker struck most of the time";
+    EXPECT_LT(std::hypot(end.x - start.x, end.y - start.y), 1.0f)
+        << "from " << start.x << "," << start.y << " to " << end.x << "," << end.y;
+}
+
 // The sample kinds' sounds: the walkers' and bombers' loop, and the animation sounds of the
 // three kind files.
 const char* const kEnemySounds[] = {"enemy_growl", "enemy_run", "enemy_hit", "hmgun2"};

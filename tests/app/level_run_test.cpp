@@ -395,7 +395,7 @@ private:
 
 // A frame of the sample level from the start: the car in the middle of the view (the camera
 // follows it), the textured terrain around it and the minimap's flat map picture in its square
-// 193 pixels from the right and bottom edges, each looked at on the grass beside the roads.
+// 112 pixels from the right and bottom edges, each looked at on the grass beside the roads.
 TEST_F(LevelProgramTest, AFrameShowsTheTerrainTheCarAndTheMinimapInTheirPlaces) {
     const SPImage image = PlayLevel(24, "0.05", 20);
     ASSERT_EQ(image.width, 640u);
@@ -426,7 +426,7 @@ TEST_F(LevelProgramTest, AFrameShowsTheTerrainTheCarAndTheMinimapInTheirPlaces) 
         EXPECT_TRUE(green) << "terrain at " << x << ", " << y;
         EXPECT_GT(colours, 24u) << "the terrain's texture at " << x << ", " << y;
     }
-    patch(500, 320, colours, green);
+    patch(590, 430, colours, green);
     EXPECT_TRUE(green) << "the map";
     EXPECT_LT(colours, 12u) << "the map's flat colours";
 }

@@ -59,7 +59,7 @@ constexpr Box kFireKey{420, 210, 458, 230};
 constexpr Box kAccelerateKey{420, 66, 458, 86};
 constexpr Box kShopSlots{60, 248, 580, 276};
 // The level's message under the HUD's top; the save screen's first two slots.
-constexpr Box kMessage{160, 120, 480, 142};
+constexpr Box kMessage{160, 120, 480, 160};
 constexpr Box kSaveSlot1{30, 46, 610, 66};
 constexpr Box kSaveSlot2{30, 72, 610, 92};
 // The menu's Quit label; a corner of the paused mission beside the menu, left of the minimap.
@@ -178,19 +178,19 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
         .Click(64, kSavesBack.x, kSavesBack.y)
         .Click(70, kShopDone.x, kShopDone.y)
         // Up the road past check point 1; firing (X) at the tower ahead until it falls; the super
-        // weapon on the enemies coming; Escape, and Quit in the menu.
+        // weapon on the enemies coming (the first comes 10 s in); Escape, and Quit in the menu.
         .Hold(80, "Up", 40)
         .Hold(130, "X", 120)
-        .Press(195, "LShift")
-        .Press(230, "Esc")
-        .Click(236, kMenuQuit.x, kMenuQuit.y);
+        .Press(335, "LShift")
+        .Press(370, "Esc")
+        .Click(376, kMenuQuit.x, kMenuQuit.y);
     const apptest::ProgramResult result = Play(input, {{"keys", 19},
                                                        {"rebound", 29},
                                                        {"shop", 42},
                                                        {"bought", 50},
                                                        {"saved", 63},
-                                                       {"mission", 220},
-                                                       {"paused", 235}});
+                                                       {"mission", 140},
+                                                       {"paused", 375}});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
 
     // 1. The key screen shows the bindings; the fire row waits for a key and takes X, which

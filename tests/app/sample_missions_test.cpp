@@ -23,6 +23,7 @@ constexpr char kProbeScript[] = R"(
 local log = io.open("probe.log", "w")
 local last = ""
 local frame = 0
+local firstEnemy = nil
 while true do
     while SetNextCommand(globalObject) do
         local command = GetCurrentCommand(globalObject)
@@ -35,6 +36,10 @@ while true do
         -- The car, in the middle of the view, takes a hit beyond its health.
         local hit, car = CrossInterfaceRay(0.5, 0.5)
         log:write("hit=", tostring(hit), " alive=", tostring(DamagePlayer(car, 100000)), "\n")
+    end
+    if GetAICount() > 0 and not firstEnemy then
+        firstEnemy = frame
+        log:write("first_enemy_frame=", frame, "\n")
     end
     local state = "mission=" .. GetCurrentMission() .. " money=" .. GetMoney() .. " kills=" .. GetScore() ..
                   " enemies=" .. GetAICount()
@@ -144,15 +149,15 @@ protected:
 };
 
 // Every mission: its check point reached where the car stands, heard by the category "level" with
-// its number and index 0 and by "main" (reached, then the next shown), an enemy sent within the
-// first seconds, and no complaint in the log.
+// its number and index 0 and by "main" (reached, then the next shown), the first enemy sent after
+// the player has had a few seconds (at 10 s), and no complaint in the log.
 class EveryMissionTest : public SampleMissionsTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EveryMissionTest, RunsItsRulesOnItsLevel) {
     const int mission = GetParam();
     const std::string level = "level" + std::to_string(mission);
     PlaceCarOnFirstCheckPoint(level);
-    const MissionRun run = Play(level, 36);
+    const MissionRun run = Play(level, 110);
     const size_t reached = run.log.find("check_point(1,");
     ASSERT_NE(reached, std::string::npos) << run.log;
     EXPECT_EQ(run.log.substr(run.log.find(')', reached) - 2, 3), ",0)") << "the first check point's index";
@@ -161,6 +166,9 @@ TEST_P(EveryMissionTest, RunsItsRulesOnItsLevel) {
     EXPECT_NE(run.log.find("say_show()", point), std::string::npos) << "the next one shown";
     EXPECT_TRUE(Has(run.log, "mission=" + std::to_string(mission) + " ")) << run.log;
     EXPECT_TRUE(Has(run.log, "enemies=1")) << run.log;
+    const size_t first = run.log.find("first_enemy_frame=");
+    ASSERT_NE(first, std::string::npos) << run.log;
+    EXPECT_GE(std::stoi(run.log.substr(first + 18)), 95) << "frames of 0.1 s before the first enemy";
     EXPECT_FALSE(Has(run.errors, "Script ")) << "no script complains: " << run.errors;
     EXPECT_FALSE(ShowsScreenWithoutLevel(run.shot));
 }
@@ -216,6 +224,7 @@ TEST_P(EnemyKindTest, DestroysTheCarStandingAmongThem) {
     const std::string kind = GetParam().kind;
     SetFirstLeg(2, "60 9 3 0 " + kind + ",100 0 time_bonus,100");
     Rewrite("data/scripts/level.lua", "local kSpawnSeconds = 3", "local kSpawnSeconds = 1");
+    Rewrite("data/scripts/level.lua", "local kFirstSpawnSeconds = 10", "local kFirstSpawnSeconds = 1");
     Rewrite("data/scripts/level.lua", "local kSpawnDistance = 30", "local kSpawnDistance = 12");
     Rewrite("data/a_info.dat", "armor1;n_armor1;0;100;",
             "armor1;n_armor1;0;" + std::to_string(GetParam().health) + ";");

@@ -89,7 +89,7 @@ TEST_F(MiniMapTest, MarkerModelsWithoutTheirChildrenLeaveThoseMarkersOut) {
     EXPECT_EQ(m_map->GetTargetCount(), 1);
 }
 
-// On 800 x 600 the square spans x 607 to 754 and y 407 to 554; the car is at its centre and a
+// On 800 x 600 the square spans x 688 to 784 and y 488 to 584; the car is at its centre and a
 // point far away lands on its edge in its direction.
 TEST_F(MiniMapTest, WorldPointsLandInTheSquareAndFarOnesOnItsEdge) {
     Load();
@@ -99,10 +99,10 @@ TEST_F(MiniMapTest, WorldPointsLandInTheSquareAndFarOnesOnItsEdge) {
         float x, y;
     };
     const Case cases[] = {
-        {{30.0f, 40.0f, 5.0f}, 680.5f, 480.5f},
-        {{1030.0f, 40.0f, 0.0f}, 607.0f, 407.0f},
-        {{30.0f, 1040.0f, 0.0f}, 754.0f, 407.0f},
-        {{40.0f, 40.0f, 0.0f}, 680.5f - 12.99308f, 480.5f - 12.99308f},
+        {{30.0f, 40.0f, 5.0f}, 736.0f, 536.0f},
+        {{1030.0f, 40.0f, 0.0f}, 688.0f, 488.0f},
+        {{30.0f, 1040.0f, 0.0f}, 784.0f, 488.0f},
+        {{40.0f, 40.0f, 0.0f}, 736.0f - 8.485281f, 536.0f - 8.485281f},
     };
     for (const Case& c : cases) {
         const PVector3 p = m_map->MapPoint(c.point, {30.0f, 40.0f, 0.0f});
@@ -157,7 +157,7 @@ TEST_F(MiniMapTest, TheMapQuadCoversTheSquareAroundTheCarsPlaceOnTheMap) {
     SPVertex vertices[4] = {};
     uint16_t indices[6] = {};
     m_map->WriteGeometry(vertices, indices, 10);
-    const float expected[4][2] = {{754.0f, 407.0f}, {607.0f, 407.0f}, {607.0f, 554.0f}, {754.0f, 554.0f}};
+    const float expected[4][2] = {{784.0f, 488.0f}, {688.0f, 488.0f}, {688.0f, 584.0f}, {784.0f, 584.0f}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(vertices[i].position.x, expected[i][0]) << i;
         EXPECT_EQ(vertices[i].position.y, expected[i][1]) << i;

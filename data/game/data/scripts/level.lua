@@ -5,7 +5,8 @@
 --   3. how many of them may be alive at once,
 --   4. 1 when reaching this check point finishes the mission (else the last one does);
 -- then the enemy kinds with their odds and the bonuses that killed enemies drop.
--- An enemy comes every few seconds: from a spawn source of the check point 60 to 70 units from
+-- The first enemy comes 10 s after the start, so that the player has a few seconds to look round
+-- and drive off before anything reaches the car; later ones every few seconds: from a spawn source of the check point 60 to 70 units from
 -- the car when there is one, else from the check point's table at a free place 30 units from the
 -- car (within the level's bounds), ahead of the car when there is room there, so that the player
 -- sees it come. One that leaves play without dying ("enemy_invisible") is sent again; a killed
@@ -16,6 +17,7 @@
 -- mission file runs without rules.
 
 local kSpawnSeconds = 3
+local kFirstSpawnSeconds = 10
 local kSpawnDistance = 30
 local kPlaceTries = 4
 local kAheadSpread = math.pi / 3  -- the places ahead lie within this angle of the car's heading
@@ -36,7 +38,8 @@ end
 
 -- The script serves every level in turn: each level's start begins afresh.
 local function StartMission()
-    reached, spawned, spawnTimer, kills, running = 0, 0, 0, 0, false
+    -- The timer starts behind, so the first enemy waits kFirstSpawnSeconds.
+    reached, spawned, spawnTimer, kills, running = 0, 0, kSpawnSeconds - kFirstSpawnSeconds, 0, false
     LoadMissionInfo("mission" .. GetCurrentMission())
     count = GetCheckPointsCount()
     if count == 0 then
