@@ -17,6 +17,10 @@ constexpr float kTowerReach = 30.0f;
 constexpr float kTowerFiringRange = 19.0f;
 constexpr float kTowerTooClose = 13.0f;
 constexpr float kTowerBackOff = 18.0f;
+// A tower still standing after kTowerPatience seconds at it (shots that never reach it) is left
+// alone for kTowerRest seconds.
+constexpr float kTowerPatience = 12.0f;
+constexpr float kTowerRest = 20.0f;
 // Speeds (units a second): on the straight, near the check point, while turning hard, at a tower.
 constexpr float kCruiseSpeed = 14.0f;
 constexpr float kNearSpeed = 8.0f;
@@ -152,8 +156,12 @@ bool PlayerViewDriver::Fire(bool wanted, float frameTime) {
 DriverKeys PlayerViewDriver::Want(const PlayerSight& sight, float frameTime) {
     DriverKeys keys;
     // A check point nearer than the towers is driven through first, as its lit frame is.
-    const bool tower = sight.tower && sight.towerDistance < kTowerReach &&
+    // A tower that stands up to kTowerPatience seconds of it is left for kTowerRest seconds.
+    m_towerRest -= frameTime;
+    const bool tower = m_towerRest <= 0.0f && sight.tower && sight.towerDistance < kTowerReach &&
                        !(sight.checkPoint && sight.checkPointDistance < sight.towerDistance);
+    m_towerTime = tower ? m_towerTime + frameTime : 0.0f;
+    if (m_towerTime > kTowerPatience) m_towerRest = kTowerRest;
     if (!tower && !sight.checkPoint) return keys;
     const float goalAngle = tower ? sight.towerAngle : sight.checkPointAngle;
     const float distance = tower ? sight.towerDistance : sight.checkPointDistance;

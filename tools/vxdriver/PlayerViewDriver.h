@@ -67,6 +67,8 @@ private:
     float m_backingTime = 0.0f;   // seconds left of backing out
     float m_backingSteer = 0.0f;  // +1 left, -1 right while backing out
     bool m_tooClose = false;      // backing off from a tower until far enough
+    float m_towerTime = 0.0f;     // seconds spent at towers without a break
+    float m_towerRest = 0.0f;     // seconds left of leaving the towers alone
     float m_burstTime = 0.0f;
     float m_superWait = 0.0f;
 };
