@@ -42,8 +42,6 @@ constexpr float kBackingSeconds = 1.5f;
 constexpr float kFiringRange = 25.0f;
 constexpr float kFiringAngle = 0.3f;
 constexpr float kBurstSeconds = 1.0f;
-// An enemy in the line of fire nearer than this is backed off from: the gun misses what it touches.
-constexpr float kEnemyTooClose = 5.0f;
 // The super weapon: kCrowd enemies on screen within kCrowdRange, or one when life is below
 // kLowLife; at most every kSuperPause.
 constexpr float kCrowdRange = 12.0f;
@@ -114,10 +112,8 @@ PlayerSight PlayerViewDriver::Look(const CPLevel& level, float frameTime) {
         if (!OnScreen(*camera, where)) continue;
         const float distance = FlatDistance(at, where);
         sight.enemiesClose += distance < kCrowdRange;
-        if (distance >= kFiringRange || std::fabs(Wrapped(Bearing(at, where) - heading)) >= kFiringAngle) continue;
-        sight.somethingAhead = true;
-        if (sight.enemyAheadDistance == 0.0f || distance < sight.enemyAheadDistance)
-            sight.enemyAheadDistance = distance;
+        sight.somethingAhead |=
+            distance < kFiringRange && std::fabs(Wrapped(Bearing(at, where) - heading)) < kFiringAngle;
     }
     return sight;
 }
@@ -183,7 +179,7 @@ DriverKeys PlayerViewDriver::Want(const PlayerSight& sight, float frameTime) {
         keys.down = true;
         keys.left = m_backingSteer > 0.0f;
         keys.right = m_backingSteer < 0.0f;
-    } else if (m_tooClose || (sight.enemyAheadDistance > 0.0f && sight.enemyAheadDistance < kEnemyTooClose)) {
+    } else if (m_tooClose) {
         keys.down = true;
     } else {
         float wanted = kCruiseSpeed;

@@ -27,7 +27,6 @@ struct PlayerSight {
     float speed = 0.0f;
     // An enemy or a marked tower on screen in the line of fire; enemies on screen close round.
     bool somethingAhead = false;
-    float enemyAheadDistance = 0.0f;  // the nearest enemy in the line of fire; 0 for none
     int enemiesClose = 0;
     float life = 0.0f;
 };
