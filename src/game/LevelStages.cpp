@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string>
 
 #include "Render/PGameObject.h"
 #include "game/LevelStreaming.h"
@@ -27,6 +29,24 @@ void SendMissionText(const char* key) {
     CPScriptManager* scripts = GetScriptManager();
     CPGameData* data = GetGameData();
     if (scripts && data) scripts->SendCommandByName("gamemenu", "mission_text", data->GetText(key));
+}
+
+// Tells the interface that a gate went: the text of "gate_open" with "{n}" replaced by the number
+// of the check point the gate belongs to, or the text of "ffd" when there is no such check point
+// or no such text.
+void SendGateText(const SPCheckPoint* point) {
+    CPScriptManager* scripts = GetScriptManager();
+    CPGameData* data = GetGameData();
+    if (!scripts || !data) return;
+    std::string text = point ? data->GetText("gate_open") : std::string();
+    if (text.empty()) {
+        SendMissionText("ffd");
+        return;
+    }
+    for (size_t at = text.find("{n}"); at != std::string::npos; at = text.find("{n}", at + point->numberText.size())) {
+        text.replace(at, 3, point->numberText);
+    }
+    scripts->SendCommandByName("gamemenu", "mission_text", text);
 }
 
 // Shows or hides an object and everything below it.
@@ -100,6 +120,26 @@ const LevelStages::ObjectList* LevelStages::ListAt(LevelList list, int32_t index
 
 const SPCheckPoint* LevelStages::NextCheckPoint() const { return m_next == m_checkPoints.end() ? nullptr : &*m_next; }
 
+const SPCheckPoint* LevelStages::CheckPointAt(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_checkPoints.size()) return nullptr;
+    return &*std::next(m_checkPoints.begin(), index);
+}
+
+const SPCheckPoint* LevelStages::NearestCheckPoint(const PVector3& point) const {
+    const SPCheckPoint* nearest = nullptr;
+    float best = 0.0f;
+    for (const SPCheckPoint& candidate : m_checkPoints) {
+        if (!candidate.object) continue;
+        const PVector3 to = candidate.object->GetPosition() - point;
+        const float distance = to.x * to.x + to.y * to.y;
+        if (!nearest || distance < best) {
+            nearest = &candidate;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
 bool LevelStages::IsStageTarget(const CPGameObject* object) const {
     const ObjectList* targets = StageTargets();
     return targets && std::find(targets->begin(), targets->end(), object) != targets->end();
@@ -138,8 +178,9 @@ void LevelStages::BringIntoWorld(CPGameObject& object) {
 
 bool LevelStages::OpenStage() {
     if (!ListAt(LevelList::StageGate, m_stageIndex) || m_stageGates[m_stageIndex].empty()) return false;
+    const SPCheckPoint* point = NearestCheckPoint(m_stageGates[m_stageIndex].front()->GetPosition());
     ClearList(m_stageGates[m_stageIndex], false);
-    SendMissionText("ffd");
+    SendGateText(point);
     ++m_stageIndex;
     return true;
 }
@@ -149,7 +190,7 @@ void LevelStages::ClearCheckPointBarrier() {
         return;
     }
     ClearList(m_checkPointBarriers[m_checkPointIndex], false);
-    SendMissionText("ffd");
+    SendGateText(CheckPointAt(m_checkPointIndex));
 }
 
 // The glass walls and gates of check point c are filed under c - 1: those of the check point
@@ -180,7 +221,7 @@ void LevelStages::RemoveCheckPointObjects() {
         return;
     }
     ClearList(m_checkPointGates[m_checkPointIndex - 1], true);
-    SendMissionText("ffd");
+    SendGateText(CheckPointAt(m_checkPointIndex - 1));
 }
 
 void LevelStages::ShowFirst(CPMiniMap* miniMap) {

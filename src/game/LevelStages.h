@@ -22,7 +22,9 @@ struct SPCheckPoint {
 // (its gates leave the world), and its check points, shown one at a time and reached in file
 // order, with their barriers, glass walls, gates and targets. The objects are filed in lists
 // chosen by the name prefixes of the level file (LevelRecordName.h), kListCount of each kind.
-// The interface hears "ffd" whenever gates or barriers go.
+// Whenever gates or barriers go, the interface hears which check point they belong to (the text
+// of "gate_open", else of "ffd"): a check point's barriers and gates belong to it, a stage's gates
+// to the check point nearest to them.
 class LevelStages {
 public:
     // Stages and check points a level can have, numbered from 0.
@@ -77,17 +79,17 @@ public:
     // point; the stage opens when its list empties, the check point's barrier clears when its
     // list empties.
     void RemoveTarget(const CPGameObject* object);
-    // Opens the current stage: its gates leave the world, the interface hears "ffd" and the next
+    // Opens the current stage: its gates leave the world, the interface hears of it and the next
     // stage becomes current; false when the stage has no gates.
     bool OpenStage();
-    // The barriers of the current check point leave the world; the interface hears "ffd".
+    // The barriers of the current check point leave the world; the interface hears of it.
     void ClearCheckPointBarrier();
     // On: the glass walls of the check point just reached come into the world. Off: they leave
     // it and their list is emptied.
     void SetCheckPointGlass(bool on);
     // The barriers of the current check point come into the world.
     void AddCheckPointObjects();
-    // The gates of the check point just reached leave the world; the interface hears "ffd".
+    // The gates of the check point just reached leave the world; the interface hears of it.
     void RemoveCheckPointObjects();
 
     // The level starts: the first check point is shown and the minimap (when there is one)
@@ -112,6 +114,10 @@ private:
     // The lists of a kind, as const as self.
     template <class Self>
     static auto& ListsOf(Self& self, LevelList list);
+    // The check point at index (file order), or null outside them.
+    const SPCheckPoint* CheckPointAt(int32_t index) const;
+    // The check point nearest to the point (by x and y), or null when there is none.
+    const SPCheckPoint* NearestCheckPoint(const PVector3& point) const;
     // Erases the object from the list; true when the list was emptied by it.
     static bool EraseTarget(ObjectList& list, const CPGameObject* object);
 

@@ -224,12 +224,12 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
     const SPImage saved = Picture("saved");
     EXPECT_GT(Whites(saved, kSaveSlot1), Whites(saved, kSaveSlot2) + 100) << "slot 1 holds a save, slot 2 none";
 
-    // 4. Mission 1 with that money: check point 1 reached, the tower destroyed and its gate
-    // opened, enemies killed, which pays; Escape pauses it and Quit ends the game, which writes
-    // its settings.
+    // 4. Mission 1 with that money: check point 1 reached, the finish pen's tower destroyed and
+    // its gate opened (the message names the finish, check point 11), enemies killed, which pays;
+    // Escape pauses it and Quit ends the game, which writes its settings.
     EXPECT_TRUE(HeardInOrder({"main,shop_closed", "gamemenu,set_money," + std::to_string(money) + ".000000",
-                              "level,check_point,1,", "gamemenu,mission_text,The way is open", "level,enemy_death,",
-                              "main,key,27", "menu,button,quit"}));
+                              "level,check_point,1,", "gamemenu,mission_text,The gate at check point 11 is open",
+                              "level,enemy_death,", "main,key,27", "menu,button,quit"}));
     EXPECT_EQ(Count("main,mission_complete"), 0);
     EXPECT_GE(Count("level,enemy_death,"), 1);
     float earned = 0.0f;

@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         LevelRunTest::SetUp();
         m_data.strings["ffd"] = "The way is open";
+        m_data.strings["gate_open"] = "The gate at check point {n} is open";
     }
     // Damages the object as a weapon would until it is destroyed.
     static void Destroy(CPGameObject& target) {
@@ -54,7 +55,8 @@ TEST_F(LevelStagesTest, DestroyingTheStageTargetTakesTheGateOutOfTheWorldOnce) {
     EXPECT_FALSE(InWorld(*gate));
     EXPECT_TRUE(m_level->Stages().Lists(LevelList::StageGate)[0].empty());
     EXPECT_EQ(m_level->Stages().StageIndex(), 1);
-    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The way is open)"});
+    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate at check point 11 is open)"})
+        << "the finish pen's gate stands beside check point 11";
 
     Frame();
     EXPECT_FALSE(InWorld(*gate)) << "the streaming of the tree leaves it out";
@@ -137,12 +139,22 @@ TEST_F(CheckPointObjectsTest, TheSecondCheckPointsObjectsComeAndGoInTheirTurn) {
     EXPECT_EQ(PhysicDataOf(*barrier)->GetBody()->GetCollisionClass(), 3);
     EXPECT_FALSE(InWorld(*gate));
     EXPECT_FALSE(gate->IsVisible());
-    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The way is open)"});
+    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate at check point 2 is open)"});
 
     Destroy(*target);
     EXPECT_FALSE(InWorld(*barrier));
     EXPECT_EQ(PhysicDataOf(*barrier)->GetBody(), nullptr);
     EXPECT_EQ(m_level->Stages().CheckPointIndex(), 2);
+    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate at check point 3 is open)"})
+        << "the barrier of the check point shown";
+}
+
+TEST_F(LevelStagesTest, WithoutATextThatNamesTheCheckPointAGateSaysTheWayIsOpen) {
+    m_data.strings.erase("gate_open");
+    ASSERT_TRUE(m_level->Load("level1"));
+    ASSERT_TRUE(m_level->Start());
+    DropCommands();
+    Destroy(*m_level->Stages().Lists(LevelList::StageTarget)[0].front());
     EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The way is open)"});
 }
 

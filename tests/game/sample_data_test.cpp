@@ -87,8 +87,9 @@ TEST_F(SampleDataTest, TheStartAndTheShopNameOnlyExistingItems) {
 }
 
 TEST_F(SampleDataTest, EveryTextTheGameAsksForIsThere) {
-    const char* const kKeys[] = {"df", "ffd", "lgu", "pgu", "rlu", "nu", "td", "gp", "ar", "na", "mission", "autosave",
-                                 "noname", "moon", "mars", "jupiter", "neptune", "saturn", "venus", "gtpg", "gtnl",
+    const char* const kKeys[] = {"df", "ffd", "gate_open", "lgu", "pgu", "rlu", "nu", "td", "gp", "ar", "na", "mission",
+                                 "autosave", "noname", "moon", "mars", "jupiter", "neptune", "saturn", "venus", "gtpg",
+                                 "gtnl",
                                  // the key screen's names of keys and buttons
                                  "undefined", "space", "enter", "mwheel1", "mwheel2", "mlb", "mrb"};
     for (const char* key : kKeys) {
