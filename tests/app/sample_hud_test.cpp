@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "WorkingFolder.h"
 #include "app/Application.h"
 #include "game/PGameData.h"
+#include "game/PMiniMap.h"
 #include "interface/PInterface.h"
 #include "script/PLuaScript.h"
 #include "script/PScriptManager.h"
@@ -74,6 +76,35 @@ TEST_F(SampleHudTest, TheHudShowsTheMoneySpentWhileItWasHiddenAndThenEveryChange
 
     hud->Deactivate();
     gamemenu = nullptr;
+    hud = nullptr;
+    render = nullptr;
+    CollectGarbage();
+}
+
+// The HUD's "N" stands beside the minimap, in the direction in which the minimap shows a point
+// north of the car.
+TEST_F(SampleHudTest, TheNorthMarkStandsWhereTheMinimapShowsNorth) {
+    CPApplication application;
+    application.Init();
+    TPtr<CPRender> render;
+    ASSERT_TRUE(apptest::OpenWindowWithRenderer(application, render));
+    TPtr<CPInterface> hud(new CPInterface);
+    hud->Load("hud", 0);
+    const SPInterfaceText* north = hud->FindText("north_label");
+    ASSERT_TRUE(north);
+    CPMiniMap map;
+    map.Load("level1", 120.0f, 120.0f);
+    map.Update({0.0f, 0.0f, 0.0f}, 0.0f);
+    const PVector3 centre = map.MapPoint({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    const PVector3 shown = map.MapPoint({0.0f, 50.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    const float glyphMiddle = 8.0f;  // the text's y is the top of its line
+    const float markAngle = std::atan2(north->y + glyphMiddle - centre.y, north->x - centre.x);
+    const float mapAngle = std::atan2(shown.y - centre.y, shown.x - centre.x);
+    EXPECT_NEAR(markAngle, mapAngle, 0.2f) << "mark " << north->x << "," << north->y << "; north on the map " << shown.x
+                                           << "," << shown.y << "; centre " << centre.x << "," << centre.y;
+    const float distance = std::hypot(north->x - centre.x, north->y + glyphMiddle - centre.y);
+    EXPECT_GT(distance, CPMiniMap::kHalfSide * std::sqrt(2.0f)) << "beside the map, not over it";
+    EXPECT_LT(distance, CPMiniMap::kHalfSide * std::sqrt(2.0f) + 24.0f);
     hud = nullptr;
     render = nullptr;
     CollectGarbage();
