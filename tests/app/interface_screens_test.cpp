@@ -232,18 +232,22 @@ TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeap
     EXPECT_LT(last - first, 3.0f * step) << "three digits";
 
     // The next check point lies off screen: the arrow sits 20 pixels inside the border toward
-    // it, drawn in yellow (centred on its place when turned, from its place when pointing up).
+    // it, drawn in cyan, unlike the towers' yellow arrows (centred on its place when turned, from
+    // its place when pointing up).
     float arrowX = 0.0f, arrowY = 0.0f;
     ASSERT_EQ(std::sscanf(apptest::ReadBytes(m_folder.Path() / "arrow.txt").c_str(), "%f %f", &arrowX, &arrowY), 2);
     const float border = std::min({arrowX, arrowY, kWidth - arrowX, kHeight - arrowY});
     EXPECT_NEAR(border, 20.0f, 1.5f);
-    int yellow = 0;
+    int cyan = 0, yellow = 0;
     for (int y = static_cast<int>(arrowY) - 16; y < static_cast<int>(arrowY) + 32; ++y) {
         for (int x = static_cast<int>(arrowX) - 16; x < static_cast<int>(arrowX) + 32; ++x) {
-            yellow += x >= 0 && y >= 0 && x < kWidth && y < kHeight && Near(Pixel(x, y), 0xFFD040);
+            const bool inside = x >= 0 && y >= 0 && x < kWidth && y < kHeight;
+            cyan += inside && Near(Pixel(x, y), 0x40E0FF);
+            yellow += inside && Near(Pixel(x, y), 0xFFD040);
         }
     }
-    EXPECT_GT(yellow, 100) << "the arrow shows at " << arrowX << ", " << arrowY << " (it blinks every 0.25 s)";
+    EXPECT_GT(cyan, 100) << "the arrow shows at " << arrowX << ", " << arrowY << " (it blinks every 0.25 s)";
+    EXPECT_EQ(yellow, 0) << "the check point's arrow is not a tower's";
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LevelText.h"
@@ -242,16 +243,21 @@ void Label(Picture& picture, int left, int top, int width, int height, const cha
     }
 }
 
-// The HUD's elements: the arrow toward targets (pointing up), the weapon slot's frame, the
+// The HUD's elements: the yellow arrow toward targets and the cyan one toward the next check
+// point (both pointing up), the weapon slot's frame, the
 // three weapons' signs, an upgrade point, the super weapon's sign and its two green marks, the
 // empty mine layer's sign, the mines' sign and the panel behind the numbers; below them the
 // weapons' name plates (light gun, heavy machine gun, rockets, plasma) and the plate of the
 // engine's overheat warning.
 Picture Hud() {
     Picture picture = Blank(256, 256);
-    for (int y = 0; y < 32; ++y) {
-        const int half = y / 2;
-        for (int x = 16 - half; x < 16 + half; ++x) picture.pixels[static_cast<size_t>(y * 256 + x)] = 0xFFFFD040u;
+    for (const auto& [left, colour] : {std::pair{0, 0xFFFFD040u}, std::pair{224, 0xFF40E0FFu}}) {
+        for (int y = 0; y < 32; ++y) {
+            const int half = y / 2;
+            for (int x = 16 - half; x < 16 + half; ++x) {
+                picture.pixels[static_cast<size_t>(y * 256 + left + x)] = colour;
+            }
+        }
     }
     Box(picture, 32, 0, 64, 32, 0x00000000u, 0xFFFFFFFFu, 2);
     Box(picture, 96, 0, 64, 32, 0xFFC03030u, 0xFFFFFFFFu, 2);
