@@ -43,9 +43,6 @@ std::string QuoteField(const std::string& field) {
     return quoted + '"';
 }
 
-// The key of an action without one: a name of the key table that no ordinary key gives.
-constexpr char kNoKey[] = "undefined";
-
 // Why the binding's key cannot be pressed, or "" when it can.
 std::string KeyFault(const SNActionLine& binding) {
     const std::string action = ShowControlBytes(binding.action);
@@ -82,7 +79,7 @@ std::vector<SNActionLine> ReadActionLines(const char* text, int32_t size, const 
         if (!fault.empty()) {
             damaged = true;
             GetLog()->Print(0, "%s, line %d: %s\n", file, reader.GetLineNumber(), fault.c_str());
-            binding.keyName = kNoKey;
+            binding.keyName = kNoKeyName;
         }
         lines.push_back(std::move(binding));
     }

@@ -11,6 +11,9 @@ struct SNActionLine {
     std::string keyName;
 };
 
+// The key name of an action without a key: a name of the key table that no ordinary key gives.
+inline constexpr char kNoKeyName[] = "undefined";
+
 // Whether the key name is one of the mouse's: "mlb", "mrb", "mwheel1" or "mwheel2".
 bool IsMouseKeyName(const std::string& name);
 

@@ -36,9 +36,9 @@ const SNActionLine kBuiltInActions[] = {
 constexpr uint8_t kKeyDown = 0x80;
 
 // Whether the binding's key is one a player can press: not missing, not unknown and not
-// "undefined" (the key of a displaced action, which no ordinary key gives).
+// kNoKeyName (the key of a displaced action).
 bool HasUsableKey(const CNActionBinding& binding) {
-    return binding.keyName != "undefined" && (binding.code != 0 || IsMouseKeyName(binding.keyName));
+    return binding.keyName != kNoKeyName && (binding.code != 0 || IsMouseKeyName(binding.keyName));
 }
 
 void SendToScripts(const char* category, const char* command, const std::string& params) {
@@ -140,7 +140,7 @@ void CNInput::SetAction(const std::string& action, const std::string& keyName) {
     if (bound == m_actions.end()) return;
     for (auto& [name, binding] : m_actions) {
         if (binding.keyName != keyName) continue;
-        binding = CNActionBinding("undefined", binding.label);
+        binding = CNActionBinding(kNoKeyName, binding.label);
         binding.code = 0;
         break;
     }
@@ -178,8 +178,8 @@ void CNInput::ScanMouse() {
         ScanBoundButton(button, (mouse.buttons[button] & kKeyDown) != 0, m_cursorX, m_cursorY);
     }
     ScanMiddleButton((mouse.buttons[2] & kKeyDown) != 0, m_cursorX, m_cursorY);
-    if ((m_cursorX != x || m_cursorY != y) && INMouseListener::Installed())
-        INMouseListener::Installed()->OnMouseMove(m_cursorX, m_cursorY);
+    INMouseListener* listener = INMouseListener::Installed();
+    if ((m_cursorX != x || m_cursorY != y) && listener) listener->OnMouseMove(m_cursorX, m_cursorY);
 }
 
 void CNInput::ScanWheel(int32_t wheel) {

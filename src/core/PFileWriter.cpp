@@ -192,8 +192,11 @@ bool PlaceBoth(Temporary& first, Temporary& second) {
     const bool firstPlaced = hadOld ? Exchange(first.name, first.target) : RenameIntoPlace(first);
     const bool bothPlaced = firstPlaced && RenameIntoPlace(second);
     if (firstPlaced && !bothPlaced) {  // the first file back as it was
-        if (hadOld) Exchange(first.name, first.target);
-        if (!hadOld) unlink(first.target.c_str());
+        if (hadOld) {
+            Exchange(first.name, first.target);
+        } else {
+            unlink(first.target.c_str());
+        }
     }
     if (bothPlaced && hadOld) unlink(first.name.c_str());  // the first file's old version
     if (oldHeld >= 0) close(oldHeld);
