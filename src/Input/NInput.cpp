@@ -178,7 +178,7 @@ void CNInput::ScanMouse() {
         ScanBoundButton(button, (mouse.buttons[button] & kKeyDown) != 0, m_cursorX, m_cursorY);
     }
     ScanMiddleButton((mouse.buttons[2] & kKeyDown) != 0, m_cursorX, m_cursorY);
-    INMouseListener* listener = INMouseListener::Installed();
+    INRawInputListener* listener = INRawInputListener::Installed();
     if ((m_cursorX != x || m_cursorY != y) && listener) listener->OnMouseMove(m_cursorX, m_cursorY);
 }
 
@@ -210,12 +210,12 @@ void CNInput::ScanBoundButton(int32_t button, bool down, float x, float y) {
             return;
         }
         if (wasDown) return;
-        if (INMouseListener* listener = INMouseListener::Installed()) listener->OnButtonDown(button, x, y);
+        if (INRawInputListener* listener = INRawInputListener::Installed()) listener->OnButtonDown(button, x, y);
         if (const std::string* action = FindActionOnKey(key))
             SendToScripts("action_listener", "key_action", *action + ",1");
         wasDown = true;
     } else if (!m_assignKey && wasDown) {
-        if (INMouseListener* listener = INMouseListener::Installed()) listener->OnButtonUp(button, x, y);
+        if (INRawInputListener* listener = INRawInputListener::Installed()) listener->OnButtonUp(button, x, y);
         if (const std::string* action = FindActionOnKey(key))
             SendToScripts("action_listener", "key_action", *action + ",0");
         wasDown = false;
@@ -227,10 +227,10 @@ void CNInput::ScanMiddleButton(bool down, float x, float y) {
     if (down == wasDown) return;
     wasDown = down;
     if (down) {
-        if (INMouseListener* listener = INMouseListener::Installed()) listener->OnButtonDown(2, x, y);
+        if (INRawInputListener* listener = INRawInputListener::Installed()) listener->OnButtonDown(2, x, y);
         SendToScripts("action_listener", "key_action", "mouse2,1");
     } else {
-        if (INMouseListener* listener = INMouseListener::Installed()) listener->OnButtonUp(2, x, y);
+        if (INRawInputListener* listener = INRawInputListener::Installed()) listener->OnButtonUp(2, x, y);
         SendToScripts("action_listener", "key_action", "mouse2,0");
     }
 }
@@ -257,12 +257,12 @@ void CNInput::ScanKeyboard() {
             if (m_assignKey) {
                 m_assignKey = false;
                 SendToScripts("interface", "key_assign", std::string(platform::KeyName(static_cast<uint8_t>(code))));
-            } else if (INMouseListener* listener = INMouseListener::Installed()) {
+            } else if (INRawInputListener* listener = INRawInputListener::Installed()) {
                 listener->OnKeyUp(static_cast<uint8_t>(code));
             }
             if (sendAction) SendToScripts("action_listener", "key_action", key.actionName + ",0");
         } else {
-            INMouseListener* listener = m_assignKey ? nullptr : INMouseListener::Installed();
+            INRawInputListener* listener = m_assignKey ? nullptr : INRawInputListener::Installed();
             if (listener) listener->OnKeyDown(static_cast<uint8_t>(code));
             if (sendAction) SendToScripts("action_listener", "key_action", key.actionName + ",1");
         }

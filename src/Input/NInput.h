@@ -10,7 +10,7 @@
 #include "Input/ActionsFile.h"
 #include "Input/NActionBinding.h"
 #include "Input/NKeyBinding.h"
-#include "Input/NMouseListener.h"
+#include "Input/NRawInputListener.h"
 
 // The input task (a system task at priority 12, added after the music task): turns key presses
 // and releases into "key_action" commands for the scripts of the category "action_listener"
@@ -22,7 +22,7 @@
 // the cursor starts at (0, 0), moves by the mouse's counts times (mouse setting + 1) and stays on the screen. The left
 // and right buttons and the wheel ("mlb", "mrb", "mwheel1" forward, "mwheel2" backward) are bound like keys; the wheel
 // sends at most one ",0" every 0.2 s, a notch in between is dropped. The middle button sends "mouse2,1" and "mouse2,0".
-// Movement and buttons also go to the mouse listener (the interface screens), buttons before movement,
+// Movement and buttons also go to the raw input listener (the interface screens), buttons before movement,
 // and so does every key's press and release (before its action), except while a key is assigned.
 class CNInput : public IPTask, public TSingleton<CNInput> {
 public:

@@ -1,12 +1,12 @@
 #include "interface/InterfaceHooks.h"
 
-#include "Input/NMouseListener.h"
+#include "Input/NRawInputListener.h"
 #include "interface/PInterface.h"
 #include "script/ElementLocks.h"
 
 namespace {
 
-class ScreensMouseListener : public INMouseListener {
+class ScreensInputListener : public INRawInputListener {
 public:
     void OnMouseMove(float x, float y) override { InterfacesMouseMove(x, y); }
     void OnButtonDown(int32_t button, float x, float y) override { InterfacesButtonDown(button, x, y); }
@@ -22,12 +22,12 @@ public:
     }
 };
 
-ScreensMouseListener g_mouseListener;
+ScreensInputListener g_inputListener;
 ScreenElementLocks g_elementLocks;
 
 }  // namespace
 
 void InstallInterfaceHooks() {
-    INMouseListener::Install(&g_mouseListener);
+    INRawInputListener::Install(&g_inputListener);
     IPElementLocks::Install(&g_elementLocks);
 }

@@ -21,7 +21,7 @@ namespace inputtest {
 using List = std::vector<std::string>;
 
 // Records what the input task hands to the interface.
-class RecordingListener : public INMouseListener {
+class RecordingListener : public INRawInputListener {
 public:
     void OnMouseMove(float x, float y) override { calls.push_back("move " + Point(x, y)); }
     void OnButtonDown(int32_t button, float x, float y) override {
@@ -59,10 +59,10 @@ protected:
                                     "while true do Update() end\n"));
         m_input = new CNInput;
         ASSERT_TRUE(m_input->Start());
-        INMouseListener::Install(&m_listener);
+        INRawInputListener::Install(&m_listener);
     }
     void TearDown() override {
-        INMouseListener::Uninstall(&m_listener);
+        INRawInputListener::Uninstall(&m_listener);
         m_input = nullptr;
         m_scripts.Stop();
         m_kernel.reset();

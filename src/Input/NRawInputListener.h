@@ -7,9 +7,9 @@
 // 2 middle), with the cursor's position in screen pixels, and every key's press and release by
 // its scan code (bound or not; none while a key is being assigned). The interface installs it at
 // start-up; without it the mouse reaches only the key bindings.
-class INMouseListener : public THookSlot<INMouseListener> {
+class INRawInputListener : public THookSlot<INRawInputListener> {
 public:
-    virtual ~INMouseListener() = default;
+    virtual ~INRawInputListener() = default;
     virtual void OnMouseMove(float x, float y) = 0;
     virtual void OnButtonDown(int32_t button, float x, float y) = 0;
     virtual void OnButtonUp(int32_t button, float x, float y) = 0;
