@@ -24,10 +24,10 @@ void SendByName(const char* name, const char* command) {
 bool CPPlayerCar::ApplyDamage(float amount) {
     const CPGameData* data = GetGameData();
     const float damage = amount * (data ? data->playerDamageFactor : 1.0f);
-    if (std::isnan(damage)) return health >= 0.0f;
+    if (std::isnan(damage)) return health > 0.0f;
     if (health > kCriticalHealth && health - damage <= kCriticalHealth) SendByName("main", "say_critical");
     health -= damage;
-    if (health >= 0.0f) {
+    if (health > 0.0f) {
         SendByName("gamemenu", "update_game_interface");
         return true;
     }

@@ -45,6 +45,11 @@ void SetVisible(CPInterface& hud, const std::string& name, bool visible) {
 // A count for the HUD's texts: truncated, kept to what three digits show, 0 for no number.
 int Count(float value) { return std::isfinite(value) ? static_cast<int>(std::clamp(value, -999.0f, 999.0f)) : 0; }
 
+// The life in per cent of the car's most, rounded up: a car that lives never shows 0.
+int LifeShown(const CPPlayerCar& car) {
+    return car.maxHealth > 0.0f ? Count(std::ceil(car.health / car.maxHealth * 100.0f)) : 0;
+}
+
 void SetText(CPInterface& hud, const std::string& name, const char* format, int value) {
     char text[32];
     std::snprintf(text, sizeof(text), format, value);
@@ -198,7 +203,7 @@ void UpdateHud(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car, c
     SetText(hud, "bombs", "%02d", setup.superWeaponCount);
     SetVisible(hud, "green3", setup.superWeapon == "super2" || setup.superWeapon == "super3");
     SetVisible(hud, "green4", setup.superWeapon == "super3");
-    SetText(hud, "life", "%03d", car.maxHealth > 0.0f ? Count(car.health / car.maxHealth * 100.0f) : 0);
+    SetText(hud, "life", "%03d", LifeShown(car));
     UpdateWeapons(hud, setup, car);
     UpdateMines(hud, car);
     UpdateCursor(hud, car);

@@ -59,11 +59,11 @@ TEST_F(PlayerCarDamageTest, HitsWarnAtTwentyAndReportDeathOnce) {
         {25.0f, 10.0f, 1.0f, true, 15.0f, {"gamemenu:update_game_interface", "main:say_critical"}},
         {-1.0f, 5.0f, 1.0f, true, 10.0f, {"gamemenu:update_game_interface"}},
         {-1.0f, nan, 1.0f, true, 10.0f, {}},
-        {-1.0f, 30.0f, 1.0f, false, 0.0f, {"gamemenu:update_game_interface", "main:player_dead"}},
+        {-1.0f, 10.0f, 1.0f, false, 0.0f, {"gamemenu:update_game_interface", "main:player_dead"}},  // none left
         {-1.0f, 30.0f, 1.0f, false, 0.0f, {"gamemenu:update_game_interface"}},
         {50.0f, 20.0f, 1.5f, true, 20.0f, {"gamemenu:update_game_interface", "main:say_critical"}},
         {20.0f, 0.0f, 1.0f, true, 20.0f, {"gamemenu:update_game_interface"}},
-        {30.0f, 30.0f, 1.0f, true, 0.0f, {"gamemenu:update_game_interface", "main:say_critical"}},
+        {30.0f, 29.5f, 1.0f, true, 0.5f, {"gamemenu:update_game_interface", "main:say_critical"}},
         {30.0f, 1.0f, nan, true, 30.0f, {}},
         {30.0f,
          std::numeric_limits<float>::infinity(),

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "core/PGlobalTimer.h"
 #include "core/SettingsVariables.h"
@@ -291,6 +292,12 @@ TEST_F(HudTest, LifeWeaponAndCounters) {
     EXPECT_FALSE(Shown("point3") || Shown("point4"));
     EXPECT_FALSE(Shown("slot2"));
 
+    // Rounded up: only a car without health shows 0.
+    for (const auto& [health, shown] : {std::pair{0.2f, "001"}, {37.3f, "075"}, {0.0f, "000"}}) {
+        m_car->health = health;
+        Update();
+        EXPECT_EQ(Digits("life"), shown) << health;
+    }
     for (const float maxHealth : {0.0f, -5.0f}) {
         m_car->maxHealth = maxHealth;
         Update();

@@ -190,8 +190,9 @@ void MissionPlayer::Pass() {
     }
     if (!m_started) return;
     m_hands.ReleaseKeys();
+    // Life rounded up: a car that lives never reads 0.
     std::printf("%s in %.1f s, life %.0f, level time left %.1f of %.1f s\n", m_finishReached ? "won" : "lost",
-                m_seconds, m_life, m_levelTimeLeft, m_levelTime);
+                m_seconds, std::ceil(m_life), m_levelTimeLeft, m_levelTime);
     Close();
 }
 
