@@ -14,14 +14,12 @@
 #include "game/PLevel.h"
 #include "math/PMathConstants.h"
 #include "math/PMatrix.h"
+#include "math/ViewFrame.h"
 
 namespace {
 
 constexpr int32_t kMapLayer = 198;
 constexpr int32_t kMarkerLayerBase = 200;
-// The map and its markers are turned 135 degrees past the heading.
-constexpr float kArrowTurn = 8.6393795f;  // 2.75 pi
-constexpr float kMapTurn = 5.4977875f;    // 1.75 pi
 
 // The named child of the model, or null (logged) when the model or the child is missing.
 TPtr<CPGameObject> Marker(const TPtr<CPGameObject>& model, const char* modelName, const char* child) {
@@ -88,27 +86,37 @@ void CPMiniMap::SetTarget(TPtr<CPGameObject> checkPoint) {
     }
 }
 
+// Pixels per world unit: the square's half side shows viewScale of the level's width.
+float CPMiniMap::Scale() const { return width > 0.0f ? kHalfSide / (viewScale * width) : 0.0f; }
+
+PVector3 CPMiniMap::Centre() const { return {screenX + kHalfSide, screenY + kHalfSide, 0.0f}; }
+
 PVector3 CPMiniMap::MapPoint(const PVector3& position, const PVector3& carPosition) const {
-    const PVector3 d = Vec3TransformNormal(position - carPosition, MatrixRotationZ(kArrowTurn - mapAngle));
-    const float scale = width > 0.0f ? kHalfSide / (viewScale * width) : 0.0f;
-    float x = d.x * scale;
-    float y = d.y * scale;
-    const float largest = std::max(std::fabs(x), std::fabs(y));
-    if (largest > kHalfSide) {
-        x *= kHalfSide / largest;
-        y *= kHalfSide / largest;
-    }
-    return {x + screenX + kHalfSide, y + screenY + kHalfSide, 0.0f};
+    PVector2 p = ViewFrameOffset(position - carPosition, viewHeading) * Scale();
+    if (std::max(std::fabs(p.x), std::fabs(p.y)) > kHalfSide) p = OntoSquare(p, kHalfSide);
+    return {Centre().x + p.x, Centre().y + p.y, 0.0f};
 }
 
-void CPMiniMap::Update(const PVector3& carPosition, float heading) {
+PVector3 CPMiniMap::NorthMark() const {
+    const PVector2 p = OntoSquare(ViewFrameOffset({0.0f, 1.0f, 0.0f}, viewHeading), kNorthRing);
+    return {Centre().x + p.x, Centre().y + p.y, 0.0f};
+}
+
+PVector2 CPMiniMap::OntoSquare(const PVector2& offset, float halfSide) {
+    const float largest = std::max(std::fabs(offset.x), std::fabs(offset.y));
+    return largest > 0.0f ? offset * (halfSide / largest) : offset;
+}
+
+void CPMiniMap::Update(const PVector3& carPosition, float carHeading, float newViewHeading) {
     mapX = width / 2.0f + carPosition.x;
     mapY = depth / 2.0f - carPosition.y;
-    mapAngle = -kHalfPi;
+    viewHeading = newViewHeading;
     if (arrowMarker) {
         arrowMarker->SetVisible(true);
-        arrowMarker->SetRotation(QuaternionRotationAxis({0.0f, 0.0f, 1.0f}, heading + kArrowTurn));
-        Place(*arrowMarker, {screenX + kHalfSide, screenY + kHalfSide, 0.0f});
+        // The arrow model points up the screen (-y) unturned: turned by the car's heading against the
+        // view's, it points where the view shows the car heading.
+        arrowMarker->SetRotation(QuaternionRotationAxis({0.0f, 0.0f, 1.0f}, carHeading - viewHeading));
+        Place(*arrowMarker, Centre());
     }
     UpdateCheckPointMarker(carPosition);
     CollectTargets();
@@ -160,18 +168,16 @@ void CPMiniMap::UpdateTargetMarkers(const PVector3& carPosition) {
 void CPMiniMap::WriteGeometry(SPVertex* vertices, uint16_t* indices, uint16_t base) {
     const float u = width > 0.0f ? mapX / width : 0.0f;
     const float v = depth > 0.0f ? mapY / depth : 0.0f;
-    const PMatrix turn = MatrixRotationZ(kMapTurn - mapAngle) * MatrixTranslation(u, v, 0.0f);
-    const float s = viewScale;
+    const float scale = Scale();
     const struct {
-        float x, y, u, v;
-    } corners[4] = {{screenX + kSide, screenY, -s, -s},
-                    {screenX, screenY, s, -s},
-                    {screenX, screenY + kSide, s, s},
-                    {screenX + kSide, screenY + kSide, -s, s}};
+        float x, y;
+    } corners[4] = {{kHalfSide, -kHalfSide}, {-kHalfSide, -kHalfSide}, {-kHalfSide, kHalfSide}, {kHalfSide, kHalfSide}};
     for (int32_t i = 0; i < 4; ++i) {
-        const PVector3 uv = Vec3TransformCoord({corners[i].u, corners[i].v, 0.0f}, turn);
-        vertices[i].position = {corners[i].x, corners[i].y, 0.0f};
-        vertices[i].tex0 = {uv.x, uv.y};
+        // The ground that the corner shows: u runs along +x over the width, v along -y over the depth.
+        const PVector3 ground = scale > 0.0f ? WorldOffsetOfView({corners[i].x, corners[i].y}, viewHeading) / scale
+                                             : PVector3{0.0f, 0.0f, 0.0f};
+        vertices[i].position = {screenX + kHalfSide + corners[i].x, screenY + kHalfSide + corners[i].y, 0.0f};
+        vertices[i].tex0 = {u + ground.x / width, v - (depth > 0.0f ? ground.y / depth : 0.0f)};
     }
     const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
     for (int32_t i = 0; i < 6; ++i) indices[i] = static_cast<uint16_t>(base + quad[i]);

@@ -5,17 +5,22 @@
 
 #include "Render/PRenderObjectBase.h"
 #include "core/PSmartPointer.h"
+#include "math/PMathConstants.h"
+#include "math/PVector2.h"
 #include "math/PVector3.h"
 
 class CPGameObject;
 class CPMaterial;
 
-// The minimap: the level's map image in a 147 x 147 pixel square at the bottom right of the
-// screen, turned and centred on the player's car, with an arrow for the car, a blinking marker
-// toward the current check point and blinking markers for up to ten current targets (those of
-// the current stage first, then of the current check point). The level creates it on load,
-// updates it and hands it to the renderer every frame; the renderer draws it as a render object
-// of its own (the map quad) and the marker objects as scene objects.
+// The minimap: the level's map image in a small square at the bottom right of the screen,
+// centred on the player's car and turned with the view: the chase camera's heading is up, so that
+// the map agrees with the 3D view even while the camera lags behind a turn (ViewFrame.h). On it an
+// arrow shows the car's heading against the view's, a blinking marker the current check point and
+// blinking markers up to ten current targets (those of the current stage first, then of the
+// current check point), each where the view would show it. The HUD's "N" goes round the square
+// at NorthMark, toward north (+y, the way the car faces at the start). The level creates it on
+// load, updates it and hands it to the renderer every frame; the renderer draws it as a render
+// object of its own (the map quad) and the marker objects as scene objects.
 //
 // The markers come from "minimap_obj.rdf" (children "arrow" and "checkpoint") and the
 // "checkpoint" child of "minimap_obj2.rdf"; a model that lacks one of them leaves that marker
@@ -27,6 +32,9 @@ public:
     static constexpr float kHalfSide = 48.0f;
     // Distance of the square's top-left corner from the screen's right and bottom edges.
     static constexpr float kScreenMargin = 112.0f;
+    // Half the side of the square ring, round the map, on which the north mark's middle goes: the
+    // screen leaves kScreenMargin - kSide = 16 pixels beside the square, room for the HUD's glyph.
+    static constexpr float kNorthRing = kHalfSide + 6.0f;
     static constexpr int32_t kTargetMarkerCount = 10;
     // Blink periods, seconds.
     static constexpr float kCheckPointBlink = 0.25f;
@@ -48,10 +56,15 @@ public:
     void Load(const std::string& levelName, float levelWidth, float levelDepth);
     // The check point the marker points to; null hides the marker.
     void SetTarget(TPtr<CPGameObject> checkPoint);
-    // Follows the car: the arrow, the check-point marker and the target markers.
-    void Update(const PVector3& carPosition, float heading);
+    // Follows the car and the view (headings in radians about z from +x): the map, the arrow, the
+    // check-point marker and the target markers.
+    void Update(const PVector3& carPosition, float carHeading, float viewHeading);
     // Where a world point lies on the screen; points beyond the square land on its edge.
     PVector3 MapPoint(const PVector3& position, const PVector3& carPosition) const;
+    // Where the middle of the north mark goes: on the ring round the square, toward north.
+    PVector3 NorthMark() const;
+    // The middle of the square, where the car's arrow stands.
+    PVector3 Centre() const;
 
     TPtr<CPGameObject> GetMarkerModel() const { return markerModel; }
     TPtr<CPGameObject> GetBuildObject() const { return buildObject; }
@@ -61,6 +74,9 @@ public:
     int32_t GetTargetCount() const { return targetCount; }
 
 private:
+    float Scale() const;
+    // The offset moved along its direction onto the square of that half side (zero stays zero).
+    static PVector2 OntoSquare(const PVector2& offset, float halfSide);
     void UpdateCheckPointMarker(const PVector3& carPosition);
     void CollectTargets();
     void UpdateTargetMarkers(const PVector3& carPosition);
@@ -73,7 +89,8 @@ private:
     float depth = 0.0f;
     // Half the side of the shown window, as a share of the map.
     float viewScale = 0.2f;
-    float mapAngle = 0.0f;
+    // The view's heading of the last update (north up before the first).
+    float viewHeading = kHalfPi;
     float screenX = 0.0f;
     float screenY = 0.0f;
     TPtr<CPGameObject> target;

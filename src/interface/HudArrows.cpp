@@ -1,13 +1,13 @@
 #include "interface/HudArrows.h"
 
-#include <algorithm>
 #include <cmath>
+
+#include "math/ViewFrame.h"
 
 namespace {
 
 constexpr float kReach = 2048.0f;
 constexpr float kInset = 20.0f;
-constexpr float kQuarterTurn = 0.7853982f;  // the screen's axes are turned by π/4 from the world's
 
 struct Point {
     float x, y;
@@ -48,15 +48,14 @@ bool BorderPoint(float px, float py, int screenWidth, int screenHeight, float& x
     return false;
 }
 
-bool ArrowToward(const PVector3& target, const PVector3& car, int screenWidth, int screenHeight, float& x, float& y,
-                 float& angle) {
-    const float fx = car.x - target.x, fy = car.y - target.y;
-    const float length = std::sqrt(fx * fx + fy * fy);
+bool ArrowToward(const PVector3& target, const PVector3& car, float viewHeading, int screenWidth, int screenHeight,
+                 float& x, float& y, float& angle) {
+    const PVector2 offset = ViewFrameOffset(target - car, viewHeading);
+    const float length = Vec2Length(offset);
     if (!(length > 0.0f) || !std::isfinite(length)) return false;
-    const float c = std::cos(kQuarterTurn), s = std::sin(kQuarterTurn);
-    const float dx = (fx * c - fy * s) / length;
-    const float dy = (fx * s + fy * c) / length;
-    angle = std::acos(std::clamp(-dy, -1.0f, 1.0f));
-    if (-dx > 0.0f) angle = -angle;
-    return BorderPoint(kReach * dx, kReach * dy, screenWidth, screenHeight, x, y);
+    const float dx = offset.x / length, dy = offset.y / length;
+    angle = std::atan2(dx, -dy);
+    const float cx = std::floor(static_cast<float>(screenWidth) / 2.0f);
+    const float cy = std::floor(static_cast<float>(screenHeight) / 2.0f);
+    return BorderPoint(cx + kReach * dx, cy + kReach * dy, screenWidth, screenHeight, x, y);
 }

@@ -9,7 +9,9 @@
 // or the ray meets no edge.
 bool BorderPoint(float px, float py, int screenWidth, int screenHeight, float& x, float& y);
 
-// The arrow for a target seen from the car, in the horizontal plane: its place on the border and
-// its angle (radians). False (no arrow) when the target stands where the car stands.
-bool ArrowToward(const PVector3& target, const PVector3& car, int screenWidth, int screenHeight, float& x, float& y,
-                 float& angle);
+// The arrow for a target seen from the car, in the horizontal plane of the view that looks along
+// viewHeading (radians about z from +x; ViewFrame.h): its place on the border and its angle
+// (radians, 0 pointing up, clockwise). A target ahead of the view gets an arrow at the top, one
+// behind at the bottom. False (no arrow) when the target stands where the car stands.
+bool ArrowToward(const PVector3& target, const PVector3& car, float viewHeading, int screenWidth, int screenHeight,
+                 float& x, float& y, float& angle);

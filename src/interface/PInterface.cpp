@@ -360,6 +360,19 @@ SPInterfaceText* CPInterface::FindText(const std::string& name) {
     return found != m_texts.end() ? &found->second : nullptr;
 }
 
+void CPInterface::MoveText(const std::string& name, float x, float y) {
+    SPInterfaceText* entry = FindText(name);
+    CPRenderObject* mesh = entry ? entry->object->GetAttachment().Get<CPRenderObject>() : nullptr;
+    if (!mesh || (x == entry->x && y == entry->y)) return;
+    for (SPVertex& vertex : mesh->GetVertices()) {
+        vertex.position.x += x - entry->x;
+        vertex.position.y += y - entry->y;
+    }
+    mesh->GeometryChanged();
+    entry->x = x;
+    entry->y = y;
+}
+
 void CPInterface::SetTextString(const std::string& name, const std::string& text) {
     const SPInterfaceText* entry = FindText(name);
     CPFontManager* fonts = GetFontManager();

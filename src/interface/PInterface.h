@@ -81,6 +81,8 @@ public:
     SPInterfaceText* FindText(const std::string& name);
     // Rebuilds the named text's mesh with the string.
     void SetTextString(const std::string& name, const std::string& text);
+    // Moves the named text, as it shows, so that its place (x, y) is there.
+    void MoveText(const std::string& name, float x, float y);
 
     const std::string& GetCursorName() const { return m_cursorName; }
     // The hovered element; a hidden element is never hovered.

@@ -12,6 +12,7 @@
 #include "game/PCamera.h"
 #include "game/PGameData.h"
 #include "game/PLevel.h"
+#include "game/PMiniMap.h"
 #include "game/PPlayerCar.h"
 #include "interface/HudArrows.h"
 #include "interface/PFontManager.h"
@@ -72,11 +73,12 @@ void MoveOnto(CPInterface& hud, const std::string& name, const std::string& plac
 // or no arrow can point at it.
 bool ArrowToTarget(const CPLevel& level, const PVector3& target, const PVector3& car, float& x, float& y,
                    float& angle) {
-    const TPtr<CPPerspectiveCamera> camera =
-        level.Scene().Camera() ? level.Scene().Camera()->GetRenderCamera() : nullptr;
+    const CPCamera* view = level.Scene().Camera().Get();
+    const TPtr<CPPerspectiveCamera> camera = view ? view->GetRenderCamera() : nullptr;
     const PVector3 margin{1.0f, 1.0f, 1.0f};
     if (camera && camera->TestBox(target - margin, target + margin)) return false;
-    return ArrowToward(target, car, g_screenWidth, g_screenHeight, x, y, angle);
+    const float viewHeading = view ? view->heading : level.GetPlayerHeading();
+    return ArrowToward(target, car, viewHeading, g_screenWidth, g_screenHeight, x, y, angle);
 }
 
 void PlaceArrow(CPInterface& hud, const std::string& name, float x, float y, float angle) {
@@ -189,6 +191,18 @@ void UpdateCursor(CPInterface& hud, const CPPlayerCar& car) {
     }
 }
 
+// The "N" goes round the minimap to where the minimap shows north.
+void PlaceNorthMark(CPInterface& hud, const CPLevel& level) {
+    const CPMiniMap* map = level.Scene().MiniMap().Get();
+    const SPInterfaceText* mark = hud.FindText("north_label");
+    if (!map || !mark) return;
+    const CPFontManager* fonts = GetFontManager();
+    const SPFont* font = fonts ? fonts->FindFont(mark->font) : nullptr;
+    const float halfLine = font ? font->glyphs.lineHeight / 2.0f : 0.0f;
+    const PVector3 middle = map->NorthMark();
+    hud.MoveText("north_label", middle.x, middle.y - halfLine);
+}
+
 void UpdateHud(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car, const PVector3* checkPoint) {
     CPGameData* data = GetGameData();
     for (const char* name : {"hmgun", "ssrlauncher", "firethrower", "contact", "no_mina", "slot2", "super1"}) {
@@ -197,6 +211,7 @@ void UpdateHud(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car, c
     const PVector3 carPosition = car.GetPosition();
     UpdateCheckPointArrow(hud, level, data, checkPoint, carPosition);
     UpdateTargetArrows(hud, level, data, carPosition);
+    PlaceNorthMark(hud, level);
     static const SPCarSetup kNoSetup;
     const SPCarSetup& setup = data ? data->committedSetup : kNoSetup;
     SetVisible(hud, "super1", true);

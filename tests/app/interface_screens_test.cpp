@@ -177,14 +177,14 @@ TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeap
     const std::string list = apptest::ReadBytes(m_folder.Path() / "data/scripts/list.dat");
     m_folder.Write("data/scripts/list.dat", list + "gamemenu t_interface\n");
     m_folder.Write("data/player.dat", kSetUp);
-    // The first check point, ahead of the car, moved behind it and to its side, off screen.
+    // The first check point, ahead of the car, moved straight behind it, off screen.
     const std::string path = "data/levels/level1.lvl";
     const std::string bytes = apptest::ReadBytes(m_folder.Path() / path);
     SPLevelFile level;
     std::string error;
     ASSERT_TRUE(ReadLevelFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), level, error)) << error;
     for (SPLevelRecord& record : level.records) {
-        if (record.name.rfind("chk1_", 0) == 0) record.position = {-30.0f, -60.0f, 0.8f};
+        if (record.name.rfind("chk1_", 0) == 0) record.position = {0.0f, -60.0f, 0.8f};
     }
     const std::vector<uint8_t> written = WriteLevelFile(level);
     m_folder.Write(path, std::string(written.begin(), written.end()));
@@ -231,13 +231,15 @@ TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeap
     EXPECT_GT(last - first, 2.0f * step) << "three digits";
     EXPECT_LT(last - first, 3.0f * step) << "three digits";
 
-    // The next check point lies off screen: the arrow sits 20 pixels inside the border toward
-    // it, drawn in cyan, unlike the towers' yellow arrows (centred on its place when turned, from
-    // its place when pointing up).
+    // The next check point lies off screen behind the car: the arrow sits 20 pixels inside the
+    // bottom border toward it, drawn in cyan, unlike the towers' yellow arrows (centred on its
+    // place when turned, from its place when pointing up).
     float arrowX = 0.0f, arrowY = 0.0f;
     ASSERT_EQ(std::sscanf(apptest::ReadBytes(m_folder.Path() / "arrow.txt").c_str(), "%f %f", &arrowX, &arrowY), 2);
     const float border = std::min({arrowX, arrowY, kWidth - arrowX, kHeight - arrowY});
     EXPECT_NEAR(border, 20.0f, 1.5f);
+    EXPECT_NEAR(arrowX, kWidth / 2.0f, 2.0f) << "at the bottom's middle: behind the view, which looks along the car";
+    EXPECT_GT(arrowY, kHeight / 2.0f);
     int cyan = 0, yellow = 0;
     for (int y = static_cast<int>(arrowY) - 16; y < static_cast<int>(arrowY) + 32; ++y) {
         for (int x = static_cast<int>(arrowX) - 16; x < static_cast<int>(arrowX) + 32; ++x) {

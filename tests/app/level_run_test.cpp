@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -395,7 +396,8 @@ private:
 
 // A frame of the sample level from the start: the car in the middle of the view (the camera
 // follows it), the textured terrain around it and the minimap's flat map picture in its square
-// 112 pixels from the right and bottom edges, each looked at on the grass beside the roads.
+// 112 pixels from the right and bottom edges, each looked at on the grass beside the roads, with
+// the car's arrow and the north mark turned with the view.
 TEST_F(LevelProgramTest, AFrameShowsTheTerrainTheCarAndTheMinimapInTheirPlaces) {
     const SPImage image = PlayLevel(24, "0.05", 20);
     ASSERT_EQ(image.width, 640u);
@@ -426,9 +428,33 @@ TEST_F(LevelProgramTest, AFrameShowsTheTerrainTheCarAndTheMinimapInTheirPlaces) 
         EXPECT_TRUE(green) << "terrain at " << x << ", " << y;
         EXPECT_GT(colours, 24u) << "the terrain's texture at " << x << ", " << y;
     }
-    patch(590, 430, colours, green);
+    patch(590, 385, colours, green);
     EXPECT_TRUE(green) << "the map";
     EXPECT_LT(colours, 12u) << "the map's flat colours";
+
+    // The car faces north, as the view does: the minimap's yellow arrow (15 long, its middle 5 from
+    // the base) points up from the square's middle at (576, 416), and the "N" stands above the
+    // square's middle.
+    int top = 480, bottom = 0;
+    for (int y = 390; y < 440; ++y) {
+        for (int x = 560; x < 592; ++x) {
+            if (frame.Red(x, y) < 200 || frame.Green(x, y) < 180 || frame.Blue(x, y) > 100) continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_LT(top, 416 - 7) << "the arrow's tip";
+    EXPECT_LT(bottom, 416 + 7) << "the arrow's base";
+    int whites = 0, whiteX = 0;
+    for (int y = 340; y < 368; ++y) {
+        for (int x = 520; x < 640; ++x) {
+            if (std::min({frame.Red(x, y), frame.Green(x, y), frame.Blue(x, y)}) < 200) continue;
+            ++whites;
+            whiteX += x;
+        }
+    }
+    ASSERT_GT(whites, 10) << "the N above the minimap";
+    EXPECT_NEAR(static_cast<float>(whiteX) / static_cast<float>(whites), 576.0f, 3.0f) << "above the middle";
 }
 
 // The car's script works the weapons on the bound actions, sent here by main.lua at set frames

@@ -1,20 +1,28 @@
 // The sample HUD's script "gamemenu": money changed while the HUD is not shown (in the shop, where
 // "change_money" finds no running HUD to reach) is what the HUD shows once it comes up, and the
-// money the level sends later follows.
+// money the level sends later follows; the "N" beside the minimap goes round it with the view.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "AI/AI_Task.h"
 #include "InProcessGame.h"
 #include "Render/PRender.h"
+#include "Render/PRenderObject.h"
 #include "WorkingFolder.h"
 #include "app/Application.h"
+#include "core/SettingsVariables.h"
 #include "game/PGameData.h"
+#include "game/PLevel.h"
 #include "game/PMiniMap.h"
+#include "game/PPlayerCar.h"
+#include "math/PMathConstants.h"
+#include "physics/PPhysics.h"
+#include "interface/PFontManager.h"
 #include "interface/PInterface.h"
 #include "script/PLuaScript.h"
 #include "script/PScriptManager.h"
@@ -81,31 +89,57 @@ TEST_F(SampleHudTest, TheHudShowsTheMoneySpentWhileItWasHiddenAndThenEveryChange
     CollectGarbage();
 }
 
-// The HUD's "N" stands beside the minimap, in the direction in which the minimap shows a point
-// north of the car.
-TEST_F(SampleHudTest, TheNorthMarkStandsWhereTheMinimapShowsNorth) {
+// The HUD's "N" goes round the minimap with the view: for each heading of the view it stands just
+// outside the square, in the direction in which the minimap shows north, and on the 640 x 480
+// screen.
+TEST_F(SampleHudTest, TheNorthMarkGoesRoundTheMinimapTowardNorth) {
     CPApplication application;
     application.Init();
     TPtr<CPRender> render;
     ASSERT_TRUE(apptest::OpenWindowWithRenderer(application, render));
-    TPtr<CPInterface> hud(new CPInterface);
-    hud->Load("hud", 0);
-    const SPInterfaceText* north = hud->FindText("north_label");
-    ASSERT_TRUE(north);
-    CPMiniMap map;
-    map.Load("level1", 120.0f, 120.0f);
-    map.Update({0.0f, 0.0f, 0.0f}, 0.0f);
-    const PVector3 centre = map.MapPoint({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
-    const PVector3 shown = map.MapPoint({0.0f, 50.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
-    const float glyphMiddle = 8.0f;  // the text's y is the top of its line
-    const float markAngle = std::atan2(north->y + glyphMiddle - centre.y, north->x - centre.x);
-    const float mapAngle = std::atan2(shown.y - centre.y, shown.x - centre.x);
-    EXPECT_NEAR(markAngle, mapAngle, 0.2f) << "mark " << north->x << "," << north->y << "; north on the map " << shown.x
-                                           << "," << shown.y << "; centre " << centre.x << "," << centre.y;
-    const float distance = std::hypot(north->x - centre.x, north->y + glyphMiddle - centre.y);
-    EXPECT_GT(distance, CPMiniMap::kHalfSide * std::sqrt(2.0f)) << "beside the map, not over it";
-    EXPECT_LT(distance, CPMiniMap::kHalfSide * std::sqrt(2.0f) + 24.0f);
-    hud = nullptr;
+    ASSERT_EQ(g_screenWidth, 640);
+    ASSERT_EQ(g_screenHeight, 480);
+    TPtr<CPPhysics> physics(new CPPhysics);
+    TPtr<AI_Task> ai(new AI_Task);
+    CPFontManager fonts;
+    ASSERT_TRUE(fonts.Load());
+    m_folder.Write("data/scripts/caller.lua", "Update()");
+    TPtr<CPLuaScript> script(new CPLuaScript);
+    ASSERT_EQ(script->Load("caller"), 0);
+    lua_State* state = script->GetState();
+    ASSERT_EQ(luaL_dostring(state, "hud = CreateInterface('hud', 0) InitLevel('level1')"), 0)
+        << lua_tostring(state, -1);
+    lua_getglobal(state, "hud");
+    CPInterface* hud = CPInterface::FindLive(lua_touserdata(state, -1));
+    lua_pop(state, 1);
+    const CPLevel* level = GetLevel();
+    ASSERT_TRUE(hud && level && level->Scene().MiniMap() && level->GetPlayerCar());
+    CPMiniMap& map = *level->Scene().MiniMap();
+    const PVector3 car = level->GetPlayerCar()->GetPosition();
+    for (const float heading : {kHalfPi, kPi, 0.0f, -kHalfPi, 2.5f}) {
+        map.Update(car, heading, heading);
+        ASSERT_EQ(luaL_dostring(state, "UpdateGameInterface(hud)"), 0) << lua_tostring(state, -1);
+        const SPInterfaceText* north = hud->FindText("north_label");
+        ASSERT_TRUE(north);
+        const auto& glyph = north->object->GetAttachment().Get<CPRenderObject>()->GetVertices();
+        ASSERT_EQ(glyph.size(), 4u) << "one glyph";
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (const SPVertex& vertex : glyph) {
+            left = std::min(left, vertex.position.x);
+            right = std::max(right, vertex.position.x);
+            top = std::min(top, vertex.position.y);
+            bottom = std::max(bottom, vertex.position.y);
+        }
+        const PVector3 mark = map.NorthMark();
+        EXPECT_NEAR((left + right) / 2.0f, mark.x, 1.0f) << heading;
+        EXPECT_NEAR((top + bottom) / 2.0f, mark.y, 1.0f) << heading;
+        EXPECT_TRUE(left >= 0.0f && top >= 0.0f && right <= 640.0f && bottom <= 480.0f)
+            << heading << ": " << left << "," << top << " to " << right << "," << bottom;
+    }
+    ASSERT_EQ(luaL_dostring(state, "Release(hud) DeleteLevel()"), 0) << lua_tostring(state, -1);
+    script = nullptr;
+    ai = nullptr;
+    physics = nullptr;
     render = nullptr;
     CollectGarbage();
 }

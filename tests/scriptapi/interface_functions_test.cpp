@@ -248,10 +248,41 @@ TEST(HudArrowsTest, ArrowsSitOnTheBorderTwentyPixelsInside) {
     EXPECT_FLOAT_EQ(x, 400.0f);
     EXPECT_FLOAT_EQ(y, 20.0f);
     EXPECT_FALSE(BorderPoint(400.0f, 300.0f, 800, 600, x, y)) << "the centre points nowhere";
-    EXPECT_FALSE(ArrowToward({5.0f, 5.0f, 0.0f}, {5.0f, 5.0f, 3.0f}, 800, 600, x, y, angle))
+    EXPECT_FALSE(ArrowToward({5.0f, 5.0f, 0.0f}, {5.0f, 5.0f, 3.0f}, 1.0f, 800, 600, x, y, angle))
         << "a target where the car stands";
-    ASSERT_TRUE(ArrowToward({0.0f, 100.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 800, 600, x, y, angle));
-    EXPECT_TRUE(std::isfinite(angle));
+}
+
+// The arrows turn with the view, as the minimap does: a target ahead of the view gets an arrow at
+// the top pointing up, one behind at the bottom pointing down, one beside at that side. The view
+// is left-handed (ViewFrame.h; the minimap's test checks it against the camera's projection):
+// looking along +y, -x lies to the right.
+TEST(HudArrowsTest, ArrowsPointWhereTheViewShowsTheTarget) {
+    constexpr float kNorth = 1.5707964f;
+    constexpr float kQuarter = 1.5707964f;
+    const struct {
+        float viewHeading;
+        PVector3 target;  // from the car at (10, 20)
+        float x, y, angle;
+    } cases[] = {
+        {kNorth, {0.0f, 50.0f, 0.0f}, 400.0f, 20.0f, 0.0f},
+        {kNorth, {0.0f, -50.0f, 0.0f}, 400.0f, 580.0f, 2.0f * kQuarter},
+        {kNorth, {-50.0f, 0.0f, 0.0f}, 780.0f, 300.0f, kQuarter},
+        {kNorth, {50.0f, 0.0f, 0.0f}, 20.0f, 300.0f, -kQuarter},
+        {2.0f * kNorth, {-50.0f, 0.0f, 0.0f}, 400.0f, 20.0f, 0.0f},
+        {2.0f * kNorth, {0.0f, 50.0f, 0.0f}, 20.0f, 300.0f, -kQuarter},
+        {0.0f, {0.0f, -50.0f, 0.0f}, 20.0f, 300.0f, -kQuarter},
+        {-kNorth, {0.0f, -50.0f, 5.0f}, 400.0f, 20.0f, 0.0f},
+        {-kNorth, {0.0f, 50.0f, 0.0f}, 400.0f, 580.0f, 2.0f * kQuarter},
+    };
+    const PVector3 car{10.0f, 20.0f, 1.0f};
+    for (const auto& c : cases) {
+        float x = 0.0f, y = 0.0f, angle = 0.0f;
+        ASSERT_TRUE(ArrowToward(car + c.target, car, c.viewHeading, 800, 600, x, y, angle));
+        EXPECT_NEAR(x, c.x, 0.01f) << c.viewHeading << ": " << c.target.x << ", " << c.target.y;
+        EXPECT_NEAR(y, c.y, 0.01f) << c.viewHeading << ": " << c.target.x << ", " << c.target.y;
+        EXPECT_NEAR(std::remainder(angle - c.angle, 4.0f * kQuarter), 0.0f, 1e-4f)
+            << c.viewHeading << ": " << c.target.x << ", " << c.target.y;
+    }
 }
 
 class HudTest : public InterfaceFunctionsTest {
