@@ -38,17 +38,19 @@ constexpr PVector3 kCasingThrow{-1.0f, 0.0f, 2.0f};
 constexpr PVector3 kCasingFall{0.0f, 0.0f, -24.8f};
 constexpr float kCasingSize = 0.2f;
 // The steering the wheels get at most, and the speed from which they get it.
-constexpr float kTopSteering = 0.45f;
+constexpr float kTopSteering = 0.40f;
 constexpr float kFullSteeringSpeed = 5.0f;
 
-// The share of the driver's full steering the wheels get at a speed (units per second). The
-// physics car turns by a torque, at a rate near the square of the wheels' angle whatever its
-// speed: below kFullSteeringSpeed the angle follows the square root of the speed's share of it,
-// so the car drives the same circle at any low speed and never turns in place; from there on
-// the turn rate stays that of kTopSteering (full steering at 1 spins the car out).
-float SteeringShare(float speed) {
-    const float share = speed / kFullSteeringSpeed;
-    return share > 0.0f ? kTopSteering * std::sqrt(std::min(share, 1.0f)) : 0.0f;
+// The wheels' angle for the driver's eased steering (1 full lock; the engine's steering factor may
+// take it past) at a speed (units per second). The physics car turns by a torque, at a rate near
+// the square of the wheels' angle whatever its speed, so the angle follows the square root of the
+// steering times the speed's share of kFullSteeringSpeed: the turn rate is in step with the
+// steering, and a key's short tap, whose steering eases in only part of the way, turns the car a
+// little; below kFullSteeringSpeed the car drives the same circle at any speed and never turns in
+// place. Full lock turns the car at the rate of kTopSteering (1 spins the car out).
+float WheelAngle(float steering, float speed) {
+    const float share = std::clamp(speed / kFullSteeringSpeed, 0.0f, 1.0f) * std::fabs(steering);
+    return std::copysign(kTopSteering * std::sqrt(share), steering);
 }
 
 void SendToInterface(std::string_view command, std::string_view params) {
@@ -202,7 +204,7 @@ void CPPlayerCar::Drive(float frameDelta) {
     const float step = kSteeringRate * frameDelta;
     easedSteering = std::clamp(steering, easedSteering - step, easedSteering + step);
     const TPtr<CPCar> car = CarOf(*this);
-    const float angle = easedSteering * SteeringShare(car ? car->speed : 0.0f);
+    const float angle = WheelAngle(easedSteering, car ? car->speed : 0.0f);
     const float share = engineTemperature >= 1.0f ? kOverheatedThrottle : 1.0f;
     physics->SetCarControl(TPtr<CPGameObject>(this), throttle * share, angle);
 }

@@ -172,7 +172,7 @@ private:
     void ShowBumper(const std::string& name);
     void UpdateEngineTemperature(float frameDelta);
     // Hands the throttle (less on an overheated engine) and the steering to the physics car: the
-    // eased steering times the share the car's speed allows (SteeringShare).
+    // wheels' angle for the eased steering at the car's speed (WheelAngle).
     void Drive(float frameDelta);
     // Each returns whether the interface needs an update.
     bool UpdateMineLayer(float frameDelta);

@@ -44,7 +44,7 @@ constexpr float kFrameTime = 0.02f;
 constexpr float kPhysicsFrame = kFrameTime * CPPhysics::kTimeFactor;
 constexpr int kThrottleFrame = 50;   // 1.5 s of physics to land and settle
 constexpr int kSteeringFrame = 150;  // 3 s of physics straight ahead
-constexpr int kLastFrame = 380;
+constexpr int kLastFrame = 440;
 constexpr float kPi = 3.14159265f;
 // The sample ground tile's surface; the sample car's body rests on its springs this high.
 constexpr float kGround = -1.0f;
@@ -278,9 +278,9 @@ TEST_F(CarDriveRunTest, TheScriptedSampleCarLandsDrivesToItsTopSpeedAndDrivesACi
     ASSERT_GE(std::fabs(turned), 2.0f * kPi) << "no full turn by the end";
     const float closing = Vec3Length(samples[i - 1].position - samples[first].position);
     EXPECT_GT(diameter, 2.0f * 3.6f);
-    EXPECT_LT(diameter, 6.0f * 3.6f);
+    EXPECT_LT(diameter, 7.0f * 3.6f);
     EXPECT_LT(closing, 0.5f);
-    EXPECT_LT(samples[i - 1].time - samples[first].time, 6.0f);
+    EXPECT_LT(samples[i - 1].time - samples[first].time, 8.0f);
     std::printf("A full turn at full steering: a circle %.1f across in %.1f s of physics, closing within %.2f\n",
                 diameter, samples[i - 1].time - samples[first].time, closing);
     float leastUpright = 1.0f;

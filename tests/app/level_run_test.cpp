@@ -256,19 +256,20 @@ float Slip(const std::vector<Sample>& samples, size_t k) {
 }
 
 // The steering as a player has it: the right key held while standing turns nothing; under way
-// at full speed, a tap of 0.3 s turns the car a little, and the key held makes a curve the car
-// follows without sliding, wide enough to drive.
-TEST_F(LevelRunTest, HeldSteeringKeysMakeADrivableCurveAndAStandingCarDoesNotTurn) {
+// at full speed, a tap of 0.1 s (the shortest a person presses) corrects the heading by a few
+// degrees, and the key held makes a steady curve the car follows without sliding, wide enough to
+// drive, that takes more than a second for a quarter turn.
+TEST_F(LevelRunTest, ATapCorrectsTheHeadingALittleAndAHeldKeyMakesASteadyCurve) {
     constexpr int kRightFrame = 70;  // standing, the right key held for a second
     constexpr int kThrottle = 120;   // then forward, with the right key up
-    constexpr int kTapFrame = 190;   // at full speed, a tap of 0.3 s
+    constexpr int kTapFrame = 190;   // at full speed, a tap of 0.1 s
     constexpr int kHoldFrame = 240;  // and later the key held to the end
     constexpr int kLast = 540;
     Play({{kRightFrame, "right,1"},
           {kThrottle - 1, "right,0"},
           {kThrottle, "forward,1"},
           {kTapFrame, "right,1"},
-          {kTapFrame + 15, "right,0"},
+          {kTapFrame + 5, "right,0"},
           {kHoldFrame, "right,1"}},
          kLast);
     const std::vector<Sample>& samples = m_samples;
@@ -278,16 +279,22 @@ TEST_F(LevelRunTest, HeldSteeringKeysMakeADrivableCurveAndAStandingCarDoesNotTur
     EXPECT_LT(std::fabs(standingTurn), 2.0f * kDegree) << "a standing car does not turn in place";
 
     const float tapTurn = AngleBetween(samples[kTapFrame - 5].heading, samples[kHoldFrame - 5].heading);
-    EXPECT_LT(tapTurn, -3.0f * kDegree) << "right turns clockwise";
-    EXPECT_GT(tapTurn, -30.0f * kDegree) << "a tap turns the car a little, never round";
+    EXPECT_LT(tapTurn, -2.0f * kDegree) << "right turns clockwise, enough to see";
+    EXPECT_GT(tapTurn, -10.0f * kDegree) << "a tap is a small correction";
 
     // Held: the turn rate builds up over a few tenths of a second, then holds.
     const size_t held = kHoldFrame + 50;
     const float firstTenth = TurnRate(samples, kHoldFrame, kHoldFrame + 5);
     const float steady = TurnRate(samples, held, samples.size() - 1);
     EXPECT_LT(std::fabs(firstTenth), 0.5f * std::fabs(steady)) << "the steering comes in gradually";
-    EXPECT_GT(std::fabs(steady), 0.5f) << "a curve, radians a second";
-    EXPECT_LT(std::fabs(steady), 2.0f) << "not a spin";
+    EXPECT_GT(std::fabs(steady), 0.8f) << "a curve, radians a second";
+    EXPECT_LT(std::fabs(steady), 1.6f) << "slow enough to follow";
+    float turned = 0.0f;
+    size_t quarter = kHoldFrame - 1;
+    for (; quarter + 1 < samples.size() && std::fabs(turned) < 0.5f * 3.14159265f; ++quarter)
+        turned += AngleBetween(samples[quarter].heading, samples[quarter + 1].heading);
+    const float quarterSeconds = static_cast<float>(quarter - kHoldFrame) * kFrameTime;
+    EXPECT_GT(quarterSeconds, 1.0f) << "a quarter turn takes more than a second of holding";
     float worstSlip = 0.0f;
     for (size_t k = held; k + 1 < samples.size(); ++k) worstSlip = std::max(worstSlip, Slip(samples, k));
     EXPECT_LT(worstSlip, 10.0f * kDegree) << "the car follows its wheels";
@@ -300,9 +307,9 @@ TEST_F(LevelRunTest, HeldSteeringKeysMakeADrivableCurveAndAStandingCarDoesNotTur
     }
     EXPECT_GT(across, 12.0f) << "a circle wider than three car lengths";
     std::printf(
-        "Standing: turned %.1f degrees; a tap of 0.3 s: %.1f degrees; held: %.2f rad/s after 0.1 s, %.2f rad/s "
-        "steady, a circle %.1f across, slip at most %.1f degrees\n",
-        standingTurn / kDegree, tapTurn / kDegree, firstTenth, steady, across, worstSlip / kDegree);
+        "Standing: turned %.1f degrees; a tap of 0.1 s: %.1f degrees; held: %.2f rad/s after 0.1 s, %.2f rad/s "
+        "steady, a quarter turn in %.2f s, a circle %.1f across, slip at most %.1f degrees\n",
+        standingTurn / kDegree, tapTurn / kDegree, firstTenth, steady, quarterSeconds, across, worstSlip / kDegree);
 }
 
 // Under way, the right key held for a second and a half turns the car; the camera follows the

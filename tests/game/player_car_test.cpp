@@ -2,6 +2,7 @@
 // hands to the physics car, and the engine sound that follows the throttle.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,9 +100,10 @@ TEST_F(PlayerCarTest, AnEngineWithoutRatesNeverHeatsAndADeadCarDoesNothing) {
 }
 
 // The wheels follow the driver's steering within 0.3 s, not at once, and get less of it the
-// slower the car goes: none at a standstill, 0.45 of full steering from 5 units/s on, and at a
-// quarter of that speed half as much (the turn rate goes with the square of the angle, so the
-// car drives the same circle at any low speed).
+// slower the car goes: none at a standstill, 0.4 at full steering from 5 units/s on. The physics
+// car turns at a rate near the square of the wheels' angle, so the angle goes with the square root
+// of the steering and of the speed: a third of the steering gives a third of the turn rate, and a
+// quarter of the speed half the angle (the car drives the same circle at any low speed).
 TEST_F(PlayerCarTest, TheWheelsTakeTheSteeringOverAFewTenthsAndLessOfItTheSlowerTheCar) {
     struct Step {
         float steering;  // the driver's, from now on
@@ -109,10 +111,13 @@ TEST_F(PlayerCarTest, TheWheelsTakeTheSteeringOverAFewTenthsAndLessOfItTheSlower
         int frames;      // of 0.1 s
         float angle;     // the wheels' after them
     };
+    const float third = 0.4f * std::sqrt(1.0f / 3.0f);
+    const float twoThirds = 0.4f * std::sqrt(2.0f / 3.0f);
     const Step steps[] = {
-        {1.0f, 10.0f, 1, 0.15f},   {1.0f, 10.0f, 1, 0.3f},   {1.0f, 10.0f, 1, 0.45f}, {1.0f, 10.0f, 5, 0.45f},
-        {1.0f, 5.0f, 1, 0.45f},    {1.0f, 1.25f, 1, 0.225f}, {1.0f, 0.0f, 1, 0.0f},   {-1.0f, 10.0f, 1, 0.3f},
-        {-1.0f, 10.0f, 5, -0.45f}, {0.0f, 10.0f, 1, -0.3f},  {0.0f, 10.0f, 2, 0.0f},  {0.5f, 20.0f, 3, 0.225f},
+        {1.0f, 10.0f, 1, third},      {1.0f, 10.0f, 1, twoThirds},  {1.0f, 10.0f, 1, 0.4f},
+        {1.0f, 10.0f, 5, 0.4f},       {1.0f, 5.0f, 1, 0.4f},        {1.0f, 1.25f, 1, 0.2f},
+        {1.0f, 0.0f, 1, 0.0f},        {-1.0f, 10.0f, 1, twoThirds}, {-1.0f, 10.0f, 5, -0.4f},
+        {0.0f, 10.0f, 1, -twoThirds}, {0.0f, 10.0f, 2, 0.0f},       {0.5f, 20.0f, 3, 0.4f * std::sqrt(0.5f)},
     };
     m_car->SetControls(1.0f, 0.0f);
     for (const Step& step : steps) {
