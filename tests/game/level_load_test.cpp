@@ -1,8 +1,10 @@
 // Loading a level: the sample level's objects land in their lists, names choose the lists, a
 // damaged file is refused as a whole, bad lights fall back to the default, and missing models
 // leave out only what they would have made.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Render/PGameObject.h"
 #include "Render/ShadowProjection.h"
@@ -29,6 +31,15 @@ size_t ParkedCount(const CPLevel& level) {
 size_t TreeObjectCount(const CPLevelBranch& node) {
     if (node.IsLeaf()) return node.GetObjects().size();
     return TreeObjectCount(*node.GetFirst()) + TreeObjectCount(*node.GetSecond());
+}
+
+// The objects of the tree's leaves.
+std::vector<TPtr<CPGameObject>> TreeObjects(const CPLevelBranch& node) {
+    if (node.IsLeaf()) return node.GetObjects();
+    std::vector<TPtr<CPGameObject>> objects = TreeObjects(*node.GetFirst());
+    const std::vector<TPtr<CPGameObject>> second = TreeObjects(*node.GetSecond());
+    objects.insert(objects.end(), second.begin(), second.end());
+    return objects;
 }
 
 // A level with nothing of a file in it, as after a failed load.
@@ -224,6 +235,58 @@ TEST_F(LevelTest, WithoutTheCarModelTheLevelLoadsWithoutACar) {
     ASSERT_TRUE(m_level->Scene().Tree());
     EXPECT_EQ(TreeObjectCount(*m_level->Scene().Tree()), 11u + 144u) << "no fog border";
     EXPECT_EQ(GetAITask()->GetGridRows(), 60);
+}
+
+// The fog border's grey lies beyond the terrain's rim, where its walls stand, from the rim to 80
+// units out all round (the chase camera at the rim sees it, never the black beyond), and on none
+// of the ground inside: the car drives up to the walls on ground that shows as ground, near the
+// corners too.
+TEST_F(LevelTest, TheFogBorderLiesBeyondTheRimAndCoversNoGround) {
+    ASSERT_TRUE(m_level->Load("level1"));
+    constexpr float kHalf = 60.0f;
+    struct Triangle {
+        PVector3 a, b, c;
+    };
+    std::vector<Triangle> fog;
+    std::vector<TPtr<CPGameObject>> objects;
+    for (const TPtr<CPGameObject>& root : TreeObjects(*m_level->Scene().Tree())) root->CollectObjects(objects);
+    for (const TPtr<CPGameObject>& object : objects) {
+        auto* mesh = object->GetAttachment().Get<CPRenderObject>();
+        if (object->GetName() != "fog" || !mesh) continue;
+        const auto world = [&](uint16_t i) {
+            const PVector4 p = Vec3Transform(mesh->GetVertices()[i].position, object->GetWorld());
+            return PVector3{p.x, p.y, p.z};
+        };
+        const std::vector<uint16_t>& indices = mesh->GetIndices();
+        for (size_t i = 0; i + 2 < indices.size(); i += 3)
+            fog.push_back({world(indices[i]), world(indices[i + 1]), world(indices[i + 2])});
+    }
+    ASSERT_FALSE(fog.empty());
+    for (const Triangle& t : fog) {
+        const float inX =
+            std::min({std::max({t.a.x, t.b.x, t.c.x}), kHalf}) - std::max({std::min({t.a.x, t.b.x, t.c.x}), -kHalf});
+        const float inY =
+            std::min({std::max({t.a.y, t.b.y, t.c.y}), kHalf}) - std::max({std::min({t.a.y, t.b.y, t.c.y}), -kHalf});
+        EXPECT_FALSE(inX > 0.01f && inY > 0.01f) << "grey over the ground inside: " << t.a.x << "," << t.a.y << " "
+                                                 << t.b.x << "," << t.b.y << " " << t.c.x << "," << t.c.y;
+    }
+    const auto covered = [&](float x, float y) {
+        for (const Triangle& t : fog) {
+            const float d1 = (x - t.b.x) * (t.a.y - t.b.y) - (t.a.x - t.b.x) * (y - t.b.y);
+            const float d2 = (x - t.c.x) * (t.b.y - t.c.y) - (t.b.x - t.c.x) * (y - t.c.y);
+            const float d3 = (x - t.a.x) * (t.c.y - t.a.y) - (t.c.x - t.a.x) * (y - t.a.y);
+            if (!((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0))) return true;
+        }
+        return false;
+    };
+    int uncovered = 0;
+    for (float x = -kHalf - 79.0f; x < kHalf + 80.0f; x += 2.0f) {
+        for (float y = -kHalf - 79.0f; y < kHalf + 80.0f; y += 2.0f) {
+            if (std::max(std::fabs(x), std::fabs(y)) < kHalf + 0.5f) continue;
+            if (!covered(x, y) && ++uncovered < 5) ADD_FAILURE() << "no grey at " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(uncovered, 0);
 }
 
 TEST_F(LevelTest, ATileEqualsAFreshLoadOfTheTile) {
