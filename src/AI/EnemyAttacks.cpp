@@ -110,7 +110,8 @@ void AI_Entity::StrikeMelee(int32_t record, bool second, const PVector3& origin,
         const PVector3 push = Vec3TransformCoord(attack.pushDirection, turn) * (kPushScale * attack.pushStrength);
         data->rigidBody->ApplyImpulse(ToPhysics(push), ToPhysics(blowPoint));
     }
-    car.Damage(blowPoint, blowPoint, attack.damage, {});
+    const PVector3 towardEnemy = origin - car.GetPosition();
+    car.Damage(blowPoint, Vec3Normalize({towardEnemy.x, towardEnemy.y, 0.0f}), attack.damage, {});
     Launch("sparks", blowPoint, second ? PVector3{0.0f, 0.0f, 1.0f} : PVector3{0.0f, 0.0f, 10.0f});
 }
 

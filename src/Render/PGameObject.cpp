@@ -426,7 +426,10 @@ bool CPGameObject::RayHit(SPRayQuery& query) {
 // Damage and destruction
 
 void CPGameObject::Damage(const PVector3& position, const PVector3& direction, float amount, DamageKind kind) {
-    if (!kind.silent) SendToScript("damage", FloatText(amount));
+    if (!kind.silent) {
+        SendToScript("damage", FloatText(amount));
+        if (amount > 0.0f) OnHit(position, direction);
+    }
     const ISceneGameRules* rules = ISceneGameRules::Installed();
     const float factor = rules ? rules->GetDamageFactor() : 1.0f;
     if (m_entity && m_bodyBinding && m_entity->IsLiveEnemy()) {

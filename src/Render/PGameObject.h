@@ -180,9 +180,10 @@ public:
     // subtrees.
     bool RayHit(SPRayQuery& query);
 
-    // A hit: tells the script ("damage") unless silent, passes the hit on to a live enemy, and
-    // takes health from a destructible object that is a current target, both times the rules'
-    // damage factor. The kind's source and ram marks are for the enemy only.
+    // A hit at position, direction pointing from the object toward where it came from: tells the
+    // script ("damage") and, for an amount above 0, OnHit unless silent, passes the hit on to a
+    // live enemy, and takes health from a destructible object that is a current target, both
+    // times the rules' damage factor. The kind's source and ram marks are for the enemy only.
     void Damage(const PVector3& position, const PVector3& direction, float amount, DamageKind kind);
     // First-damage effects: an object named "front" is wrecked at once; another starts its flame
     // template (once), burning on a new child "flame". Callers pass a strength (the flame 1, an
@@ -238,6 +239,8 @@ public:
     const std::string& GetParam() const { return m_param; }
 
 protected:
+    // A hit the script heard (Damage); nothing here.
+    virtual void OnHit(const PVector3& /*position*/, const PVector3& /*direction*/) {}
     // Renames a root object (a parent files its children under their names), such as one that
     // took a model's name with CopyFrom.
     void SetName(const std::string& name) { m_name = name; }

@@ -185,6 +185,7 @@ void CPPlayerCar::Update() {
     StartEngineSound();
     Repair(dt);
     EarnMoney(dt);
+    hitMarkTime = std::max(hitMarkTime - dt, 0.0f);
 }
 
 void CPPlayerCar::UpdateEngineTemperature(float frameDelta) {

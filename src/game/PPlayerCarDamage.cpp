@@ -40,6 +40,17 @@ bool CPPlayerCar::ApplyDamage(float amount) {
     return false;
 }
 
+void CPPlayerCar::OnHit(const PVector3& position, const PVector3& direction) {
+    const PVector3 offset = position - GetPosition();
+    for (const PVector3& toward : {direction, offset}) {
+        const PVector3 flat = Vec3Normalize({toward.x, toward.y, 0.0f});
+        if (!std::isfinite(flat.x) || !std::isfinite(flat.y) || Vec3Length(flat) < 0.5f) continue;
+        hitFrom = flat;
+        hitMarkTime = kHitMarkSeconds;
+        return;
+    }
+}
+
 void CPPlayerCar::Kill() {
     if (engineSound) engineSound->Stop();
     dead = true;

@@ -14,9 +14,11 @@
 #include "game/PLevel.h"
 #include "game/PMiniMap.h"
 #include "game/PPlayerCar.h"
+#include "interface/HitSide.h"
 #include "interface/HudArrows.h"
 #include "interface/PFontManager.h"
 #include "interface/PInterface.h"
+#include "math/ViewFrame.h"
 #include "Render/PPerspectiveCamera.h"
 #include "script/PScriptManager.h"
 #include "script/ScriptHandles.h"
@@ -148,6 +150,25 @@ void UpdateTargetArrows(CPInterface& hud, const CPLevel& level, const CPGameData
     for (; arrow <= kTargetArrows; ++arrow) SetVisible(hud, ArrowName(arrow), false);
 }
 
+// The red marks at the screen's edges, in the order of HitSide: the one on the side the last hit
+// came from shows while the car's hit mark lasts, in the middle of that edge. The side is the one
+// the view shows the way from the car toward the hit on.
+constexpr const char* kHitMarks[] = {"hit_ahead", "hit_left", "hit_behind", "hit_right"};
+
+void UpdateHitMark(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car) {
+    for (const char* name : kHitMarks) SetVisible(hud, name, false);
+    if (!(car.hitMarkTime > 0.0f)) return;
+    const CPCamera* view = level.Scene().Camera().Get();
+    const float viewHeading = view ? view->heading : level.GetPlayerHeading();
+    const HitSide side = HitSideOf(ViewFrameOffset(car.hitFrom, viewHeading));
+    CPWindow* mark = hud.FindElement(kHitMarks[static_cast<int>(side)]);
+    if (!mark) return;
+    const float width = static_cast<float>(g_screenWidth), height = static_cast<float>(g_screenHeight);
+    mark->x = side == HitSide::Left ? 0.0f : side == HitSide::Right ? width - mark->w : (width - mark->w) / 2.0f;
+    mark->y = side == HitSide::Ahead ? 0.0f : side == HitSide::Behind ? height - mark->h : (height - mark->h) / 2.0f;
+    mark->SetVisible(true);
+}
+
 // The window that shows a weapon: upgrades share their base weapon's window.
 std::string WeaponWindow(const std::string& weapon) {
     for (const char* base : {"hmgun", "ssrlauncher", "firethrower"}) {
@@ -212,6 +233,7 @@ void UpdateHud(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car, c
     UpdateCheckPointArrow(hud, level, data, checkPoint, carPosition);
     UpdateTargetArrows(hud, level, data, carPosition);
     PlaceNorthMark(hud, level);
+    UpdateHitMark(hud, level, car);
     static const SPCarSetup kNoSetup;
     const SPCarSetup& setup = data ? data->committedSetup : kNoSetup;
     SetVisible(hud, "super1", true);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PGlobalTimer.h"
 #include "game/PGameData.h"
 #include "game/PPlayerCar.h"
 #include "physics/PPhysicData.h"
@@ -81,6 +82,40 @@ TEST_F(PlayerCarDamageTest, HitsWarnAtTwentyAndReportDeathOnce) {
         EXPECT_EQ(m_car->health, step.healthAfter);
         EXPECT_EQ(Commands(), step.commands);
     }
+}
+
+// A hit the car's script hears marks the way toward it (flat), or toward the hit's place when the
+// hit's direction is upright, for half a second; silent and empty hits mark nothing.
+TEST_F(PlayerCarDamageTest, AHitMarksTheWayItCameFromForHalfASecond) {
+    m_car->SetPosition({10.0f, 20.0f, 1.0f});
+    const struct {
+        PVector3 position, direction;
+        float amount;
+        DamageKind kind;
+        bool marked;
+        PVector3 from;
+    } hits[] = {
+        {{10.0f, 20.0f, 1.0f}, {-3.0f, 0.0f, 1.0f}, 5.0f, {}, true, {-1.0f, 0.0f, 0.0f}},
+        {{10.0f, 22.0f, 2.0f}, {0.0f, 0.0f, 1.0f}, 5.0f, {}, true, {0.0f, 1.0f, 0.0f}},
+        {{10.0f, 20.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, 5.0f, {}, false, {}},
+        {{10.0f, 20.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, 5.0f, {.silent = true}, false, {}},
+        {{10.0f, 20.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, 0.0f, {}, false, {}},
+    };
+    for (const auto& hit : hits) {
+        m_car->hitMarkTime = 0.0f;
+        m_car->Damage(hit.position, hit.direction, hit.amount, hit.kind);
+        EXPECT_EQ(m_car->hitMarkTime, hit.marked ? CPPlayerCar::kHitMarkSeconds : 0.0f) << hit.direction.x;
+        if (hit.marked) {
+            EXPECT_LT(Vec3Length(m_car->hitFrom - hit.from), 1e-6f) << hit.direction.x;
+        }
+    }
+    m_car->Damage(m_car->GetPosition(), {1.0f, 0.0f, 0.0f}, 5.0f, {});
+    g_frameDelta = 0.3f;
+    m_car->Update();
+    EXPECT_FLOAT_EQ(m_car->hitMarkTime, 0.2f);
+    m_car->Update();
+    EXPECT_EQ(m_car->hitMarkTime, 0.0f);
+    g_frameDelta = 0.0f;
 }
 
 TEST_F(PlayerCarDamageTest, KillTakesTheCarOutOfTheWorldAndTellsTheLevel) {

@@ -246,7 +246,8 @@ void Label(Picture& picture, int left, int top, int width, int height, const cha
 // The HUD's elements: the yellow arrow toward targets and the cyan one toward the next check
 // point (both pointing up), the weapon slot's frame, the
 // three weapons' signs, an upgrade point, the super weapon's sign and its two green marks, the
-// empty mine layer's sign, the mines' sign and the panel behind the numbers; below them the
+// empty mine layer's sign, the mines' sign, the red of the hit marks and the panel behind the
+// numbers; below them the
 // weapons' name plates (light gun, heavy machine gun, rockets, plasma) and the plate of the
 // engine's overheat warning.
 Picture Hud() {
@@ -269,6 +270,7 @@ Picture Hud() {
     Box(picture, 128, 32, 32, 32, 0xFF505050u, 0xFF909090u, 2);
     Box(picture, 160, 32, 32, 32, 0xFF806020u, 0xFFFFFFFFu, 2);
     Box(picture, 0, 64, 128, 40, 0xA0101820u, 0xFF8090C0u, 2);
+    Box(picture, 192, 32, 16, 16, 0xB0FF2020u, 0xB0FF2020u, 0);
     const struct {
         int left, top;
         uint32_t fill;
