@@ -84,10 +84,11 @@ struct Sample {
     PVector3 car;
     float heading = 0.0f;  // of the car's forward direction in the ground plane
     PVector3 eye;
-    PVector3 look;          // from the eye to the point the camera looks at
-    PVector3 marker;        // the minimap's check-point marker
-    PVector3 markerTarget;  // where the marker of the current check point belongs
-    bool current = false;   // a check point is shown
+    PVector3 look;           // from the eye to the point the camera looks at
+    PMatrix viewProjection;  // the camera's, as the frame is drawn
+    PVector3 marker;         // the minimap's check-point marker
+    PVector3 markerTarget;   // where the marker of the current check point belongs
+    bool current = false;    // a check point is shown
 
     // The camera's view in the ground plane against the car's heading.
     float ViewOffHeading() const { return AngleBetween(heading, std::atan2(look.y, look.x)); }
@@ -105,6 +106,7 @@ public:
         const CPPerspectiveCamera& view = *level->Scene().Camera()->GetRenderCamera();
         sample.eye = view.GetEye();
         sample.look = view.GetTarget() - view.GetEye();
+        sample.viewProjection = view.GetViewProjection();
         sample.marker = level->Scene().MiniMap()->GetCheckPointMarker()->GetPosition();
         if (level->Stages().CurrentCheckPoint()) {
             sample.current = true;
@@ -279,8 +281,9 @@ TEST_F(LevelRunTest, ATapCorrectsTheHeadingALittleAndAHeldKeyMakesASteadyCurve) 
     EXPECT_LT(std::fabs(standingTurn), 2.0f * kDegree) << "a standing car does not turn in place";
 
     const float tapTurn = AngleBetween(samples[kTapFrame - 5].heading, samples[kHoldFrame - 5].heading);
-    EXPECT_LT(tapTurn, -2.0f * kDegree) << "right turns clockwise, enough to see";
-    EXPECT_GT(tapTurn, -10.0f * kDegree) << "a tap is a small correction";
+    EXPECT_GT(std::fabs(tapTurn), 2.0f * kDegree)
+        << "enough to see (which way: EachArrowKeyTurnsTheCarTowardItsOwnSideOfTheScreen)";
+    EXPECT_LT(std::fabs(tapTurn), 10.0f * kDegree) << "a tap is a small correction";
 
     // Held: the turn rate builds up over a few tenths of a second, then holds.
     const size_t held = kHoldFrame + 50;
@@ -310,6 +313,41 @@ TEST_F(LevelRunTest, ATapCorrectsTheHeadingALittleAndAHeldKeyMakesASteadyCurve) 
         "Standing: turned %.1f degrees; a tap of 0.1 s: %.1f degrees; held: %.2f rad/s after 0.1 s, %.2f rad/s "
         "steady, a quarter turn in %.2f s, a circle %.1f across, slip at most %.1f degrees\n",
         standingTurn / kDegree, tapTurn / kDegree, firstTenth, steady, quarterSeconds, across, worstSlip / kDegree);
+}
+
+// Where the camera of a frame draws a world point across the screen, from -1 (the left edge) to
+// 1 (the right edge).
+float ShownAcross(const Sample& camera, const PVector3& point) {
+    const PVector4 clip = Vec3Transform(point, camera.viewProjection);
+    return clip.x / clip.w;
+}
+
+// Under way, the right key held for a second takes the car to the screen's right as the view shows
+// it when the key goes down, and later the left key to its left: each key turns the car the way
+// its name says on screen, whatever way the world's axes lie.
+TEST_F(LevelRunTest, EachArrowKeyTurnsTheCarTowardItsOwnSideOfTheScreen) {
+    constexpr int kRightFrame = 150;               // at speed, straight ahead
+    constexpr int kLeftFrame = kRightFrame + 150;  // straight again for two seconds in between
+    constexpr int kHeld = 50;
+    Play({{kThrottleFrame, "forward,1"},
+          {kRightFrame, "right,1"},
+          {kRightFrame + kHeld, "right,0"},
+          {kLeftFrame, "left,1"},
+          {kLeftFrame + kHeld, "left,0"}},
+         kLeftFrame + kHeld + 5);
+    ASSERT_GT(m_samples.size(), static_cast<size_t>(kLeftFrame + kHeld));
+    const struct {
+        const char* key;
+        int frame;
+        float side;  // +1 the screen's right, -1 its left
+    } turns[] = {{"right", kRightFrame, 1.0f}, {"left", kLeftFrame, -1.0f}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.key);
+        const Sample& before = m_samples[turn.frame - 1];
+        const Sample& after = m_samples[turn.frame + kHeld];
+        const float across = ShownAcross(before, after.car) - ShownAcross(before, before.car);
+        EXPECT_GT(across * turn.side, 0.1f) << "the car went " << across << " across the screen";
+    }
 }
 
 // Under way, the right key held for a second and a half turns the car; the camera follows the

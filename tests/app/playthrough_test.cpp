@@ -177,11 +177,11 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
         .Click(58, kSavesSave.x, kSavesSave.y)
         .Click(64, kSavesBack.x, kSavesBack.y)
         .Click(70, kShopDone.x, kShopDone.y)
-        // Up the road past check point 1, a turn to the right toward the finish pen's tower, firing
+        // Up the road past check point 1, a turn to the left toward the finish pen's tower, firing
         // (X) at it until it falls; the super weapon on the enemies coming (the first comes 10 s
         // in); Escape, and Quit in the menu.
         .Hold(80, "Up", 40)
-        .Hold(118, "Right", 8)
+        .Hold(118, "Left", 8)
         .Hold(130, "X", 120)
         .Press(335, "LShift")
         .Press(370, "Esc")

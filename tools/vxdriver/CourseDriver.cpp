@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "Render/PGameObject.h"
+#include "ScreenAngle.h"
 #include "game/PLevel.h"
 #include "game/PPlayerCar.h"
 
@@ -165,7 +166,7 @@ DriverKeys CourseDriver::Decide(const CPLevel& level, float frameTime) {
                                 (position.y - m_lastPosition.y) * std::sin(heading)) /
                                frameTime;
         m_speed += (measured - m_speed) * kSpeedSmoothing;
-        yawRate = Wrapped(heading - m_lastHeading) / frameTime;
+        yawRate = ScreenAngle(HeadingDirection(heading), m_lastHeading) / frameTime;
     }
     m_seen = true;
     m_lastPosition = position;
@@ -174,7 +175,7 @@ DriverKeys CourseDriver::Decide(const CPLevel& level, float frameTime) {
     PVector3 goal = position;
     const bool tower = ChooseGoal(level, goal);
     const float distance = FlatDistance(position, goal);
-    const float error = Wrapped(Bearing(position, goal) - heading);
+    const float error = ScreenAngle(goal - position, heading);
 
     DriverKeys keys;
     const float speed = m_speed;

@@ -19,7 +19,8 @@ struct DriverKeys {
 // (driving at it with the gun firing, backing off when too close); otherwise the car heads for the
 // next check point, steering ahead of its turning (the wheels follow the keys slowly) and slowing
 // for a sharp turn. A car that stops moving backs out and tries again. The gun fires all the time;
-// the super weapon goes off when enemies crowd the car.
+// the super weapon goes off when enemies crowd the car. Left and right are the screen's: angles
+// are measured as a view along the car's heading shows them (ScreenAngle.h).
 class CourseDriver {
 public:
     // A new level begins: nothing of the last one's car is kept.
@@ -35,6 +36,8 @@ private:
     float WantedSpeed(const CPLevel& level, float distance, float headingError, bool tower) const;
     // Whether the car is stuck: it hardly moved over the last few seconds of driving on.
     bool UpdateStuck(const PVector3& position, float frameTime);
+    // The keys toward the goal headingError radians to the left of the nose (on screen) while the
+    // car turns to the left at yawRate radians a second.
     DriverKeys Steer(float headingError, float yawRate, float speed, float wantedSpeed) const;
     bool CrowdedByEnemies(const CPLevel& level, float frameTime);
     // Whether the goal's tower or an enemy lies in the line of fire.

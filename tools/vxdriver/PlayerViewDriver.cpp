@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ScreenAngle.h"
 #include "Render/PGameObject.h"
 #include "Render/PPerspectiveCamera.h"
 #include "game/PCamera.h"
@@ -74,13 +75,13 @@ PlayerSight PlayerViewDriver::Look(const CPLevel& level, float frameTime) {
     const PVector3 at = car->GetPosition();
     const float viewHeading = Bearing(camera->GetEye(), camera->GetTarget());
     const float heading = level.GetPlayerHeading();
-    sight.noseAngle = Wrapped(heading - viewHeading);
+    sight.noseAngle = ScreenAngle(HeadingDirection(heading), viewHeading);
     sight.life = car->health;
     if (m_looked && frameTime > 0.0f) {
         const float forward = (at.x - m_lastPlace.x) * std::cos(heading) + (at.y - m_lastPlace.y) * std::sin(heading);
         const float speed = m_seen.empty() ? 0.0f : m_seen.back().speed;
         sight.speed = speed + (forward / frameTime - speed) * kSpeedSmoothing;
-        sight.turnRate = Wrapped(heading - m_lastHeading) / frameTime;
+        sight.turnRate = ScreenAngle(HeadingDirection(heading), m_lastHeading) / frameTime;
     }
     m_looked = true;
     m_lastPlace = at;
@@ -90,7 +91,7 @@ PlayerSight PlayerViewDriver::Look(const CPLevel& level, float frameTime) {
     const SPCheckPoint* next = level.Stages().NextCheckPoint();
     if (level.Stages().CurrentCheckPoint() && next && next->object) {
         sight.checkPoint = true;
-        sight.checkPointAngle = Wrapped(Bearing(at, next->object->GetPosition()) - viewHeading);
+        sight.checkPointAngle = ScreenAngle(next->object->GetPosition() - at, viewHeading);
         sight.checkPointDistance = FlatDistance(at, next->object->GetPosition());
     }
     // The HUD marks the towers of the current stage and check point.
@@ -102,7 +103,7 @@ PlayerSight PlayerViewDriver::Look(const CPLevel& level, float frameTime) {
             if (distance >= sight.towerDistance) continue;
             sight.tower = true;
             sight.towerDistance = distance;
-            sight.towerAngle = Wrapped(Bearing(at, tower->GetPosition()) - viewHeading);
+            sight.towerAngle = ScreenAngle(tower->GetPosition() - at, viewHeading);
             const bool inLine = std::fabs(Wrapped(sight.towerAngle - sight.noseAngle)) < kFiringAngle;
             sight.somethingAhead |= inLine && distance < kFiringRange && OnScreen(*camera, tower->GetPosition());
         }

@@ -6,8 +6,8 @@
 
 class CPLevel;
 
-// What a player sees of a running mission in one frame. Angles are radians from the view's
-// forward direction, positive to the left.
+// What a player sees of a running mission in one frame. Angles are radians on the screen from the
+// view's forward direction (its up), positive toward the screen's left (ScreenAngle.h).
 struct PlayerSight {
     float time = 0.0f;  // game seconds since the mission began
     // The next check point's marker (the border arrow and the minimap's marker): its direction and
@@ -21,8 +21,8 @@ struct PlayerSight {
     float towerDistance = 0.0f;
     // The car's nose on screen, from the view's forward direction.
     float noseAngle = 0.0f;
-    // The car's turning on screen (radians a second) and its forward speed as the view moves by
-    // (units a second).
+    // The car's turning on screen (radians a second, positive to the left) and its forward speed
+    // as the view moves by (units a second).
     float turnRate = 0.0f;
     float speed = 0.0f;
     // An enemy or a marked tower on screen in the line of fire; enemies on screen close round.

@@ -1,15 +1,17 @@
 -- The player's car in a level. The level wakes it with "add_object" (the car's handle, with a
 -- reference the script gives back) when it starts; from then on the bound actions drive the car:
--- forward and backward make the throttle, left and right the steering; "fire" holds and releases
--- the main trigger, "mine" the mine layer's, "next_weapon" and "prev_weapon" (on the press) cycle
--- the weapon and "super" (on the press) fires the super weapon. Each reached check point
--- ("check_point") brings the next one. The level's start tells the engine's first two values
--- ("set_car_params"): they scale the throttle and the steering. A hit on the car ("damage", with
--- its amount) costs it health; when none is left the car is wrecked and "main" hears
--- "player_dead". The stopped level's
--- "delete_object", or the game's end ("release_all"), lets the car go. While "main" pauses the
--- mission ("pause" until "resume") the car takes no key: what was held is let go (throttle,
--- steering, triggers), and a key still held when the mission goes on acts from its next press.
+-- forward and backward make the throttle, left and right the steering (each key turns the car
+-- toward its own side of the screen: a positive steering angle turns the heading from +y toward
+-- +x, and the view is left-handed, +x to the left of +y, so it shows as a turn to the left);
+-- "fire" holds and releases the main trigger, "mine" the mine layer's, "next_weapon" and
+-- "prev_weapon" (on the press) cycle the weapon and "super" (on the press) fires the super weapon.
+-- Each reached check point ("check_point") brings the next one. The level's start tells the
+-- engine's first two values ("set_car_params"): they scale the throttle and the steering. A hit on
+-- the car ("damage", with its amount) costs it health; when none is left the car is wrecked and
+-- "main" hears "player_dead". The stopped level's "delete_object", or the game's end
+-- ("release_all"), lets the car go. While "main" pauses the mission ("pause" until "resume") the
+-- car takes no key: what was held is let go (throttle, steering, triggers), and a key still held
+-- when the mission goes on acts from its next press.
 
 local car = nil
 local wrecked = false  -- the car has been destroyed
@@ -19,7 +21,7 @@ local paused = false
 
 local function Drive()
     if car then
-        SetCarParams(car, (held.forward - held.backward) * power, (held.right - held.left) * steering)
+        SetCarParams(car, (held.forward - held.backward) * power, (held.left - held.right) * steering)
     end
 end
 
