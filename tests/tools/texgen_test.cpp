@@ -42,7 +42,7 @@ uint32_t Texel(const std::string& bytes, size_t header, int x, int y) {
            static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 | static_cast<uint8_t>(bytes[at]);
 }
 
-// The texel over a point of a level of half size 40 (x east, y north).
+// The texel over a point of a level of half size 40 (+x toward the picture's right, +y its top).
 int Column(float x) { return static_cast<int>((x / 40.0f + 1.0f) * 0.5f * kSide); }
 int Row(float y) { return static_cast<int>((1.0f - y / 40.0f) * 0.5f * kSide); }
 

@@ -373,7 +373,7 @@ Colour FromRgb(uint32_t rgb) {
     return {channel(16), channel(8), channel(0)};
 }
 
-// A point of a level's ground, in level units (x east, y north).
+// A point of a level's ground, in level units (y north; the game shows +x west of north).
 struct GroundPoint {
     float x, y;
 };
@@ -409,8 +409,9 @@ float DistanceToCourse(GroundPoint p, const std::vector<GroundPoint>& course) {
 }
 
 // A level's ground over its whole terrain (the first row is the north edge, the first column the
-// west edge, as the terrain and the minimap map it): the ground colour in a faint checker with a
-// road 8 units wide along the course, its rim blending into the ground.
+// -x edge, as the terrain and the minimap map it; the game shows it mirrored, -x in the east): the
+// ground colour in a faint checker with a road 8 units wide along the course, its rim blending
+// into the ground.
 Picture LevelColour(const SPLevelFile& level, Colour ground, Colour road) {
     constexpr int kSide = 256;
     constexpr float kRoadHalfWidth = 4.0f;
