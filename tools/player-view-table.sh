@@ -17,16 +17,25 @@ cmake --build "$build" -j 4 --target vexmoor vxdriver sample_data >/dev/null
 root=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$build/game" "$work/game"
 
-# One run: mission level, seed, mode; its line goes to a file of its own.
+# One run: mission level, seed, mode, in a game folder of its own (a game writes its settings,
+# scores and log there). Its last line goes to a file of its own; a run that fails or prints
+# nothing leaves "failed to run" with its exit status and keeps its errors beside it.
 run() {
   local level=$1 seed=$2 mode=$3
-  (cd "$work/game" &&
+  local name="$work/$level.$seed$mode" status=0
+  cp -r "$root/$build/game" "$name.game"
+  (cd "$name.game" &&
     VX_LEVEL=$level VX_SEED=$seed VX_FRAME_TIME=0.05 SDL_VIDEODRIVER=offscreen VX_MEDIA_SILENT=1 \
       ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 timeout 900 \
-      "$root/$build/tools/vxdriver/vxdriver" "$mode" 2>/dev/null | tail -1 >"$work/$level.$seed$mode" ||
-    echo "failed to run" >"$work/$level.$seed$mode")
+      "$root/$build/tools/vxdriver/vxdriver" "$mode" >"$name.out" 2>"$name.err") || status=$?
+  rm -rf "$name.game"
+  tail -1 "$name.out" >"$name"
+  if [ "$status" -ne 0 ] || [ ! -s "$name" ]; then
+    local error
+    error=$(tail -1 "$name.err")
+    echo "failed to run (exit $status)${error:+: $error}" >"$name"
+  fi
 }
 export -f run
 export work root build
@@ -50,7 +59,10 @@ for seed in $seeds; do
   row="| $seed |"
   for level in level1 level2 level3; do
     read -r result seconds life _ < <(cell "$level" "$seed")
-    row="$row $result, ${seconds} s, life ${life} |"
+    case $result in
+      won | lost) row="$row $result, ${seconds} s, life ${life} |" ;;
+      *) row="$row $(cat "$work/$level.$seed--player-view") |" ;;
+    esac
   done
   echo "$row"
 done
