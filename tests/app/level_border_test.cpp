@@ -1,9 +1,9 @@
 // The fog border keeps the car in the level: the real program plays the sample level with the
 // car started 25 units from a side, facing it, and a probe script holding the accelerator down
 // (as the bound key does) until the game ends; the car must end on the ground inside the
-// terrain, stopped at the border's rim. The sides are driven at an edge piece (west, east) and
-// at a corner piece's arm (north, south), so both pieces are met turned every way the level turns
-// them.
+// terrain, stopped at the border's rim, and from there reverse away from it as it would anywhere.
+// The sides are driven at an edge piece (west, east) and at a corner piece's arm (north, south),
+// so both pieces are met turned every way the level turns them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,11 +22,18 @@ constexpr float kHalfSize = 60.0f;  // level1's half width and depth
 constexpr float kRim = 6.0f;        // the car stops this close to the side at most
 constexpr int kFrames = 160;        // of 0.05 s: 1 s to land, then 7 s of full throttle
 
+// Holds the accelerator down (as the bound key does) from frame 20, and then, from frame
+// kReverseFrame on, the reverse key in its place.
+constexpr int kReverseFrame = 170;
 constexpr char kProbeScript[] = R"(
 local frame = 0
 while true do
     frame = frame + 1
     if frame == 20 then SendCommandByCategory("action_listener", "key_action", "forward,1") end
+    if frame == 170 then
+        SendCommandByCategory("action_listener", "key_action", "forward,0")
+        SendCommandByCategory("action_listener", "key_action", "backward,1")
+    end
     Update()
 end
 )";
@@ -66,34 +73,52 @@ void PlaceCar(const apptest::WorkingFolder& folder, const Side& side) {
     folder.Write(path, std::string(written.begin(), written.end()));
 }
 
-TEST_P(LevelBorderTest, TheCarDrivenAtFullThrottleStopsAtTheSide) {
-    const Side& side = GetParam();
+// Plays level1 with the car placed at the side for that many frames and reads where the car
+// ended.
+PVector3 DriveAtTheSide(const Side& side, int frames) {
     apptest::WorkingFolder folder;
     apptest::CopyGameFolder(VX_SAMPLE_DATA, folder.Path());
     const std::string list = apptest::ReadBytes(folder.Path() / "data/scripts/list.dat");
     folder.Write("data/scripts/list.dat", list + "probe t_level level\n");
     folder.Write("data/scripts/probe.lua", kProbeScript);
     folder.Write("data/meshes/probe.rdf", kProbeModel);
-    ASSERT_NO_FATAL_FAILURE(PlaceCar(folder, side));
+    PVector3 car{};
+    PlaceCar(folder, side);
+    if (::testing::Test::HasFatalFailure()) return car;
 
     apptest::ProgramRun run;
     run.folder = folder.Path();
-    run.environment = {{"VX_LEVEL", "level1"},          {"VX_FRAMES", std::to_string(kFrames)},
+    run.environment = {{"VX_LEVEL", "level1"},          {"VX_FRAMES", std::to_string(frames)},
                        {"VX_FRAME_TIME", "0.05"},       {"VX_SEED", "3"},
                        {"VX_STATE", "state.txt"},       {"VX_LOG", "stderr"},
                        {"SDL_VIDEODRIVER", "offscreen"}};
     // About 10 s under the sanitizers on a quiet machine; more on a busy one.
     run.timeLimit = std::chrono::minutes(3);
     const apptest::ProgramResult result = apptest::RunProgram(run);
-    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
     const std::string state = apptest::ReadBytes(folder.Path() / "state.txt");
-    PVector3 car{};
-    ASSERT_TRUE(apptest::ReadCarPosition(state, car)) << state;
-    EXPECT_LT(std::fabs(car.x), kHalfSize) << state;
-    EXPECT_LT(std::fabs(car.y), kHalfSize) << state;
+    EXPECT_TRUE(apptest::ReadCarPosition(state, car)) << state;
     EXPECT_GT(car.z, 0.0f) << "on the ground, not falling\n" << state;
-    const float reach = car.x * side.dx + car.y * side.dy;
-    EXPECT_GT(reach, kHalfSize - kRim) << "stopped only at the rim\n" << state;
+    return car;
+}
+
+// How far the car is along its driving direction from the level's middle.
+float Reach(const PVector3& car, const Side& side) { return car.x * side.dx + car.y * side.dy; }
+
+TEST_P(LevelBorderTest, TheCarDrivenAtFullThrottleStopsAtTheSide) {
+    const Side& side = GetParam();
+    const PVector3 car = DriveAtTheSide(side, kFrames);
+    EXPECT_LT(std::fabs(car.x), kHalfSize);
+    EXPECT_LT(std::fabs(car.y), kHalfSize);
+    EXPECT_GT(Reach(car, side), kHalfSize - kRim) << "stopped only at the rim";
+}
+
+// At the rim the car backs away as it would anywhere: 4 s of reverse take it well clear.
+TEST_P(LevelBorderTest, TheCarAtTheSideBacksAwayFromIt) {
+    constexpr float kBackedAway = 10.0f;
+    const Side& side = GetParam();
+    const PVector3 car = DriveAtTheSide(side, kReverseFrame + 80);
+    EXPECT_LT(Reach(car, side), kHalfSize - kRim - kBackedAway);
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleLevel, LevelBorderTest,
