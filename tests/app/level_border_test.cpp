@@ -2,8 +2,9 @@
 // car started 25 units from a side, facing it, and a probe script holding the accelerator down
 // (as the bound key does) until the game ends; the car must end on the ground inside the
 // terrain, stopped at the border's rim, and from there reverse away from it as it would anywhere.
-// The sides are driven at an edge piece (west, east) and at a corner piece's arm (north, south),
-// so both pieces are met turned every way the level turns them.
+// The sides (named as the minimap shows them: +x is west, +y north) are driven at an edge piece
+// (east, west) and at a corner piece's arm (north, south), so both pieces are met turned every way
+// the level turns them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,8 +123,8 @@ TEST_P(LevelBorderTest, TheCarAtTheSideBacksAwayFromIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleLevel, LevelBorderTest,
-                         ::testing::Values(Side{"WestEdge", -35.0f, 12.0f, -1.0f, 0.0f},
-                                           Side{"EastEdge", 35.0f, -12.0f, 1.0f, 0.0f},
+                         ::testing::Values(Side{"EastEdge", -35.0f, 12.0f, -1.0f, 0.0f},
+                                           Side{"WestEdge", 35.0f, -12.0f, 1.0f, 0.0f},
                                            Side{"NorthCornerArm", -45.0f, 35.0f, 0.0f, 1.0f},
                                            Side{"SouthCornerArm", 45.0f, -35.0f, 0.0f, -1.0f}),
                          [](const ::testing::TestParamInfo<Side>& info) { return std::string(info.param.name); });
