@@ -71,6 +71,12 @@ void MoveOnto(CPInterface& hud, const std::string& name, const std::string& plac
     window->SetVisible(true);
 }
 
+// The heading the view looks along: the chase camera's, or the car's without one.
+float ViewHeading(const CPLevel& level) {
+    const CPCamera* view = level.Scene().Camera().Get();
+    return view ? view->heading : level.GetPlayerHeading();
+}
+
 // Where the arrow toward the target sits and how it turns; false when the target is on screen
 // or no arrow can point at it.
 bool ArrowToTarget(const CPLevel& level, const PVector3& target, const PVector3& car, float& x, float& y,
@@ -79,8 +85,7 @@ bool ArrowToTarget(const CPLevel& level, const PVector3& target, const PVector3&
     const TPtr<CPPerspectiveCamera> camera = view ? view->GetRenderCamera() : nullptr;
     const PVector3 margin{1.0f, 1.0f, 1.0f};
     if (camera && camera->TestBox(target - margin, target + margin)) return false;
-    const float viewHeading = view ? view->heading : level.GetPlayerHeading();
-    return ArrowToward(target, car, viewHeading, g_screenWidth, g_screenHeight, x, y, angle);
+    return ArrowToward(target, car, ViewHeading(level), g_screenWidth, g_screenHeight, x, y, angle);
 }
 
 void PlaceArrow(CPInterface& hud, const std::string& name, float x, float y, float angle) {
@@ -158,9 +163,7 @@ constexpr const char* kHitMarks[] = {"hit_ahead", "hit_left", "hit_behind", "hit
 void UpdateHitMark(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car) {
     for (const char* name : kHitMarks) SetVisible(hud, name, false);
     if (!(car.hitMarkTime > 0.0f)) return;
-    const CPCamera* view = level.Scene().Camera().Get();
-    const float viewHeading = view ? view->heading : level.GetPlayerHeading();
-    const HitSide side = HitSideOf(ViewFrameOffset(car.hitFrom, viewHeading));
+    const HitSide side = HitSideOf(ViewFrameOffset(car.hitFrom, ViewHeading(level)));
     CPWindow* mark = hud.FindElement(kHitMarks[static_cast<int>(side)]);
     if (!mark) return;
     const float width = static_cast<float>(g_screenWidth), height = static_cast<float>(g_screenHeight);

@@ -4,14 +4,13 @@
 #include <cmath>
 #include <iterator>
 
+#include "FlatAngles.h"
 #include "Render/PGameObject.h"
-#include "ScreenAngle.h"
 #include "game/PLevel.h"
 #include "game/PPlayerCar.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Towers nearer than this are shot down before the car goes on.
 constexpr float kTowerReach = 30.0f;
 // The gun hits a tower from this near; nearer than kTowerTooClose the car backs off to kTowerBackOff.
@@ -49,13 +48,6 @@ constexpr float kCrowdRange = 12.0f;
 constexpr int kCrowd = 2;
 constexpr float kLowHealth = 60.0f;
 constexpr float kSuperPause = 5.0f;
-
-// The angle brought into -pi..pi.
-float Wrapped(float angle) { return std::remainder(angle, 2.0f * kPi); }
-
-float FlatDistance(const PVector3& a, const PVector3& b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
-float Bearing(const PVector3& from, const PVector3& to) { return std::atan2(to.y - from.y, to.x - from.x); }
 
 // The nearest object of the list to the point, within reach; its distance goes to nearest.
 void NearestOf(const CPLevel::ObjectList* list, const PVector3& point, float& nearest, PVector3& found) {

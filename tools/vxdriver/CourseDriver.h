@@ -20,7 +20,7 @@ struct DriverKeys {
 // next check point, steering ahead of its turning (the wheels follow the keys slowly) and slowing
 // for a sharp turn. A car that stops moving backs out and tries again. The gun fires all the time;
 // the super weapon goes off when enemies crowd the car. Left and right are the screen's: angles
-// are measured as a view along the car's heading shows them (ScreenAngle.h).
+// are measured as a view along the car's heading shows them (FlatAngles.h).
 class CourseDriver {
 public:
     // A new level begins: nothing of the last one's car is kept.

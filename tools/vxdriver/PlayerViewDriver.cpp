@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ScreenAngle.h"
+#include "FlatAngles.h"
 #include "Render/PGameObject.h"
 #include "Render/PPerspectiveCamera.h"
 #include "game/PCamera.h"
@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Marked towers nearer than this are shot down before the car goes on; the gun hits them from
 // kTowerFiringRange; nearer than kTowerTooClose the car backs off to kTowerBackOff.
 constexpr float kTowerReach = 30.0f;
@@ -51,12 +50,6 @@ constexpr float kLowLife = 60.0f;
 constexpr float kSuperPause = 5.0f;
 // Float sums of frame times fall a hair short of the press they add up to.
 constexpr float kTimeSlack = 1e-4f;
-
-float Wrapped(float angle) { return std::remainder(angle, 2.0f * kPi); }
-
-float FlatDistance(const PVector3& a, const PVector3& b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
-float Bearing(const PVector3& from, const PVector3& to) { return std::atan2(to.y - from.y, to.x - from.x); }
 
 bool OnScreen(const CPPerspectiveCamera& camera, const PVector3& at) {
     const PVector3 margin{1.0f, 1.0f, 1.0f};

@@ -7,7 +7,7 @@
 class CPLevel;
 
 // What a player sees of a running mission in one frame. Angles are radians on the screen from the
-// view's forward direction (its up), positive toward the screen's left (ScreenAngle.h).
+// view's forward direction (its up), positive toward the screen's left (FlatAngles.h).
 struct PlayerSight {
     float time = 0.0f;  // game seconds since the mission began
     // The next check point's marker (the border arrow and the minimap's marker): its direction and
