@@ -11,6 +11,14 @@ bool ReadCarPosition(const std::string& state, PVector3& car) {
     return static_cast<bool>(fields >> car.x >> car.y >> car.z);
 }
 
+bool ReadCarHealth(const std::string& state, float& health) {
+    const size_t line = state.find("\ncar ");
+    const size_t field = state.find(" health ", line);
+    if (line == std::string::npos || field == std::string::npos) return false;
+    std::istringstream fields(state.substr(field + 8));
+    return static_cast<bool>(fields >> health);
+}
+
 bool ReadSuperCharges(const std::string& state, int& charges) {
     const size_t line = state.find("\ncar ");
     const size_t super = state.find(" super ", line);

@@ -9,6 +9,10 @@ namespace apptest {
 // text names no car.
 bool ReadCarPosition(const std::string& state, PVector3& car);
 
+// The car's health on a VX_STATE file's car line ("car ... health <h> ..."); false when the text
+// names no car.
+bool ReadCarHealth(const std::string& state, float& health);
+
 // The super weapon's charges on a VX_STATE file's car line ("car ... super <n>"); false when the
 // text names no car.
 bool ReadSuperCharges(const std::string& state, int& charges);

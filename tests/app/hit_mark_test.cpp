@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 #include "ProgramRun.h"
 #include "ScreenPixels.h"
+#include "StateFile.h"
 #include "WorkingFolder.h"
 
 namespace {
@@ -61,12 +61,6 @@ long Yellow(const SPImage& image, const Box& box) {
     return yellow;
 }
 
-// The car's health in a VX_STATE file's text ("car <x> <y> <z> health <h> ..."); -1 without one.
-float Health(const std::string& state) {
-    const size_t at = state.find(" health ");
-    return at == std::string::npos ? -1.0f : std::strtof(state.c_str() + at + 8, nullptr);
-}
-
 TEST(HitMarkTest, ABlastOnTheLeftOfTheCarFlashesTheScreensLeftEdgeRedForAMoment) {
     apptest::WorkingFolder folder;
     apptest::CopyGameFolder(VX_SAMPLE_DATA, folder.Path());
@@ -94,8 +88,10 @@ TEST(HitMarkTest, ABlastOnTheLeftOfTheCarFlashesTheScreensLeftEdgeRedForAMoment)
     const apptest::ProgramResult result = apptest::RunProgram(run);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     const std::string state = apptest::ReadBytes(folder.Path() / "state.txt");
-    EXPECT_GT(Health(state), 0.0f) << state;
-    EXPECT_LT(Health(state), 100.0f) << "the blast hurt the car\n" << state;
+    float health = -1.0f;
+    apptest::ReadCarHealth(state, health);
+    EXPECT_GT(health, 0.0f) << state;
+    EXPECT_LT(health, 100.0f) << "the blast hurt the car\n" << state;
 
     const SPImage before = apptest::ReadShot(folder.Path() / "before.png");
     const SPImage hit = apptest::ReadShot(folder.Path() / "hit.png");
