@@ -33,7 +33,8 @@
 local frameLimit = tonumber(os.getenv("VX_FRAMES") or "")
 local frames = 0
 
--- The missions in the order they are played: the level and its mission file (Data\Levels).
+-- The missions in the order they are played, each by its level. Mission n reads its rules from
+-- Data\Levels\mission<n>, n its place in this list, whatever the level's name.
 local missions = {
     { level = "level1" },
     { level = "level2" },
