@@ -31,6 +31,11 @@ constexpr uint8_t kKeyUp = 0xC8, kKeyDown = 0xD0, kKeyLeft = 0xCB, kKeyRight = 0
 
 // What a button beyond 45 degrees of an arrow's way adds to its distance: more than any screen's.
 constexpr float kOffTheWay = 1.0e6f;
+// What a button outside the row (Left, Right) or column (Up, Down) of the highlighted one adds:
+// more than any screen's distance, less than kOffTheWay.
+constexpr float kOutOfLine = 1.0e4f;
+// What the distance across the way weighs between buttons of the same row or column.
+constexpr float kAcrossTieBreak = 0.01f;
 
 // Activations counted over all screens, so the keyboard finds the last one.
 uint64_t g_activations = 0;
@@ -44,6 +49,13 @@ bool IsKeyTarget(const CPWindow& element) {
 
 float CentreX(const CPWindow& element) { return element.x + element.w / 2.0f; }
 float CentreY(const CPWindow& element) { return element.y + element.h / 2.0f; }
+
+// Whether two elements share a row (for a way along x) or a column (along y): their extents
+// across the way overlap.
+bool InLine(const CPWindow& a, const CPWindow& b, float dx) {
+    if (dx != 0.0f) return a.y < b.y + b.h && b.y < a.y + a.h;
+    return a.x < b.x + b.w && b.x < a.x + a.w;
+}
 
 std::vector<CPInterface*>& LiveList() {
     static std::vector<CPInterface*> screens;
@@ -319,9 +331,12 @@ CPWindow* CPInterface::NextButton(float dx, float dy) const {
         const float along = x * dx + y * dy;
         const float across = std::fabs(x * dy - y * dx);
         if (along <= 0.0f) continue;
-        // Straight on counts for more than the distance along the way, and a button within 45
-        // degrees of the way comes before any other.
-        const float score = along + 2.0f * across + (across > along ? kOffTheWay : 0.0f);
+        // A button in the same row or column comes before any other, the nearest along the way
+        // first (the nearest across between equals); then one within 45 degrees of the way, where
+        // straight on counts for more than the distance along it.
+        const float score = InLine(*from, *element, dx)
+                                ? along + kAcrossTieBreak * across
+                                : kOutOfLine + along + 2.0f * across + (across > along ? kOffTheWay : 0.0f);
         if (!best || score < bestScore) {
             best = element.Get();
             bestScore = score;

@@ -50,6 +50,9 @@ struct Point {
 };
 constexpr Point kShopPrev{44, 122};
 constexpr Point kShopBuy{254, 190};
+// The shop's ">" and Done.
+constexpr Point kShopNext{560, 140};
+constexpr Point kShopDone{470, 434};
 // The key screen's column of nine key buttons, a row apart, which the HUD's kills, money and
 // score would cross; the HUD's life at the top left.
 constexpr Box kKeyButtons{340, 60, 580, 380};
@@ -122,14 +125,15 @@ protected:
 };
 
 // Keys alone from the title into a mission: the menu's Keys, the key screen's Back (nine rows
-// down), the menu's Play, and in the shop Right to Buy, Enter, Down and Right to Done, Enter.
+// down), the menu's Play, and in the shop Down from "<" to Auto and Up to Buy, the nearest button
+// above it, Enter, Down and Right to Done, Enter.
 TEST_F(SampleKeyboardTest, TheMenusKeyScreenAndShopAreWorkedByTheArrowsAndEnterOrSpace) {
     InputTimeline input;
     input.Press(10, "Tab").Press(14, "Down").Press(18, "Enter");
     for (uint32_t row = 0; row < 9; ++row) input.Press(22 + 2 * row, "Down");
-    input.Press(42, "Space").Press(48, "Enter").Press(56, "Right").Press(60, "Enter");
-    input.Press(66, "Down").Press(70, "Right").Press(74, "Enter");
-    const apptest::ProgramResult result = Play(input, {{"shop", 54}, {"buy", 58}}, 90);
+    input.Press(42, "Space").Press(48, "Enter").Press(56, "Down").Press(60, "Up").Press(64, "Enter");
+    input.Press(70, "Down").Press(74, "Right").Press(78, "Enter");
+    const apptest::ProgramResult result = Play(input, {{"shop", 54}, {"buy", 62}}, 94);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
 
     EXPECT_TRUE(HeardInOrder({"menu,button,keys", "main,show_keys", "keys,button,back", "main,keys_closed",
@@ -140,7 +144,33 @@ TEST_F(SampleKeyboardTest, TheMenusKeyScreenAndShopAreWorkedByTheArrowsAndEnterO
     EXPECT_TRUE(Near(Pixel(shop, kShopPrev.x, kShopPrev.y), kButtonHover)) << "\"<\" highlighted as the shop opens";
     EXPECT_TRUE(Near(Pixel(shop, kShopBuy.x, kShopBuy.y), kButtonNormal));
     EXPECT_TRUE(Near(Pixel(buy, kShopPrev.x, kShopPrev.y), kButtonNormal));
-    EXPECT_TRUE(Near(Pixel(buy, kShopBuy.x, kShopBuy.y), kButtonHover)) << "Right moved the highlight to Buy";
+    EXPECT_TRUE(Near(Pixel(buy, kShopBuy.x, kShopBuy.y), kButtonHover)) << "Down and Up moved the highlight to Buy";
+}
+
+// A new game's shop shows its first weapon, whatever the last game's shop showed: ">" twice and
+// Done in the first game's shop, the car destroyed, the end screen, the score table and the title,
+// the menu's Play, and the shop again.
+TEST_F(SampleKeyboardTest, ANewGameOpensTheShopAtItsFirstWeapon) {
+    InputTimeline input;
+    input.Press(10, "Tab").Press(14, "Enter").Click(20, kShopNext.x, kShopNext.y).Click(26, kShopNext.x, kShopNext.y);
+    input.Click(32, kShopDone.x, kShopDone.y)
+        .Press(110, "Enter")
+        .Press(116, "Esc")
+        .Press(122, "Tab")
+        .Press(126, "Enter");
+    Doom();
+    const apptest::ProgramResult result = Play(input, {}, 134);
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+
+    EXPECT_TRUE(HeardInOrder({"shop,add_object", "shop,button,next", "shop,button,next", "main,shop_closed",
+                              "main,player_dead", "scores,record_score", "main,menu_closed", "shop,add_object"}));
+    std::vector<std::string> items;
+    for (const std::string& line : apptest::RecordedLines(m_folder)) {
+        if (line.rfind("text,item,", 0) == 0) items.push_back(line);
+    }
+    ASSERT_GE(items.size(), 4u);
+    EXPECT_NE(items[items.size() - 2].find(" (3 of 3)"), std::string::npos) << items[items.size() - 2];
+    EXPECT_NE(items.back().find(" (1 of 3)"), std::string::npos) << "the new game's shop: " << items.back();
 }
 
 // The save and load screen (Right to Save, Enter; Right twice to Back, Space), and the end screen

@@ -2,6 +2,8 @@
 // Space that press it, and which screen takes the keys.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "interface/PButton.h"
 #include "interface/PInterface.h"
 #include "screen_fixture.h"
@@ -40,6 +42,36 @@ const std::string kColumnLayout =
     "cursor\n"
     "arrow cursor.rdf\n";
 
+// The shop's buttons as they stand: "<" and ">" at the ends of a row, Buy between them and a
+// little lower (nearer to "<" than ">" is), Auto under "<" and Done beside it at the bottom, each
+// reaching under Buy.
+const std::string kShopLayout =
+    "shop\n"
+    "menu.tga,256,128\n"
+    "light,off\n"
+    "button\n"
+    "prev 232,262,80,44,0,0,64,16\n"
+    "prev_hover 0,0,80,44,0,16,64,16\n"
+    "prev_pressed 0,0,80,44,0,32,64,16\n"
+    "button\n"
+    "next 712,262,80,44,0,0,64,16\n"
+    "next_hover 0,0,80,44,0,16,64,16\n"
+    "next_pressed 0,0,80,44,0,32,64,16\n"
+    "button\n"
+    "buy 442,330,140,40,0,0,64,16\n"
+    "buy_hover 0,0,140,40,0,16,64,16\n"
+    "buy_pressed 0,0,140,40,0,32,64,16\n"
+    "button\n"
+    "auto 252,556,220,44,0,0,64,16\n"
+    "auto_hover 0,0,220,44,0,16,64,16\n"
+    "auto_pressed 0,0,220,44,0,32,64,16\n"
+    "button\n"
+    "done 552,556,220,44,0,0,64,16\n"
+    "done_hover 0,0,220,44,0,16,64,16\n"
+    "done_pressed 0,0,220,44,0,32,64,16\n"
+    "cursor\n"
+    "arrow cursor.rdf\n";
+
 // A screen with a window and no button: the keyboard passes it by.
 const std::string kPlainLayout =
     "plain\n"
@@ -60,10 +92,10 @@ protected:
         InterfacesKeyUp(code);
     }
     // The names of the buttons in their hover look.
-    static List Lit(CPInterface& screen) {
+    static List Lit(CPInterface& screen, const List& names = {"play", "keys", "quit", "back"}) {
         List lit;
-        for (const char* name : {"play", "keys", "quit", "back"}) {
-            if (Button(screen, name).GetState() == CPButton::kHover) lit.push_back(name);
+        for (const std::string& name : names) {
+            if (Button(screen, name.c_str()).GetState() == CPButton::kHover) lit.push_back(name);
         }
         return lit;
     }
@@ -106,6 +138,23 @@ TEST_F(ScreenKeysTest, TheArrowsMoveTheHighlightToTheNearestButtonThatWayAndEnte
     Press(0x10);
     InterfacesKeyUp(kEnter);
     EXPECT_TRUE(Commands("menu").empty());
+}
+
+// Left and Right go along a row and Up and Down along a column before anywhere else: Right from
+// "<" is ">", not Buy, which lies nearer but lower; Buy is the nearest button above Auto or Done.
+TEST_F(ScreenKeysTest, TheArrowsKeepToTheRowOrColumnOfTheButtonsAsTheyStand) {
+    CPInterface& screen = Screen(kShopLayout);
+    const List names{"prev", "next", "buy", "auto", "done"};
+    EXPECT_EQ(Lit(screen, names), List{"prev"});
+    const struct {
+        uint8_t key;
+        const char* lit;
+    } moves[] = {{kRight, "next"}, {kLeft, "prev"}, {kDown, "auto"},  {kUp, "buy"}, {kRight, "next"},
+                 {kDown, "done"},  {kLeft, "auto"}, {kRight, "done"}, {kUp, "buy"}, {kLeft, "prev"}};
+    for (size_t step = 0; step < std::size(moves); ++step) {
+        Press(moves[step].key);
+        EXPECT_EQ(Lit(screen, names), List{moves[step].lit}) << "move " << step;
+    }
 }
 
 TEST_F(ScreenKeysTest, TheKeysGoToTheLastActivatedScreenWithAButtonAndTheMouseTakesOverWhenItMoves) {

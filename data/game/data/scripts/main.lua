@@ -6,7 +6,8 @@
 -- screen is shown. Tab or Escape opens the main menu (Data\Interface\menu1024.int, run by the
 -- script "menu"); its "Keys" shows the key screen (keys1024.int, run by the script "keys") until
 -- its "Back", and its "Play" starts a new game: the start set-up and money, then the missions one
--- after the other, each after the shop (the screen "shop", closed with "shop_closed"). A mission
+-- after the other, each after the shop (the screen "shop", closed with "shop_closed"; opened for a
+-- new game, a loaded one or the next mission, it shows its first weapon). A mission
 -- is a level with its HUD (the script "gamemenu") and its rules (the level's script "level"): it
 -- ends when "level" says "mission_complete" (money is paid for it and the shop opens for the next
 -- one), "time_out", or when the car is destroyed ("player_dead"). The end screen (the screen
@@ -176,8 +177,12 @@ local function EndMission()
     hud = nil
 end
 
--- The shop before the current mission; the mission starts when it closes.
-local function OpenShop()
+-- The shop before the current mission; the mission starts when it closes. Opened anew (not back
+-- from the menu or the save screen in its place), it shows its first weapon.
+local function OpenShop(anew)
+    if anew then
+        SendCommandByName("shop", "first_offer", "")
+    end
     OpenScreen("shop")
     state = "shop"
 end
@@ -188,7 +193,7 @@ local function NewGame()
     SetMoney(kStartMoney)
     SetKills(0)
     SetCurrentMission(1)
-    OpenShop()
+    OpenShop(true)
 end
 
 -- Escape in the shop: the menu in its place, whose "Play" goes back to it.
@@ -261,7 +266,7 @@ local function GameLoaded()
     if number < 1 or number > table.getn(missions) then
         SetCurrentMission(1)
     end
-    OpenShop()
+    OpenShop(true)
 end
 
 -- The autosave holds the game as it goes on: the pay for the mission in, the next mission current
@@ -279,7 +284,7 @@ local function MissionComplete()
         return
     end
     EndMission()
-    OpenShop()
+    OpenShop(true)
 end
 
 -- Commands ----------------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 -- the weapon slots, the mine layer, armour, bumper and engine, the super weapon with its charges
 -- and the equipment. The status line says what the last button did and is cleared when the offer
 -- is browsed. The car drives with what it bought (the set-up is committed after every purchase).
--- It tells "main" "shop_closed" when it closes.
+-- It tells "main" "shop_closed" when it closes; "first_offer" from "main" before it opens makes it
+-- show its first weapon (else it shows the one it showed last).
 
 local screen = nil
 local offered = {}
@@ -159,6 +160,8 @@ local function HandleCommand(command, first)
         SetCarInfo(GetRealCarInfo())
         SetText(screen, "status", "")
         Offer()
+    elseif command == "first_offer" then
+        shown = 1
     elseif command == "delete_object" then
         screen = nil
     elseif screen ~= nil and command == "button" then
