@@ -1,7 +1,7 @@
 // The sample game's screens under the keyboard alone, played by the real program on the sample
 // data with recorded keys: every screen shows a highlighted button that the arrows move and Enter
-// or Space presses, Escape goes back one screen and never ends the game, and the key screen over
-// a paused mission shows no HUD.
+// or Space presses, Escape goes back one screen and never ends the game, keys at the moment of the
+// car's end do not pass the end screen, and the key screen over a paused mission shows no HUD.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,7 +50,8 @@ struct Point {
 };
 constexpr Point kShopPrev{44, 122};
 constexpr Point kShopBuy{254, 190};
-// The shop's ">" and Done.
+// The middle of the end screen's button; the shop's ">" and Done.
+constexpr Point kEndButton{320, 338};
 constexpr Point kShopNext{560, 140};
 constexpr Point kShopDone{470, 434};
 // The key screen's column of nine key buttons, a row apart, which the HUD's kills, money and
@@ -120,6 +121,10 @@ protected:
     bool Taken(const std::string& name) const { return std::filesystem::exists(m_folder.Path() / (name + ".png")); }
 
     SPImage Picture(const std::string& name) const { return apptest::ReadShot(m_folder.Path() / (name + ".png")); }
+    // The picture's file, to compare whole pictures.
+    std::string PictureBytes(const std::string& name) const {
+        return apptest::ReadBytes(m_folder.Path() / (name + ".png"));
+    }
 
     apptest::WorkingFolder m_folder;
 };
@@ -174,7 +179,7 @@ TEST_F(SampleKeyboardTest, ANewGameOpensTheShopAtItsFirstWeapon) {
 }
 
 // The save and load screen (Right to Save, Enter; Right twice to Back, Space), and the end screen
-// and the score table, each pressed with Enter.
+// (once it answers, 2 s after the car's end) and the score table, each pressed with Enter.
 TEST_F(SampleKeyboardTest, TheSaveEndAndScoreScreensAreWorkedByTheArrowsAndEnterOrSpace) {
     InputTimeline saves;
     saves.Press(10, "S").Press(14, "Right").Press(18, "Enter").Press(22, "Right").Press(26, "Right").Press(30, "Space");
@@ -182,16 +187,38 @@ TEST_F(SampleKeyboardTest, TheSaveEndAndScoreScreensAreWorkedByTheArrowsAndEnter
     EXPECT_TRUE(HeardInOrder({"saves,button,save", "text,status,Saved", "saves,button,back", "main,saves_closed"}));
 
     InputTimeline end;
-    end.Press(30, "Enter").Press(40, "Enter");
+    end.Press(70, "Enter").Press(80, "Enter");
     Doom();
-    ASSERT_EQ(Play(end, {}, 50, "level1").exitCode, 0);
+    ASSERT_EQ(Play(end, {}, 90, "level1").exitCode, 0);
     EXPECT_TRUE(HeardInOrder({"main,player_dead", "gameover,button,scores", "main,end_closed", "scores,record_score",
                               "scores,button,back", "main,scores_closed"}));
 }
 
+// Keys at the moment of death do not pass the end screen: fire (Space) held from before it and let
+// go after it, Escape twice and a click on the button in the second after it, Enter and Space
+// later in its first two seconds (40 passes) leave it standing as it came. Then its hint shows and
+// Enter goes on to the score table.
+TEST_F(SampleKeyboardTest, KeysAtTheMomentOfDeathDoNotPassTheEndScreen) {
+    InputTimeline input;
+    input.Hold(10, "Space", 16).Press(22, "Esc").Press(26, "Esc").Click(28, kEndButton.x, kEndButton.y);
+    input.Press(36, "Enter").Press(44, "Space").Press(70, "Enter");
+    Doom();
+    const Shots shots{{"clicked", 34}, {"late in the hold", 56}, {"ready", 66}, {"after Enter", 78}};
+    const apptest::ProgramResult result = Play(input, shots, 80, "level1");
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+
+    EXPECT_TRUE(HeardInOrder({"main,player_dead", "gameover,button,scores", "main,key,13", "scores,record_score"}));
+    ASSERT_FALSE(PictureBytes("clicked").empty());
+    EXPECT_TRUE(PictureBytes("clicked") == PictureBytes("late in the hold"))
+        << "the end screen stands through the keys and the click";
+    EXPECT_TRUE(PictureBytes("late in the hold") != PictureBytes("ready")) << "the hint shows";
+    EXPECT_TRUE(PictureBytes("ready") != PictureBytes("after Enter")) << "Enter goes on";
+}
+
 // Escape on every screen but a mission goes back one screen: from the title into the menu and
 // out, from the shop into the menu and back, from the save screen and the key screen back; from
-// the end screen on to the score table, and from there to the title, where it opens the menu.
+// the end screen (once it answers) on to the score table, and from there to the title, where it
+// opens the menu.
 // The game runs on to its last pass each time.
 TEST_F(SampleKeyboardTest, EscapeGoesBackOneScreenAndNeverEndsTheGame) {
     InputTimeline screens;
@@ -209,9 +236,9 @@ TEST_F(SampleKeyboardTest, EscapeGoesBackOneScreenAndNeverEndsTheGame) {
                               "shop,add_object"}));
 
     InputTimeline end;
-    end.Press(30, "Esc").Press(40, "Esc").Press(50, "Esc");
+    end.Press(70, "Esc").Press(80, "Esc").Press(90, "Esc");
     Doom();
-    const apptest::ProgramResult second = Play(end, {{"last", 58}}, 60, "level1");
+    const apptest::ProgramResult second = Play(end, {{"last", 98}}, 100, "level1");
     ASSERT_EQ(second.exitCode, 0) << second.errors;
     EXPECT_TRUE(Taken("last")) << "the game ran on";
     EXPECT_TRUE(HeardInOrder({"main,player_dead", "scores,record_score", "scores,delete_object", "menu,add_object"}));

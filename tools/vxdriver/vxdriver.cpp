@@ -119,10 +119,11 @@ void Player::Pass() {
             Click(12, kDoneX, kDoneY);
             break;
         case Screen::End:
-            Press(20, SDL_SCANCODE_RETURN);
-            Press(40, SDL_SCANCODE_ESCAPE);
-            Press(50, SDL_SCANCODE_TAB);
-            Click(56, kQuitX, kQuitY);
+            // The end screen answers once it has stood 2 s (40 passes of 0.05 s).
+            Press(50, SDL_SCANCODE_RETURN);
+            Press(70, SDL_SCANCODE_ESCAPE);
+            Press(80, SDL_SCANCODE_TAB);
+            Click(86, kQuitX, kQuitY);
             break;
         case Screen::Mission: break;
     }

@@ -11,8 +11,9 @@
 -- is a level with its HUD (the script "gamemenu") and its rules (the level's script "level"): it
 -- ends when "level" says "mission_complete" (money is paid for it and the shop opens for the next
 -- one), "time_out", or when the car is destroyed ("player_dead"). The end screen (the screen
--- "gameover") then says how the game went and the score; its button ("end_closed") opens the
--- score table (the screen "scores", told "record_score" to enter the score), whose
+-- "gameover") then says how the game went and the score; it stands 2 s before anything passes it
+-- (keys pressed as the car dies are not taken for an answer), then shows its hint, and its button
+-- ("end_closed") opens the score table (the screen "scores", told "record_score" to enter the score), whose
 -- "scores_closed" goes back to the title. S on the title or in the shop opens the save and load
 -- screen ("saves"): "game_loaded" goes on to the shop of the loaded game's mission,
 -- "saves_closed" back to where it was opened. The screens draw while this script shows them.
@@ -46,6 +47,7 @@ local kMissionReward = 1000
 local kSceneLayer = 20
 local kEscape, kTab = "27", "9"
 local kAutosave = "save13.sav"
+local kEndHoldSeconds = 2  -- the end screen stands this long before a key or a click passes it
 
 local state = "title"  -- "title", "shop", "mission", "end", "scores" or "over" (the game is ending)
 local scene = nil      -- the title scene's objects while it is shown
@@ -58,6 +60,7 @@ local hud = nil       -- the HUD while a mission runs
 local screen = nil     -- the screen shown over the title or in place of a level
 local savesShown = false
 local paused = false   -- the mission waits under the menu
+local endSeconds = 0   -- how long the end screen has been shown
 
 -- Screens ------------------------------------------------------------------------------------
 
@@ -215,10 +218,26 @@ local function ShowEnd(titleKey, reasonKey)
     OpenScreen("gameover")
     SetTextString(screen, "title", titleKey)
     SetTextString(screen, "reason", reasonKey)
-    SetTextString(screen, "hint", "press_enter")
+    SetText(screen, "hint", "")  -- shown when the screen answers
     SetText(screen, "score", GetString("final_score") .. ": " .. GetScore())
     PlayMusic("track1.ogg")
     state = "end"
+    endSeconds = 0
+end
+
+local function EndAnswers()
+    return state == "end" and endSeconds >= kEndHoldSeconds
+end
+
+-- The end screen's time: its hint shows once it answers.
+local function HoldEnd()
+    if state ~= "end" or EndAnswers() then
+        return
+    end
+    endSeconds = endSeconds + GetDeltaTime()
+    if EndAnswers() then
+        SetTextString(screen, "hint", "press_enter")
+    end
 end
 
 -- The score table, with the game's kills entered when they earn a place.
@@ -326,7 +345,9 @@ local function Escape()
     elseif state == "title" then
         ShowMenu()
     elseif state == "end" then
-        ShowScores()
+        if EndAnswers() then
+            ShowScores()
+        end
     elseif state == "scores" then
         BackToTitle()
     end
@@ -372,7 +393,7 @@ local function HandleCommand(command, first, second)
         SavesClosed()
     elseif command == "game_loaded" then
         GameLoaded()
-    elseif command == "end_closed" and state == "end" then
+    elseif command == "end_closed" and EndAnswers() then
         ShowScores()
     elseif command == "scores_closed" and state == "scores" then
         BackToTitle()
@@ -414,6 +435,7 @@ while true do
         end
         DrawScene()
     end
+    HoldEnd()
     if menuShown then
         UpdateInterface(menu)
     elseif keysShown then
