@@ -38,6 +38,8 @@ struct Point {
 constexpr Point kMenuPlay{320, 176};
 constexpr Point kMenuKeys{320, 256};
 constexpr Point kMenuQuit{320, 336};
+// The pause menu's Quit, at the top left beside the car.
+constexpr Point kPauseQuit{124, 375};
 constexpr Point kKeysFireRow{460, 220};
 constexpr Point kKeysBack{320, 416};
 constexpr Point kShopBuy{320, 206};
@@ -62,9 +64,9 @@ constexpr Box kShopSlots{60, 248, 580, 276};
 constexpr Box kMessage{160, 120, 480, 160};
 constexpr Box kSaveSlot1{30, 46, 610, 66};
 constexpr Box kSaveSlot2{30, 72, 610, 92};
-// The menu's Quit label; a corner of the paused mission beside the menu, left of the minimap.
-constexpr Box kMenuQuitLabel{280, 326, 360, 346};
-constexpr Box kBesideMenu{20, 400, 150, 470};
+// The pause menu's Quit label; a corner of the paused mission beside the menu, left of the minimap.
+constexpr Box kPauseQuitLabel{94, 362, 154, 384};
+constexpr Box kBesideMenu{210, 400, 340, 470};
 // The end screen's title; the score table's first two lines.
 constexpr Box kEndTitle{200, 68, 440, 100};
 constexpr Box kScoreLine1{200, 48, 440, 68};
@@ -185,7 +187,7 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
         .Hold(130, "X", 120)
         .Press(335, "LShift")
         .Press(370, "Esc")
-        .Click(376, kMenuQuit.x, kMenuQuit.y);
+        .Click(376, kPauseQuit.x, kPauseQuit.y);
     const apptest::ProgramResult result = Play(input, {{"keys", 19},
                                                        {"rebound", 29},
                                                        {"shop", 42},
@@ -242,7 +244,7 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
     EXPECT_GT(Whites(mission, kMessage), 50) << "the level's message";
     EXPECT_GT(Blue(Pixel(mission, 320, 238)), 120) << "the car in the middle";
     const SPImage paused = Picture("paused");
-    EXPECT_GT(Whites(paused, kMenuQuitLabel), 25) << "the menu over the paused mission";
+    EXPECT_GT(Whites(paused, kPauseQuitLabel), 25) << "the menu over the paused mission";
     EXPECT_LT(Whites(paused, kBesideMenu), 100) << "the mission behind it, under the fading flash of the super weapon";
     EXPECT_FALSE(File("config.cfg").empty());
 

@@ -1,7 +1,8 @@
 // The sample game's screens under the keyboard alone, played by the real program on the sample
 // data with recorded keys: every screen shows a highlighted button that the arrows move and Enter
 // or Space presses, Escape goes back one screen and never ends the game, keys at the moment of the
-// car's end do not pass the end screen, and the key screen over a paused mission shows no HUD.
+// car's end do not pass the end screen, the pause leaves the HUD and the car in view, and the key
+// screen over a paused mission shows no HUD.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +60,10 @@ constexpr Point kShopDone{470, 434};
 constexpr Box kKeyButtons{340, 60, 580, 380};
 constexpr int kKeyRow = 36;
 constexpr Box kHudLife{20, 15, 150, 45};
+constexpr Box kHudTime{420, 105, 560, 135};
+// The middle of the car at the start of level1, and its blue.
+constexpr Point kCar{320, 236};
+constexpr uint32_t kCarBlue = 0x2858D0;
 // The looks of a button away from its label and border.
 constexpr uint32_t kButtonNormal = 0x203060, kButtonHover = 0x3860B0;
 
@@ -244,10 +249,11 @@ TEST_F(SampleKeyboardTest, EscapeGoesBackOneScreenAndNeverEndsTheGame) {
     EXPECT_TRUE(HeardInOrder({"main,player_dead", "scores,record_score", "scores,delete_object", "menu,add_object"}));
 }
 
-// No HUD over the menus of a paused mission: the key screen opened from the menu over it looks as
-// it does over the title (the HUD's life, mines and kills are not drawn over its rows), the menu
-// shows no HUD either, and the HUD is back when the mission goes on.
-TEST_F(SampleKeyboardTest, NoHudShowsUnderTheMenusOfAPausedMission) {
+// The pause leaves in view what the player paused to study: beside its menu the HUD's life and
+// level time and the car in the middle. The key screen opened from that menu looks as it does over
+// the title (the HUD's life, mines and kills are not drawn over its rows), and the HUD is there
+// when the mission goes on.
+TEST_F(SampleKeyboardTest, ThePauseShowsTheHudAndTheCarAndTheKeyScreenOverItNoHud) {
     InputTimeline title;
     title.Press(10, "Tab").Press(14, "Down").Press(18, "Enter");
     ASSERT_EQ(Play(title, {{"keys over the title", 24}}, 30).exitCode, 0);
@@ -267,7 +273,10 @@ TEST_F(SampleKeyboardTest, NoHudShowsUnderTheMenusOfAPausedMission) {
         }
     }
     EXPECT_EQ(differing, 0) << "the key buttons (opaque) look the same over the title and over the mission";
-    EXPECT_LT(Whites(Picture("menu over the mission"), kHudLife), 5) << "no HUD beside the menu";
+    const SPImage paused = Picture("menu over the mission");
+    EXPECT_GT(Whites(paused, kHudLife), 20) << "the HUD's life beside the menu";
+    EXPECT_GT(Whites(paused, kHudTime), 20) << "the level time beside the menu";
+    EXPECT_TRUE(Near(Pixel(paused, kCar.x, kCar.y), kCarBlue)) << "the car in the middle";
     EXPECT_GT(Whites(Picture("going on"), kHudLife), 20) << "the HUD's life once the mission goes on";
 }
 

@@ -1,16 +1,16 @@
 -- The HUD in a level (Data\Interface\hud1024.int). "main" creates the screen and activates it
--- before the level starts; this script then draws it every frame while it is shown (not under the
--- pause menu): the car's life, weapons, mines, super weapon, the arrows to the check point and
--- the targets and the red mark at the edge a hit on the car came from (UpdateGameInterface), the
--- money ("score"), the mission's kills ("score2", which the level script sends as "kills"), the
--- game's score ("total", whenever it changes), the level time ("time") and the level's messages
--- ("message", shown for a few seconds).
+-- before the level starts; this script then draws it every frame while it is shown (beside the
+-- pause menu too, not under the key screen): the car's life, weapons, mines, super weapon, the
+-- arrows to the check point and the targets and the red mark at the edge a hit on the car came
+-- from (UpdateGameInterface), the money ("score"), the mission's kills ("score2", which the level
+-- script sends as "kills"), the game's score ("total", whenever it changes), the level time
+-- ("time") and the level's messages ("message", shown for a few seconds).
 -- The money is read with GetMoney when the screen is shown, since "change_money" reaches this
 -- script only while it runs (a purchase in the shop happens while the HUD is not shown); the
 -- level's "set_money" and every later "change_money" bring the new sum.
 
 local hud = nil
-local kills = 0  -- the mission's, shown again when "main" shows the HUD again (after a pause)
+local kills = 0  -- the mission's, shown again when "main" shows the HUD again (after the key screen)
 local messageTime = 0
 local shownScore = nil
 local kMessageSeconds = 4

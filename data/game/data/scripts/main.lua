@@ -18,14 +18,15 @@
 -- screen ("saves"): "game_loaded" goes on to the shop of the loaded game's mission,
 -- "saves_closed" back to where it was opened. The screens draw while this script shows them.
 --
--- Escape goes back and never ends the game: in a mission it pauses the game under the main menu
--- (the car takes no key meanwhile; "Play" or Escape goes on); in the shop it shows the menu in the
+-- Escape goes back and never ends the game: in a mission it pauses the game under the menu "pause"
+-- (the main menu's buttons in a column at the left, beside the car; the car takes no key
+-- meanwhile; "Play" or Escape goes on); in the shop it shows the menu in the
 -- shop's place ("Play" or Escape goes back to the shop); on the save and load screen and the
 -- score table it goes back as their Back does, on the end screen it goes on to the score table,
 -- on the title it opens the menu and over the title closes it. The key screen answers Escape
 -- itself (it may be the key being bound). The menu's "Quit" ends the game. While the mission is
--- paused its HUD is not shown, under the menu nor under the key screen. Each finished mission is
--- saved into the autosave slot, the thirteenth.
+-- paused its HUD stays shown beside the menu, and is hidden under the key screen, whose rows it
+-- would cross. Each finished mission is saved into the autosave slot, the thirteenth.
 --
 -- When the environment variable VX_LEVEL names a level, the game starts at once with the mission
 -- played on that level (the sample missions play "level1", "level2" and "level3") and the start
@@ -52,6 +53,7 @@ local kEndHoldSeconds = 2  -- the end screen stands this long before a key or a 
 local state = "title"  -- "title", "shop", "mission", "end", "scores" or "over" (the game is ending)
 local scene = nil      -- the title scene's objects while it is shown
 local menu = CreateInterface("menu", 0)
+local pauseMenu = CreateInterface("pause", 0)  -- the menu over a paused mission
 local menuShown = false  -- over the title, in the shop's place or over the paused mission
 local keys = CreateInterface("keys", 0)
 local keysShown = false
@@ -75,14 +77,22 @@ local function CloseScreen()
     screen = nil
 end
 
+-- The menu of the moment: the pause menu in a mission, else the main menu.
+local function MenuScreen()
+    if state == "mission" then
+        return pauseMenu
+    end
+    return menu
+end
+
 local function ShowMenu()
-    ActivateInterface(menu)
+    ActivateInterface(MenuScreen())
     menuShown = true
 end
 
 local function HideMenu()
     if menuShown then
-        DeactivateInterface(menu)
+        DeactivateInterface(MenuScreen())
         menuShown = false
     end
 end
@@ -152,18 +162,16 @@ local function StartMission(number, level)
     state = "mission"
 end
 
--- The menu over a mission: the game stands still under it.
+-- The menu over a mission: the game stands still under it, the HUD beside it.
 local function PauseMission()
     StopGlobalTimer()
     SendCommandByName("jeep", "pause", "")
-    DeactivateInterface(hud)  -- no HUD under the menus
     ShowMenu()
     paused = true
 end
 
 local function ResumeMission()
     HideMenu()
-    ActivateInterface(hud)
     paused = false
     SendCommandByName("jeep", "resume", "")
     StartGlobalTimer()
@@ -321,6 +329,8 @@ local function ReleaseAll()
     end
     DeactivateInterface(menu)
     Release(menu)
+    DeactivateInterface(pauseMenu)
+    Release(pauseMenu)
     DeactivateInterface(keys)
     Release(keys)
     Release(title)
@@ -382,10 +392,16 @@ local function HandleCommand(command, first, second)
         ResumeMission()
     elseif command == "show_keys" and menuShown then
         menuShown = false
+        if paused then
+            DeactivateInterface(hud)  -- its texts would cross the key screen's rows
+        end
         ActivateInterface(keys)
         keysShown = true
     elseif command == "keys_closed" and keysShown then
         keysShown = false
+        if paused then
+            ActivateInterface(hud)
+        end
         ShowMenu()
     elseif command == "shop_closed" and state == "shop" then
         ShopClosed()
@@ -437,7 +453,7 @@ while true do
     end
     HoldEnd()
     if menuShown then
-        UpdateInterface(menu)
+        UpdateInterface(MenuScreen())
     elseif keysShown then
         UpdateInterface(keys)
     elseif state == "title" and not savesShown then
