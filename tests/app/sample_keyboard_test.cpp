@@ -201,18 +201,19 @@ TEST_F(SampleKeyboardTest, TheSaveEndAndScoreScreensAreWorkedByTheArrowsAndEnter
 
 // Keys at the moment of death do not pass the end screen: fire (Space) held from before it and let
 // go after it, Escape twice and a click on the button in the second after it, Enter and Space
-// later in its first two seconds (40 passes) leave it standing as it came. Then its hint shows and
-// Enter goes on to the score table.
+// later in its first two seconds (40 passes) leave it standing as it came. Then its hint shows,
+// Escape still does nothing there, and Enter goes on to the score table.
 TEST_F(SampleKeyboardTest, KeysAtTheMomentOfDeathDoNotPassTheEndScreen) {
     InputTimeline input;
     input.Hold(10, "Space", 16).Press(22, "Esc").Press(26, "Esc").Click(28, kEndButton.x, kEndButton.y);
-    input.Press(36, "Enter").Press(44, "Space").Press(70, "Enter");
+    input.Press(36, "Enter").Press(44, "Space").Press(63, "Esc").Press(70, "Enter");
     Doom();
     const Shots shots{{"clicked", 34}, {"late in the hold", 56}, {"ready", 66}, {"after Enter", 78}};
     const apptest::ProgramResult result = Play(input, shots, 80, "level1");
     ASSERT_EQ(result.exitCode, 0) << result.errors;
 
-    EXPECT_TRUE(HeardInOrder({"main,player_dead", "gameover,button,scores", "main,key,13", "scores,record_score"}));
+    EXPECT_TRUE(HeardInOrder(
+        {"main,player_dead", "gameover,button,scores", "main,key,27", "main,key,13", "scores,record_score"}));
     ASSERT_FALSE(PictureBytes("clicked").empty());
     EXPECT_TRUE(PictureBytes("clicked") == PictureBytes("late in the hold"))
         << "the end screen stands through the keys and the click";
@@ -220,10 +221,10 @@ TEST_F(SampleKeyboardTest, KeysAtTheMomentOfDeathDoNotPassTheEndScreen) {
     EXPECT_TRUE(PictureBytes("ready") != PictureBytes("after Enter")) << "Enter goes on";
 }
 
-// Escape on every screen but a mission goes back one screen: from the title into the menu and
-// out, from the shop into the menu and back, from the save screen and the key screen back; from
-// the end screen (once it answers) on to the score table, and from there to the title, where it
-// opens the menu.
+// Escape on every screen but a mission and the end screen goes back one screen: from the title into
+// the menu and out, from the shop into the menu and back, from the save screen and the key screen
+// back; on the end screen it does nothing (Enter goes on), from the score table to the title,
+// where it opens the menu.
 // The game runs on to its last pass each time.
 TEST_F(SampleKeyboardTest, EscapeGoesBackOneScreenAndNeverEndsTheGame) {
     InputTimeline screens;
@@ -241,12 +242,13 @@ TEST_F(SampleKeyboardTest, EscapeGoesBackOneScreenAndNeverEndsTheGame) {
                               "shop,add_object"}));
 
     InputTimeline end;
-    end.Press(70, "Esc").Press(80, "Esc").Press(90, "Esc");
+    end.Press(70, "Esc").Press(74, "Enter").Press(80, "Esc").Press(90, "Esc");
     Doom();
     const apptest::ProgramResult second = Play(end, {{"last", 98}}, 100, "level1");
     ASSERT_EQ(second.exitCode, 0) << second.errors;
     EXPECT_TRUE(Taken("last")) << "the game ran on";
-    EXPECT_TRUE(HeardInOrder({"main,player_dead", "scores,record_score", "scores,delete_object", "menu,add_object"}));
+    EXPECT_TRUE(HeardInOrder({"main,player_dead", "main,key,27", "main,key,13", "scores,record_score",
+                              "scores,delete_object", "menu,add_object"}));
 }
 
 // The pause leaves in view what the player paused to study: beside its menu the HUD's life and

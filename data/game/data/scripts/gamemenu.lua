@@ -10,7 +10,7 @@
 -- level's "set_money" and every later "change_money" bring the new sum.
 
 local hud = nil
-local kills = 0  -- the mission's, shown again when "main" shows the HUD again (after the key screen)
+local kills = 0  -- the mission's, shown again when "main" shows the HUD after the key screen
 local messageTime = 0
 local shownScore = nil
 local kMessageSeconds = 4

@@ -7,26 +7,27 @@
 -- script "menu"); its "Keys" shows the key screen (keys1024.int, run by the script "keys") until
 -- its "Back", and its "Play" starts a new game: the start set-up and money, then the missions one
 -- after the other, each after the shop (the screen "shop", closed with "shop_closed"; opened for a
--- new game, a loaded one or the next mission, it shows its first weapon). A mission
--- is a level with its HUD (the script "gamemenu") and its rules (the level's script "level"): it
--- ends when "level" says "mission_complete" (money is paid for it and the shop opens for the next
--- one), "time_out", or when the car is destroyed ("player_dead"). The end screen (the screen
--- "gameover") then says how the game went and the score; it stands 2 s before anything passes it
--- (keys pressed as the car dies are not taken for an answer), then shows its hint, and its button
--- ("end_closed") opens the score table (the screen "scores", told "record_score" to enter the score), whose
--- "scores_closed" goes back to the title. S on the title or in the shop opens the save and load
--- screen ("saves"): "game_loaded" goes on to the shop of the loaded game's mission,
+-- new game, a loaded one or the next mission, it shows its first weapon). A mission is a level with
+-- its HUD (the script "gamemenu") and its rules (the level's script "level"): it ends when "level"
+-- says "mission_complete" (money is paid for it and the shop opens for the next one), "time_out",
+-- or when the car is destroyed ("player_dead"). The end screen (the screen "gameover") then says
+-- how the game went and the score; it stands 2 s before anything passes it (keys pressed as the car
+-- dies are not taken for an answer), then shows its hint, and its button ("end_closed", by Enter,
+-- Space or a click) opens the score table (the screen "scores", told "record_score" to enter the
+-- score), whose "scores_closed" goes back to the title. S on the title or in the shop opens the
+-- save and load screen ("saves"): "game_loaded" goes on to the shop of the loaded game's mission,
 -- "saves_closed" back to where it was opened. The screens draw while this script shows them.
 --
 -- Escape goes back and never ends the game: in a mission it pauses the game under the menu "pause"
--- (the main menu's buttons in a column at the left, beside the car; the car takes no key
--- meanwhile; "Play" or Escape goes on); in the shop it shows the menu in the
--- shop's place ("Play" or Escape goes back to the shop); on the save and load screen and the
--- score table it goes back as their Back does, on the end screen it goes on to the score table,
--- on the title it opens the menu and over the title closes it. The key screen answers Escape
--- itself (it may be the key being bound). The menu's "Quit" ends the game. While the mission is
--- paused its HUD stays shown beside the menu, and is hidden under the key screen, whose rows it
--- would cross. Each finished mission is saved into the autosave slot, the thirteenth.
+-- (the main menu's buttons in a column at the left, beside the car; the car takes no key meanwhile;
+-- "Play" or Escape goes on); in the shop it shows the menu in the shop's place ("Play" or Escape
+-- goes back to the shop); on the save and load screen and the score table it goes back as their
+-- Back does, on the title it opens the menu and over the title closes it. On the end screen it does
+-- nothing: held or pressed as the car dies (to pause), it would pass the screen unseen. The key
+-- screen answers Escape itself (it may be the key being bound). The menu's "Quit" ends the game.
+-- While the mission is paused its HUD stays shown beside the menu, and is hidden under the key
+-- screen, whose rows it would cross. Each finished mission is saved into the autosave slot, the
+-- thirteenth.
 --
 -- When the environment variable VX_LEVEL names a level, the game starts at once with the mission
 -- played on that level (the sample missions play "level1", "level2" and "level3") and the start
@@ -354,10 +355,6 @@ local function Escape()
         HideMenu()
     elseif state == "title" then
         ShowMenu()
-    elseif state == "end" then
-        if EndAnswers() then
-            ShowScores()
-        end
     elseif state == "scores" then
         BackToTitle()
     end
