@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kSignature[4] = {'V', 'X', 'I', 'N'};
 constexpr uint32_t kVersion = 3;
-// The version before the edges were queued: blocks, as now, of a run whose keys merged edges.
+// The version of runs whose keys merged edges: blocks, as now.
 constexpr uint32_t kMergedEdgesVersion = 2;
 // The first version: one block's fields after the seed, the pass count first, no block length.
 constexpr uint32_t kFirstVersion = 1;
@@ -321,7 +321,7 @@ bool DecodeFirstVersion(ByteReader& in, InputRecording& out, std::string& error)
 std::vector<uint8_t> EncodeRecordingStart(const InputRecording& recording) {
     std::vector<uint8_t> bytes(std::begin(kSignature), std::end(kSignature));
     ByteWriter out(bytes);
-    out.U32(recording.edges == EdgeRule::Queued ? kVersion : kMergedEdgesVersion);
+    out.U32(recording.edges == EdgeRule::Prompt ? kVersion : kMergedEdgesVersion);
     out.U32(recording.seed);
     return bytes;
 }
@@ -360,7 +360,7 @@ bool DecodeInputRecording(const uint8_t* data, size_t size, InputRecording& out,
         return false;
     }
     out = InputRecording{};
-    out.edges = version == kVersion ? EdgeRule::Queued : EdgeRule::Merged;
+    out.edges = version == kVersion ? EdgeRule::Prompt : EdgeRule::Merged;
     if (!in.U32(out.seed)) {
         error = "it ends inside its header";
         return false;

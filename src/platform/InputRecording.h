@@ -23,7 +23,7 @@ struct InputRecording {
     uint32_t passCount = 0;
     std::vector<float> frameTimes;
     std::vector<RecordedEvent> events;  // by pass, in the order they came
-    EdgeRule edges = EdgeRule::Queued;
+    EdgeRule edges = EdgeRule::Prompt;
 };
 
 // The longest frame a recording may hold, in seconds.

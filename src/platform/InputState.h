@@ -17,14 +17,15 @@ struct MouseState {
 
 // How a latch shows several edges of one key between two takes.
 enum class EdgeRule : uint8_t {
-    // Every state the key was in shows in a take of its own, in order: a press and release
-    // between two takes show as held in one take and released in the next; a second tap, or a
-    // press held on, follows in the takes after, each state lasting as many takes as it was held
-    // (one at least). The takes then run behind the key until it has stayed up for a take.
-    Queued,
-    // The latch of recordings made before the edges were queued (InputRecording.h): each edge
-    // since the last take shows at least once, but a state reached again before the take shows
-    // only once (two taps show as one press, a tap and a press held on as one long press).
+    // A take shows the key held while it is held, and when it was pressed since the last take: a
+    // press and release between two takes show as held in one take and released in the next, and
+    // a release shows in the take after it unless the key was pressed again before that take
+    // (then one take later). Several taps between two takes show as one press; the takes never
+    // run behind the key.
+    Prompt,
+    // The latch of recordings of versions 1 and 2 (InputRecording.h): each edge since the last
+    // take shows at least once, but a state reached again before the take shows only once (two
+    // taps show as one press, a release and a press again as one release).
     Merged,
 };
 
@@ -33,42 +34,21 @@ class KeyLatch {
 public:
     void Set(bool down) {
         (down ? pressed_ : released_) = true;
-        if (down == held_) return;   // a key's repeat, or a release while up
-        if (changed_) Queue(held_);  // the state it leaves began since the last take
         held_ = down;
-        changed_ = true;
     }
     // 0x80 when the take shows it held, else 0; the edges start again.
     uint8_t Take(EdgeRule rule) {
-        if (rule == EdgeRule::Queued) {
-            // A key that stayed up adds no take behind states still waiting: the takes catch up.
-            if (changed_ || held_ || count_ == 0) Queue(held_);
-            shown_ = (queued_ & 1u) != 0;
-            queued_ >>= 1;
-            --count_;
+        if (rule == EdgeRule::Prompt) {
+            shown_ = held_ || pressed_;
         } else {
             shown_ = shown_ ? held_ && !released_ : held_ || pressed_;
-            queued_ = 0;
-            count_ = 0;
         }
-        changed_ = pressed_ = released_ = false;
+        pressed_ = released_ = false;
         return shown_ ? 0x80 : 0;
     }
 
 private:
-    // The states waiting for a take, the oldest in the lowest bit. Past kMaxQueued a state is
-    // dropped (the key changed that often before the takes caught up).
-    static constexpr uint8_t kMaxQueued = 64;
-    void Queue(bool down) {
-        if (count_ == kMaxQueued) return;
-        queued_ |= uint64_t{down} << count_;
-        ++count_;
-    }
-
-    uint64_t queued_ = 0;
-    uint8_t count_ = 0;
     bool held_ = false;
-    bool changed_ = false;   // held_ changed since the last take
     bool shown_ = false;     // what the last take showed
     bool pressed_ = false;   // a press since the last take
     bool released_ = false;  // a release since the last take
@@ -87,7 +67,7 @@ public:
     void SetButton(int button, bool down) {
         if (button >= 0 && button < 3) buttons_[static_cast<size_t>(button)].Set(down);
     }
-    // How the takes show several edges between two takes (Queued unless a replay says so).
+    // How the takes show several edges between two takes (Prompt unless a replay says so).
     void SetEdgeRule(EdgeRule rule) { rule_ = rule; }
     // 256 entries, 0x80 for a key the take shows held (see KeyLatch).
     std::array<uint8_t, 256> TakeKeys() {
@@ -116,7 +96,7 @@ private:
     std::array<KeyLatch, 256> keys_{};
     std::array<KeyLatch, 3> buttons_{};
     MouseState mouse_;  // motion and wheel; the buttons live in their latches
-    EdgeRule rule_ = EdgeRule::Queued;
+    EdgeRule rule_ = EdgeRule::Prompt;
 };
 
 // The program's one input state, filled by the event pump.

@@ -32,7 +32,7 @@ void InputTape::StartReplay(InputRecording recording) {
 
 void InputTape::Stop() {
     mode_ = Mode::Off;
-    GetInputState().SetEdgeRule(EdgeRule::Queued);
+    GetInputState().SetEdgeRule(EdgeRule::Prompt);
     recording_ = InputRecording{};
     pass_ = 0;
     nextEvent_ = 0;
@@ -58,7 +58,7 @@ void InputTape::FlushRecording() {
 void InputTape::PumpPass() {
     if (mode_ == Mode::Replaying && pass_ >= recording_.passCount) {
         mode_ = Mode::Off;
-        GetInputState().SetEdgeRule(EdgeRule::Queued);  // the devices steer again
+        GetInputState().SetEdgeRule(EdgeRule::Prompt);  // the devices steer again
     }
     switch (mode_) {
         case Mode::Off: PumpEvents(); break;

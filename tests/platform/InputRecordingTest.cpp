@@ -65,10 +65,10 @@ TEST(InputRecording, EveryKindOfEventReadsBackAsWritten) {
     EXPECT_EQ(platform::EncodeInputRecording(read), bytes);
 }
 
-// The version says how the run's keys showed several edges between two takes: 3 queued them,
-// 2 (and 1) merged them.
+// The version says how the run's keys showed several edges between two takes: 3 by the prompt
+// rule, 2 (and 1) merged them.
 TEST(InputRecording, TheEdgeRuleReadsBackAsItsVersion) {
-    for (const auto& [edges, version] : {std::pair{platform::EdgeRule::Queued, 3u}, {platform::EdgeRule::Merged, 2u}}) {
+    for (const auto& [edges, version] : {std::pair{platform::EdgeRule::Prompt, 3u}, {platform::EdgeRule::Merged, 2u}}) {
         platform::InputRecording written = EveryKindOfEvent();
         written.edges = edges;
         const std::vector<uint8_t> bytes = platform::EncodeInputRecording(written);

@@ -169,44 +169,45 @@ TEST_F(InputTapeTest, ATapWithinOnePassShowsAsAPressThenAReleaseAndReplaysSo) {
     }
 }
 
-// Two taps of one key within a pass.
-void PushTwoTaps() {
-    for (int tap = 0; tap < 2; ++tap) {
-        testsupport::PushKey(0x10, true);
+// A held key let go and pressed again within a pass (on pass, then pass + 2 the release).
+void PushRegrip(int pass, int first) {
+    if (pass == first) testsupport::PushKey(0x10, true);
+    if (pass == first + 1) {
         testsupport::PushKey(0x10, false);
+        testsupport::PushKey(0x10, true);
     }
+    if (pass == first + 2) testsupport::PushKey(0x10, false);
 }
 
-// A run recorded before the edges were queued saw two taps in one pass as one press: its replay
-// merges them again. A new recording queues them, and so do the devices after a replay.
+// A run of an old recording saw a held key let go and pressed again within a pass as released in
+// that pass: its replay shows the release again. A new recording shows the key held, and so do
+// the devices after a replay.
 TEST_F(InputTapeTest, AReplayShowsSeveralEdgesInAPassByTheRuleOfItsRecording) {
-    const std::vector<Seen> recorded = RecordPasses(4, [](int pass) {
-        if (pass == 0) PushTwoTaps();
-    });
+    const std::vector<Seen> recorded = RecordPasses(4, [](int pass) { PushRegrip(pass, 0); });
     std::string shown;
     for (const Seen& seen : recorded) shown += seen.keys[0x10] == 0x80 ? '1' : '0';
-    EXPECT_EQ(shown, "1010");
+    EXPECT_EQ(shown, "1100");
 
     const platform::InputRecording recording = platform::GetInputTape().Recording();
-    EXPECT_EQ(recording.edges, platform::EdgeRule::Queued);
+    EXPECT_EQ(recording.edges, platform::EdgeRule::Prompt);
     InputTape& tape = platform::GetInputTape();
-    // Four passes of the recording played with the edge rule, then four of the devices (which tap
-    // twice in the first of them when tapTwice is set).
-    const auto replay = [&](platform::EdgeRule edges, bool tapTwice) {
+    // Four passes of the recording played with the edge rule, then four of the devices (which
+    // press the key, let go and press it again, then release it, when regrip is set).
+    const auto replay = [&](platform::EdgeRule edges, bool regrip) {
         platform::InputRecording played = recording;
         played.edges = edges;
         platform::GetInputState().Clear();
         tape.StartReplay(std::move(played));
         std::string replayed;
         for (int pass = 0; pass < 8; ++pass) {
-            if (pass == 4 && tapTwice) PushTwoTaps();
+            if (regrip) PushRegrip(pass, 4);
             tape.PumpPass();
             replayed += TakeWhatTheGameSees().keys[0x10] == 0x80 ? '1' : '0';
         }
         return replayed;
     };
-    EXPECT_EQ(replay(platform::EdgeRule::Queued, false), "10100000");
-    EXPECT_EQ(replay(platform::EdgeRule::Merged, true), "10001010") << "the devices' taps queue again";
+    EXPECT_EQ(replay(platform::EdgeRule::Prompt, false), "11000000");
+    EXPECT_EQ(replay(platform::EdgeRule::Merged, true), "10001100") << "the devices' key shows held again";
 }
 
 TEST_F(InputTapeTest, TheWindowCanBeClosedDuringAReplay) {

@@ -1,0 +1,67 @@
+// The player's car in mission 1 under recorded input, played by the real program on the sample
+// data: a throttle let go for a moment every other frame and then released stops driving as soon
+// as a plain hold does.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "InputTimeline.h"
+#include "ProgramRun.h"
+#include "StateFile.h"
+#include "WorkingFolder.h"
+
+namespace {
+
+using apptest::InputTimeline;
+
+class MissionInputTest : public ::testing::Test {
+protected:
+    void SetUp() override { apptest::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path()); }
+
+    // The play state after that many passes of mission 1 played with the input.
+    std::string Play(const InputTimeline& input, int passes) {
+        m_folder.Write("play.rec", input.Encode());
+        apptest::ProgramRun run;
+        run.folder = m_folder.Path();
+        run.timeLimit = std::chrono::minutes(3);
+        run.environment = {{"VX_REPLAY", "play.rec"},
+                           {"VX_LEVEL", "level1"},
+                           {"VX_FRAME_TIME", "0.05"},
+                           {"VX_SEED", "1"},
+                           {"VX_FRAMES", std::to_string(passes)},
+                           {"VX_STATE", "state.txt"},
+                           {"VX_LOG", "stderr"},
+                           {"VX_MEDIA_SILENT", "1"},
+                           {"SDL_VIDEODRIVER", "offscreen"}};
+        const apptest::ProgramResult result = apptest::RunProgram(run);
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        return apptest::ReadBytes(m_folder.Path() / "state.txt");
+    }
+
+    apptest::WorkingFolder m_folder;
+};
+
+float Distance(const PVector3& a, const PVector3& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Up held from pass 30 to 110, once plainly and once let go and pressed again within one pass every
+// other pass (a finger lifting for a moment): 50 passes after the release both cars stand where
+// the plain hold left the car.
+TEST_F(MissionInputTest, AReGrippedThrottleStopsDrivingWhenReleasedAsAPlainHoldDoes) {
+    constexpr uint32_t kFirst = 30, kLast = 110;
+    InputTimeline plain, regripped;
+    plain.Hold(kFirst, "Up", kLast - kFirst);
+    for (uint32_t pass = kFirst; pass < kLast; pass += 2) regripped.Hold(pass, "Up", 2);
+    PVector3 start, plainEnd, regrippedEnd;
+    ASSERT_TRUE(apptest::ReadCarPosition(Play(InputTimeline(), kFirst), start));
+    ASSERT_TRUE(apptest::ReadCarPosition(Play(plain, kLast + 50), plainEnd));
+    ASSERT_TRUE(apptest::ReadCarPosition(Play(regripped, kLast + 50), regrippedEnd));
+    EXPECT_GT(Distance(start, plainEnd), 10.0f) << "the plain hold drove the car";
+    EXPECT_LT(Distance(plainEnd, regrippedEnd), 0.5f) << "the re-gripped throttle drove on after the release";
+}
+
+}  // namespace
