@@ -62,11 +62,11 @@ bool IsUnderflow(const char* first, const char* last) {
     return std::all_of(first, point, [](char c) { return c == '0'; });
 }
 
-// A control a terminal would obey: C0, DEL and C1 as characters, and a stray byte 0x80..0x9F that
-// is no UTF-8 character (8-bit terminals take it for C1).
-bool IsControl(char32_t codePoint, unsigned char firstByte) {
-    if (codePoint == platform::kNoCodePoint) return firstByte >= 0x80 && firstByte <= 0x9F;
-    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+// What a terminal would not print as text: C0, DEL and C1 as characters, and any byte that is no
+// part of a UTF-8 character (an 8-bit terminal takes 0x80..0x9F for C1, and the rest shows as
+// garbage at best).
+bool IsNoPrintableText(char32_t codePoint) {
+    return codePoint == platform::kNoCodePoint || codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ std::string ShowControlBytes(const std::string& text) {
         const std::string_view from = rest;
         const char32_t codePoint = platform::TakeCodePoint(rest);
         const std::string_view character = from.substr(0, from.size() - rest.size());
-        if (!IsControl(codePoint, static_cast<unsigned char>(character[0]))) {
+        if (!IsNoPrintableText(codePoint)) {
             shown += character;
             continue;
         }

@@ -31,8 +31,9 @@ bool FiniteAtoF(const std::string& text, float& value);
 // The value as "%f" writes it in the "C" locale (six decimals), whatever the process locale: the
 // numbers of script commands go through it.
 std::string FloatText(float value);
-// The text with its controls written as "\xHH" byte by byte, so that printing a name read from a
-// file cannot steer the terminal: the bytes below 0x20 and 0x7F, the C1 controls in their UTF-8
-// form (c2 80 to c2 9f) and the bytes 0x80..0x9F that are no part of a UTF-8 character (C1 to an
-// 8-bit terminal). Every other byte stays as it is.
+// The text with every byte that is no printable text written as "\xHH", so that printing a name
+// read from a file cannot steer the terminal: the bytes below 0x20 and 0x7F, the C1 controls in
+// their UTF-8 form (c2 80 to c2 9f) and every byte of a sequence that is no UTF-8 character
+// (overlong, a surrogate, beyond U+10FFFF, cut short, or text in the game's code page); 0x9B alone
+// is CSI to an 8-bit terminal. The UTF-8 characters that print stay as they are.
 std::string ShowControlBytes(const std::string& text);

@@ -45,10 +45,10 @@ char32_t TakeCodePoint(std::string_view& text) {
         }
         codePoint = (codePoint << 6) | (next & 0x3F);
     }
-    text.remove_prefix(length);
     constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
     const bool valid =
         codePoint >= kSmallest[length] && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
+    text.remove_prefix(valid ? length : 1);
     return valid ? codePoint : kNoCodePoint;
 }
 

@@ -15,7 +15,8 @@ std::optional<unsigned char> ToGameCodePage(char32_t codePoint);
 inline constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
 
 // Decodes the code point at the front of UTF-8 text and removes its bytes; kNoCodePoint for a
-// malformed, overlong or surrogate sequence (then only its first byte is removed).
+// malformed, overlong, surrogate or beyond-U+10FFFF sequence, of which only the first byte is
+// removed (each byte of it then comes out as kNoCodePoint in turn).
 char32_t TakeCodePoint(std::string_view& text);
 
 // Converts UTF-8 text to the game's code page. Characters the code page lacks, control

@@ -79,8 +79,9 @@ TEST(TextHelpers, FloatTextWritesWhatPercentFWritesInTheCLocale) {
 }
 
 // Whatever a name read from a file holds, what a tool prints of it steers no terminal: the C0 and
-// C1 controls (C1 as UTF-8 or as a stray byte, which 8-bit terminals obey) come out as "\xHH";
-// every other character stays as it is, UTF-8 or the game's code page.
+// C1 controls (C1 as UTF-8 or as a stray byte, which 8-bit terminals obey) and every byte of a
+// sequence that is no UTF-8 character (overlong, a surrogate, beyond U+10FFFF, cut short, the
+// game's code page) come out as "\xHH"; every UTF-8 character that prints stays as it is.
 TEST(TextHelpers, ShowControlBytesEscapesEveryControlAndKeepsTheRest) {
     struct Case {
         std::string in, out;
@@ -94,10 +95,15 @@ TEST(TextHelpers, ShowControlBytesEscapesEveryControlAndKeepsTheRest) {
         {"\xc2\x80|\xc2\x9f|\xc2\xa0", "\\xc2\\x80|\\xc2\\x9f|\xc2\xa0"},  // C1 bounds; U+00A0 prints
         {"\x9b"
          "2J\x80",
-         "\\x9b2J\\x80"},                                          // stray C1 bytes
-        {"\xd0\x9b\xd1\x8e\xc3\xa9", "\xd0\x9b\xd1\x8e\xc3\xa9"},  // UTF-8 letters with 0x80..0x9F inside
-        {"\xcb\xe8\xe7\xe0 \xa8", "\xcb\xe8\xe7\xe0 \xa8"},        // the game's code page
-        {"\xc2", "\xc2"},
+         "\\x9b2J\\x80"},                                                                          // stray C1 bytes
+        {"\xd0\x9b\xd1\x8e\xc3\xa9\xf0\x9f\x9a\x97", "\xd0\x9b\xd1\x8e\xc3\xa9\xf0\x9f\x9a\x97"},  // letters, a car
+        {"\xc1\x9b|", "\\xc1\\x9b|"},                             // CSI written overlong in two bytes
+        {"\xe0\x80\x9b|", "\\xe0\\x80\\x9b|"},                    // ... in three
+        {"\xed\xa0\x9b|", "\\xed\\xa0\\x9b|"},                    // a surrogate's lead bytes
+        {"\xf4\x90\x80\x9b|", "\\xf4\\x90\\x80\\x9b|"},           // beyond U+10FFFF
+        {"\xff\xfe = 1", "\\xff\\xfe = 1"},                       // a byte-order mark of UTF-16
+        {"\xcb\xe8\xe7\xe0 \xa8", "\\xcb\\xe8\\xe7\\xe0 \\xa8"},  // the game's code page is no UTF-8
+        {"\xc2", "\\xc2"},
     };
     for (const Case& c : cases) EXPECT_EQ(ShowControlBytes(c.in), c.out) << c.out;
 }
