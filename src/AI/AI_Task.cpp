@@ -88,7 +88,7 @@ int32_t AI_Task::LiveCount(const std::string& kind) const {
 bool AI_Task::AddEnemy(const std::string& kind, float x, float y) {
     const AI_Entity* prototype = FindPrototype(kind);
     if (!prototype) {
-        GetLog()->Print(0, "AddEnemy: no enemy kind \"%s\" in %s\n", kind.c_str(), kTypesPath);
+        GetLog()->Warn("AddEnemy: no enemy kind \"%s\" in %s\n", kind.c_str(), kTypesPath);
         return false;
     }
     const TPtr<AI_Entity> enemy = prototype->Spawn(x, y);

@@ -78,8 +78,8 @@ void AI_Entity::ApplyType(const CPEnemyType& kind) {
 
 TPtr<AI_Entity> AI_Entity::Spawn(float x, float y) const {
     if (!model) {
-        GetLog()->Print(0, "AddEnemy: the enemy kind \"%s\" has no model (its mission does not name it)\n",
-                        kindName.c_str());
+        GetLog()->Warn("AddEnemy: the enemy kind \"%s\" has no model (its mission does not name it)\n",
+                       kindName.c_str());
         return nullptr;
     }
     TPtr<AI_Entity> enemy(new AI_Entity(kindName, position, forward));

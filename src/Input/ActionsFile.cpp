@@ -71,14 +71,14 @@ std::vector<SNActionLine> ReadActionLines(const char* text, int32_t size, const 
         const char* file = fileName.c_str();
         if (line.find(';') == std::string::npos || binding.action.empty()) {
             damaged = true;
-            GetLog()->Print(0, "%s, line %d left out: no action name (action;label;key name)\n", file,
-                            reader.GetLineNumber());
+            GetLog()->Warn("%s, line %d left out: no action name (action;label;key name)\n", file,
+                           reader.GetLineNumber());
             continue;
         }
         const std::string fault = KeyFault(binding);
         if (!fault.empty()) {
             damaged = true;
-            GetLog()->Print(0, "%s, line %d: %s\n", file, reader.GetLineNumber(), fault.c_str());
+            GetLog()->Warn("%s, line %d: %s\n", file, reader.GetLineNumber(), fault.c_str());
             binding.keyName = kNoKeyName;
         }
         lines.push_back(std::move(binding));

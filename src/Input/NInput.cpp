@@ -100,12 +100,12 @@ void CNInput::RestoreBuiltInKeys(const std::string& path) {
         const auto bound = m_actions.find(builtIn.action);
         if (bound != m_actions.end() && HasUsableKey(bound->second)) continue;
         if (const std::string* holder = FindActionOnKey(builtIn.keyName.c_str())) {
-            GetLog()->Print(0, "%s: %s keeps no key: its built-in key %s is %s's\n", path.c_str(),
-                            builtIn.action.c_str(), builtIn.keyName.c_str(), ShowControlBytes(*holder).c_str());
+            GetLog()->Warn("%s: %s keeps no key: its built-in key %s is %s's\n", path.c_str(), builtIn.action.c_str(),
+                           builtIn.keyName.c_str(), ShowControlBytes(*holder).c_str());
             continue;
         }
-        GetLog()->Print(0, "%s: %s takes its built-in key %s\n", path.c_str(), builtIn.action.c_str(),
-                        builtIn.keyName.c_str());
+        GetLog()->Warn("%s: %s takes its built-in key %s\n", path.c_str(), builtIn.action.c_str(),
+                       builtIn.keyName.c_str());
         if (bound == m_actions.end()) {
             Bind(builtIn);
         } else {

@@ -27,8 +27,8 @@ void SplitKeyValue(const std::string& line, std::string& key, std::string& value
 void ReadWholeObjectNumber(const SPObjectDescription& description, const std::string& key, const std::string& value,
                            float& number) {
     if (FiniteAtoF(value, number)) return;
-    GetLog()->Print(0, "%s: \"%s = %s\" left out: not a finite number\n", description.path.c_str(), key.c_str(),
-                    value.c_str());
+    GetLog()->Warn("%s: \"%s = %s\" left out: not a finite number\n", description.path.c_str(), key.c_str(),
+                   value.c_str());
 }
 
 void AddLine(SPObjectDescription& description, PropertyMap* section, const std::string& line) {

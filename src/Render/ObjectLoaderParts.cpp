@@ -48,8 +48,8 @@ std::string ValueOf(const PropertyMap& properties, const char* key) {
 bool Usable(const CPFieldNumbers& numbers, const SPObjectDescription& description, const char* key,
             const std::string& name) {
     if (numbers.AllFinite()) return true;
-    GetLog()->Print(0, "%s: the %s \"%s\" left out: a number of it is not finite\n", description.path.c_str(), key,
-                    name.c_str());
+    GetLog()->Warn("%s: the %s \"%s\" left out: a number of it is not finite\n", description.path.c_str(), key,
+                   name.c_str());
     return false;
 }
 

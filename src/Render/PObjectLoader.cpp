@@ -22,7 +22,7 @@ constexpr size_t kKeySize = 13 * 4;
 // Reads a whole file; false (and a line in the log) when it cannot be read.
 bool ReadWholeFile(const std::string& path, CPFile& file) {
     if (file.Load() == S_OK) return true;
-    GetLog()->Print(0, "%s cannot be read\n", path.c_str());
+    GetLog()->Warn("%s cannot be read\n", path.c_str());
     return false;
 }
 
@@ -33,7 +33,7 @@ bool ReadMeshes(const std::string& meshName, bool physics, modelfile::SPMeshFile
     std::string error;
     if (modelfile::ReadMeshFile(file.GetData(), static_cast<size_t>(file.GetSize()), physics, meshes, error))
         return true;
-    GetLog()->Print(0, "The mesh file %s cannot be read: %s\n", path.c_str(), error.c_str());
+    GetLog()->Warn("The mesh file %s cannot be read: %s\n", path.c_str(), error.c_str());
     return false;
 }
 
@@ -43,7 +43,7 @@ bool ReadAnimation(const std::string& fileName, modelfile::SPAnimatedFile& anima
     if (!ReadWholeFile(path, file)) return false;
     std::string error;
     if (modelfile::ReadAnimatedFile(file.GetData(), static_cast<size_t>(file.GetSize()), animation, error)) return true;
-    GetLog()->Print(0, "The animation file %s cannot be read: %s\n", path.c_str(), error.c_str());
+    GetLog()->Warn("The animation file %s cannot be read: %s\n", path.c_str(), error.c_str());
     return false;
 }
 
@@ -70,10 +70,10 @@ TPtr<CPGameObject> CPObjectLoader::LoadObject(const std::string& name, int32_t l
     if (file.Load() != S_OK) {
         std::string lowerName = name;
         if (StrToLower(lowerName) == kFallback) {
-            GetLog()->Print(0, "The object description %s cannot be read and nothing stands in for it\n", path.c_str());
+            GetLog()->Warn("The object description %s cannot be read and nothing stands in for it\n", path.c_str());
             return nullptr;
         }
-        GetLog()->Print(0, "The object description %s cannot be read; %s stands in for it\n", path.c_str(), kFallback);
+        GetLog()->Warn("The object description %s cannot be read; %s stands in for it\n", path.c_str(), kFallback);
         return LoadObject(kFallback, layerBase);
     }
     const SPObjectDescription description = ParseObjectDescription(reinterpret_cast<const char*>(file.GetData()),
@@ -148,12 +148,12 @@ void CPObjectLoader::LoadPartAnimations(const std::string& fileName, PartAnimati
         std::vector<PMatrix> keys;
         std::vector<float> durations;
         if (!ReadPartKeys(reader, keys, durations)) {
-            GetLog()->Print(0, "The part-animation file %s cannot be read: it ends early\n", path.c_str());
+            GetLog()->Warn("The part-animation file %s cannot be read: it ends early\n", path.c_str());
             return;
         }
         if (keys.size() < CPPartAnimation::kMinKeys) {
-            GetLog()->Print(0, "The part %s of %s is left out: it has %d keys, a part needs %d\n", name.c_str(),
-                            path.c_str(), static_cast<int>(keys.size()), static_cast<int>(CPPartAnimation::kMinKeys));
+            GetLog()->Warn("The part %s of %s is left out: it has %d keys, a part needs %d\n", name.c_str(),
+                           path.c_str(), static_cast<int>(keys.size()), static_cast<int>(CPPartAnimation::kMinKeys));
             continue;
         }
         TPtr<CPPartAnimation> animation(new CPPartAnimation);

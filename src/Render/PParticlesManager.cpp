@@ -15,7 +15,7 @@ namespace {
 
 // line names the line: a quoted name, or "of flame 3".
 void ReportNumbersNotFinite(const char* path, const std::string& line, const char* outcome) {
-    GetLog()->Print(0, "%s: the line %s has numbers that are not finite: %s\n", path, line.c_str(), outcome);
+    GetLog()->Warn("%s: the line %s has numbers that are not finite: %s\n", path, line.c_str(), outcome);
 }
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }

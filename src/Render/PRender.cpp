@@ -559,7 +559,7 @@ SPMeshBuffers* CPRender::GetMeshBuffers(const std::string& name, const SPVertex*
 
     if (!m_device || !vertices || !indices || vertexCount <= 0 || vertexCount > kMaxMeshVertices || indexCount <= 0 ||
         !IndicesWithin(indices, indexCount, 0, vertexCount)) {
-        GetLog()->Print(0, "The mesh %s is refused: %d vertices, %d indices\n", name.c_str(), vertexCount, indexCount);
+        GetLog()->Warn("The mesh %s is refused: %d vertices, %d indices\n", name.c_str(), vertexCount, indexCount);
         return nullptr;
     }
     auto mesh = std::make_unique<SPMeshBuffers>();

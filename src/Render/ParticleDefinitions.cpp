@@ -83,7 +83,7 @@ bool ReadDefinitionLines(const std::string& path, std::vector<std::string>& line
     lines.clear();
     CPFile file(path);
     if (file.Load() != S_OK) {
-        GetLog()->Print(0, "%s cannot be read: no definitions from it\n", path.c_str());
+        GetLog()->Warn("%s cannot be read: no definitions from it\n", path.c_str());
         return false;
     }
     CPTextReader reader(file.GetData(), file.GetSize());

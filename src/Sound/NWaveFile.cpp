@@ -71,7 +71,7 @@ int32_t CNWaveFile::OpenMemory(std::vector<uint8_t> bytes, const std::string& na
 int32_t CNWaveFile::Refuse(const std::string& name, const std::string& reason) {
     Close();
     m_error = reason;
-    GetLog()->Print(0, "Sound file %s refused: %s\n", name.c_str(), reason.c_str());
+    GetLog()->Warn("Sound file %s refused: %s\n", name.c_str(), reason.c_str());
     return E_FAIL;
 }
 

@@ -16,7 +16,7 @@ constexpr float kMaxFadeStep = 0.1f;
 const std::string kFolder = "Data\\Music\\";
 
 void ReportUnplayable(const std::string& name, const std::string& reason) {
-    GetLog()->Print(0, "Music %s cannot be played: %s\n", (kFolder + name).c_str(), reason.c_str());
+    GetLog()->Warn("Music %s cannot be played: %s\n", (kFolder + name).c_str(), reason.c_str());
 }
 
 }  // namespace

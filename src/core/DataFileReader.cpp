@@ -73,11 +73,11 @@ void FieldCursor::Float(float& value) {
 }
 
 void ReportRefusedLine(const std::string& path, int32_t lineNumber, const std::string& why) {
-    GetLog()->Print(0, "Data file %s, line %d left out: %s\n", path.c_str(), lineNumber, why.c_str());
+    GetLog()->Warn("Data file %s, line %d left out: %s\n", path.c_str(), lineNumber, why.c_str());
 }
 
 void ReportRefusedFile(const std::string& path, const std::string& error) {
-    GetLog()->Print(0, "Data file %s refused, its defaults stand: %s\n", path.c_str(), error.c_str());
+    GetLog()->Warn("Data file %s refused, its defaults stand: %s\n", path.c_str(), error.c_str());
 }
 
 bool ReadDataFile(const std::string& path, bool scrambled, std::vector<uint8_t>& bytes) {

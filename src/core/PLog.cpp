@@ -6,6 +6,22 @@
 #include <cstring>
 #include <string>
 
+#include "core/TextHelpers.h"
+
+namespace {
+
+// The text as ShowControlBytes shows it, its line ends and tabs kept.
+std::string ShownOnTerminal(const std::string& text) {
+    std::string shown;
+    size_t start = 0;
+    for (size_t end; (end = text.find_first_of("\n\t", start)) != std::string::npos; start = end + 1) {
+        shown += ShowControlBytes(text.substr(start, end - start)) + text[end];
+    }
+    return shown + ShowControlBytes(text.substr(start));
+}
+
+}  // namespace
+
 CPLog::CPLog() {
     const char* sink = std::getenv("VX_LOG");
     m_toStderr = sink != nullptr && std::strcmp(sink, "stderr") == 0;
@@ -13,6 +29,13 @@ CPLog::CPLog() {
 
 void CPLog::Print(int32_t, const char* format, ...) {
     if (!m_toStderr) return;
+    va_list arguments;
+    va_start(arguments, format);
+    Write(format, arguments);
+    va_end(arguments);
+}
+
+void CPLog::Warn(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     Write(format, arguments);
@@ -37,7 +60,7 @@ void CPLog::Write(const char* format, va_list arguments) {
 
     // Some reports carry no line end of their own; keep one report per line.
     if (text.empty() || text.back() != '\n') text += '\n';
-    std::fputs(text.c_str(), stderr);
+    std::fputs(ShownOnTerminal(text).c_str(), stderr);
     std::fflush(stderr);
 }
 

@@ -39,7 +39,7 @@ constexpr int32_t kCarClass = 2;
 constexpr int32_t kBarrierClass = 3;
 
 void Log(const std::string& levelName, const std::string& what) {
-    GetLog()->Print(0, "Level %s: %s\n", levelName.c_str(), what.c_str());
+    GetLog()->Warn("Level %s: %s\n", levelName.c_str(), what.c_str());
 }
 
 // Reads and checks the whole level file; false with a log line when it cannot be read.
@@ -52,7 +52,7 @@ bool ReadLevel(const std::string& levelName, SPLevelFile& file) {
     } else if (ReadLevelFile(bytes.data(), bytes.size(), file, error)) {
         return true;
     }
-    GetLog()->Print(0, "Level file %s not loaded: %s\n", path.c_str(), error.c_str());
+    GetLog()->Warn("Level file %s not loaded: %s\n", path.c_str(), error.c_str());
     return false;
 }
 
@@ -97,8 +97,8 @@ PQuaternion RecordRotation(const SPLevelRecord& record) {
     const PQuaternion& q = record.rotation;
     const bool finite = std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
     if (finite && QuaternionLengthSq(q) >= 1e-12f) return q;
-    GetLog()->Print(0, "Level object \"%s\": its rotation (%g %g %g %g) is no rotation; it stands unturned\n",
-                    record.name.c_str(), q.x, q.y, q.z, q.w);
+    GetLog()->Warn("Level object \"%s\": its rotation (%g %g %g %g) is no rotation; it stands unturned\n",
+                   record.name.c_str(), q.x, q.y, q.z, q.w);
     return QuaternionIdentity();
 }
 
@@ -226,7 +226,7 @@ void LevelScene::PlaceRecords(const SPLevelFile& file, LevelStages& stages, Obje
 void LevelScene::PlaceModel(const SPLevelRecord& record, const SPLevelRecordName& name, LevelStages& stages,
                             Objects& statics, Objects& dynamics) {
     if (!name.error.empty()) {
-        GetLog()->Print(0, "Level object %s is in no list: %s\n", record.name.c_str(), name.error.c_str());
+        GetLog()->Warn("Level object %s is in no list: %s\n", record.name.c_str(), name.error.c_str());
     }
     const TPtr<CPGameObject> object = LoadModel(name.model + ".rdf", kModelLayer);
     if (!object) return;
@@ -370,7 +370,7 @@ void LevelScene::AddTerrainTiles(const std::string& levelName, int32_t columns, 
 void LevelScene::CreateCar(const PVector3& start, const PQuaternion& rotation) {
     const TPtr<CPGameObject> jeep = LoadModel("jeep.rdf", kModelLayer);
     if (!jeep) {
-        GetLog()->Print(0, "Level: jeep.rdf cannot be loaded; the level has no car\n");
+        GetLog()->Warn("Level: jeep.rdf cannot be loaded; the level has no car\n");
         return;
     }
     TPtr<CPPlayerCar> car(new CPPlayerCar());

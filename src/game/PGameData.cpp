@@ -104,24 +104,24 @@ void CPGameData::LoadScores() {
     // The player's scores are never written over: the next SaveScores starts a new file, or when
     // the file stays in its place, no score of this run is stored.
     const std::string aside = KeepAside(kScoresPath, &m_scoresNotStored);
-    if (!aside.empty()) GetLog()->Print(0, "The refused %s is kept as %s\n", kScoresPath, aside.c_str());
+    if (!aside.empty()) GetLog()->Warn("The refused %s is kept as %s\n", kScoresPath, aside.c_str());
     if (!m_scoresNotStored.empty()) {
-        GetLog()->Print(0, "The refused %s cannot be kept aside (%s): the scores of this run are not stored\n",
-                        kScoresPath, m_scoresNotStored.c_str());
+        GetLog()->Warn("The refused %s cannot be kept aside (%s): the scores of this run are not stored\n", kScoresPath,
+                       m_scoresNotStored.c_str());
     }
 }
 
 bool CPGameData::SaveScores() const {
     if (!m_scoresNotStored.empty()) {
-        GetLog()->Print(0, "The score table is not stored: the refused %s stays in its place (%s)\n", kScoresPath,
-                        m_scoresNotStored.c_str());
+        GetLog()->Warn("The score table is not stored: the refused %s stays in its place (%s)\n", kScoresPath,
+                       m_scoresNotStored.c_str());
         return false;
     }
     CPFileWriter writer(kScoresPath, true);
     const std::vector<uint8_t> bytes = ScoreTableBytes(scoreTable);
     writer.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     if (writer.Save() == S_OK) return true;
-    GetLog()->Print(0, "Cannot write the score table to %s\n", kScoresPath);
+    GetLog()->Warn("Cannot write the score table to %s\n", kScoresPath);
     return false;
 }
 

@@ -64,7 +64,7 @@ bool CPGameData::SaveGame(const std::string& name) {
     CPFileWriter writer(SavePath(name), true);
     writer.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     if (writer.Save() == S_OK) return true;
-    GetLog()->Print(0, "Cannot write the save %s\n", SavePath(name).c_str());
+    GetLog()->Warn("Cannot write the save %s\n", SavePath(name).c_str());
     return false;
 }
 

@@ -24,7 +24,7 @@ constexpr int32_t kMarkerLayerBase = 200;
 // The named child of the model, or null (logged) when the model or the child is missing.
 TPtr<CPGameObject> Marker(const TPtr<CPGameObject>& model, const char* modelName, const char* child) {
     TPtr<CPGameObject> marker = model ? model->GetChild(child) : nullptr;
-    if (!marker) GetLog()->Print(0, "Minimap: %s has no \"%s\"; that marker is left out\n", modelName, child);
+    if (!marker) GetLog()->Warn("Minimap: %s has no \"%s\"; that marker is left out\n", modelName, child);
     return marker;
 }
 

@@ -67,8 +67,8 @@ bool ReadSource(const std::string& line, const std::unordered_map<std::string, P
     if (point != spawnPoints.end()) {
         source.position = point->second;
     } else {
-        GetLog()->Print(0, "Mission %s: the level has no spawn point \"%s\"; its source stands at the origin\n",
-                        path.c_str(), pointName.c_str());
+        GetLog()->Warn("Mission %s: the level has no spawn point \"%s\"; its source stands at the origin\n",
+                       path.c_str(), pointName.c_str());
     }
     source.flag = flag != "0";
     source.enemyBands = ReadBands(enemies, mission.enemyKinds, true);

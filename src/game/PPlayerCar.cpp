@@ -89,7 +89,7 @@ bool CPPlayerCar::ApplyLoadout() {
             hasMineLayer = true;
             mineFill = 0.1f;
         } else {
-            GetLog()->Print(0, "The car's mine %s has no record; no mine layer\n", setup.mine.c_str());
+            GetLog()->Warn("The car's mine %s has no record; no mine layer\n", setup.mine.c_str());
         }
     }
     health = maxHealth = kBaseHealth;
@@ -97,7 +97,7 @@ bool CPPlayerCar::ApplyLoadout() {
         if (const SPArmorInfo* info = data->FindArmorInfo(setup.armor)) {
             health = maxHealth = info->value;
         } else {
-            GetLog()->Print(0, "The car's armour %s has no record; it is left off\n", setup.armor.c_str());
+            GetLog()->Warn("The car's armour %s has no record; it is left off\n", setup.armor.c_str());
         }
     }
     if (!setup.bumper.empty()) ShowBumper(setup.bumper);
@@ -105,7 +105,7 @@ bool CPPlayerCar::ApplyLoadout() {
         if (const SPEngineInfo* info = data->FindEngineInfo(setup.engine)) {
             engineInfo = *info;
         } else {
-            GetLog()->Print(0, "The car's engine %s has no record; it neither heats nor cools\n", setup.engine.c_str());
+            GetLog()->Warn("The car's engine %s has no record; it neither heats nor cools\n", setup.engine.c_str());
         }
     }
     if (setup.superWeaponCount < 1) setup.superWeaponCount = 3;
@@ -150,7 +150,7 @@ void CPPlayerCar::ApplyEquipment(const std::string& name) {
     if (!effect) return;
     const SPEquipmentInfo* info = GetGameData()->FindEquipmentInfo(name);
     if (!info) {
-        GetLog()->Print(0, "The car's equipment %s has no record; it is left off\n", name.c_str());
+        GetLog()->Warn("The car's equipment %s has no record; it is left off\n", name.c_str());
         return;
     }
     *effect = info->value;

@@ -191,8 +191,7 @@ void CPPlayerCar::MountWeapons() {
         weaponModel = FindChild(model);
         if (weaponModel) weaponModel->SetVisible(true);
         const CPWeaponInfo* info = data->FindWeaponInfo(currentWeaponName);
-        if (!info)
-            GetLog()->Print(0, "The car's weapon %s has no record; it does not fire\n", currentWeaponName.c_str());
+        if (!info) GetLog()->Warn("The car's weapon %s has no record; it does not fire\n", currentWeaponName.c_str());
         weaponInfo = info ? *info : CPWeaponInfo{};
         FindFlashes(model);
         weaponKind = kind ? kind->kind : kFiresNothing;

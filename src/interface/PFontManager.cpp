@@ -46,7 +46,7 @@ bool CPFontManager::Load() {
     const std::string listName = std::string(kFontFolder) + "fonts.dat";
     CPFile list(listName);
     if (list.Load() < 0) {
-        GetLog()->Print(0, "Fonts: cannot read %s; no text will show", listName.c_str());
+        GetLog()->Warn("Fonts: cannot read %s; no text will show", listName.c_str());
         return false;
     }
     CPMaterialManager* materials = GetMaterialManager();
@@ -54,16 +54,15 @@ bool CPFontManager::Load() {
         const std::string metricsName = kFontFolder + entry.name + ".fnt";
         CPFile metrics(metricsName);
         if (metrics.Load() < 0) {
-            GetLog()->Print(0, "Fonts: cannot read %s; the font %s is left out", metricsName.c_str(),
-                            entry.name.c_str());
+            GetLog()->Warn("Fonts: cannot read %s; the font %s is left out", metricsName.c_str(), entry.name.c_str());
             continue;
         }
         TPtr<SPFont> font(new SPFont);
         font->scale = entry.scale;
         font->spacing = entry.spacing;
         if (!ParseFontMetrics(metrics.GetData(), metrics.GetSize(), entry.scale, entry.spacing, font->glyphs)) {
-            GetLog()->Print(0, "Fonts: %s is no font's metrics; the font %s is left out", metricsName.c_str(),
-                            entry.name.c_str());
+            GetLog()->Warn("Fonts: %s is no font's metrics; the font %s is left out", metricsName.c_str(),
+                           entry.name.c_str());
             continue;
         }
         if (materials) {
@@ -107,7 +106,7 @@ TPtr<CPRenderObject> CPFontManager::MakeText(CPGameObject* object, float x, floa
     indices.clear();
     const SPFont* font = FindFont(fontName);
     if (!font && m_missingFonts.insert(fontName).second) {
-        GetLog()->Print(0, "Fonts: no font %s is loaded; its texts show nothing", fontName.c_str());
+        GetLog()->Warn("Fonts: no font %s is loaded; its texts show nothing", fontName.c_str());
     }
     if (font) {
         mesh->SetMaterial(font->material);

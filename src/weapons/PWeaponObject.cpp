@@ -86,7 +86,7 @@ bool CPWeaponObject::LoadPhysicalModel(const std::string& description) {
 }
 
 bool CPWeaponObject::RefuseDefinition(const std::string& why) const {
-    GetLog()->Print(0, "weapons.dat: %s: %s\n", GetName().c_str(), why.c_str());
+    GetLog()->Warn("weapons.dat: %s: %s\n", GetName().c_str(), why.c_str());
     return false;
 }
 

@@ -162,7 +162,7 @@ void CPWeaponsSystem::PlayExplosionSound(const char* name) {
 bool CPWeaponsSystem::Start() {
     CPFile file("Data\\weapons.dat");
     if (file.Load() != 0) {
-        GetLog()->Print(0, "weapons: cannot read Data\\weapons.dat\n");
+        GetLog()->Warn("weapons: cannot read Data\\weapons.dat\n");
         return false;
     }
     LoadDefinitions(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
@@ -175,7 +175,7 @@ void CPWeaponsSystem::LoadDefinitions(const char* text, int32_t size) {
     SPWeaponLine definition;
     while (reader.ReadLine(line)) {
         if (!SplitWeaponLine(line, definition)) {
-            GetLog()->Print(0, "weapons.dat: \"%s\" has no type key, skipped\n", line.c_str());
+            GetLog()->Warn("weapons.dat: \"%s\" has no type key, skipped\n", line.c_str());
             continue;
         }
         TPtr<CPWeaponObject> prototype = CreateObject(definition.name, definition.key, definition.fields);
@@ -188,17 +188,17 @@ TPtr<CPWeaponObject> CPWeaponsSystem::CreateObject(const std::string& name, cons
                                                    const WeaponFields& fields) {
     const int minimum = MinimumFieldCount(key);
     if (minimum < 0) {
-        GetLog()->Print(0, "weapons.dat: %s: unknown type key \"%s\", skipped\n", name.c_str(), key.c_str());
+        GetLog()->Warn("weapons.dat: %s: unknown type key \"%s\", skipped\n", name.c_str(), key.c_str());
         return nullptr;
     }
     if (static_cast<int>(fields.size()) < minimum) {
-        GetLog()->Print(0, "weapons.dat: %s: %s needs %d fields, has %d; skipped\n", name.c_str(), key.c_str(), minimum,
-                        static_cast<int>(fields.size()));
+        GetLog()->Warn("weapons.dat: %s: %s needs %d fields, has %d; skipped\n", name.c_str(), key.c_str(), minimum,
+                       static_cast<int>(fields.size()));
         return nullptr;
     }
     TPtr<CPWeaponObject> object = Construct(m_families, name, key);
     if (!object->SetParams(fields)) {
-        GetLog()->Print(0, "weapons.dat: %s: refused, see above\n", name.c_str());
+        GetLog()->Warn("weapons.dat: %s: refused, see above\n", name.c_str());
         return nullptr;
     }
     return object;
@@ -212,7 +212,7 @@ void CPWeaponsSystem::RemoveFollowUpCycles() {
         if (!pool.empty() && LeadsBackTo(name, name, visited)) cyclic.push_back(name);
     }
     for (const std::string& name : cyclic) {
-        GetLog()->Print(0, "weapons.dat: %s: its follow-ups lead back to it, skipped\n", name.c_str());
+        GetLog()->Warn("weapons.dat: %s: its follow-ups lead back to it, skipped\n", name.c_str());
         m_pools.erase(name);
     }
 }

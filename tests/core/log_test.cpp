@@ -60,6 +60,37 @@ TEST(Log, StderrSinkWritesOneReportPerLine) {
               "Удаленный объект: ссылок - 0, класс - CPDator, размер - 16 bytes\n");
 }
 
+// Warnings and errors reach stderr whatever VX_LOG says; the reports only with VX_LOG=stderr.
+TEST(Log, WarningsAndErrorsReachStderrWithoutVxLog) {
+    for (const char* sink : {static_cast<const char*>(nullptr), "stderr"}) {
+        SCOPED_TRACE(sink ? sink : "no VX_LOG");
+        ScopedEnvironment environment("VX_LOG", sink);
+        CPLog log;
+        ::testing::internal::CaptureStderr();
+        log.Print(0, "a report\n");
+        log.Warn("config.cfg, line %d not read: %s\n", 2, "screenWidth = abc");
+        log.PrintError("Script %s failed\n", "main");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string(sink ? "a report\n" : "") +
+                      "config.cfg, line 2 not read: screenWidth = abc\nScript main failed\n");
+    }
+}
+
+// Whatever a line quotes from a file, nothing but printable text reaches the terminal: controls
+// and the bytes of no UTF-8 character come out as "\xHH"; line ends, tabs and UTF-8 text stay.
+TEST(Log, EveryByteThatIsNoPrintableTextIsEscaped) {
+    ScopedEnvironment toStderr("VX_LOG", "stderr");
+    CPLog log;
+    ::testing::internal::CaptureStderr();
+    log.Print(0, "%s\n", "\x1b[2J\xff\xfe = \xc1\x9b\r");
+    log.Warn("%s", "stack:\n\t\xe0\x80\x9b \xd0\x96\x07");
+    log.PrintError("%s\n", "\xed\xa0\x9b\xf4\x90\x80\x9b\xc2\x9b");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "\\x1b[2J\\xff\\xfe = \\xc1\\x9b\\x0d\n"
+              "stack:\n\t\\xe0\\x80\\x9b \xd0\x96\\x07\n"
+              "\\xed\\xa0\\x9b\\xf4\\x90\\x80\\x9b\\xc2\\x9b\n");
+}
+
 TEST(Log, GetLogReturnsOneInstance) {
     ASSERT_NE(GetLog(), nullptr);
     EXPECT_EQ(GetLog(), GetLog());
