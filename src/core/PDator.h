@@ -17,6 +17,9 @@ public:
     // variable = the number read from text; false, and the variable unchanged, when text holds
     // no number.
     virtual bool Set(const std::string& text) = 0;
+    // How many bytes of text Set reads (the blanks before the number included); 0 when text
+    // holds no number.
+    virtual size_t NumberLength(const std::string& text) const = 0;
     // variable = variable + the number read from text.
     virtual void Add(const std::string& text) = 0;
     // variable = variable - the number read from text.
@@ -37,6 +40,7 @@ public:
     explicit CPIntDator(int32_t* variable) : m_variable(variable) {}
     int32_t GetSize() const override { return sizeof(CPIntDator); }
     bool Set(const std::string& text) override;
+    size_t NumberLength(const std::string& text) const override;
     void Add(const std::string& text) override;
     void Subtract(const std::string& text) override;
     std::string ToString() const override;
@@ -52,6 +56,7 @@ public:
     explicit CPFloatDator(float* variable) : m_variable(variable) {}
     int32_t GetSize() const override { return sizeof(CPFloatDator); }
     bool Set(const std::string& text) override;
+    size_t NumberLength(const std::string& text) const override;
     void Add(const std::string& text) override;
     void Subtract(const std::string& text) override;
     std::string ToString() const override;

@@ -77,14 +77,14 @@ void CPSettings::Load(const std::string& fileName) {
 }
 
 void CPSettings::LoadLine(const std::string& fileName, int32_t number, std::string line) {
-    const std::string refused = ParseLine(std::move(line));
-    if (refused.empty()) return;
-    m_damaged = true;
-    GetLog()->Print(0, "%s, line %d not read: %s\n", fileName.c_str(), number, refused.c_str());
+    const LineReading reading = ParseLine(std::move(line));
+    if (reading.message.empty()) return;
+    m_damaged = m_damaged || reading.damaging;
+    GetLog()->Warn("%s, line %d%s\n", fileName.c_str(), number, reading.message.c_str());
 }
 
-std::string CPSettings::ParseLine(std::string line) {
-    if (Trimmed(line).empty()) return "";
+CPSettings::LineReading CPSettings::ParseLine(std::string line) {
+    if (Trimmed(line).empty()) return {};
     int sign = 0;
     if (line.front() == '+' || line.front() == '-') {
         sign = line.front() == '+' ? 1 : -1;
@@ -100,22 +100,25 @@ std::string CPSettings::ParseLine(std::string line) {
     return SetValue(Trim(key), Trim(value), sign);
 }
 
-std::string CPSettings::SetValue(const std::string& key, const std::string& value, int sign) {
+CPSettings::LineReading CPSettings::SetValue(const std::string& key, const std::string& value, int sign) {
     CPDator* dator = GetDator(key);
-    if (!dator) return "no setting is named \"" + ShowControlBytes(key) + "\"";
-    const std::string setting = key + " = " + ShowControlBytes(value);
-    if (!dator->Set(value)) return setting + " holds no number";
+    if (!dator) return {" not read: no setting is named \"" + ShowControlBytes(key) + "\"", false};
+    const std::string setting = " not read: " + key + " = " + ShowControlBytes(value);
+    if (!dator->Set(value)) return {setting + " holds no number", true};
     const Range& range = m_ranges.at(key);
     const double number = dator->Number();
-    if (number >= range.lowest && number <= range.highest) return "";
-    dator->Set(range.fallback);
-    char bounds[64];
-    std::snprintf(bounds, sizeof bounds, "%g to %g", range.lowest, range.highest);
-    return setting + " lies outside " + bounds + "; the default " + range.fallback + " is used";
+    if (number < range.lowest || number > range.highest) {
+        dator->Set(range.fallback);
+        char bounds[64];
+        std::snprintf(bounds, sizeof bounds, "%g to %g", range.lowest, range.highest);
+        return {setting + " lies outside " + bounds + "; the default " + range.fallback + " is used", true};
+    }
+    if (Trimmed(std::string_view(value).substr(dator->NumberLength(value))).empty()) return {};
+    return {": \"" + ShowControlBytes(value) + "\" read as " + dator->ToString(), false};
 }
 
 bool CPSettings::Save(const std::string& fileName) {
-    if (m_damaged && !KeepDamagedFileAside(fileName)) return false;
+    if (m_damaged && !KeepDamagedFileAside(fileName)) return true;
     CPFileWriter writer(fileName);
     for (const auto& [key, dator] : m_keys) {
         const std::string line = key + " = " + dator->ToString() + "\r\n";
@@ -128,11 +131,12 @@ bool CPSettings::KeepDamagedFileAside(const std::string& fileName) {
     std::string stays;
     const std::string aside = KeepAside(fileName, &stays);
     if (!stays.empty()) {
-        GetLog()->Print(0, "The damaged %s cannot be kept aside (%s): the settings are not saved\n", fileName.c_str(),
-                        stays.c_str());
+        GetLog()->Warn(
+            "The damaged %s cannot be kept aside (%s): it is left as it is, and the settings are not saved\n",
+            fileName.c_str(), stays.c_str());
         return false;
     }
-    if (!aside.empty()) GetLog()->Print(0, "The damaged %s is kept as %s\n", fileName.c_str(), aside.c_str());
+    if (!aside.empty()) GetLog()->Warn("The damaged %s is kept as %s\n", fileName.c_str(), aside.c_str());
     m_damaged = false;
     return true;
 }

@@ -14,24 +14,37 @@
 // Keys are case-sensitive; unknown keys are ignored and never written. Save writes every key as
 // "key = value\r\n". Each key has a range that holds every value the game itself stores: a value
 // outside it (a window 0 pixels high, a volume of -3) is logged and replaced by the key's default,
-// so a damaged file cannot stop the game and is mended by the next save.
+// so a damaged file cannot stop the game and is mended by the next save. A number is read up to
+// its end ("bitrate = 16 bits" is 16); what follows it is logged.
 class CPSettings : public TSingleton<CPSettings> {
 public:
     CPSettings();
     virtual ~CPSettings();
 
+    // What one line of the file came to.
+    struct LineReading {
+        // What the log says of the line after "<file>, line N" (" not read: ..." or ": \"16 bits\"
+        // read as 16"), or "" when it was read as written or holds nothing.
+        std::string message;
+        // Whether a value the line holds would be lost were the file written over: no number, or
+        // one outside the key's range. A line of no setting (a # comment, a key of another
+        // version) and a number with more text after it do not damage the file.
+        bool damaging = false;
+    };
+
     // Reads the file; a file that cannot be opened leaves every variable unchanged. Each line
-    // that is not read (no such setting, no number, a value outside the range) is logged with its
-    // number and why, and makes the file damaged.
+    // that is not read as written is a warning with its number and why; a damaging one makes the
+    // file damaged.
     void Load(const std::string& fileName);
-    // Applies one line of the file; why it was not read, or "" when it was (or was empty).
-    std::string ParseLine(std::string line);
+    // Applies one line of the file.
+    LineReading ParseLine(std::string line);
     // Applies a value to a registered key, or its default when the value lies outside the key's
-    // range; the sign only chose the value of a bare key. Why the value was not taken, or "".
-    std::string SetValue(const std::string& key, const std::string& value, int sign);
-    // Replaces the file with every binding; false when it could not be written. A damaged file
-    // that the last Load read is first kept aside ("<name>.refused", see FileAside.h); when it
-    // cannot be, it is not written over and Save returns false.
+    // range; the sign only chose the value of a bare key.
+    LineReading SetValue(const std::string& key, const std::string& value, int sign);
+    // Replaces the file with every binding. A damaged file that the last Load read is first kept
+    // aside ("<name>.refused", see FileAside.h); when it cannot be, it is left as it is and a
+    // warning says why: the game goes on with what was read, its settings unsaved. False only
+    // when the file cannot be written.
     bool Save(const std::string& fileName);
     // Drops the program's own hold on the bindings; the key table keeps them until destruction.
     void ReleaseBindings();
@@ -50,7 +63,8 @@ private:
     void CreateBindings();
     void Bind(const std::string& key, CPDator* dator, Range range);
     void LoadLine(const std::string& fileName, int32_t number, std::string line);
-    // Moves the damaged file out of the way; false when it stays in its place, not to be written over.
+    // Moves the damaged file out of the way; false, with a warning, when it stays in its place, not
+    // to be written over.
     bool KeepDamagedFileAside(const std::string& fileName);
 
     std::unordered_map<std::string, TPtr<CPDator>> m_keys;

@@ -198,6 +198,24 @@ TEST_F(OptionsModelTest, OkAfterADamagedFileWritesTheDefaultsNotTheDamage) {
     }
 }
 
+// A damaged config.cfg that cannot be kept aside (every aside name taken): OK leaves it as it is
+// and says the real reason on stderr, not that the folder is unwritable.
+TEST_F(OptionsModelTest, OkOnADamagedFileThatCannotBeKeptAsideSaysWhyAndLeavesIt) {
+    const std::string damaged = "screenWidth = abc\n";
+    m_folder.Write("config.cfg", damaged);
+    for (int name = 1; name <= 100; ++name) {
+        m_folder.Write("config.cfg.refused" + (name == 1 ? "" : std::to_string(name)), "old\n");
+    }
+    m_settings.Load("config.cfg");
+    CPOptionsModel model(FullCaps(), kModes);
+    testing::internal::CaptureStderr();
+    model.Accept();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("are all taken"), std::string::npos) << said;
+    EXPECT_EQ(said.find("cannot write"), std::string::npos) << said;
+    EXPECT_EQ(apptest::ReadBytes(m_folder.Path() / "config.cfg"), damaged);
+}
+
 TEST_F(OptionsModelTest, CapabilitiesOffDisableTheirControls) {
     g_bloom = 1;
     g_dxt5 = 0;

@@ -156,6 +156,35 @@ TEST_F(ProgramTest, ADamagedConfigCfgIsLoggedKeptAsideAndMendedAndTheGameStarts)
     }
 }
 
+// Every name a damaged config.cfg could be kept aside under is taken: that never blocks the start.
+// A line of no setting (a note) is no damage: it is said and the file is written over. A damaged
+// file is left as it is, the game runs with what was read, and stderr says why, without VX_LOG,
+// its bytes that are no text escaped.
+TEST_F(ProgramTest, AConfigCfgThatCannotBeKeptAsideNeverBlocksTheStart) {
+    for (int name = 1; name <= 100; ++name) {
+        std::ofstream(Folder() / ("config.cfg.refused" + (name == 1 ? "" : std::to_string(name)))) << "old\n";
+    }
+    std::ofstream(Folder() / "config.cfg", std::ios::binary) << "screenWidth = 800\r\n# my note\r\n";
+    const ProgramResult noted = Run({"--windowed"}, {{"VX_LOG", ""}});
+    ASSERT_EQ(noted.exitCode, 0) << noted.errors;
+    EXPECT_NE(noted.errors.find("config.cfg, line 2 not read: no setting is named \"# my note\"\n"), std::string::npos)
+        << noted.errors;
+    EXPECT_NE(Bytes("config.cfg").find("screenWidth = 800\r\n"), std::string::npos);
+
+    const std::string damaged = "screenWidth = 800\r\nscreenHeight = \xff\xfe\r\n";
+    std::ofstream(Folder() / "config.cfg", std::ios::binary) << damaged;
+    const ProgramResult left = Run({"--windowed"}, {{"VX_LOG", ""}});
+    ASSERT_EQ(left.exitCode, 0) << left.errors;
+    EXPECT_NE(left.errors.find("config.cfg, line 2 not read: screenHeight = \\xff\\xfe holds no number\n"),
+              std::string::npos)
+        << left.errors;
+    EXPECT_NE(left.errors.find("config.cfg.refused to "), std::string::npos) << left.errors;
+    EXPECT_NE(left.errors.find("are all taken"), std::string::npos) << left.errors;
+    EXPECT_EQ(left.errors.find('\xff'), std::string::npos) << "no raw byte reaches the terminal";
+    EXPECT_EQ(Bytes("config.cfg"), damaged);
+    EXPECT_EQ(Bytes("config.cfg.refused"), "old\n");
+}
+
 // The sample's main script fails in its third frame: the game ends there with the script's error
 // (its line named) on stderr and a non-zero exit, giving back every engine object it held.
 TEST_F(ProgramTest, AMainScriptThatFailsEndsTheGameWithItsErrorAndLeavesNothingBehind) {

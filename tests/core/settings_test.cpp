@@ -261,13 +261,54 @@ TEST_F(SettingsTest, ADamagedFileIsLoggedLineByLineKeptAsideAndReplacedByItsRead
         << "a clean file is not kept aside";
 }
 
-TEST_F(SettingsTest, ADamagedFileThatCannotBeKeptAsideIsNotWrittenOver) {
+// A damaged file that cannot be kept aside never stops the game: the settings read from it stand,
+// the file is left as it is, and a warning (on stderr, without VX_LOG) gives the real reason.
+TEST_F(SettingsTest, ADamagedFileThatCannotBeKeptAsideIsLeftAsItIsAndTheReasonSaid) {
     WriteDiskFile("config.cfg.refused", "");
     for (int taken = 2; taken <= 100; ++taken) WriteDiskFile("config.cfg.refused" + std::to_string(taken), "");
-    LoadText("screenWidth = abc\n");
-    const std::string log = testsupport::LogOf([&] { EXPECT_FALSE(m_settings->Save("config.cfg")); });
-    EXPECT_NE(log.find("all taken"), std::string::npos) << log;
-    EXPECT_EQ(ReadDiskFile("config.cfg"), "screenWidth = abc\n");
+    LoadText("screenWidth = abc\nscreenHeight = 600\n");
+    const bool logging = GetLog()->IsEnabled();
+    GetLog()->SetEnabled(false);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(m_settings->Save("config.cfg")) << "the game goes on";
+    const std::string said = testing::internal::GetCapturedStderr();
+    GetLog()->SetEnabled(logging);
+    EXPECT_NE(said.find("config.cfg.refused to config.cfg.refused100 are all taken"), std::string::npos) << said;
+    EXPECT_NE(said.find("left as it is"), std::string::npos) << said;
+    EXPECT_EQ(said.find("writable"), std::string::npos) << said;
+    EXPECT_EQ(ReadDiskFile("config.cfg"), "screenWidth = abc\nscreenHeight = 600\n");
+    EXPECT_EQ(g_screenHeight, 600);
+}
+
+// Lines that lose no value when the file is written over are reported, each with its number, but
+// do not make the file damaged: a line of no setting (a note, a key of another version) is left
+// out, and a number with text after it is read up to its end and said so. The next save writes
+// over the file without keeping a copy, so the next start is quiet.
+TEST_F(SettingsTest, UnknownLinesAndTrailingTextAreReportedButDamageNothing) {
+    struct Case {
+        const char* line;
+        const char* said;  // after "config.cfg, line 1"
+        int32_t* variable;
+        int32_t expected;
+    } cases[] = {
+        {"# my note\r", " not read: no setting is named \"# my note\"", nullptr, 0},
+        {"vsync = 1", " not read: no setting is named \"vsync\"", nullptr, 0},
+        {"frequency = 22050abc", ": \"22050abc\" read as 22050", &g_frequency, 22050},
+        {"bitrate = 16 bits", ": \"16 bits\" read as 16", &g_bitrate, 16},
+        {"aniso = 0.5", ": \"0.5\" read as 0", &g_aniso, 0},
+        {"screenWidth = 800\x1b[2J", ": \"800\\x1b[2J\" read as 800", &g_screenWidth, 800},
+        {"frequency = 44100\r", "", &g_frequency, 44100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.variable) *c.variable = 12345;
+        const std::string log = testsupport::LogOf([&] { LoadText(c.line); });
+        EXPECT_EQ(log, *c.said ? std::string("config.cfg, line 1") + c.said + "\n" : "");
+        if (c.variable) EXPECT_EQ(*c.variable, c.expected);
+        ASSERT_TRUE(m_settings->Save("config.cfg"));
+        EXPECT_FALSE(std::filesystem::exists("config.cfg.refused")) << "the file is not damaged";
+    }
+    EXPECT_EQ(SavedLines().size(), 20u);
 }
 
 TEST_F(SettingsTest, SaveWritesAllTwentyKeysInTheLineFormat) {
