@@ -1,5 +1,7 @@
 #include "Render/PTexture.h"
 
+#include <algorithm>
+
 #include "Render/DeviceError.h"
 #include "Render/ImageDecoders.h"
 #include "Render/PRender.h"
@@ -7,6 +9,7 @@
 #include "core/PFile.h"
 #include "core/Result.h"
 #include "core/SettingsVariables.h"
+#include "platform/PathResolver.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Texture.h"
 
@@ -24,6 +27,14 @@ std::string JpgName(const std::string& name) {
 }  // namespace
 
 CPTexture::CPTexture() = default;
+
+std::string CPTexture::FilePath(const std::string& name) {
+    std::string path, existingFolder;
+    if (platform::PlanWriting(kFolder + name, path, existingFolder)) return path;
+    path = kFolder + name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
 
 CPTexture::~CPTexture() {
     if (CPTextureCache* cache = GetTextureCache()) cache->RemoveTexture(this);

@@ -22,6 +22,9 @@ public:
     // compresses them to DXT5 and the lowtex setting makes drawing start at the half-size level.
     // False when the file cannot be read or decoded or the device refuses it.
     bool Load(const std::string& name, bool fullSize);
+    // The file Load reads first for a texture name, as a player finds it on disk: separated by
+    // '/', its folders in the case they have there ("data/textures/marsh/color.dds").
+    static std::string FilePath(const std::string& name);
     // Makes this a built-in 1 × 1 opaque white texture under the given name: what stands in when
     // even the error texture cannot be loaded. False without a device.
     bool LoadBuiltIn(const std::string& name);

@@ -28,7 +28,8 @@ TPtr<CPTexture> CPTextureCache::GetTexture(const std::string& name, bool fullSiz
     TPtr<CPTexture> texture(new CPTexture);
     if (!texture->Load(name, fullSize)) {
         if (m_reported.insert(name).second)
-            GetLog()->Warn("The texture %s is missing or unreadable: the error texture stands in\n", name.c_str());
+            GetLog()->Warn("The texture %s is missing or unreadable: the error texture stands in\n",
+                           CPTexture::FilePath(name).c_str());
         texture = LoadErrorTexture();
     }
     m_textures[name] = texture.Get();

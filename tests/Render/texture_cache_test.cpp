@@ -74,23 +74,25 @@ TEST_F(TextureCacheTest, UnreadableTexturesGiveTheErrorTextureUnderTheirName) {
 }
 
 // A texture that is missing is named in the log once, however often it is asked for again, also
-// after every user let it go; a texture found is not named.
+// after every user let it go, by its file as a player finds it on disk ('/' between the folders,
+// theirs in their own case); a texture found is not named.
 TEST_F(TextureCacheTest, AMissingTextureIsLoggedOnceByName) {
     WriteFile("data/textures/error.tga", Solid(0xFFFF00FFu));
     WriteFile("data/textures/found.tga", Solid(0xFF00FF00u));
     const std::string log = testsupport::LogOf([&] {
         for (int round = 0; round < 3; ++round) {
-            Textures().GetTexture("level4/color.dds", false);
+            Textures().GetTexture("level4\\color.dds", false);
             Textures().GetTexture("found.tga", false);
             CollectGarbage();
         }
         Textures().GetTexture("other.tga", false);
     });
-    const std::string line = "The texture level4/color.dds is missing or unreadable: the error texture stands in\n";
+    const std::string line =
+        "The texture data/textures/level4/color.dds is missing or unreadable: the error texture stands in\n";
     const size_t first = log.find(line);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "once: " << log;
-    EXPECT_NE(log.find("The texture other.tga is missing or unreadable"), std::string::npos) << log;
+    EXPECT_NE(log.find("The texture data/textures/other.tga is missing or unreadable"), std::string::npos) << log;
     EXPECT_EQ(log.find("found.tga"), std::string::npos) << log;
 }
 

@@ -136,7 +136,7 @@ TEST_F(ModdingExampleRunTest, ThePlayerDrivesTheNewLevelToItsFirstCheckPointOver
     const std::vector<std::string> heard = apptest::RecordedLines(m_folder);
     const auto reached = [](const std::string& line) { return line.rfind("level,check_point,1", 0) == 0; };
     EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), reached)) << "check point 1 not reached";
-    EXPECT_EQ(result.errors.find("The texture level4"), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find("The texture data/textures/level4"), std::string::npos) << result.errors;
     EXPECT_EQ(result.errors.find("Script "), std::string::npos) << result.errors;
 
     // The lower third of the view, below the horizon, around the car: the level's ground.

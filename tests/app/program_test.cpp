@@ -288,6 +288,8 @@ TEST_F(ProgramTest, ALockFileThatIsNoFileOfTheUsersOwnNeitherBlocksNorHangsTheSt
     EXPECT_NE(result.errors.find("not checking for another copy"), std::string::npos) << result.errors;
 }
 
+// The title and each sample level start without a warning: no data refused, no texture the sample
+// names and does not ship.
 TEST_F(ProgramTest, TheSampleGameDataLoadsWithoutComplaint) {
     const std::string scores = Bytes("data/scores.dat");
     ASSERT_FALSE(scores.empty()) << "the build writes the sample score table";
@@ -296,6 +298,25 @@ TEST_F(ProgramTest, TheSampleGameDataLoadsWithoutComplaint) {
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.errors.find("refused"), std::string::npos) << result.errors;
     EXPECT_EQ(Bytes("data/scores.dat"), scores) << "a run without a new score leaves the table alone";
+    for (const char* level : {"level1", "level2", "level3"}) {
+        const ProgramResult played = Run({"--windowed"}, {{"VX_LEVEL", level}, {"VX_FRAMES", "3"}});
+        ASSERT_EQ(played.exitCode, 0) << level << ": " << played.errors;
+        EXPECT_EQ(played.errors.find("The texture"), std::string::npos) << level << ": " << played.errors;
+        EXPECT_EQ(played.errors.find("refused"), std::string::npos) << level << ": " << played.errors;
+    }
+}
+
+// Warnings reach stderr without VX_LOG: a line of Actions.cfg left out, a missing texture (named by
+// its file as on disk); the rest of the log does not.
+TEST_F(ProgramTest, WarningsReachStderrWithoutVxLog) {
+    std::ofstream(Folder() / "Actions.cfg", std::ios::app) << "no action name\r\n";
+    fs::remove(Folder() / "data/textures/beacon.tga");
+    const ProgramResult result = Run({"--windowed"}, {{"VX_LOG", ""}, {"VX_LEVEL", "level1"}, {"VX_FRAMES", "3"}});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.errors.find("Actions.cfg, line"), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("The texture data/textures/beacon.tga is missing"), std::string::npos)
+        << result.errors;
+    EXPECT_EQ(result.errors.find("Live engine objects"), std::string::npos) << "a report, VX_LOG's only";
 }
 
 TEST_F(ProgramTest, DamagedGameDataIsNamedInTheLogAndTheGameStillRuns) {

@@ -13,6 +13,8 @@
 // particle_spark.tga  16 × 16: a white point with a short glow
 // particle_tracer.tga 32 × 8: a warm white streak, brightest at the head (right), fading to the
 //                     tail and to the long edges
+// lazer.tga           32 × 8: the laser sight's red beam, even along its length, brightest along
+//                     its middle line
 // particle_flame.tga  128 × 64: 4 × 2 frames of a flickering flame tongue, row by row
 // spot_scorch.tga     128 × 32: 4 × 1 frames of ash marks of different shapes
 // sample_fog.tga      16 × 16: a pale grey-blue, half transparent
@@ -103,6 +105,17 @@ Picture Tracer() {
             const float strength = along * std::sqrt(across);
             picture.pixels.push_back(static_cast<uint32_t>(std::lround(255.0f * strength)) << 24 | 0x00FFF0A0u);
         }
+    }
+    return picture;
+}
+
+Picture Laser() {
+    Picture picture{32, 8, {}};
+    const float middle = 3.5f;
+    for (int y = 0; y < picture.height; ++y) {
+        const float across = 1.0f - std::fabs(static_cast<float>(y) - middle) / 4.0f;
+        const uint32_t alpha = static_cast<uint32_t>(std::lround(255.0f * across * across));
+        for (int x = 0; x < picture.width; ++x) picture.pixels.push_back(alpha << 24 | 0x00FF3020u);
     }
     return picture;
 }
@@ -454,6 +467,7 @@ int WriteSampleTextures(const std::string& folder) {
         {"particle_smoke.tga", Puff(32, 0x00FFFFFFu, 1.5f)},
         {"particle_spark.tga", Puff(16, 0x00FFFFFFu, 3.0f)},
         {"particle_tracer.tga", Tracer()},
+        {"lazer.tga", Laser()},
         {"particle_flame.tga", Flame()},
         {"spot_scorch.tga", Scorch()},
         {"sample_fog.tga", Squares(16, 16, 0x80B0B8C8u, 0x80B0B8C8u)},
