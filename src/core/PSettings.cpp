@@ -67,20 +67,25 @@ void CPSettings::Load(const std::string& fileName) {
     std::ifstream file(diskPath, std::ios::binary);
     if (!file) return;
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const bool said = text == m_saidText;
+    if (!said) {
+        m_saidText = text;
+        m_saidLeftAsItIs = false;
+    }
 
     int32_t number = 1;
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1, ++number) {
-        LoadLine(fileName, number, text.substr(start, end - start));
+        LoadLine(fileName, number, text.substr(start, end - start), said);
     }
-    LoadLine(fileName, number, text.substr(start));
+    LoadLine(fileName, number, text.substr(start), said);
 }
 
-void CPSettings::LoadLine(const std::string& fileName, int32_t number, std::string line) {
+void CPSettings::LoadLine(const std::string& fileName, int32_t number, std::string line, bool said) {
     const LineReading reading = ParseLine(std::move(line));
     if (reading.message.empty()) return;
     m_damaged = m_damaged || reading.damaging;
-    GetLog()->Warn("%s, line %d%s\n", fileName.c_str(), number, reading.message.c_str());
+    if (!said) GetLog()->Warn("%s, line %d%s\n", fileName.c_str(), number, reading.message.c_str());
 }
 
 CPSettings::LineReading CPSettings::ParseLine(std::string line) {
@@ -131,9 +136,13 @@ bool CPSettings::KeepDamagedFileAside(const std::string& fileName) {
     std::string stays;
     const std::string aside = KeepAside(fileName, &stays);
     if (!stays.empty()) {
-        GetLog()->Warn(
-            "The damaged %s cannot be kept aside (%s): it is left as it is, and the settings are not saved\n",
-            fileName.c_str(), stays.c_str());
+        if (!m_saidLeftAsItIs) {
+            GetLog()->Warn(
+                "The damaged %s cannot be kept aside (%s): it is left as it is, and the settings are not "
+                "saved\n",
+                fileName.c_str(), stays.c_str());
+        }
+        m_saidLeftAsItIs = true;
         return false;
     }
     if (!aside.empty()) GetLog()->Warn("The damaged %s is kept as %s\n", fileName.c_str(), aside.c_str());

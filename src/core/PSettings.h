@@ -33,8 +33,8 @@ public:
     };
 
     // Reads the file; a file that cannot be opened leaves every variable unchanged. Each line
-    // that is not read as written is a warning with its number and why; a damaging one makes the
-    // file damaged.
+    // that is not read as written is a warning with its number and why (once: the same text read
+    // again says nothing new); a damaging one makes the file damaged.
     void Load(const std::string& fileName);
     // Applies one line of the file.
     LineReading ParseLine(std::string line);
@@ -43,8 +43,8 @@ public:
     LineReading SetValue(const std::string& key, const std::string& value, int sign);
     // Replaces the file with every binding. A damaged file that the last Load read is first kept
     // aside ("<name>.refused", see FileAside.h); when it cannot be, it is left as it is and a
-    // warning says why: the game goes on with what was read, its settings unsaved. False only
-    // when the file cannot be written.
+    // warning says why (once for the text read): the game goes on with what was read, its
+    // settings unsaved. False only when the file cannot be written.
     bool Save(const std::string& fileName);
     // Drops the program's own hold on the bindings; the key table keeps them until destruction.
     void ReleaseBindings();
@@ -62,7 +62,8 @@ private:
 
     void CreateBindings();
     void Bind(const std::string& key, CPDator* dator, Range range);
-    void LoadLine(const std::string& fileName, int32_t number, std::string line);
+    // Applies a line of the file and, unless its text was said before, warns of what it came to.
+    void LoadLine(const std::string& fileName, int32_t number, std::string line, bool said);
     // Moves the damaged file out of the way; false, with a warning, when it stays in its place, not
     // to be written over.
     bool KeepDamagedFileAside(const std::string& fileName);
@@ -72,6 +73,11 @@ private:
     std::vector<TPtr<CPDator>> m_holders;
     // Whether the last Load met a line it did not read.
     bool m_damaged = false;
+    // The text whose faults the log has said, and whether it said that the file is left as it is:
+    // the game reads config.cfg before and after its launcher, and saves it at the start and the
+    // end.
+    std::string m_saidText;
+    bool m_saidLeftAsItIs = false;
 };
 
 inline CPSettings* GetSettings() { return CPSettings::Instance(); }

@@ -158,8 +158,8 @@ TEST_F(ProgramTest, ADamagedConfigCfgIsLoggedKeptAsideAndMendedAndTheGameStarts)
 
 // Every name a damaged config.cfg could be kept aside under is taken: that never blocks the start.
 // A line of no setting (a note) is no damage: it is said and the file is written over. A damaged
-// file is left as it is, the game runs with what was read, and stderr says why, without VX_LOG,
-// its bytes that are no text escaped.
+// file is left as it is, the game runs with what was read, and stderr says why once, without
+// VX_LOG, its bytes that are no text escaped.
 TEST_F(ProgramTest, AConfigCfgThatCannotBeKeptAsideNeverBlocksTheStart) {
     for (int name = 1; name <= 100; ++name) {
         std::ofstream(Folder() / ("config.cfg.refused" + (name == 1 ? "" : std::to_string(name)))) << "old\n";
@@ -175,11 +175,14 @@ TEST_F(ProgramTest, AConfigCfgThatCannotBeKeptAsideNeverBlocksTheStart) {
     std::ofstream(Folder() / "config.cfg", std::ios::binary) << damaged;
     const ProgramResult left = Run({"--windowed"}, {{"VX_LOG", ""}});
     ASSERT_EQ(left.exitCode, 0) << left.errors;
-    EXPECT_NE(left.errors.find("config.cfg, line 2 not read: screenHeight = \\xff\\xfe holds no number\n"),
-              std::string::npos)
-        << left.errors;
-    EXPECT_NE(left.errors.find("config.cfg.refused to "), std::string::npos) << left.errors;
-    EXPECT_NE(left.errors.find("are all taken"), std::string::npos) << left.errors;
+    const auto count = [&](const std::string& text) {
+        size_t found = 0;
+        for (size_t at = left.errors.find(text); at != std::string::npos; at = left.errors.find(text, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count("config.cfg, line 2 not read: screenHeight = \\xff\\xfe holds no number\n"), 1u) << left.errors;
+    EXPECT_EQ(count("the names config.cfg.refused to config.cfg.refused100 are all taken"), 1u)
+        << "said once, though the file is read and saved twice: " << left.errors;
     EXPECT_EQ(left.errors.find('\xff'), std::string::npos) << "no raw byte reaches the terminal";
     EXPECT_EQ(Bytes("config.cfg"), damaged);
     EXPECT_EQ(Bytes("config.cfg.refused"), "old\n");
