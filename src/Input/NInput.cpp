@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/FileAside.h"
 #include "core/PFile.h"
 #include "core/PFileWriter.h"
 #include "core/PGlobalTimer.h"
@@ -71,6 +72,8 @@ int32_t CNInput::LoadActions(const std::string& path) {
     ClearBindings();
     for (const SNActionLine& line : lines) Bind(line);
     if (damaged) RestoreBuiltInKeys(path);
+    m_damagedPath = damaged ? path : "";
+    m_damagedText = damaged ? std::string(reinterpret_cast<const char*>(file.GetData()), file.GetSize()) : "";
     return result;
 }
 
@@ -114,16 +117,33 @@ void CNInput::RestoreBuiltInKeys(const std::string& path) {
     }
 }
 
-int32_t CNInput::WriteActions(const std::string& path) const {
+int32_t CNInput::WriteActions(const std::string& path) {
     if (m_actionList.empty()) return E_FAIL;
-    CPFileWriter writer(path);
+    std::string text;
     for (const std::string& action : m_actionList) {
         const auto binding = m_actions.find(action);
         const CNActionBinding& entry = binding != m_actions.end() ? binding->second : CNActionBinding();
-        const std::string line = ActionLineText({action, entry.label, entry.keyName});
-        writer.Write(line.data(), static_cast<int32_t>(line.size()));
+        text += ActionLineText({action, entry.label, entry.keyName});
     }
+    if (!KeepDamagedFileAside(path, text)) return E_FAIL;
+    CPFileWriter writer(path);
+    writer.Write(text.data(), static_cast<int32_t>(text.size()));
     return writer.Save();
+}
+
+bool CNInput::KeepDamagedFileAside(const std::string& path, const std::string& text) {
+    if (m_damagedPath.empty() || path != m_damagedPath || text == m_damagedText) return true;
+    std::string stays;
+    const std::string aside = KeepAside(path, &stays);
+    if (!stays.empty()) {
+        GetLog()->Warn("The damaged %s cannot be kept aside (%s): the key bindings are not written over it\n",
+                       path.c_str(), stays.c_str());
+        return false;
+    }
+    if (!aside.empty()) GetLog()->Warn("The damaged %s is kept as %s\n", path.c_str(), aside.c_str());
+    m_damagedPath.clear();
+    m_damagedText.clear();
+    return true;
 }
 
 void CNInput::AcquireDevices() {

@@ -49,8 +49,11 @@ public:
     void LoadDefaultActions();
     // Writes one line per entry of the action list, "%s;%s;%s\r\n" of the action, its label and
     // its key name, each field written so that it reads back the same (ActionLineText). An empty
-    // list is never written: E_FAIL, the file untouched. Otherwise the writer's result.
-    int32_t WriteActions(const std::string& path) const;
+    // list is never written: E_FAIL, the file untouched. The first write over a damaged file that
+    // LoadActions read, when its text differs from the file's, keeps that file aside first
+    // ("Actions.cfg.refused", see FileAside.h); when it cannot be, E_FAIL and the file untouched
+    // (the reason logged). Otherwise the writer's result.
+    int32_t WriteActions(const std::string& path);
 
     // Grabs the mouse while the game window is active and lets it go otherwise.
     void AcquireDevices();
@@ -80,6 +83,9 @@ private:
     // The action's binding in the map and in the record of its key's code.
     void BindKey(const std::string& action, const CNActionBinding& binding);
     void RestoreBuiltInKeys(const std::string& path);
+    // Before text is written to path: keeps the damaged file read from path aside when the text
+    // differs from it. False when the file must stay in its place.
+    bool KeepDamagedFileAside(const std::string& path, const std::string& text);
     void ScanMouse();
     void ScanWheel(int32_t wheel);
     void MoveCursor(float dx, float dy);
@@ -102,6 +108,10 @@ private:
     std::array<CNKeyBinding, 256> m_keys{};
     ActionMap m_actions;
     std::vector<std::string> m_actionList;
+    // The path and text of the damaged file the bindings were last loaded from, until it is kept
+    // aside; an empty path when they were not.
+    std::string m_damagedPath;
+    std::string m_damagedText;
     bool m_enabled = true;
     bool m_assignKey = false;
     bool m_acquired = false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,49 @@ TEST(ActionsFileTest, ADamagedFileIsNamedLineByLineAndTheBuiltInActionsGetTheirF
         }
         ASSERT_EQ(input->WriteActions("Actions.cfg"), 0);
         EXPECT_EQ(testsupport::LogOf([&] { EXPECT_EQ(Loaded("Actions.cfg"), c.bindings); }), "");
+    }
+}
+
+// The player's text of a damaged file is never lost: the first write of other bindings over it
+// keeps it as Actions.cfg.refused, and later writes replace only what the game wrote. When it
+// cannot be kept aside (every aside name taken), it is not written over.
+TEST(ActionsFileTest, ADamagedFileIsKeptAsideBeforeTheFirstWriteThatChangesIt) {
+    const std::string damaged = "fire;Fire;mmb\r\nmine;Drop a mine;lctrl\r\n";
+    {
+        testsupport::WorkingFolder folder;
+        folder.Write("Actions.cfg", damaged);
+        TPtr<CNInput> input(new CNInput);
+        ASSERT_TRUE(input->Start());
+        const std::string log = testsupport::LogOf([&] { ASSERT_EQ(input->WriteActions("Actions.cfg"), 0); });
+        EXPECT_NE(log.find("Actions.cfg.refused"), std::string::npos) << log;
+        EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg.refused"), damaged);
+        EXPECT_EQ(Loaded("Actions.cfg"), WithBuiltIns({{"fire", "Fire", "Space"}, {"mine", "Drop a mine", "LCtrl"}}));
+        input->SetAction("fire", "mlb");
+        ASSERT_EQ(input->WriteActions("Actions.cfg"), 0);
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Actions.cfg.refused2"))
+            << "what the game wrote is not kept";
+        EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg.refused"), damaged);
+    }
+    {
+        testsupport::WorkingFolder folder;
+        folder.Write("Actions.cfg", "fire;Fire;Space\r\n");
+        TPtr<CNInput> input(new CNInput);
+        ASSERT_TRUE(input->Start());
+        input->SetAction("fire", "mlb");
+        ASSERT_EQ(input->WriteActions("Actions.cfg"), 0);
+        EXPECT_EQ(Loaded("Actions.cfg"), (std::vector<Binding>{{"fire", "Fire", "mlb"}}));
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Actions.cfg.refused")) << "a sound file is not kept";
+    }
+    {
+        testsupport::WorkingFolder folder;
+        folder.Write("Actions.cfg", damaged);
+        folder.Write("Actions.cfg.refused", "older");
+        for (int n = 2; n <= 100; ++n) folder.Write("Actions.cfg.refused" + std::to_string(n), "older");
+        TPtr<CNInput> input(new CNInput);
+        ASSERT_TRUE(input->Start());
+        const std::string log = testsupport::LogOf([&] { EXPECT_NE(input->WriteActions("Actions.cfg"), 0); });
+        EXPECT_NE(log.find("cannot be kept aside"), std::string::npos) << log;
+        EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg"), damaged) << "not written over";
     }
 }
 
