@@ -58,7 +58,9 @@ void CPGameStateDump::Take() {
     m_levelSeen = true;
     const PVector3& at = car->GetPosition();
     const int32_t charges = GetGameData() ? GetGameData()->committedSetup.superWeaponCount : 0;
-    Append("car %.9g %.9g %.9g health %.9g super %d\n", at.x, at.y, at.z, static_cast<double>(car->health), charges);
+    const std::string& weapon = car->currentWeapon < 0 ? std::string("none") : car->currentWeaponName;
+    Append("car %.9g %.9g %.9g health %.9g super %d weapon %.64s\n", at.x, at.y, at.z, static_cast<double>(car->health),
+           charges, weapon.c_str());
     const AI_Task* ai = GetAITask();
     if (!ai) return;
     for (const TPtr<AI_Entity>& enemy : ai->Manager().Entities()) {

@@ -8,7 +8,8 @@
 // frame that had a level, as text, so that runs can be compared byte for byte:
 //   frame <frames counted by the timer> <seconds of game time> random <the generator's state>
 //   money <money> score <score> mission <mission>
-//   car <x> <y> <z> health <health> super <super-weapon charges>   (or "car none" without a level)
+//   car <x> <y> <z> health <health> super <super-weapon charges> weapon <its weapon, or none>
+//     (or "car none" without a level)
 //   enemy <kind> <x> <y> <z> health <health>  (each live enemy, in spawn order)
 // Numbers are written with enough digits to read back the same float. The task runs after the
 // level's updates and takes a new snapshot each frame while a level exists.

@@ -43,6 +43,11 @@ InputTimeline& InputTimeline::Click(uint32_t pass, int32_t x, int32_t y) {
     return *this;
 }
 
+InputTimeline& InputTimeline::Wheel(uint32_t pass, int32_t steps) {
+    Add(pass, InputEvent::WheelSteps(steps));
+    return *this;
+}
+
 InputTimeline& InputTimeline::EndVideo(uint32_t pass) {
     Add(pass, InputEvent::VideoEnded());
     return *this;

@@ -24,6 +24,8 @@ public:
     // next pass and released on the one after (the input task polls the button once a pass).
     // The cursor starts at the window's top-left corner.
     InputTimeline& Click(uint32_t pass, int32_t x, int32_t y);
+    // The mouse wheel turned by steps on pass (positive away from the user).
+    InputTimeline& Wheel(uint32_t pass, int32_t steps);
     // The playing video reaches its end on pass (a replay ends videos only where told).
     InputTimeline& EndVideo(uint32_t pass);
 

@@ -27,6 +27,14 @@ bool ReadSuperCharges(const std::string& state, int& charges) {
     return static_cast<bool>(fields >> charges);
 }
 
+bool ReadCarWeapon(const std::string& state, std::string& weapon) {
+    const size_t line = state.find("\ncar ");
+    const size_t field = state.find(" weapon ", line);
+    if (line == std::string::npos || field == std::string::npos) return false;
+    std::istringstream fields(state.substr(field + 8));
+    return static_cast<bool>(fields >> weapon);
+}
+
 bool ReadMoneyAndScore(const std::string& state, float& money, int& score) {
     const size_t line = state.find("\nmoney ");
     if (line == std::string::npos) return false;

@@ -17,6 +17,10 @@ bool ReadCarHealth(const std::string& state, float& health);
 // text names no car.
 bool ReadSuperCharges(const std::string& state, int& charges);
 
+// The car's weapon on a VX_STATE file's car line ("car ... weapon <name>", "none" without one);
+// false when the text names no car.
+bool ReadCarWeapon(const std::string& state, std::string& weapon);
+
 // The money and the score in a VX_STATE file's text ("money <m> score <s> mission <n>"); false
 // when the text has no such line.
 bool ReadMoneyAndScore(const std::string& state, float& money, int& score);

@@ -522,7 +522,7 @@ TEST_F(LevelProgramTest, TheCarsShotsShowATracerAndAnExplosion) {
         SendCommandByCategory('action_listener', 'key_action', action)
     end
 )");
-    main = "ACTIONS = {[4] = {'next_weapon,1', 'fire,1'}, [6] = {'fire,0', 'prev_weapon,1', 'fire,1'}}\n" + main;
+    main = "ACTIONS = {[4] = {'next_weapon,0', 'fire,1'}, [6] = {'fire,0', 'prev_weapon,0', 'fire,1'}}\n" + main;
     m_folder.Write("data/scripts/main.lua", main);
 
     const SPImage image = PlayLevel(45, "0.05", 43);

@@ -1,10 +1,11 @@
 // The player's car in mission 1 under recorded input, played by the real program on the sample
 // data: a throttle let go for a moment every other frame and then released stops driving as soon
-// as a plain hold does.
+// as a plain hold does, and a notch of the mouse wheel changes the weapon.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "InputTimeline.h"
@@ -62,6 +63,28 @@ TEST_F(MissionInputTest, AReGrippedThrottleStopsDrivingWhenReleasedAsAPlainHoldD
     ASSERT_TRUE(apptest::ReadCarPosition(Play(regripped, kLast + 50), regrippedEnd));
     EXPECT_GT(Distance(start, plainEnd), 10.0f) << "the plain hold drove the car";
     EXPECT_LT(Distance(plainEnd, regrippedEnd), 0.5f) << "the re-gripped throttle drove on after the release";
+}
+
+// With three weapons mounted, one notch of the wheel forward shows the next weapon, one notch
+// backward the previous one (round to the last).
+TEST_F(MissionInputTest, AWheelNotchChangesTheWeapon) {
+    std::string setup = apptest::ReadBytes(m_folder.Path() / "data/player.dat");
+    const std::string weapons = "lgun\nnone\nnone\n";
+    ASSERT_NE(setup.find(weapons), std::string::npos) << setup;
+    setup.replace(setup.find(weapons), weapons.size(), "lgun\nhmgun\nssrlauncher\n");
+    m_folder.Write("data/player.dat", setup);
+    const struct {
+        int32_t steps;
+        const char* weapon;
+    } cases[] = {{0, "lgun"}, {1, "hmgun"}, {-1, "ssrlauncher"}};
+    for (const auto& c : cases) {
+        InputTimeline input;
+        if (c.steps != 0) input.Wheel(30, c.steps);
+        std::string weapon;
+        const std::string state = Play(input, 40);
+        ASSERT_TRUE(apptest::ReadCarWeapon(state, weapon)) << state;
+        EXPECT_EQ(weapon, c.weapon) << c.steps << " notches";
+    }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 -- toward its own side of the screen: a positive steering angle turns the heading from +y toward
 -- +x, and the view is left-handed, +x to the left of +y, so it shows as a turn to the left);
 -- "fire" holds and releases the main trigger, "mine" the mine layer's, "next_weapon" and
--- "prev_weapon" (on the press) cycle the weapon and "super" (on the press) fires the super weapon.
+-- "prev_weapon" (on the release, the one command a wheel notch sends) cycle the weapon and "super"
+-- (on the press) fires the super weapon.
 -- Each reached check point ("check_point") brings the next one. The level's start tells the
 -- engine's first two values ("set_car_params"): they scale the throttle and the steering. A hit on
 -- the car ("damage", with its amount) costs it health; when none is left the car is wrecked and
@@ -42,9 +43,9 @@ local function OnWeaponAction(action, pressed)
         SetShot(car, pressed)
     elseif action == "mine" then
         SetMineShot(car, pressed)
-    elseif action == "next_weapon" and pressed then
+    elseif action == "next_weapon" and not pressed then
         SetNextWeapon(car)
-    elseif action == "prev_weapon" and pressed then
+    elseif action == "prev_weapon" and not pressed then
         SetPrevWeapon(car)
     elseif action == "super" and pressed then
         SmartBomb()
