@@ -1,9 +1,10 @@
 // Actions.cfg: the key bindings, read by the input task. What it read is written and read again:
 // the second reading must give the same action list and bindings, and write the same file, or the
 // target stops. (The keyboard's records may differ: of an action listed twice the file keeps the
-// last binding.)
+// last binding.) Written over, a damaged file must first be kept aside whole.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -45,11 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CNInput* input = MakeInput();
     static CNInput* reread = MakeInput();
     fuzz::EnterTemporaryFolder();
+    std::remove("Actions.cfg.refused");
     fuzz::WriteFile("Actions.cfg", data, size);
     if (input->LoadActions("Actions.cfg") < 0 || input->WriteActions("Written.cfg") != S_OK) return 0;
     if (reread->LoadActions("Written.cfg") < 0 || !SameBindings(*input, *reread)) std::abort();
     // What was written once is written again byte for byte.
     if (reread->WriteActions("Rewritten.cfg") != S_OK || FileText("Rewritten.cfg") != FileText("Written.cfg"))
+        std::abort();
+    // Written over, the file read is either kept aside byte for byte or was not damaged.
+    if (input->WriteActions("Actions.cfg") != S_OK || FileText("Actions.cfg") != FileText("Written.cfg")) std::abort();
+    std::ifstream aside("Actions.cfg.refused", std::ios::binary);
+    if (aside && FileText("Actions.cfg.refused") != std::string(reinterpret_cast<const char*>(data), size))
         std::abort();
     return 0;
 }
