@@ -1,6 +1,5 @@
 #include "app/Application.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,7 +42,7 @@
 
 namespace {
 
-void ReportError(const std::string& text) { std::fprintf(stderr, "vexmoor: %s\n", text.c_str()); }
+void ReportError(const std::string& text) { GetLog()->PrintError("vexmoor: %s\n", text.c_str()); }
 
 // Presentation is immediate unless the player sets VX_VSYNC (to anything but "0").
 bool VsyncWanted() {

@@ -14,12 +14,13 @@
 #include "app/StartChoice.h"
 #include "app/WebAddresses.h"
 #include "app/WindowProc.h"
+#include "core/PLog.h"
 #include "platform/LauncherDialog.h"
 
 int WinMain(int argc, const char* const* argv) {
     const SPCommandLine line = ParseCommandLine(argc, argv);
     if (!line.error.empty()) {
-        std::fprintf(stderr, "vexmoor: %s\n%s", line.error.c_str(), CommandLineHelp().c_str());
+        GetLog()->PrintError("vexmoor: %s\n%s", line.error.c_str(), CommandLineHelp().c_str());
         return 2;
     }
     if (line.help) {
@@ -30,13 +31,13 @@ int WinMain(int argc, const char* const* argv) {
     // A copy refused here must leave every file as it was, the recording named by VX_RECORD too.
     std::string error;
     if (!ClaimSingleInstance(error)) {
-        std::fprintf(stderr, "vexmoor: %s\n", error.c_str());
+        GetLog()->PrintError("vexmoor: %s\n", error.c_str());
         return 1;
     }
     CPInputTapeSwitches tape;
     unsigned int seed = 0;
     if (!tape.Read(error) || !SeedGame(tape.RecordedSeed(), seed, error)) {
-        std::fprintf(stderr, "vexmoor: %s\n", error.c_str());
+        GetLog()->PrintError("vexmoor: %s\n", error.c_str());
         return 2;
     }
     tape.Start(seed);
@@ -57,12 +58,12 @@ int WinMain(int argc, const char* const* argv) {
         } else if (error.empty()) {
             result = 0;  // the user chose Exit
         } else {
-            std::fprintf(stderr, "vexmoor: %s\n", error.c_str());
+            GetLog()->PrintError("vexmoor: %s\n", error.c_str());
         }
     }
     g_shutdown = true;
     if (!tape.FinishRecording(error)) {
-        std::fprintf(stderr, "vexmoor: %s\n", error.c_str());
+        GetLog()->PrintError("vexmoor: %s\n", error.c_str());
         result = 1;
     }
     RunExitActions(gameRan, g_exitAddress);

@@ -230,9 +230,10 @@ TEST_F(ProgramTest, HelpNamesTheSwitchesAndAnUnknownArgumentStartsNothing) {
     }
     EXPECT_FALSE(fs::exists(Folder() / "config.cfg"));
 
-    const ProgramResult wrong = Run({"--windwed"});
+    const ProgramResult wrong = Run({"--windwed\x1b[2J\xc1\x9b"});
     EXPECT_EQ(wrong.exitCode, 2);
-    EXPECT_NE(wrong.errors.find("--windwed"), std::string::npos) << wrong.errors;
+    EXPECT_NE(wrong.errors.find("--windwed\\x1b[2J\\xc1\\x9b"), std::string::npos)
+        << "shown, not sent to the terminal: " << wrong.errors;
     const ProgramResult both = Run({"--windowed", "--fullscreen"});
     EXPECT_EQ(both.exitCode, 2);
     EXPECT_NE(both.errors.find("exclude each other"), std::string::npos) << both.errors;
