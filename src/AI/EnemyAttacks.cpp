@@ -115,10 +115,11 @@ void AI_Entity::StrikeMelee(int32_t record, bool second, const PVector3& origin,
     Launch("sparks", blowPoint, second ? PVector3{0.0f, 0.0f, 1.0f} : PVector3{0.0f, 0.0f, 10.0f});
 }
 
+// A bomber blown up on its own is no kill of the player's: it leaves unpaid and unannounced, and
+// counts as a kill only when a hit still kills it (PayKill).
 void AI_Entity::BlowUp(const PVector3& blowPoint, const PVector3& aim) {
     Launch("mine_exp1", blowPoint, aim);
     EnterState(kDeath);
-    AnnounceDeath();
 }
 
 void AI_Entity::FireWeapon(bool second, const PVector3& origin, float yaw, const PVector3& target) {

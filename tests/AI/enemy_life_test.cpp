@@ -195,14 +195,21 @@ TEST_F(EnemyTest, EveryEnemyLeavesPlayLoweringItsCountsExactlyOnce) {
          [this](EnemyTest&, AI_Entity& e) { OwnKind(e).loseRange = 5.0f; },
          {"enemy_invisible(scav)"},
          0.0f},
-        {"blown up by its own weak blast",
+        {"killed",
+         "scav",
+         [](EnemyTest&, AI_Entity& e) {
+             e.OnDamage({0, 0, 0}, {0, 1, 0}, 1000.0f, {.fromSource = true});
+         },
+         {"enemy_death(scav,10.000000,10.000000,1.000000)"},
+         40.0f},
+        {"blown up by its own weak blast: no kill of the player's",
          "bomber",
          [](EnemyTest&, AI_Entity& e) {
              e.health = 1000.0f;
              e.SetAnimation("melee1", true, true, 5, -1);
              e.OnAnimationReport(5.0f);
          },
-         {"enemy_death(bomber,10.000000,10.000000,1.000000)"},
+         {},
          0.0f},
         {"blown up, then killed by a hit",
          "bomber",
