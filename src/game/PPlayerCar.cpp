@@ -185,7 +185,7 @@ void CPPlayerCar::Update() {
     StartEngineSound();
     Repair(dt);
     EarnMoney(dt);
-    hitMarkTime = std::max(hitMarkTime - dt, 0.0f);
+    hitMarks.Update(dt);
 }
 
 void CPPlayerCar::UpdateEngineTemperature(float frameDelta) {

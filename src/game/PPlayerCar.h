@@ -6,6 +6,7 @@
 
 #include "Render/PGameObject.h"
 #include "core/PSmartPointer.h"
+#include "game/HitMarks.h"
 #include "game/PItemInfo.h"
 #include "math/PVector3.h"
 
@@ -141,11 +142,8 @@ public:
     bool restartEngineSound = false;
     float health = 100000.0f;
     float maxHealth = 100000.0f;
-    // The last hit, for the HUD's mark at the edge it came from: the flat unit direction toward
-    // where it came from, and the seconds the mark still shows (kHitMarkSeconds from the hit).
-    static constexpr float kHitMarkSeconds = 0.5f;
-    PVector3 hitFrom{0.0f, 0.0f, 0.0f};
-    float hitMarkTime = 0.0f;
+    // The ways the recent hits came from, for the HUD's marks at the edges toward the attackers.
+    HitMarks hitMarks;
     // Set when the car is killed; the car then does nothing.
     bool dead = false;
     // Objects the flame weapon touched since the last SetWeaponPos, each once.
@@ -171,8 +169,9 @@ public:
     float shotSpeed = 0.0f;
 
 protected:
-    // Starts the hit's mark: toward the hit's direction, or, when that is upright or none, toward
-    // the hit's position from the car; a hit at the car's centre from straight above marks nothing.
+    // Marks the hit (hitMarks): toward the hit's direction, or, when that is upright or none,
+    // toward the hit's position from the car; a hit at the car's centre from straight above marks
+    // nothing.
     void OnHit(const PVector3& position, const PVector3& direction) override;
 
 private:

@@ -45,8 +45,7 @@ void CPPlayerCar::OnHit(const PVector3& position, const PVector3& direction) {
     for (const PVector3& toward : {direction, offset}) {
         const PVector3 flat = Vec3Normalize({toward.x, toward.y, 0.0f});
         if (!std::isfinite(flat.x) || !std::isfinite(flat.y) || Vec3Length(flat) < 0.5f) continue;
-        hitFrom = flat;
-        hitMarkTime = kHitMarkSeconds;
+        hitMarks.Hit(flat);
         return;
     }
 }

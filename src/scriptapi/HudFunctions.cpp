@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -155,21 +156,29 @@ void UpdateTargetArrows(CPInterface& hud, const CPLevel& level, const CPGameData
     for (; arrow <= kTargetArrows; ++arrow) SetVisible(hud, ArrowName(arrow), false);
 }
 
-// The red marks at the screen's edges, in the order of HitSide: the one on the side the last hit
-// came from shows while the car's hit mark lasts, in the middle of that edge. The side is the one
-// the view shows the way from the car toward the hit on.
+// The red marks at the screen's edges, in the order of HitSide: each in the middle of its edge,
+// shown while a mark of the car's points that way as the view shows it.
 constexpr const char* kHitMarks[] = {"hit_ahead", "hit_left", "hit_behind", "hit_right"};
+constexpr size_t kHitSides = std::size(kHitMarks);
 
-void UpdateHitMark(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car) {
-    for (const char* name : kHitMarks) SetVisible(hud, name, false);
-    if (!(car.hitMarkTime > 0.0f)) return;
-    const HitSide side = HitSideOf(ViewFrameOffset(car.hitFrom, ViewHeading(level)));
-    CPWindow* mark = hud.FindElement(kHitMarks[static_cast<int>(side)]);
-    if (!mark) return;
+void PlaceAtEdge(CPWindow& mark, HitSide side) {
     const float width = static_cast<float>(g_screenWidth), height = static_cast<float>(g_screenHeight);
-    mark->x = side == HitSide::Left ? 0.0f : side == HitSide::Right ? width - mark->w : (width - mark->w) / 2.0f;
-    mark->y = side == HitSide::Ahead ? 0.0f : side == HitSide::Behind ? height - mark->h : (height - mark->h) / 2.0f;
-    mark->SetVisible(true);
+    mark.x = side == HitSide::Left ? 0.0f : side == HitSide::Right ? width - mark.w : (width - mark.w) / 2.0f;
+    mark.y = side == HitSide::Ahead ? 0.0f : side == HitSide::Behind ? height - mark.h : (height - mark.h) / 2.0f;
+}
+
+void UpdateHitMarks(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car) {
+    std::array<bool, kHitSides> shown{};
+    for (const HitMarks::Mark& mark : car.hitMarks.Marks()) {
+        if (mark.timeLeft <= 0.0f) continue;
+        shown[static_cast<size_t>(HitSideOf(ViewFrameOffset(mark.from, ViewHeading(level))))] = true;
+    }
+    for (size_t side = 0; side < kHitSides; ++side) {
+        CPWindow* mark = hud.FindElement(kHitMarks[side]);
+        if (!mark) continue;
+        if (shown[side]) PlaceAtEdge(*mark, static_cast<HitSide>(side));
+        mark->SetVisible(shown[side]);
+    }
 }
 
 // The window that shows a weapon: upgrades share their base weapon's window.
@@ -236,7 +245,7 @@ void UpdateHud(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car, c
     UpdateCheckPointArrow(hud, level, data, checkPoint, carPosition);
     UpdateTargetArrows(hud, level, data, carPosition);
     PlaceNorthMark(hud, level);
-    UpdateHitMark(hud, level, car);
+    UpdateHitMarks(hud, level, car);
     static const SPCarSetup kNoSetup;
     const SPCarSetup& setup = data ? data->committedSetup : kNoSetup;
     SetVisible(hud, "super1", true);

@@ -8,9 +8,9 @@ struct lua_State;
 // UpdateGameInterface (interface): redraws the HUD from the level, the car and the game data:
 // the selected weapon and its upgrade points, the super weapon, life and mines as texts, the
 // weapon's cursor, and blinking arrows on the screen's border toward the next check point and
-// toward the current targets when they are off screen, and for half a second after a hit on the
-// car a red mark in the middle of the screen edge (ahead, left, behind, right of the view) it came
-// from. Nothing while the camera zooms orthographically or without a level.
+// toward the current targets when they are off screen, and a red mark in the middle of each screen
+// edge (ahead, left, behind, right of the view) toward a shown hit mark of the car (HitMarks).
+// Nothing while the camera zooms orthographically or without a level.
 int ScriptUpdateGameInterface(lua_State* state);
 // InitGameInterface (interface): nothing.
 int ScriptInitGameInterface(lua_State* state);

@@ -84,9 +84,18 @@ TEST_F(PlayerCarDamageTest, HitsWarnAtTwentyAndReportDeathOnce) {
     }
 }
 
+// The car's hit marks that show, as the ways they point.
+std::vector<PVector3> ShownMarks(const CPPlayerCar& car) {
+    std::vector<PVector3> shown;
+    for (const HitMarks::Mark& mark : car.hitMarks.Marks()) {
+        if (mark.timeLeft > 0.0f) shown.push_back(mark.from);
+    }
+    return shown;
+}
+
 // A hit the car's script hears marks the way toward it (flat), or toward the hit's place when the
-// hit's direction is upright, for half a second; silent and empty hits mark nothing.
-TEST_F(PlayerCarDamageTest, AHitMarksTheWayItCameFromForHalfASecond) {
+// hit's direction is upright; silent and empty hits mark nothing.
+TEST_F(PlayerCarDamageTest, AHitMarksTheWayItCameFrom) {
     m_car->SetPosition({10.0f, 20.0f, 1.0f});
     const struct {
         PVector3 position, direction;
@@ -102,19 +111,32 @@ TEST_F(PlayerCarDamageTest, AHitMarksTheWayItCameFromForHalfASecond) {
         {{10.0f, 20.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, 0.0f, {}, false, {}},
     };
     for (const auto& hit : hits) {
-        m_car->hitMarkTime = 0.0f;
+        m_car->hitMarks = {};
         m_car->Damage(hit.position, hit.direction, hit.amount, hit.kind);
-        EXPECT_EQ(m_car->hitMarkTime, hit.marked ? CPPlayerCar::kHitMarkSeconds : 0.0f) << hit.direction.x;
+        const std::vector<PVector3> shown = ShownMarks(*m_car);
+        ASSERT_EQ(shown.size(), hit.marked ? 1u : 0u) << hit.direction.x;
         if (hit.marked) {
-            EXPECT_LT(Vec3Length(m_car->hitFrom - hit.from), 1e-6f) << hit.direction.x;
+            EXPECT_LT(Vec3Length(shown[0] - hit.from), 1e-6f) << hit.direction.x;
         }
     }
-    m_car->Damage(m_car->GetPosition(), {1.0f, 0.0f, 0.0f}, 5.0f, {});
-    g_frameDelta = 0.3f;
-    m_car->Update();
-    EXPECT_FLOAT_EQ(m_car->hitMarkTime, 0.2f);
-    m_car->Update();
-    EXPECT_EQ(m_car->hitMarkTime, 0.0f);
+}
+
+// Each attacker keeps its own mark while it goes on hitting (an attacker's hits a little apart in
+// way are its own) and 1.5 s after its last hit, however many marks the others keep.
+TEST_F(PlayerCarDamageTest, EachAttackerKeepsItsMarkWhileItHitsAndForOneAndAHalfSecondsAfter) {
+    const PVector3 left{-1.0f, 0.0f, 0.0f}, behind{0.0f, -1.0f, 0.0f}, nearlyLeft{-0.95f, 0.31f, 0.0f};
+    g_frameDelta = 0.25f;
+    for (int frame = 0; frame < 24; ++frame) {  // 6 s: the one on the left hits every second
+        if (frame % 4 == 0) m_car->Damage(m_car->GetPosition(), frame % 8 == 0 ? left : nearlyLeft, 1.0f, {});
+        if (frame == 20) m_car->Damage(m_car->GetPosition(), behind, 1.0f, {});
+        m_car->Update();
+        ASSERT_EQ(ShownMarks(*m_car).size(), frame < 20 ? 1u : 2u) << "at " << frame * 0.25f << " s";
+    }
+    // The left one last hit at 5 s, the one behind at 5 s too: both show till 6.5 s.
+    for (int frame = 24; frame < 28; ++frame) {
+        m_car->Update();
+        EXPECT_EQ(ShownMarks(*m_car).size(), frame < 25 ? 2u : 0u) << "at " << (frame + 1) * 0.25f << " s";
+    }
     g_frameDelta = 0.0f;
 }
 
