@@ -37,6 +37,12 @@ constexpr float kMinimumProgress = 0.5f;
 constexpr float kUprightDownZ = -0.98f;
 // Cosines smaller than this give an angle of 0.
 constexpr float kTinyCosine = 0.0001f;
+// An enemy steps aside from the lane the car is driven along, as wide as the car and its own body
+// with this margin, up to this far before the car's end, at this speed: out of it within half a
+// second.
+constexpr float kWayMargin = 0.3f;
+constexpr float kWayLookahead = 1.5f;
+constexpr float kStepAsideSpeed = 6.0f;
 
 // The definition of an enemy not yet given a kind: nothing, its animations at normal speed.
 const CPEnemyType& NoKind() {
@@ -278,7 +284,10 @@ void AI_Entity::FaceAndDrive() {
         TurnModel(VehicleYaw());
         if (data && data->rigidBody) {
             const PVector3 f = Vec3Normalize({vehicle->Forward().x, vehicle->Forward().y, 0.0f});
-            PhysicDataOf(*model)->heldVelocity = AwayFromCar(f * std::min(vehicle->Speed(), arrivalSpeed));
+            PVector3 aside;
+            PhysicDataOf(*model)->heldVelocity = InCarsWay(aside) || InCheckPointFrame(aside)
+                                                     ? aside
+                                                     : AwayFromCar(f * std::min(vehicle->Speed(), arrivalSpeed));
         }
     } else {
         SetHold(false);
@@ -293,6 +302,35 @@ PVector3 AI_Entity::AwayFromCar(const PVector3& velocity) const {
     const PVector3 toCar = Vec3Normalize({offset.x, offset.y, 0.0f});
     const float along = Vec3Dot(velocity, toCar);
     return along > 0.0f ? velocity - toCar * along : velocity;
+}
+
+bool AI_Entity::InCarsWay(PVector3& aside) const {
+    const AI_Task* ai = GetAITask();
+    const IEnemyWorld* world = IEnemyWorld::Installed();
+    const CPGameObject* car = world ? world->GetPlayerObject() : nullptr;
+    if (!ai || !car) return false;
+    const PVector3& way = ai->DriveWay();
+    if (way.x == 0.0f && way.y == 0.0f) return false;
+    // The car's half width and half length (its length lies along its y axis), widened by the body.
+    const PVector3 half = car->GetPartBounds().HalfExtentsOrZero();
+    const float reach = vehicle->Radius() + kWayMargin;
+    const PVector3 offset = model->GetPosition() - car->GetPosition();
+    const float ahead = offset.x * way.x + offset.y * way.y;
+    const float side = offset.x * way.y - offset.y * way.x;
+    if (ahead <= 0.0f || ahead > half.y + reach + kWayLookahead || std::fabs(side) > half.x + reach) return false;
+    aside = PVector3{way.y, -way.x, 0.0f} * (side >= 0.0f ? kStepAsideSpeed : -kStepAsideSpeed);
+    return true;
+}
+
+bool AI_Entity::InCheckPointFrame(PVector3& out) const {
+    const IEnemyWorld* world = IEnemyWorld::Installed();
+    PVector3 centre;
+    if (!world || !world->InCheckPointFrame(model->GetPosition(), vehicle->Radius(), centre)) return false;
+    const PVector3& at = model->GetPosition();
+    const PVector3 away = Vec3Normalize({at.x - centre.x, at.y - centre.y, 0.0f});
+    // Right in the middle it leaves along x.
+    out = (away.x == 0.0f && away.y == 0.0f ? PVector3{1.0f, 0.0f, 0.0f} : away) * kStepAsideSpeed;
+    return true;
 }
 
 void AI_Entity::SetAnimation(const std::string& name, bool once, bool force, int32_t reportFrame, int32_t markFrame) {

@@ -143,6 +143,13 @@ private:
     // The velocity to hold, less its part towards the car while the car is within reach: held on,
     // the body would push the car like a wall, whatever the car weighs.
     PVector3 AwayFromCar(const PVector3& velocity) const;
+    // Whether the body stands in the lane the player drives the car along, close before it; then
+    // aside is the velocity that takes it out of the lane sideways, to its own side. Held in the
+    // car's way it would stop the car like a wall.
+    bool InCarsWay(PVector3& aside) const;
+    // Whether the body stands in the shown check point's frame; then out is the velocity that
+    // takes it out, away from the frame's middle.
+    bool InCheckPointFrame(PVector3& out) const;
     // The melee blow's reach test and the sight test of Think.
     bool IsInMeleeReach(const PVector3& target, const PVector3& direction, float distance) const;
     float MeleeGap(const PVector3& target, const PVector3& direction, float distance) const;

@@ -59,6 +59,10 @@ public:
     // the previous forward.
     void UpdateTargetVehicle(const CPGameObject& car, const PVector3& direction, float speed);
     const TPtr<SimpleVehicle>& TargetVehicle() const { return targetVehicle; }
+    // The flat unit way the player drives the car (its nose's way, its tail's in reverse), zero
+    // while the player gives no throttle: an enemy in that way steps aside.
+    void SetDriveWay(const PVector3& way) { driveWay = way; }
+    const PVector3& DriveWay() const { return driveWay; }
 
     // Whether the kind is one of the three walker kinds.
     static bool IsWalkerKind(const std::string& kind);
@@ -94,6 +98,7 @@ private:
     std::unordered_map<std::string, CPEnemyType> enemyTypes;
     std::unique_ptr<CPAIManager> manager;
     TPtr<SimpleVehicle> targetVehicle;
+    PVector3 driveWay{0.0f, 0.0f, 0.0f};
     Prototypes prototypes;
     std::unordered_map<std::string, std::string> kindSounds;
     std::unordered_map<std::string, int32_t> liveCounts;

@@ -194,8 +194,10 @@ void CPLevel::Update() {
     const float heading = flat.y < 0.0f ? -ClampedAcos(flat.x) : ClampedAcos(flat.x);
     const TPtr<CPCar> model = CarOf(*car);
     m_playerSpeed = model ? model->speed : 0.0f;
-    if (AI_Task* ai = GetAITask())
+    if (AI_Task* ai = GetAITask()) {
         ai->UpdateTargetVehicle(*car, flat, car->throttle >= 0.0f ? -m_playerSpeed : m_playerSpeed);
+        ai->SetDriveWay(car->throttle > 0.0f ? flat : car->throttle < 0.0f ? -flat : PVector3{0.0f, 0.0f, 0.0f});
+    }
     m_playerHeading = heading;
     if (!m_scene.Camera()) return;
     m_scene.Camera()->targetHeading = WrapAngle(heading);

@@ -42,6 +42,14 @@ bool CPLevel::Load(const std::string& levelName) {
 
 CPGameObject* CPLevel::GetPlayerObject() const { return m_scene.PlayerCar().Get(); }
 
+bool CPLevel::InCheckPointFrame(const PVector3& at, float margin, PVector3& centre) const {
+    const CPGameObject* checkPoint = m_stages.CurrentCheckPoint().Get();
+    if (!checkPoint) return false;
+    const float reach = LevelStages::kCheckPointRadius + margin;
+    centre = checkPoint->GetPosition();
+    return std::fabs(at.x - centre.x) < reach && std::fabs(at.y - centre.y) < reach;
+}
+
 void CPLevel::ShowNextCheckPoint() { m_stages.ShowNext(m_scene.MiniMap().Get()); }
 
 void CPLevel::SetWeaponPos(const PVector3& aim, const TPtr<CPGameObject>& target) {

@@ -118,6 +118,7 @@ public:
     // A living enemy's model joins the level, and a dead one's leaves it.
     void AddEnemyObject(const TPtr<CPGameObject>& object) override { m_queries.AddEnemy(object); }
     void RemoveObject(const CPGameObject* object) override { m_queries.RemoveEnemy(object); }
+    bool InCheckPointFrame(const PVector3& at, float margin, PVector3& centre) const override;
     // The enemies' view of the car.
     CPGameObject* GetPlayerObject() const override;
     // The segment test with the car and, when asked, the enemies (LevelQueries::CrossRay).

@@ -1,6 +1,9 @@
 // Enemy movement: an evading enemy runs from the car, a wandering one takes a random walk, and
-// both steer away from an obstacle in their way, except from the ground ("land") and the car.
+// both steer away from an obstacle in their way, except from the ground ("land") and the car; an
+// enemy steps out of the driven car's way and out of the shown check point's frame.
 #include <string>
+
+#include "physics/PPhysicData.h"
 
 #include "enemy_fixture.h"
 #include "platform/Random.h"
@@ -75,6 +78,53 @@ TEST_F(EnemyMovementTest, BothMovementsSteerAwayFromAnObstacleButNotFromTheGroun
         EXPECT_EQ(HeadingAfterSteps(state, Obstacle::Land), free);
         EXPECT_EQ(HeadingAfterSteps(state, Obstacle::Car), free);
     }
+}
+
+// Held in the way of a driven car, or in the frame of the check point the car makes for, an enemy
+// would stop the car like a wall: it steps out sideways (to its own side of the lane), or away
+// from the frame's middle, at 6 units a second. Before a car given no throttle, or driven away
+// from it, or beside the lane, it pursues the car as ever. The car (2 units long each way of its
+// centre, 1 wide) stands at the origin; the check point, when there is one, at (20, 0).
+TEST_F(EnemyMovementTest, AnEnemyStepsOutOfTheDrivenCarsWayAndOutOfTheCheckPointsFrame) {
+    constexpr PVector3 kNone{0.0f, 0.0f, 0.0f};
+    const struct {
+        const char* what;
+        float x, y;
+        PVector3 driveWay;
+        bool checkPoint;
+        PVector3 out;  // kNone: it keeps its pursuit
+    } cases[] = {
+        {"before the nose of the car driven on", 0.4f, 3.5f, {0.0f, 1.0f, 0.0f}, false, {6.0f, 0.0f, 0.0f}},
+        {"on the lane's other side", -0.4f, 3.5f, {0.0f, 1.0f, 0.0f}, false, {-6.0f, 0.0f, 0.0f}},
+        {"behind the car reversed onto it", 0.4f, -3.5f, {0.0f, -1.0f, 0.0f}, false, {6.0f, 0.0f, 0.0f}},
+        {"before a car given no throttle", 0.4f, 3.5f, kNone, false, kNone},
+        {"before a car driven away from it", 0.4f, 3.5f, {0.0f, -1.0f, 0.0f}, false, kNone},
+        {"beside the lane", 3.5f, 0.5f, {0.0f, 1.0f, 0.0f}, false, kNone},
+        {"too far before the car", 0.4f, 7.0f, {0.0f, 1.0f, 0.0f}, false, kNone},
+        {"in the check point's frame", 22.0f, 0.0f, kNone, true, {6.0f, 0.0f, 0.0f}},
+        {"in its corner", 17.0f, -3.0f, kNone, true, {-4.2426f, -4.2426f, 0.0f}},
+        {"outside the frame", 26.0f, 0.0f, kNone, true, kNone},
+        {"where the frame would be with no check point shown", 22.0f, 0.0f, kNone, false, kNone},
+    };
+    TPtr<CPGameObject> checkPoint(new CPGameObject("chk1"));
+    checkPoint->SetPosition({20.0f, 0.0f, 0.0f});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_level->Stages().SetCurrentCheckPoint(c.checkPoint ? checkPoint : TPtr<CPGameObject>());
+        m_ai->SetDriveWay(c.driveWay);
+        AI_Entity* enemy = Spawn("walker", c.x, c.y);
+        ASSERT_NE(enemy, nullptr);
+        for (int frame = 0; frame < 4; ++frame) Frame();
+        const PVector3 held = PhysicDataOf(*enemy->Model())->heldVelocity;
+        if (c.out == kNone) {
+            EXPECT_LT(Vec3Length(held), enemy->Type().speed + 1e-3f) << held.x << ", " << held.y;
+        } else {
+            EXPECT_LT(Vec3Length(held - c.out), 1e-3f) << held.x << ", " << held.y;
+        }
+        m_ai->Manager().StopLevel();
+    }
+    m_level->Stages().SetCurrentCheckPoint(nullptr);
+    m_ai->SetDriveWay(kNone);
 }
 
 }  // namespace
