@@ -1,6 +1,7 @@
-// A car left standing at the start of a mission stays where it is: the real program plays each
-// sample mission for 30 s with no key pressed, under several enemy seeds; the enemies come and
-// strike the car, but none shoves it off the course (at most a few units).
+// A car left standing at the start of a mission stays where it is and lives: the real program
+// plays each sample mission for 30 s with no key pressed, under several enemy seeds; the enemies
+// come and strike the car, but none shoves it off the course (at most a few units), and it keeps
+// at least half its life.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kFrames = 300;  // of 0.1 s
 constexpr float kMostMoved = 5.0f;
+constexpr float kLeastLife = 50.0f;
 
 // Where the level file puts the car.
 PVector3 StartOf(const apptest::WorkingFolder& folder, const std::string& level) {
@@ -34,7 +36,7 @@ PVector3 StartOf(const apptest::WorkingFolder& folder, const std::string& level)
 
 class StandingCarTest : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
-TEST_P(StandingCarTest, StaysWhereItStoodWhileTheEnemiesStrike) {
+TEST_P(StandingCarTest, StaysWhereItStoodAndKeepsHalfItsLifeWhileTheEnemiesStrike) {
     const auto [mission, seed] = GetParam();
     const std::string level = "level" + std::to_string(mission);
     apptest::WorkingFolder folder;
@@ -54,6 +56,10 @@ TEST_P(StandingCarTest, StaysWhereItStoodWhileTheEnemiesStrike) {
     const std::string state = apptest::ReadBytes(folder.Path() / "state.txt");
     PVector3 car{};
     ASSERT_TRUE(apptest::ReadCarPosition(state, car)) << state;
+    float health = -1.0f;
+    apptest::ReadCarHealth(state, health);
+    EXPECT_GE(health, kLeastLife) << state;
+    EXPECT_LT(health, 100.0f) << "the enemies reached the car\n" << state;
     const PVector3 start = StartOf(folder, level);
     EXPECT_LT(std::hypot(car.x - start.x, car.y - start.y), kMostMoved) << "from " << start.x << "," << start.y << "\n"
                                                                         << state;

@@ -12,8 +12,10 @@
 //
 // With --player-view it plays the one mission that VX_LEVEL starts with PlayerViewDriver, which
 // sees only what a player sees and reacts late, prints one line of how it went (won or lost, game
-// seconds, life left, level time left) and closes the game. With --stand-still it presses no key
-// for 30 s of a mission that VX_LEVEL starts and prints how far the car was moved.
+// seconds, life left, level time left) and closes the game. With --stand-still [seconds] it presses
+// no key for the seconds (30 when not given) of a mission that VX_LEVEL starts and prints how far
+// the car was moved and the life it kept (or, when the car did not live that long, the line of a
+// lost mission).
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +45,8 @@
 namespace {
 
 constexpr int kMissions = 3;
+// How long --stand-still stands when not told, and the longest it stands.
+constexpr float kStandSeconds = 30.0f, kLongestStand = 3600.0f;
 // Window points of the 640 × 480 window: the menu's Play and Quit, the shop's Done.
 constexpr int kPlayX = 320, kPlayY = 176;
 constexpr int kQuitX = 320, kQuitY = 336;
@@ -158,7 +162,7 @@ void Player::MissionOver() {
 class MissionPlayer {
 public:
     enum class Mode { PlayerView, StandStill };
-    explicit MissionPlayer(Mode mode) : m_mode(mode) {}
+    MissionPlayer(Mode mode, float standSeconds) : m_mode(mode), m_standSeconds(standSeconds) {}
     void Pass();
     bool Over() const { return m_over; }
 
@@ -169,6 +173,7 @@ private:
     void Close();
 
     Mode m_mode;
+    float m_standSeconds;
     bool m_trace = std::getenv("VX_DRIVER_TRACE") != nullptr;
     PlayerHands m_hands;
     PlayerViewDriver m_driver;
@@ -209,8 +214,8 @@ void MissionPlayer::Drive(const CPLevel& level) {
     m_life = level.GetPlayerCar()->health;
     m_levelTimeLeft = level.GetLevelTime();
     if (m_mode == Mode::StandStill) {
-        if (m_seconds < 30.0f) return;
-        std::printf("stood 30.0 s: moved %.1f units, from (%.1f, %.1f) to (%.1f, %.1f), life %.0f\n",
+        if (m_seconds < m_standSeconds) return;
+        std::printf("stood %.1f s: moved %.1f units, from (%.1f, %.1f) to (%.1f, %.1f), life %.0f\n", m_standSeconds,
                     std::hypot(place.x - m_start.x, place.y - m_start.y), m_start.x, m_start.y, place.x, place.y,
                     m_life);
         Close();
@@ -269,12 +274,12 @@ int RunGame(Pass pass, std::string& error) {
     return application->Run();
 }
 
-int PlayMission(MissionPlayer::Mode mode) {
+int PlayMission(MissionPlayer::Mode mode, float standSeconds) {
     if (!std::getenv("VX_LEVEL")) return Fail("VX_LEVEL names the mission's level: set it");
     std::string error;
     unsigned int seed = 0;
     if (!SeedGame(std::nullopt, seed, error)) return Fail(error);
-    MissionPlayer player(mode);
+    MissionPlayer player(mode, standSeconds);
     const int result = RunGame([&player] { player.Pass(); }, error);
     g_shutdown = true;
     if (result < 0) return Fail(error);
@@ -285,13 +290,17 @@ int PlayMission(MissionPlayer::Mode mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string mode = argc == 2 ? argv[1] : "";
-    if (mode == "--player-view") return PlayMission(MissionPlayer::Mode::PlayerView);
-    if (mode == "--stand-still") return PlayMission(MissionPlayer::Mode::StandStill);
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    if (mode == "--player-view" && argc == 2) return PlayMission(MissionPlayer::Mode::PlayerView, 0.0f);
+    if (mode == "--stand-still" && argc <= 3) {
+        const float seconds = argc == 3 ? std::strtof(argv[2], nullptr) : kStandSeconds;
+        if (!(seconds > 0.0f && seconds <= kLongestStand)) return Fail("--stand-still stands more than 0 and at most 3600 seconds");
+        return PlayMission(MissionPlayer::Mode::StandStill, seconds);
+    }
     if (argc != 2 || mode.starts_with("--")) {
         std::fputs(
             "usage: VX_SEED=N VX_FRAME_TIME=S vxdriver <out.rec>   (run in the game's folder)\n"
-            "       VX_LEVEL=levelN vxdriver --player-view | --stand-still\n",
+            "       VX_LEVEL=levelN vxdriver --player-view | --stand-still [seconds, default 30]\n",
             stderr);
         return 2;
     }
