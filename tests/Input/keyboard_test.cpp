@@ -128,16 +128,18 @@ TEST_F(KeyboardTest, ATapBetweenTwoFramesGivesItsPressThenItsRelease) {
     }
     EXPECT_EQ(MainCommands(), List{"any_key()"}) << "the key's release";
 
-    // Held, then released and pressed again between two frames: the release, then the press.
+    // Held, then let go and pressed again between two frames: held on, and released in the frame
+    // after its release.
     Key(kQ, true);
     Frame();
     Commands();
     Key(kQ, false);
     Key(kQ, true);
     Frame();
-    EXPECT_EQ(Commands(), List{"key_action(jump,0)"});
+    EXPECT_TRUE(Commands().empty());
+    Key(kQ, false);
     Frame();
-    EXPECT_EQ(Commands(), List{"key_action(jump,1)"});
+    EXPECT_EQ(Commands(), List{"key_action(jump,0)"});
 }
 
 }  // namespace
