@@ -216,14 +216,17 @@ bool ResolveForWriting(const std::string& path, std::string& resolved) {
 }
 
 bool PlanWriting(const std::string& path, std::string& resolved, std::string& existingFolder) {
+    std::string existing;
     if (FindFirst(path, Kind::File, resolved)) {
-        existingFolder = fs::path(resolved).parent_path().string();
+        existing = fs::path(resolved).parent_path().string();
     } else {
         std::string folder, last;
-        if (!WalkFolders(path, false, folder, last, existingFolder) || !FileToWrite(folder, last, resolved))
-            return false;
+        if (!WalkFolders(path, false, folder, last, existing) || !FileToWrite(folder, last, resolved)) return false;
     }
-    if (existingFolder.empty()) existingFolder = ".";
+    // Built apart and moved in whole: assigning the literal to the caller's string went through the
+    // replace of a string that may overlap its source, where optimised GCC builds saw a copy of
+    // unbounded length (-Wrestrict); a fresh one-character string copies one character.
+    existingFolder = existing.empty() ? std::string(".") : std::move(existing);
     return true;
 }
 
