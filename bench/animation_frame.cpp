@@ -6,7 +6,7 @@
 // over plus the renderer's update up to presenting (the driver's swap is left out: manual
 // timing). Counters: the two parts of the time and the heap allocations per frame in steady
 // state, in the part animations and handing over (advance_allocs) and in the whole frame
-// (frame_allocs).
+// (frame_allocs; the GL driver's apart, as ReportFrameAllocations says).
 //
 // Run it headless, e.g.: xvfb-run -a build/bench/bench/bench_animation_frame
 #include <benchmark/benchmark.h>
@@ -170,7 +170,7 @@ void AnimationFrame(benchmark::State& state) {
     state.counters["advance_ms"] = sums.workSeconds * 1000.0 / frames;
     state.counters["renderer_ms"] = sums.rendererSeconds * 1000.0 / frames;
     state.counters["advance_allocs"] = static_cast<double>(sums.workAllocations) / frames;
-    state.counters["frame_allocs"] = static_cast<double>(sums.frameAllocations) / frames;
+    ReportFrameAllocations(state, sums);
 }
 
 BENCHMARK(AnimationFrame)->UseManualTime()->Unit(benchmark::kMillisecond);

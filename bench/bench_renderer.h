@@ -66,12 +66,16 @@ private:
 };
 
 // Sums over a benchmark's frames: the seconds and heap allocations of the scene's own work, the
-// renderer's seconds, and the allocations of whole frames.
+// renderer's seconds, and the allocations of whole frames. Allocations are the bench thread's own
+// (the engine's and the standard library's on its behalf); those the GL driver makes inside the
+// renderer's calls and those of other threads (the driver's own) are summed apart.
 struct BenchFrameSums {
     double workSeconds = 0.0;
     double rendererSeconds = 0.0;
     long workAllocations = 0;
     long frameAllocations = 0;
+    long libraryAllocations = 0;
+    long otherThreadAllocations = 0;
 };
 
 // Runs the benchmark's frames: work (returning its seconds), then the renderer's update; each
@@ -83,13 +87,24 @@ BenchFrameSums MeasureFrames(benchmark::State& state, CPRender& render, Work wor
         testsupport::ResetCountedAllocations();
         testsupport::SetCountingAllocations(true);
         const double seconds = work();
-        sums.workAllocations += testsupport::CountedAllocations();
+        sums.workAllocations += testsupport::CountedOwnAllocations();
         render.Update();
         testsupport::SetCountingAllocations(false);
-        sums.frameAllocations += testsupport::CountedAllocations();
+        sums.frameAllocations += testsupport::CountedOwnAllocations();
+        sums.libraryAllocations += testsupport::CountedLibraryAllocations();
+        sums.otherThreadAllocations += testsupport::CountedOtherThreadAllocations();
         sums.workSeconds += seconds;
         sums.rendererSeconds += render.GetFrameSeconds();
         state.SetIterationTime(seconds + render.GetFrameSeconds());
     }
     return sums;
+}
+
+// The whole frames' allocations per frame: frame_allocs (the bench thread's own), library_allocs
+// (the GL driver's inside the renderer's calls) and other_thread_allocs.
+inline void ReportFrameAllocations(benchmark::State& state, const BenchFrameSums& sums) {
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["frame_allocs"] = static_cast<double>(sums.frameAllocations) / frames;
+    state.counters["library_allocs"] = static_cast<double>(sums.libraryAllocations) / frames;
+    state.counters["other_thread_allocs"] = static_cast<double>(sums.otherThreadAllocations) / frames;
 }

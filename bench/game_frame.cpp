@@ -12,9 +12,9 @@
 // Every measured frame must be played on a live mission (the level running, the car alive): a
 // run with a frame that was not, or with fewer measured frames than asked, fails (an error in the
 // report and a non-zero exit), so that the bench never reports figures of frames nobody played.
-// A run in whose measured frames the game's thread allocated on the heap fails too: the game's
-// pools and lists are sized when it starts and when the level starts, and steady play takes no
-// heap, the Lua states' included.
+// A run in whose measured frames the game's thread allocated on the heap fails too (its figures
+// still reported): the game's pools and lists are sized when it starts and when the level starts,
+// and steady play takes no heap, the Lua states' included.
 //
 // A kernel task observer times every task of the steady frames by the thread's CPU clock and
 // counts the heap allocations of the pass (malloc and its kin, which operator new and the Lua
@@ -46,7 +46,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +73,8 @@
 #include "platform/InputTape.h"
 #include "platform/PathResolver.h"
 #include "platform/WindowMessage.h"
+#include "runner/BenchFailure.h"
+#include "runner/FramesAsked.h"
 #include "script/PLuaScript.h"
 #include "support/AllocationCounter.h"
 #include "support/LuaAllocationCounter.h"
@@ -102,9 +103,7 @@ struct RunFrames {
 
 RunFrames ChosenFrames() {
     RunFrames frames;
-    const char* asked = std::getenv("VX_BENCH_FRAMES");
-    const long measured = asked ? std::strtol(asked, nullptr, 10) : 0;
-    if (measured > 0) frames.measured = static_cast<uint32_t>(measured);
+    frames.measured = benchsupport::FramesAsked(kMeasuredFrames);
     return frames;
 }
 
@@ -285,7 +284,7 @@ public:
         if (!m_measuring) return;
         testsupport::SetCountingAllocations(false);
         if (m_frames++ < m_run.warmUp) return;
-        allocations += GameAllocations();
+        allocations += testsupport::CountedOwnAllocations();
         libraryAllocations += testsupport::CountedLibraryAllocations();
         otherThreadAllocations += testsupport::CountedOtherThreadAllocations();
         if (m_frames == m_run.warmUp + m_run.measured) StopCountingScripts();
@@ -330,12 +329,6 @@ public:
     double particles = 0.0;
 
 private:
-    // The game thread's own allocations in the pass so far, the GL driver's and the media
-    // framework's left out.
-    static int GameAllocations() {
-        return testsupport::CountedAllocations() - testsupport::CountedLibraryAllocations() -
-               testsupport::CountedOtherThreadAllocations();
-    }
     // The first measured frame that was not played on a live mission is kept, with the reason.
     void CheckLive() {
         if (!m_notLive.empty()) return;
@@ -382,13 +375,27 @@ private:
     std::vector<std::unique_ptr<testsupport::LuaAllocationCounter>> m_scriptCounters;
 };
 
-// A run whose frames cannot be reported; the process exits with a failure.
-bool g_failed = false;
-
+// A run whose frames cannot be reported: no figures, and the process exits with a failure.
 void Fail(benchmark::State& state, const std::string& why) {
-    g_failed = true;
-    std::fprintf(stderr, "bench_game_frame: %s\n", why.c_str());
+    benchsupport::Fail("bench_game_frame: " + why);
     state.SkipWithError(why.c_str());
+}
+
+void ReportCounters(benchmark::State& state, const FrameMeter& meter) {
+    const double measured = meter.MeasuredFrames();
+    for (int part = kLevel; part <= kOther; ++part) {
+        state.counters[kPartNames[part]] = meter.seconds[part] * 1000.0 / measured;
+    }
+    state.counters["engine_ms"] = meter.EngineSeconds() * 1000.0 / measured;
+    state.counters["render_ms"] = meter.seconds[kRender] * 1000.0 / measured;
+    state.counters["library_allocations"] = static_cast<double>(meter.libraryAllocations) / measured;
+    state.counters["other_thread_allocations"] = static_cast<double>(meter.otherThreadAllocations) / measured;
+    state.counters["allocations"] = static_cast<double>(meter.allocations) / measured;
+    state.counters["script_blocks"] = static_cast<double>(meter.scriptBlocks) / measured;
+    state.counters["script_states"] = static_cast<double>(meter.scriptStates);
+    state.counters["enemies"] = meter.enemies / measured;
+    state.counters["weapon_objects"] = meter.weaponObjects / measured;
+    state.counters["particles"] = meter.particles / measured;
 }
 
 void BusiestMissionFrame(benchmark::State& state) {
@@ -441,35 +448,15 @@ void BusiestMissionFrame(benchmark::State& state) {
         Fail(state, mission.level + ": " + failure);
         return;
     }
-    if (meter.allocations > 0) {
-        Fail(state, mission.level + ": the game's thread allocated " + std::to_string(meter.allocations) +
-                        " times in the measured frames (break on OnCountedAllocation to see where)");
-        return;
-    }
-    const double measured = meter.MeasuredFrames();
-    for (int part = kLevel; part <= kOther; ++part) {
-        state.counters[kPartNames[part]] = meter.seconds[part] * 1000.0 / measured;
-    }
-    state.counters["engine_ms"] = meter.EngineSeconds() * 1000.0 / measured;
-    state.counters["render_ms"] = meter.seconds[kRender] * 1000.0 / measured;
-    state.counters["library_allocations"] = static_cast<double>(meter.libraryAllocations) / measured;
-    state.counters["other_thread_allocations"] = static_cast<double>(meter.otherThreadAllocations) / measured;
-    state.counters["allocations"] = static_cast<double>(meter.allocations) / measured;
-    state.counters["script_blocks"] = static_cast<double>(meter.scriptBlocks) / measured;
-    state.counters["script_states"] = static_cast<double>(meter.scriptStates);
-    state.counters["enemies"] = meter.enemies / measured;
-    state.counters["weapon_objects"] = meter.weaponObjects / measured;
-    state.counters["particles"] = meter.particles / measured;
+    // Played frames are reported even when the game's thread allocated in them, which fails the run.
+    ReportCounters(state, meter);
     state.SetLabel(mission.level);
+    if (meter.allocations > 0) {
+        benchsupport::Fail("bench_game_frame: " + mission.level + ": the game's thread allocated " +
+                           std::to_string(meter.allocations) +
+                           " times in the measured frames (break on OnCountedAllocation to see where)");
+    }
 }
 BENCHMARK(BusiestMissionFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return g_failed ? 1 : 0;
-}

@@ -7,10 +7,12 @@
 //
 // NoMenu: no script hears the interface commands. Menu: a running "gamemenu" script that reads
 // its commands as the HUD does, and a money income, so the car sends "change_money" with a new
-// sum to it every frame; the difference is that command.
+// sum to it every frame; the difference is that command. A menu script that fails or ends fails
+// the run.
+// VX_BENCH_FRAMES=N measures N frames after the same warm-up (the test suite runs Menu for a few).
 // Counters: cpu_ms and heap allocations per frame (the menu script's frame included),
-// script_allocations (those of the menu script's Lua state, which allocates from the C heap: the
-// allocation counter sees them only in sanitized builds), and the mean count of active crates.
+// script_allocations (the blocks the menu script's Lua state asked its allocator for, mostly
+// served from its arena without the heap), and the mean count of active crates.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -30,7 +32,9 @@
 #include "game/PPlayerCar.h"
 #include "physics/PPhysics.h"
 #include "platform/PathResolver.h"
+#include "runner/FramesAsked.h"
 #include "script/PScriptManager.h"
+#include "scriptapi/GameFunctionTables.h"
 #include "support/AllocationCounter.h"
 #include "support/LuaAllocationCounter.h"
 #include "support/WorkingFolder.h"
@@ -90,8 +94,11 @@ public:
     explicit RunningLevel(bool menu)
         : m_renderer(m_folder.Path().c_str(), "level frame", {0.0f, 0.0f, 100.0f}, {0.0f, 0.0f, 0.0f}, 20),
           m_physics(new CPPhysics),
-          m_ai(new AI_Task) {
+          m_ai(new AI_Task),
+          m_menuWanted(menu) {
         if (menu) {
+            // The script functions the game's scripts call, as the game registers them at start-up.
+            RegisterGameFunctionTables();
             m_scripts = std::make_unique<CPScriptManager>();
             m_scripts->LoadList();
             m_menu = m_scripts->GetScript("gamemenu");
@@ -119,6 +126,14 @@ public:
     CPLevel& Level() { return *m_level; }
     CPRender& Render() { return m_renderer.Render(); }
     int ScriptAllocations() const { return m_menuAllocations ? m_menuAllocations->GetAllocations() : 0; }
+    // Why the menu script no longer runs; empty while it runs, and without a menu.
+    std::string MenuFailure() const {
+        if (!m_menuWanted) return {};
+        if (!m_menu) return "the menu script did not load";
+        if (!m_menu->GetFailure().empty()) return "the menu script failed: " + m_menu->GetFailure();
+        if (m_menu->IsFinished()) return "the menu script ended";
+        return {};
+    }
 
     // The level's part of one frame; its thread seconds.
     double Frame() {
@@ -147,6 +162,7 @@ private:
     TPtr<CPLuaScript> m_menu;
     std::unique_ptr<testsupport::LuaAllocationCounter> m_menuAllocations;
     std::unique_ptr<CPLevel> m_level;
+    bool m_menuWanted;
     float m_angle = 0.0f;
     bool m_ready = false;
 };
@@ -171,6 +187,10 @@ void LevelFrame(benchmark::State& state, bool menu) {
         level.Render().Update();
         state.SetIterationTime(frame);
     }
+    if (const std::string failure = level.MenuFailure(); !failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
     const double frames = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = seconds * 1000.0 / frames;
     state.counters["allocations"] = static_cast<double>(allocations) / frames;
@@ -180,7 +200,7 @@ void LevelFrame(benchmark::State& state, bool menu) {
 
 void NoMenu(benchmark::State& state) { LevelFrame(state, false); }
 void Menu(benchmark::State& state) { LevelFrame(state, true); }
-BENCHMARK(NoMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
-BENCHMARK(Menu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(NoMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FramesAsked(1000));
+BENCHMARK(Menu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FramesAsked(1000));
 
 }  // namespace

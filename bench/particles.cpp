@@ -6,7 +6,8 @@
 // Counters: update_ms (the systems and the manager's pass), renderer_ms (the renderer's update
 // up to presenting: filling the streaming buffers, queueing and drawing), dynamic_draws, live
 // particles and spots, and the heap allocations per frame of the particle work
-// (particle_allocs) and of the whole frame (frame_allocs). The time reported per frame is
+// (particle_allocs) and of the whole frame (frame_allocs; the GL driver's apart, as
+// ReportFrameAllocations says). The time reported per frame is
 // update_ms + renderer_ms (manual timing, the driver's swap left out).
 //
 // Run it headless, e.g.: xvfb-run -a build/bench/bench/bench_particles
@@ -156,7 +157,7 @@ void Particles(benchmark::State& state) {
     state.counters["dynamic_draws"] = scene.Render().GetDrawCalls();
     state.counters["live_particles"] = scene.LiveParticles() - kSpots;
     state.counters["particle_allocs"] = static_cast<double>(sums.workAllocations) / frames;
-    state.counters["frame_allocs"] = static_cast<double>(sums.frameAllocations) / frames;
+    ReportFrameAllocations(state, sums);
 }
 
 BENCHMARK(Particles)->UseManualTime()->Unit(benchmark::kMillisecond);

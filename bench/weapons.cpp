@@ -6,7 +6,8 @@
 //
 // Counters: update_ms (the weapons task's update and the spawns that refill it), renderer_ms,
 // live objects, and the heap allocations per frame of the weapons work (weapons_allocs) and of
-// the whole frame (frame_allocs). Debris is not part of the mix: it needs models with physics
+// the whole frame (frame_allocs: the engine's; the GL driver's inside the renderer's calls are
+// library_allocs, and other threads' other_thread_allocs). Debris is not part of the mix: it needs models with physics
 // data and a running physics world, which the physics benchmarks measure.
 //
 // Run it headless, e.g.: xvfb-run -a build/rel/bench/bench_weapons
@@ -109,7 +110,7 @@ void Weapons(benchmark::State& state) {
     state.counters["renderer_ms"] = sums.rendererSeconds * 1000.0 / frames;
     state.counters["live"] = scene.LiveObjects();
     state.counters["weapons_allocs"] = static_cast<double>(sums.workAllocations) / frames;
-    state.counters["frame_allocs"] = static_cast<double>(sums.frameAllocations) / frames;
+    ReportFrameAllocations(state, sums);
 }
 
 BENCHMARK(Weapons)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -112,6 +112,9 @@ void ResetCountedAllocations() {
 int CountedAllocations() { return g_allocations.load(); }
 int CountedOtherThreadAllocations() { return g_otherThreads.load(); }
 int CountedLibraryAllocations() { return g_libraries.load(); }
+int CountedOwnAllocations() {
+    return CountedAllocations() - CountedLibraryAllocations() - CountedOtherThreadAllocations();
+}
 
 }  // namespace testsupport
 

@@ -16,5 +16,8 @@ int CountedAllocations();
 // sanitized builds the caller is read from the stack the sanitizer records for each block.
 int CountedOtherThreadAllocations();
 int CountedLibraryAllocations();
+// The rest: those of the counting thread's own code (the program's and the standard library's on
+// its behalf).
+int CountedOwnAllocations();
 
 }  // namespace testsupport
