@@ -31,8 +31,10 @@ size_t g_libraryRanges = 0;
 unsigned long long g_loadedObjects = 0;  // the loader's count of objects when they were found
 
 bool IsCountedApartLibrary(const char* path) {
-    constexpr std::array<const char*, 9> kNames{"_dri.so", "libGL",  "libEGL",  "libglapi", "libgallium",
-                                                "libLLVM", "libgst", "libglib", "libopenal"};
+    // The GL driver's, the X client's it calls (the drawable's size asked at every swap on X), the
+    // media framework's and the sound library's.
+    constexpr std::array<const char*, 11> kNames{"_dri.so", "libGL",  "libEGL", "libglapi", "libgallium", "libLLVM",
+                                                 "libX11",  "libxcb", "libgst", "libglib",  "libopenal"};
     for (const char* name : kNames) {
         if (std::strstr(path, name)) return true;
     }

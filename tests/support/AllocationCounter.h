@@ -11,9 +11,10 @@ bool IsCountingAllocations();
 void ResetCountedAllocations();
 int CountedAllocations();
 // Of those, the ones made on other threads than the one that turned counting on, and the ones
-// that the GL driver's, the media framework's and the sound library's own code made on it,
-// inside the calls made to them (the renderer's draws, the music's seeks, a sound's placing); in
-// sanitized builds the caller is read from the stack the sanitizer records for each block.
+// that the GL driver's (with the X client's it calls), the media framework's and the sound
+// library's own code made on it, inside the calls made to them (the renderer's draws and swaps,
+// the music's seeks, a sound's placing); in sanitized builds the caller is read from the stack
+// the sanitizer records for each block.
 int CountedOtherThreadAllocations();
 int CountedLibraryAllocations();
 // The rest: those of the counting thread's own code (the program's and the standard library's on
