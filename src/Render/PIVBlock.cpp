@@ -6,6 +6,11 @@ CPIVBlock::CPIVBlock(TPtr<CPIVertexBuffer> owner) : vertexBufferOwner(std::move(
 
 CPIVBlock::~CPIVBlock() = default;
 
+void CPIVBlock::ReserveObjects(size_t objects) {
+    dynamicObjects.reserve(objects);
+    staticObjects.reserve(objects);
+}
+
 void CPIVBlock::AddRenderObject(const TPtr<CPRenderObjectBase>& object) {
     dynamicObjects.push_back(object);
     if (object->GetType() == CPRenderObjectBase::Dynamic) {

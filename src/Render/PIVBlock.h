@@ -25,6 +25,9 @@ public:
 
     // Appends the object (with a reference); dynamic objects add their counts to the totals.
     void AddRenderObject(const TPtr<CPRenderObjectBase>& object);
+    // Room for at least this many objects in a frame, in the list of those added and in that of
+    // the grouped ones, so that no frame up to that count grows them.
+    void ReserveObjects(size_t objects);
 
     void OnLostDevice() override { written = false; }
     void OnResetDevice() override {}

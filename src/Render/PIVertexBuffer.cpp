@@ -163,6 +163,11 @@ bool CPIVertexBuffer::FillBlock(CPIVBlock& block) {
     return true;
 }
 
+void CPIVertexBuffer::ReserveBatchObjects(size_t objects) {
+    m_grouping.reserve(objects);
+    m_leftOut.reserve(objects);
+}
+
 void CPIVertexBuffer::PrepareObjects(CPIVBlock& block) {
     block.indexCount = 0;
     block.vertexCount = 0;

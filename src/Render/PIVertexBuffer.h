@@ -50,6 +50,8 @@ public:
     // object that writes an index outside its own vertices is dropped too. False when nothing is
     // locked.
     bool FillBlock(CPIVBlock& block);
+    // Room in the tables FillBlock keeps for a batch of at least this many objects.
+    void ReserveBatchObjects(size_t objects);
 
     void OnLostDevice() override;
     void OnResetDevice() override;

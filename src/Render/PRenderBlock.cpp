@@ -77,6 +77,28 @@ CPIVBlock& CPRenderBlock::BatchOf(CPMaterial* material) {
     return *batch;
 }
 
+void CPRenderBlock::ReserveFor(const std::vector<TPtr<CPGameObject>>& objects,
+                               const std::vector<TPtr<CPGameObject>>& shadowed, size_t beside) {
+    std::unordered_map<CPMaterial*, size_t> counts;
+    const auto tally = [&](const CPGameObject& object, bool withShadow) {
+        const CPRenderObjectBase* shown = ShownRenderObject(object);
+        if (!shown) return;
+        if (CPMaterial* material = shown->GetMaterial().Get()) ++counts[material];
+        if (withShadow && object.CastsShadow() && object.GetShadowMaterial())
+            ++counts[object.GetShadowMaterial().Get()];
+    };
+    for (const TPtr<CPGameObject>& object : objects) tally(*object, false);
+    for (const TPtr<CPGameObject>& object : shadowed) tally(*object, true);
+    size_t total = 0;
+    for (const auto& [material, count] : counts) {
+        BatchOf(material).ReserveObjects(count + beside);
+        if (m_vertexBuffer) m_vertexBuffer->ReserveBatchObjects(count + beside);
+        total += count + beside;
+    }
+    m_frameOwners.reserve(total);
+    m_frameBlocks.reserve(m_blocks.size());
+}
+
 bool CPRenderBlock::CreateBuffer(bool isStatic, int32_t maxVertices, int32_t maxIndices) {
     m_vertexBuffer = new CPIVertexBuffer;
     if (m_vertexBuffer->Create(isStatic, maxVertices, maxIndices)) return true;

@@ -42,6 +42,14 @@ public:
     // A bare render object (particles, level geometry), not tested for visibility, in the batch
     // of its own material; one without a material is ignored.
     void AddRenderObject(const TPtr<CPRenderObjectBase>& object);
+    // Sizes the batches for scene objects that may all be handed over in one frame (a level's
+    // static objects): each batch gets room for every render object that AddObject would add to
+    // it for the objects of both lists, and AddObjectWithMaterial with the object's own shadow
+    // material for the shadowed ones, and for `beside` more (other objects of the same materials);
+    // the frame's lists get room for them all, and for every batch. Batches are made for their
+    // materials as needed.
+    void ReserveFor(const std::vector<TPtr<CPGameObject>>& objects, const std::vector<TPtr<CPGameObject>>& shadowed,
+                    size_t beside);
 
     // Makes the ring the dynamic geometry streams into; false (and no ring) when it cannot be
     // made completely.

@@ -8,6 +8,8 @@
 #include "Render/PMaterialManager.h"
 #include "Render/PObjectLoader.h"
 #include "Render/PPerspectiveCamera.h"
+#include "Render/PRender.h"
+#include "Render/PRenderBlock.h"
 #include "Render/PRenderObject.h"
 #include "Render/VertexBounds.h"
 #include "core/GeometryHelpers.h"
@@ -180,6 +182,8 @@ void LevelScene::Build(const std::string& levelName, const SPLevelFile& file, Le
     AddTerrainTiles(levelName, streaming.CellsX(), streaming.CellsY(), statics);
     m_tree->SetObjects(statics);
     m_tree->Build(0);
+    if (CPRender* render = GetRender(); render && render->GetRenderBlock())
+        m_tree->ReserveBatches(*render->GetRenderBlock());
     if (AI_Task* ai = GetAITask()) ai->LoadTypes();
     CreateCar(carStart, carRotation);
     for (const TPtr<CPGameObject>& object : dynamics) streaming.Park(object);

@@ -148,6 +148,10 @@ void CPLevelBranch::SubmitObjects() {
     }
 }
 
+void CPLevelBranch::ReserveBatches(CPRenderBlock& block) const {
+    block.ReserveFor(m_otherObjects, m_meshObjects, kObjectsBeside);
+}
+
 bool CPLevelBranch::CrossRay(SPRayQuery& query) {
     if (!m_bounds.IntersectsSegment(query.origin, query.direction, query.distance)) return false;
     if (!IsLeaf()) {

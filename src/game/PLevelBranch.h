@@ -8,6 +8,7 @@
 #include "core/PSmartPointer.h"
 
 class CPGameObject;
+class CPRenderBlock;
 class CPPerspectiveCamera;
 struct SPRayQuery;
 
@@ -46,6 +47,13 @@ public:
     // Hands the objects of the leaves whose bounds the camera sees to the render block.
     void CollectVisible(const CPPerspectiveCamera& camera);
     void SubmitObjects();
+    // Room beside the level's own objects in each batch they are drawn in, for the enemies, the car,
+    // the streamed objects and the weapons' objects drawn with the same materials.
+    static constexpr size_t kObjectsBeside = 64;
+
+    // Sizes the render block's batches for everything the subtree's leaves may hand over in one
+    // frame, and kObjectsBeside more, so that no frame's SubmitObjects grows their lists.
+    void ReserveBatches(CPRenderBlock& block) const;
 
     // The segment test of the leaves the segment meets (CPGameObject::RayHit on each object); the
     // query keeps the nearest hit. True when anything was hit.

@@ -1,11 +1,16 @@
 // The level tree answers segment tests and sphere queries exactly as a scan of its objects does,
-// splits as designed, stops splitting at its depth limit and activates its leaves by distance.
+// splits as designed, stops splitting at its depth limit, activates its leaves by distance and
+// sizes the render block's batches for all it hands over.
 #include <gtest/gtest.h>
 
+#include "Render/PMaterial.h"
+#include "Render/PRenderBlock.h"
+#include "Render/PRenderObject.h"
 #include "Render/ShadowProjection.h"
 #include "core/PMMObject.h"
 #include "game/PLevelBranch.h"
 #include "level_objects.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -124,6 +129,54 @@ TEST_F(LevelTreeTest, LeavesActivateOnceAndAgainAfterThePlayerReturns) {
     EXPECT_FALSE(far->IsActive()) << "the far subtree left the range: its objects leave the world";
     tree->UpdateActive(510.0f, 0.0f, 160.0f);
     EXPECT_TRUE(far->IsActive()) << "and come back with the player";
+}
+
+// A mesh object drawn with the material; static ones are the level's plain static meshes.
+TPtr<CPGameObject> MeshObject(const TPtr<CPMaterial>& material, bool isStatic, const TPtr<CPMaterial>& shadow) {
+    TPtr<CPGameObject> object(new CPGameObject("mesh"));
+    TPtr<CPRenderObject> mesh(new CPRenderObject(object.Get()));
+    mesh->SetMaterial(material);
+    object->SetAttachment(CPGameObject::kMesh, mesh);
+    object->SetStatic(isStatic);
+    object->SetShadow(shadow != nullptr);
+    object->SetShadowMaterial(shadow);
+    return object;
+}
+
+TEST_F(LevelTreeTest, AFrameHandingOverAllItsObjectsGrowsNoListOfTheRenderBlock) {
+    const TPtr<CPMaterial> materials[] = {TPtr<CPMaterial>(new CPMaterial(20, nullptr, nullptr)),
+                                          TPtr<CPMaterial>(new CPMaterial(20, nullptr, nullptr)),
+                                          TPtr<CPMaterial>(new CPMaterial(18, nullptr, nullptr))};
+    const TPtr<CPMaterial> shadow(new CPMaterial(16, nullptr, nullptr));
+    Objects level;
+    for (int i = 0; i < 150; ++i) {
+        level.push_back(MeshObject(materials[i % 3], true, i % 2 ? shadow : nullptr));
+        level.back()->SetPosition({static_cast<float>(i), 0.0f, 0.0f});
+        level.back()->UpdateTransform();
+    }
+    // Enemies and the car, drawn with the level's materials and shadows.
+    Objects beside;
+    for (size_t i = 0; i < CPLevelBranch::kObjectsBeside; ++i) {
+        beside.push_back(MeshObject(materials[i % 3], false, shadow));
+    }
+    const TPtr<CPLevelBranch> tree = Tree(level);
+    TPtr<CPRenderBlock> block(new CPRenderBlock);
+    tree->ReserveBatches(*block);
+
+    testsupport::ResetCountedAllocations();
+    testsupport::SetCountingAllocations(true);
+    for (const TPtr<CPGameObject>& object : beside) {
+        block->AddObject(object);
+        block->AddObjectWithMaterial(shadow, object);
+    }
+    for (const TPtr<CPGameObject>& object : tree->GetMeshObjects()) {
+        block->AddObject(object);
+        if (object->CastsShadow()) block->AddObjectWithMaterial(object->GetShadowMaterial(), object);
+    }
+    testsupport::SetCountingAllocations(false);
+    EXPECT_EQ(testsupport::CountedAllocations(), 0);
+    EXPECT_EQ(block->CountFrameBatches(), 4);
+    block->EndFrame();
 }
 
 }  // namespace
