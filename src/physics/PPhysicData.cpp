@@ -63,6 +63,8 @@ void CPPhysicData::SetupBody() {
     rigidBody->SetMass(mass);
     rigidBody->SetPos(ToPhysics(m_owner->GetPosition()));
     rigidBody->SetRotation(NormalizedToPhysics(m_owner->GetRotation()));
+    stepStartPosition = FromPhysics(rigidBody->GetTransform().position);
+    stepStartRotation = FromPhysics(rigidBody->GetRotation());
     if (controllerRequest && !controller) controller = rigidBody->AddController(this, kHoldPeriod);
     rigidBody->UpdateBoundingInfo();
 }

@@ -74,6 +74,10 @@ public:
     // The body's wanted activity.
     bool active = false;
     PhysicsRigidBody* rigidBody = nullptr;
+    // The rigid body's pose before the last step of the frame (CPPhysics::SyncObjects shows its
+    // object between that and the pose after it).
+    PVector3 stepStartPosition{0.0f, 0.0f, 0.0f};
+    PQuaternion stepStartRotation{0.0f, 0.0f, 0.0f, 1.0f};
     // 0 box, 1 cylinder.
     int32_t mainShapeType = CPPhysicShape::Box;
     PVector3 mainSizes{0.0f, 0.0f, 0.0f};

@@ -17,6 +17,12 @@ constexpr PhysicsVector kGravity{0.0f, 0.0f, -25.8f, 0.0f};
 constexpr int32_t kRespondContact = 0;
 constexpr int32_t kRespondAndReport = 3;
 
+// The rotation that share of the way from one to the other; the same rotation for a body that did
+// not turn.
+PQuaternion Between(const PQuaternion& from, const PQuaternion& to, float share) {
+    return from == to ? to : QuaternionSlerp(from, to, share);
+}
+
 }  // namespace
 
 CPPhysics::~CPPhysics() { Clear(); }
@@ -79,6 +85,8 @@ void CPPhysics::RunSteps() {
     if (!(accumulated > 0.0f)) return;
     int32_t steps = 0;
     while (accumulated >= kStepLength && steps < kMaxStepsPerUpdate) {
+        const bool last = accumulated - kStepLength < kStepLength || steps + 1 == kMaxStepsPerUpdate;
+        if (last) RememberStepStart();
         m_simulator->Simulate(kStepLength, 1, nullptr);
         accumulated -= kStepLength;
         ++steps;
@@ -103,14 +111,29 @@ void CPPhysics::FreeRemovedBodies() {
     m_pendingRemovals.resize(kept);
 }
 
+void CPPhysics::RememberStepStart() {
+    for (CPGameObject* object : m_trackedObjects) {
+        CPPhysicData* data = PhysicDataOf(*object);
+        if (!data || !data->rigidBody) continue;
+        data->stepStartPosition = FromPhysics(data->rigidBody->GetTransform().position);
+        data->stepStartRotation = FromPhysics(data->rigidBody->GetRotation());
+    }
+}
+
 void CPPhysics::SyncObjects() {
+    // The frame's time lies this share of a step past the last step run. Each object is shown as
+    // far between its body's poses before and after that step: a step behind the frame's time,
+    // so that it moves the same in every frame, however many steps the frame held.
+    const float share = m_stepAccumulator / kStepLength;
     for (CPGameObject* object : m_trackedObjects) {
         CPPhysicData* data = PhysicDataOf(*object);
         if (!data || !data->rigidBody) continue;
         // A body that has not moved (one at rest) leaves its object, its boxes and its mesh's
         // world vertices as they are.
-        const PVector3 position = FromPhysics(data->rigidBody->GetTransform().position);
-        const PQuaternion rotation = FromPhysics(data->rigidBody->GetRotation());
+        const PVector3 position =
+            Vec3Lerp(data->stepStartPosition, FromPhysics(data->rigidBody->GetTransform().position), share);
+        const PQuaternion rotation =
+            Between(data->stepStartRotation, FromPhysics(data->rigidBody->GetRotation()), share);
         if (position != object->GetPosition()) object->SetPosition(position);
         if (rotation != object->GetRotation()) object->SetRotation(rotation);
         object->UpdateTransform();

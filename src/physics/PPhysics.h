@@ -74,7 +74,8 @@ public:
     void CreateCar(TPtr<CPGameObject> object);
     // Throttle and steering angle (radians) of the object's car; nothing without a car.
     void SetCarControl(TPtr<CPGameObject> object, float throttle, float steeringAngle);
-    // Copies the rigid bodies' positions and rotations into their tracked objects.
+    // Shows the rigid bodies' motion on their tracked objects: each object takes its body's pose
+    // a step behind the frame's time, between the poses before and after the last step run.
     void SyncObjects();
     // Called by a binding that is being destroyed or whose owner is: the owner is no longer
     // tracked and its body, told of no owner any more, is removed.
@@ -98,6 +99,8 @@ private:
     static bool IsTimerStopped();
     void FillCollisionTable();
     void RunSteps();
+    // Keeps each tracked body's pose before the step, for SyncObjects.
+    void RememberStepStart();
     void FreeRemovedBodies();
     void ParkBodies(CPPhysicData& data);
 

@@ -1,9 +1,12 @@
 // The physics world task: fixed steps, bodies of scene objects, motion copied back, parking.
+#include <cmath>
 #include <set>
 
 #include "Render/PRenderObject.h"
 #include "Render/PVertex.h"
 #include "game/PLevel.h"
+#include "physics/PhysicsConversions.h"
+#include "physics/engine/PhysicsRigidBody.h"
 #include "world_fixture.h"
 
 namespace {
@@ -84,7 +87,9 @@ TEST_F(PhysicsWorldTest, ATrackedBoxFallsAndItsObjectFollows) {
     const float z = box->GetPosition().z;
     EXPECT_LT(z, 10.0f - 3.0f);
     EXPECT_GT(z, 10.0f - 0.5f * 25.8f * seconds * seconds);
-    EXPECT_EQ(z, body->GetPos().z) << "the object takes the body's position";
+    // The object shows the body's fall, at most a step behind it.
+    EXPECT_GE(z, body->GetPos().z);
+    EXPECT_LT(z - body->GetPos().z, 25.8f * seconds * CPPhysics::kStepLength);
     EXPECT_FLOAT_EQ(box->GetPosition().x, 3.0f);
     EXPECT_FLOAT_EQ(box->GetWorld().m[3][2], z) << "and its transforms are refreshed";
     EXPECT_FLOAT_EQ(box->GetRotation().w, 1.0f);
@@ -115,6 +120,43 @@ TEST_F(PhysicsWorldTest, AnObjectWhoseBodyRestsIsLeftAsItIs) {
     EXPECT_EQ(box->GetPosition().x, body->GetPos().x) << "the body drives the object";
     EXPECT_EQ(box->GetWorld(), world);
     EXPECT_TRUE(box->IsMoved());
+}
+
+// The steps are fixed, the frames are not: a frame of 1/60 s holds 3 or 4 steps. The object is
+// shown between the body's poses before and after the frame's last step, as far as the frame's
+// time reaches, so a body moving steadily moves its object the same way every frame, at any
+// frame rate (at 60 frames a second it went 4, 4, 4, 3 steps' worth: the view juddered).
+TEST_F(PhysicsWorldTest, ABodyMovingSteadilyMovesItsObjectEvenlyEveryFrame) {
+    constexpr float kSpeed = 10.0f;  // units a second of physics time
+    constexpr int kFrames = 12;
+    for (const float frame : {1.0f / 20.0f, 1.0f / 60.0f, 1.0f / 144.0f}) {
+        SCOPED_TRACE(frame);
+        const TPtr<CPGameObject> box = TrackedBox({0.0f, 0.0f, 500.0f});
+        PhysicsRigidBody* body = PhysicDataOf(*box)->rigidBody;
+        ASSERT_TRUE(body);
+        body->SetLinearDamping(0.0f);
+        body->SetAngularDamping(0.0f);
+        body->SetVelocity({kSpeed, 0.0f, 0.0f, 0.0f});
+        body->SetAngularMomentum({0.0f, 0.0f, 0.1f, 0.0f});  // a steady spin about z
+        Frame(frame);
+        float moved[kFrames];
+        float turned[kFrames];
+        for (int i = 0; i < kFrames; ++i) {
+            const PVector3 before = box->GetPosition();
+            const float headingBefore = 2.0f * std::atan2(box->GetRotation().z, box->GetRotation().w);
+            Frame(frame);
+            moved[i] = box->GetPosition().x - before.x;
+            turned[i] = 2.0f * std::atan2(box->GetRotation().z, box->GetRotation().w) - headingBefore;
+        }
+        const float step = kSpeed * frame * CPPhysics::kTimeFactor;
+        float turn = 0.0f;
+        for (const float t : turned) turn += t / kFrames;
+        for (int i = 0; i < kFrames; ++i) {
+            EXPECT_NEAR(moved[i], step, 0.01f * step) << "frame " << i;
+            EXPECT_NEAR(turned[i], turn, 0.02f * turn) << "frame " << i;
+        }
+        PhysicDataOf(*box)->RemoveFromWorld();
+    }
 }
 
 TEST_F(PhysicsWorldTest, FramesAreCutIntoFixedStepsAndALongFrameIsCapped) {
