@@ -176,7 +176,9 @@ void CPPlayerCar::Update() {
     if (dead) return;
     const float dt = g_frameDelta;
     UpdateEngineTemperature(dt);
-    fireCooldown -= dt;
+    // A cooldown that runs out within this frame keeps the time it ran past (the shot is that
+    // late); one already out is ready, with nothing to carry.
+    fireCooldown = fireCooldown > 0.0f ? fireCooldown - dt : 0.0f;
     Drive(dt);
     bool interfaceChanged = UpdateMineLayer(dt);
     interfaceChanged = RefillMagazine(dt) || interfaceChanged;

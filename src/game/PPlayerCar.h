@@ -132,7 +132,7 @@ public:
     bool hasMineLayer = false;
     bool fireTrigger = false;
     int32_t weaponKind = 0;
-    // Time to the main weapon's next shot.
+    // Time to the main weapon's next shot; at most a frame below 0 when the shot is late.
     float fireCooldown = 0.0f;
     // The committed engine's record: its heat and cool rates drive the temperature.
     SPEngineInfo engineInfo;

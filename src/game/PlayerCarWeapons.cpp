@@ -313,7 +313,7 @@ void CPPlayerCar::DrawLaser(const PVector3& aimVector) {
 // The fire gate: a shot when the trigger is held, the magazine is not refilling, the cooldown has
 // run out and the magazine holds the shot's cost.
 void CPPlayerCar::PullTriggerOnce(const PVector3& aimVector) {
-    if (reloading || !fireTrigger || fireCooldown >= 0.0f) return;
+    if (reloading || !fireTrigger || fireCooldown > 0.0f) return;
     if (currentWeapon < 0 || currentWeapon >= kWeaponSlotCount) return;
     const float magazineSize = static_cast<float>(weaponInfo.capacity) * magazineFactor;
     const float rate = weaponInfo.fireRate * fireRateFactor;
@@ -327,7 +327,9 @@ void CPPlayerCar::PullTriggerOnce(const PVector3& aimVector) {
             const PVector3 ahead = Vec3TransformNormal(kForward, GetWorld());
             const float length = Vec3Length(aimVector);
             FireKind(muzzle, length > 0.0f ? aimVector / length : ahead);
-            fireCooldown = 1.0f / rate;
+            // The next shot is due a cooldown after this one was: a shot late by part of the
+            // frame waits that much less, so the rate holds at any frame rate.
+            fireCooldown = std::max(fireCooldown, -g_frameDelta) + 1.0f / rate;
             fill = after;
         }
     }

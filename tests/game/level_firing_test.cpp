@@ -124,8 +124,9 @@ TEST_F(LevelFiringTest, TheLightGunFiresAtItsCadenceAndItsTracerKnocksTheCrateAw
         const auto velocity = body->GetVelocity();
         if (!hitFrame && velocity.x * velocity.x + velocity.y * velocity.y > 0.0f) hitFrame = frame;
     }
-    // Eight shots a second: a shot every 0.125 s, in the first frame whose cooldown is below 0.
-    EXPECT_EQ(shotFrames, (std::vector<int>{1, 8, 15, 22, 29}));
+    // Eight shots a second: a shot every 0.125 s, in the frame in which it is due, the time by
+    // which it is late taken off the next cooldown (6.25 frames on average).
+    EXPECT_EQ(shotFrames, (std::vector<int>{1, 8, 14, 20, 27}));
     EXPECT_FLOAT_EQ(m_car->magazine[0], 1.0f - 5.0f / 40.0f);
     // The first tracer (120 units a second, its ray looking ahead of it) reaches the crate 20.7
     // units away within 0.2 s, not in the frame it is fired.

@@ -187,12 +187,13 @@ TEST_F(PlayerCarWeaponsTest, AnUnknownWeaponFlashesButFiresNothingAndSpendsNothi
         EXPECT_TRUE(m_car->flashes[m_car->flashIndex]->IsVisible());
     }
     EXPECT_TRUE(m_weapons->GetLiveObjects().empty());
-    EXPECT_EQ(m_car->fireCooldown, -0.01f);
+    EXPECT_EQ(m_car->fireCooldown, 0.0f) << "no cooldown started";
     EXPECT_EQ(m_car->magazine[0], 1.0f);
 }
 
 // Shot cost 1 of capacity 4: a quarter of the magazine a shot, five shots a second. With frames of
-// 1/16 s the cooldown of 0.2 runs out in the fourth frame after a shot (set, not added). The
+// 1/16 s the cooldown of 0.2 runs out within the fourth frame after the first shot, and the time
+// it ran past carries on into the next cooldown: the shots come 4, 3 and 3 frames apart. The
 // fourth shot empties the magazine: the refill (2 per second of 4: half the magazine a second)
 // takes two seconds, and the trigger fires again once it is full.
 TEST_F(PlayerCarWeaponsTest, ShotsFollowTheCooldownAndAnEmptyMagazineRefillsBeforeTheNextShot) {
@@ -204,7 +205,32 @@ TEST_F(PlayerCarWeaponsTest, ShotsFollowTheCooldownAndAnEmptyMagazineRefillsBefo
         Frame(0.0625f);
         if (m_weapons->GetLiveObjects().size() > before) shotFrames.push_back(frame);
     }
-    EXPECT_EQ(shotFrames, (std::vector<int>{1, 5, 9, 13, 46, 50, 54, 58}));
+    EXPECT_EQ(shotFrames, (std::vector<int>{1, 5, 8, 11, 44, 48, 51, 54}));
+}
+
+// A held trigger fires as many shots a second as the weapon's rate says, whatever the frames'
+// length; only the first comes at once. (Each cooldown used to start anew in the frame of its
+// shot, so a shot waited for the end of the frame in which the cooldown ran out: the light gun's
+// eight shots a second were 6.7 at 20 frames a second and 7.5 at 60.)
+TEST_F(PlayerCarWeaponsTest, AHeldTriggerFiresAtTheWeaponsRateAtEveryFrameRate) {
+    constexpr float kSeconds = 3.0f;
+    for (const float rate : {8.0f, 10.0f, 1.5f}) {
+        for (const float frame : {1.0f / 20.0f, 1.0f / 60.0f, 1.0f / 144.0f}) {
+            SCOPED_TRACE(testing::Message() << rate << " a second, frames of " << frame << " s");
+            m_weapons->Clear();
+            Mount("lgun", 1, 1000, rate);
+            m_car->magazine[0] = 1.0f;
+            m_car->fireCooldown = 0.0f;
+            m_car->SetFireTrigger(true);
+            int shots = 0;
+            for (float time = 0.0f; time < kSeconds - frame / 2.0f; time += frame) {
+                const size_t before = m_weapons->GetLiveObjects().size();
+                Frame(frame);
+                shots += m_weapons->GetLiveObjects().size() > before;
+            }
+            EXPECT_NEAR(shots, 1 + rate * kSeconds, 1.0);
+        }
+    }
 }
 
 TEST_F(PlayerCarWeaponsTest, EquipmentHalvesTheCostOrTheCooldown) {

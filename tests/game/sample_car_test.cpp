@@ -54,6 +54,7 @@ protected:
         ASSERT_TRUE(Body());
     }
     void TearDown() override {
+        g_frameDelta = 0.0f;
         if (m_physics) m_physics->Stop();
         m_car = nullptr;
         m_physics = nullptr;
@@ -61,11 +62,10 @@ protected:
     }
 
     PhysicsRigidBody* Body() const { return PhysicDataOf(*m_car)->rigidBody; }
+    // Runs the world for that many seconds of physics time, by frames of three steps.
     void Run(float seconds) {
-        for (int step = 0; step < static_cast<int>(seconds * 150.0f); ++step) {
-            m_physics->GetSimulator()->Simulate(CPPhysics::kStepLength, 1, nullptr);
-        }
-        m_physics->SyncObjects();
+        g_frameDelta = 3.0f * CPPhysics::kStepLength / CPPhysics::kTimeFactor;
+        for (int frame = 0; frame < static_cast<int>(seconds * 50.0f); ++frame) m_physics->Update();
     }
     // Where the wheel is in the world, from the car's centre.
     PVector3 WheelOffset(const char* name) const {
