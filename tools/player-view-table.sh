@@ -1,34 +1,67 @@
 #!/usr/bin/env bash
-# Plays each sample mission with the player-view driver (vxdriver --player-view) for the enemy
-# seeds 1..10, headless with frames of 0.05 s, and prints a Markdown table: per mission and seed
-# won or lost, game seconds taken and life left; per mission the wins and the share of the level's
-# time left on average; then how far the car was moved by standing 30 s without a key at the start
-# of each mission (seed 1).
+# Plays the sample missions with the player-view driver (vxdriver --player-view), headless and
+# silent, and prints Markdown tables: for the driver's usual reaction (0.25 s) the seeds at each
+# frame rate, and for a slow reaction (0.4 s) its seeds at 20 frames a second; per mission and
+# block of ten seeds the wins, the share of the level's time the wins left (on average and the
+# least) and the longest time the car spent within 12 units of a shown check point before
+# reaching it; then each run that was not won.
 #
-#   tools/player-view-table.sh [build folder, default build/release] [runs at once, default 3]
+#   tools/player-view-table.sh [-b build folder] [-j runs at once] [-s seeds] [-f frame rates]
+#                              [-r slow-reaction seeds] [-l levels]
+#
+# Seeds are numbers and ranges ("1-40", "3 7 12-14"); -r "" leaves the slow reaction out. By
+# default: build/release, 3 runs at once, seeds 1-40 at 20 and 60 frames a second, seeds 1-10
+# with the slow reaction, level1 to level3. For a quick check: -s 1-10 -f 60 -r "" -l level1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${1:-build/release}
-jobs=${2:-3}
-seeds=$(seq 1 10)
-cmake --build "$build" -j 4 --target vexmoor vxdriver sample_data >/dev/null
+build=build/release
+jobs=3
+seeds=1-40
+rates="20 60"
+slowSeeds=1-10
+levels="level1 level2 level3"
+while getopts "b:j:s:f:r:l:" option; do
+  case $option in
+    b) build=$OPTARG ;;
+    j) jobs=$OPTARG ;;
+    s) seeds=$OPTARG ;;
+    f) rates=$OPTARG ;;
+    r) slowSeeds=$OPTARG ;;
+    l) levels=$OPTARG ;;
+    *) sed -n '9,10p' "$0" >&2 && exit 2 ;;
+  esac
+done
 
+# "1-3 7" -> "1 2 3 7"
+expand() {
+  local part
+  for part in $1; do
+    if [[ $part == *-* ]]; then seq "${part%-*}" "${part#*-}"; else echo "$part"; fi
+  done | tr '\n' ' '
+}
+seeds=$(expand "$seeds")
+slowSeeds=$(expand "$slowSeeds")
+kSlowReaction=0.4
+kSlowRate=20
+
+cmake --build "$build" -j 4 --target vexmoor vxdriver sample_data >/dev/null
 root=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One run: mission level, seed, mode, in a game folder of its own (a game writes its settings,
-# scores and log there). Its last line goes to a file of its own; a run that fails or prints
-# nothing leaves "failed to run" with its exit status and keeps its errors beside it.
+# One run: level, seed, frames a second, reaction, in a game folder of its own (a game writes its
+# settings, scores and log there). Its last line goes to a file of its own; a run that fails or
+# prints nothing leaves "failed to run" with its exit status and its last error line.
 run() {
-  local level=$1 seed=$2 mode=$3
-  local name="$work/$level.$seed$mode" status=0
+  local level=$1 seed=$2 rate=$3 reaction=$4
+  local name="$work/$level.$seed.$rate.$reaction" status=0
   cp -r "$root/$build/game" "$name.game"
   (cd "$name.game" &&
-    VX_LEVEL=$level VX_SEED=$seed VX_FRAME_TIME=0.05 SDL_VIDEODRIVER=offscreen VX_MEDIA_SILENT=1 \
-      ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 timeout 900 \
-      "$root/$build/tools/vxdriver/vxdriver" "$mode" >"$name.out" 2>"$name.err") || status=$?
+    VX_LEVEL=$level VX_SEED=$seed SDL_VIDEODRIVER=offscreen VX_MEDIA_SILENT=1 ALSOFT_DRIVERS=null \
+      ASAN_OPTIONS=detect_leaks=0 timeout 1800 "$root/$build/tools/vxdriver/vxdriver" --player-view \
+      --reaction "$reaction" --frame-time "$(awk -v r="$rate" 'BEGIN { printf "%.9f", 1 / r }')" \
+      >"$name.out" 2>"$name.err") || status=$?
   rm -rf "$name.game"
   tail -1 "$name.out" >"$name"
   if [ "$status" -ne 0 ] || [ ! -s "$name" ]; then
@@ -40,40 +73,62 @@ run() {
 export -f run
 export work root build
 
+started=$SECONDS
 {
-  for level in level1 level2 level3; do
-    for seed in $seeds; do echo "$level $seed --player-view"; done
-    echo "$level 1 --stand-still"
+  for level in $levels; do
+    for rate in $rates; do
+      for seed in $seeds; do echo "$level $seed $rate 0.25"; done
+    done
+    for seed in $slowSeeds; do echo "$level $seed $kSlowRate $kSlowReaction"; done
   done
 } | xargs -P "$jobs" -L 1 bash -c 'run "$@"' _
 
-# Lines read "won in 83.4 s, life 76, level time left 136.6 of 220.0 s"; a lost mission leaves no
-# time to the average.
-cell() {
-  sed -E 's/^(won|lost) in ([0-9.]+) s, life (-?[0-9]+), level time left (-?[0-9.]+) of ([0-9.]+) s$/\1 \2 \3 \4 \5/' \
-    "$work/$1.$2--player-view"
+# A run's line, "won in 83.4 s, life 76, level time left 136.6 of 220.0 s, longest near a check
+# point 4.2 s", as "won 83.4 76 136.6 220.0 4.2"; a run that failed as "failed".
+fields() {
+  sed -E 's/^(won|lost) in ([0-9.]+) s, life (-?[0-9]+), level time left (-?[0-9.]+) of ([0-9.]+) s, longest near a check point ([0-9.]+) s$/\1 \2 \3 \4 \5 \6/; t; s/.*/failed/' \
+    "$work/$1.$2.$3.$4"
 }
-echo "| seed | level1 | level2 | level3 |"
-echo "|---|---|---|---|"
-for seed in $seeds; do
-  row="| $seed |"
-  for level in level1 level2 level3; do
-    read -r result seconds life _ < <(cell "$level" "$seed")
-    case $result in
-      won | lost) row="$row $result, ${seconds} s, life ${life} |" ;;
-      *) row="$row $(cat "$work/$level.$seed--player-view") |" ;;
-    esac
+
+# One cell: the runs of a level for the seeds at a rate and reaction.
+cell() {
+  local level=$1 rate=$2 reaction=$3 seed
+  shift 3
+  for seed in "$@"; do fields "$level" "$seed" "$rate" "$reaction"; done |
+    awk '$1 == "won" { won++; share = $4 / $5; sum += share; if (least == "" || share < least) least = share }
+         $6 > near { near = $6 }
+         END { printf "%d of %d won", won, NR
+               if (won) printf ", %.0f %% left (least %.0f %%)", 100 * sum / won, 100 * least
+               printf ", near %.1f s", near }'
+}
+
+# The table for a rate and reaction: a row for each block of ten seeds.
+table() {
+  local rate=$1 reaction=$2 list=$3 block seed row level
+  [ -n "$list" ] || return 0
+  echo
+  echo "$reaction s reaction, $rate frames a second:"
+  echo
+  echo "| seeds | ${levels// / | } |"
+  echo "|---$(for _ in $levels; do printf '|---'; done)|"
+  for block in $(for seed in $list; do echo $(((seed - 1) / 10)); done | sort -nu); do
+    local blockSeeds=()
+    for seed in $list; do [ $(((seed - 1) / 10)) -eq "$block" ] && blockSeeds+=("$seed"); done
+    row="| ${blockSeeds[0]}$([ ${#blockSeeds[@]} -gt 1 ] && echo "–${blockSeeds[-1]}") |"
+    for level in $levels; do row="$row $(cell "$level" "$rate" "$reaction" "${blockSeeds[@]}") |"; done
+    echo "$row"
   done
-  echo "$row"
-done
-wins="| won |"
-left="| level time left (avg) |"
-stood="| moved standing 30 s (seed 1) |"
-for level in level1 level2 level3; do
-  summary=$(for seed in $seeds; do cell "$level" "$seed"; done |
-    awk '$1 == "won" { won++; share += $4 / $5 } END { printf "%d of %d|%.0f%%", won, NR, 100 * share / NR }')
-  wins="$wins ${summary%|*} |"
-  left="$left ${summary#*|} |"
-  stood="$stood $(sed -E 's/^stood 30.0 s: moved ([0-9.]+) units.*/\1 units/' "$work/$level.1--stand-still") |"
-done
-printf '%s\n' "$wins" "$left" "$stood"
+}
+
+for rate in $rates; do table "$rate" 0.25 "$seeds"; done
+table "$kSlowRate" "$kSlowReaction" "$slowSeeds"
+
+lost=$(for file in "$work"/level*; do
+  case $file in *.out | *.err) continue ;; esac
+  grep -q '^won' "$file" && continue
+  IFS=. read -r level seed rate reaction <<<"${file##*/}"
+  echo "- $level seed $seed, $rate frames a second, $reaction s reaction: $(cat "$file")"
+done | sort -V)
+if [ -n "$lost" ]; then printf '\nNot won:\n\n%s\n' "$lost"; else printf '\nEvery run won.\n'; fi
+echo
+echo "($(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s with $jobs runs at once; load $(cut -d' ' -f1-3 /proc/loadavg))"

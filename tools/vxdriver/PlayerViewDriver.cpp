@@ -32,7 +32,10 @@ constexpr float kNearDistance = 10.0f;
 constexpr float kHardTurn = 0.8f;
 constexpr float kStraight = 0.08f;
 constexpr float kLead = 0.6f;
+// The speed seen moves this share of the way to the last frame's in kSmoothingTime (a frame of
+// 20 frames a second), as much in the same time at any frame rate.
 constexpr float kSpeedSmoothing = 0.4f;
+constexpr float kSmoothingTime = 0.05f;
 // A view that moved less than kStuckDistance in kStuckSeconds of driving on backs out.
 constexpr float kStuckDistance = 1.5f;
 constexpr float kStuckSeconds = 1.5f;
@@ -73,7 +76,8 @@ PlayerSight PlayerViewDriver::Look(const CPLevel& level, float frameTime) {
     if (m_looked && frameTime > 0.0f) {
         const float forward = (at.x - m_lastPlace.x) * std::cos(heading) + (at.y - m_lastPlace.y) * std::sin(heading);
         const float speed = m_seen.empty() ? 0.0f : m_seen.back().speed;
-        sight.speed = speed + (forward / frameTime - speed) * kSpeedSmoothing;
+        const float share = 1.0f - std::pow(1.0f - kSpeedSmoothing, frameTime / kSmoothingTime);
+        sight.speed = speed + (forward / frameTime - speed) * share;
         sight.turnRate = ScreenAngle(HeadingDirection(heading), m_lastHeading) / frameTime;
     }
     m_looked = true;
@@ -204,9 +208,9 @@ DriverKeys PlayerViewDriver::Want(const PlayerSight& sight, float frameTime) {
 DriverKeys PlayerViewDriver::Decide(const CPLevel& level, float frameTime) {
     m_time += frameTime;
     m_seen.push_back(Look(level, frameTime));
-    // The sight the player acts on: the newest one at least kReaction old.
-    while (m_seen.size() > 1 && m_time - m_seen[1].time >= kReaction - kTimeSlack) m_seen.pop_front();
-    if (m_time - m_seen.front().time < kReaction - kTimeSlack) return m_keys;
+    // The sight the player acts on: the newest one at least the reaction time old.
+    while (m_seen.size() > 1 && m_time - m_seen[1].time >= m_reaction - kTimeSlack) m_seen.pop_front();
+    if (m_time - m_seen.front().time < m_reaction - kTimeSlack) return m_keys;
     const DriverKeys wanted = Want(m_seen.front(), frameTime);
     Hold(m_keys.up, wanted.up, m_since[0], frameTime);
     Hold(m_keys.down, wanted.down, m_since[1], frameTime);

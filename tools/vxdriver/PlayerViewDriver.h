@@ -34,12 +34,15 @@ struct PlayerSight {
 // Drives a mission by its keys from what a player sees (PlayerSight), not from the level's hidden
 // data: it follows the next check point's marker relative to the view, shoots down the marked
 // towers near, judges its speed by the view's motion and fires at what is in the line of fire. Like
-// a person it reacts late, going by what it saw kReaction seconds ago, and holds each key down for
-// at least kShortestPress. A car whose view stops moving while driving on backs out and tries again.
+// a person it reacts late, going by what it saw its reaction time ago (kReaction unless told), and
+// holds each key down for at least kShortestPress. A car whose view stops moving while driving on
+// backs out and tries again.
 class PlayerViewDriver {
 public:
     static constexpr float kReaction = 0.25f;
     static constexpr float kShortestPress = 0.1f;
+
+    explicit PlayerViewDriver(float reaction = kReaction) : m_reaction(reaction) {}
 
     // What a player sees of the level now; frameTime is the last frame's length.
     PlayerSight Look(const CPLevel& level, float frameTime);
@@ -47,14 +50,15 @@ public:
     DriverKeys Decide(const CPLevel& level, float frameTime);
 
 private:
-    // The keys a player wants from what was seen kReaction ago.
+    // The keys a player wants from what was seen the reaction time ago.
     DriverKeys Want(const PlayerSight& sight, float frameTime);
     // A key changes only after it was held (or left) for kShortestPress.
     void Hold(bool& key, bool wanted, float& since, float frameTime) const;
     bool Stuck(const PlayerSight& sight, bool drivingOn, float frameTime);
     bool Fire(bool wanted, float frameTime);
 
-    std::deque<PlayerSight> m_seen;  // the last kReaction seconds of sights
+    float m_reaction;                // seconds
+    std::deque<PlayerSight> m_seen;  // the last m_reaction seconds of sights
     float m_time = 0.0f;
     bool m_looked = false;
     PVector3 m_lastPlace{0.0f, 0.0f, 0.0f};  // where the car was seen last frame

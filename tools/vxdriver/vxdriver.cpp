@@ -11,8 +11,10 @@
 // after a won third mission.
 //
 // With --player-view it plays the one mission that VX_LEVEL starts with PlayerViewDriver, which
-// sees only what a player sees and reacts late, prints one line of how it went (won or lost, game
-// seconds, life left, level time left) and closes the game. With --stand-still [seconds] it presses
+// sees only what a player sees and reacts late (--reaction S seconds, 0.25 by default), prints one
+// line of how it went (won or lost, game seconds, life left, level time left, and the longest time
+// the car spent within 12 units of a shown check point before reaching it) and closes the game.
+// --frame-time S sets the game's frame time (as VX_FRAME_TIME does). With --stand-still [seconds] it presses
 // no key for the seconds (30 when not given) of a mission that VX_LEVEL starts and prints how far
 // the car was moved and the life it kept (or, when the car did not live that long, the line of a
 // lost mission).
@@ -26,6 +28,7 @@
 #include <string>
 
 #include "CourseDriver.h"
+#include "FlatAngles.h"
 #include "PlayerHands.h"
 #include "PlayerViewDriver.h"
 #include "Render/PGameObject.h"
@@ -51,6 +54,9 @@ constexpr float kStandSeconds = 30.0f, kLongestStand = 3600.0f;
 constexpr int kPlayX = 320, kPlayY = 176;
 constexpr int kQuitX = 320, kQuitY = 336;
 constexpr int kDoneX = 470, kDoneY = 434;
+// A car this near (flat) to the shown check point is about to reach it: time spent nearer and not
+// yet in it is time lost circling it or held before it.
+constexpr float kNearCheckPoint = 12.0f;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vxdriver: %s\n", message.c_str());
@@ -162,12 +168,15 @@ void Player::MissionOver() {
 class MissionPlayer {
 public:
     enum class Mode { PlayerView, StandStill };
-    MissionPlayer(Mode mode, float standSeconds) : m_mode(mode), m_standSeconds(standSeconds) {}
+    MissionPlayer(Mode mode, float reaction, float standSeconds)
+        : m_mode(mode), m_standSeconds(standSeconds), m_driver(reaction) {}
     void Pass();
     bool Over() const { return m_over; }
 
 private:
     void Drive(const CPLevel& level);
+    // Counts the time the car spends near the shown check point before reaching it.
+    void WatchCheckPoint(const CPLevel& level);
     // A line on stderr of where the car is and what the hands hold (VX_DRIVER_TRACE).
     void Trace(const CPLevel& level, const DriverKeys& keys);
     void Close();
@@ -185,6 +194,9 @@ private:
     float m_levelTimeLeft = 0.0f;
     float m_levelTime = 0.0f;  // what the level's timer showed at the start
     PVector3 m_start{0.0f, 0.0f, 0.0f};
+    int m_checkPoint = -1;       // the index of the check point watched
+    float m_nearSeconds = 0.0f;  // spent near it so far
+    float m_longestNear = 0.0f;  // the most spent near any one check point
 };
 
 void MissionPlayer::Pass() {
@@ -197,8 +209,9 @@ void MissionPlayer::Pass() {
     if (!m_started) return;
     m_hands.ReleaseKeys();
     // Life rounded up: a car that lives never reads 0.
-    std::printf("%s in %.1f s, life %.0f, level time left %.1f of %.1f s\n", m_finishReached ? "won" : "lost",
-                m_seconds, std::ceil(m_life), m_levelTimeLeft, m_levelTime);
+    std::printf("%s in %.1f s, life %.0f, level time left %.1f of %.1f s, longest near a check point %.1f s\n",
+                m_finishReached ? "won" : "lost", m_seconds, std::ceil(m_life), m_levelTimeLeft, m_levelTime,
+                m_longestNear);
     Close();
 }
 
@@ -221,6 +234,7 @@ void MissionPlayer::Drive(const CPLevel& level) {
         Close();
         return;
     }
+    WatchCheckPoint(level);
     const DriverKeys keys = m_driver.Decide(level, g_frameDelta);
     if (m_trace) Trace(level, keys);
     m_hands.SetKey(SDL_SCANCODE_UP, keys.up);
@@ -229,6 +243,20 @@ void MissionPlayer::Drive(const CPLevel& level) {
     m_hands.SetKey(SDL_SCANCODE_RIGHT, keys.right);
     m_hands.SetKey(SDL_SCANCODE_SPACE, keys.fire);
     m_hands.SetKey(SDL_SCANCODE_LSHIFT, keys.super);
+}
+
+void MissionPlayer::WatchCheckPoint(const CPLevel& level) {
+    const int index = level.Stages().CheckPointIndex();
+    if (index != m_checkPoint) {
+        m_checkPoint = index;
+        m_nearSeconds = 0.0f;
+    }
+    // Shown as the HUD shows it: while a check point is lit and a next one follows.
+    const SPCheckPoint* next = level.Stages().NextCheckPoint();
+    if (!level.Stages().CurrentCheckPoint() || !next || !next->object) return;
+    if (FlatDistance(level.Scene().PlayerCar()->GetPosition(), next->object->GetPosition()) >= kNearCheckPoint) return;
+    m_nearSeconds += g_frameDelta;
+    m_longestNear = std::max(m_longestNear, m_nearSeconds);
 }
 
 void MissionPlayer::Trace(const CPLevel& level, const DriverKeys& keys) {
@@ -274,12 +302,12 @@ int RunGame(Pass pass, std::string& error) {
     return application->Run();
 }
 
-int PlayMission(MissionPlayer::Mode mode, float standSeconds) {
+int PlayMission(MissionPlayer::Mode mode, float reaction, float standSeconds) {
     if (!std::getenv("VX_LEVEL")) return Fail("VX_LEVEL names the mission's level: set it");
     std::string error;
     unsigned int seed = 0;
     if (!SeedGame(std::nullopt, seed, error)) return Fail(error);
-    MissionPlayer player(mode, standSeconds);
+    MissionPlayer player(mode, reaction, standSeconds);
     const int result = RunGame([&player] { player.Pass(); }, error);
     g_shutdown = true;
     if (result < 0) return Fail(error);
@@ -289,21 +317,54 @@ int PlayMission(MissionPlayer::Mode mode, float standSeconds) {
 
 }  // namespace
 
+// A number of seconds given after a switch, within (least, most); false when there is none such.
+bool ReadSeconds(const char* text, float least, float most, float& seconds) {
+    char* end = nullptr;
+    seconds = std::strtof(text, &end);
+    return end != text && *end == '\0' && seconds > least && seconds < most;
+}
+
+// The switches after --player-view: --reaction S and --frame-time S (which sets VX_FRAME_TIME for
+// the game); false on anything else.
+bool ReadPlayerViewSwitches(int argc, char** argv, float& reaction) {
+    for (int i = 2; i < argc; i += 2) {
+        const std::string name = argv[i];
+        float seconds = 0.0f;
+        if (i + 1 >= argc) return false;
+        if (name == "--reaction" && ReadSeconds(argv[i + 1], -1e-6f, 5.0f, seconds)) {
+            reaction = seconds;
+        } else if (name == "--frame-time" && ReadSeconds(argv[i + 1], 0.0f, 1.0f, seconds)) {
+            setenv("VX_FRAME_TIME", argv[i + 1], 1);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+int Usage() {
+    std::fputs(
+        "usage: VX_SEED=N VX_FRAME_TIME=S vxdriver <out.rec>   (run in the game's folder)\n"
+        "       VX_LEVEL=levelN vxdriver --player-view [--reaction S] [--frame-time S]\n"
+        "       VX_LEVEL=levelN vxdriver --stand-still [seconds, default 30]\n",
+        stderr);
+    return 2;
+}
+
 int main(int argc, char** argv) {
     const std::string mode = argc >= 2 ? argv[1] : "";
-    if (mode == "--player-view" && argc == 2) return PlayMission(MissionPlayer::Mode::PlayerView, 0.0f);
+    float reaction = PlayerViewDriver::kReaction;
+    if (mode == "--player-view") {
+        if (!ReadPlayerViewSwitches(argc, argv, reaction)) return Usage();
+        return PlayMission(MissionPlayer::Mode::PlayerView, reaction, 0.0f);
+    }
     if (mode == "--stand-still" && argc <= 3) {
         const float seconds = argc == 3 ? std::strtof(argv[2], nullptr) : kStandSeconds;
-        if (!(seconds > 0.0f && seconds <= kLongestStand)) return Fail("--stand-still stands more than 0 and at most 3600 seconds");
-        return PlayMission(MissionPlayer::Mode::StandStill, seconds);
+        if (!(seconds > 0.0f && seconds <= kLongestStand))
+            return Fail("--stand-still stands more than 0 and at most 3600 seconds");
+        return PlayMission(MissionPlayer::Mode::StandStill, reaction, seconds);
     }
-    if (argc != 2 || mode.starts_with("--")) {
-        std::fputs(
-            "usage: VX_SEED=N VX_FRAME_TIME=S vxdriver <out.rec>   (run in the game's folder)\n"
-            "       VX_LEVEL=levelN vxdriver --player-view | --stand-still [seconds, default 30]\n",
-            stderr);
-        return 2;
-    }
+    if (argc != 2 || mode.starts_with("--")) return Usage();
     if (!std::getenv("VX_SEED") || !std::getenv("VX_FRAME_TIME"))
         return Fail("VX_SEED and VX_FRAME_TIME make the run repeatable: set both");
     std::string error;
