@@ -190,7 +190,7 @@ void CPLevel::Update() {
     }
     UpdateListener(*car, dt);
     const PVector3 flat = FlatForward(*car);
-    m_stages.TestReached(position, m_scene.MiniMap().Get());
+    m_stages.TestReached(*car, m_scene.MiniMap().Get());
     const float heading = flat.y < 0.0f ? -ClampedAcos(flat.x) : ClampedAcos(flat.x);
     const TPtr<CPCar> model = CarOf(*car);
     m_playerSpeed = model ? model->speed : 0.0f;

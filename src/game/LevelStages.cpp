@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Render/PGameObject.h"
+#include "game/CheckPointFrame.h"
 #include "game/LevelStreaming.h"
 #include "game/PGameData.h"
 #include "game/PMiniMap.h"
@@ -248,12 +249,10 @@ void LevelStages::ShowNext(CPMiniMap* miniMap) {
     RemoveCheckPointObjects();
 }
 
-void LevelStages::TestReached(const PVector3& car, CPMiniMap* miniMap) {
+void LevelStages::TestReached(const CPGameObject& car, CPMiniMap* miniMap) {
     if (!m_current || m_next == m_checkPoints.end()) return;
+    if (!IsInCheckPointFrame(car, *m_current)) return;
     const PVector3 point = m_current->GetPosition();
-    const float dx = car.x - point.x;
-    const float dy = car.y - point.y;
-    if (!(dx * dx + dy * dy < kCheckPointRadius * kCheckPointRadius)) return;
     m_respawnPoint = point;
     SparksAt(point);
     m_current->SetVisible(false);

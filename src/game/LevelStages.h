@@ -29,8 +29,6 @@ class LevelStages {
 public:
     // Stages and check points a level can have, numbered from 0.
     static constexpr int32_t kListCount = 20;
-    // A check point is reached within this distance (by x and y).
-    static constexpr float kCheckPointRadius = 4.0f;
     using ObjectList = std::list<TPtr<CPGameObject>>;
     using ObjectLists = std::array<ObjectList, kListCount>;
     using CheckPoints = std::list<SPCheckPoint>;
@@ -99,10 +97,10 @@ public:
     // minimap points to it, its barriers come and the gates of the one reached go. After the
     // last one there is no current check point.
     void ShowNext(CPMiniMap* miniMap);
-    // When the car stands within kCheckPointRadius of the shown check point, it is reached: it
+    // When the car's body overlaps the shown check point's frame (CheckPointFrame.h), it is reached: it
     // becomes the respawn point and hides, sparks fly, the scripts hear "check_point", the
     // minimap loses its target and the glass walls of the check point come.
-    void TestReached(const PVector3& car, CPMiniMap* miniMap);
+    void TestReached(const CPGameObject& car, CPMiniMap* miniMap);
 
     // Takes an object out of the world: out of streaming and ray tests, inactive, without a body.
     static void RemoveFromWorld(CPGameObject& object);

@@ -5,6 +5,7 @@
 
 #include "AI/AI_Task.h"
 #include "Render/PGameObject.h"
+#include "game/CheckPointFrame.h"
 #include "game/PCamera.h"
 #include "game/PLevelBranch.h"
 #include "game/PMiniMap.h"
@@ -45,7 +46,7 @@ CPGameObject* CPLevel::GetPlayerObject() const { return m_scene.PlayerCar().Get(
 bool CPLevel::InCheckPointFrame(const PVector3& at, float margin, PVector3& centre) const {
     const CPGameObject* checkPoint = m_stages.CurrentCheckPoint().Get();
     if (!checkPoint) return false;
-    const float reach = LevelStages::kCheckPointRadius + margin;
+    const float reach = kCheckPointHalfSide + margin;
     centre = checkPoint->GetPosition();
     return std::fabs(at.x - centre.x) < reach && std::fabs(at.y - centre.y) < reach;
 }

@@ -59,3 +59,12 @@ bool ArrowToward(const PVector3& target, const PVector3& car, float viewHeading,
     const float cy = std::floor(static_cast<float>(screenHeight) / 2.0f);
     return BorderPoint(cx + kReach * dx, cy + kReach * dy, screenWidth, screenHeight, x, y);
 }
+
+bool ScreenPoint(const PVector3& point, const PMatrix& viewProjection, int screenWidth, int screenHeight, float& x,
+                 float& y) {
+    const PVector4 clip = Vec3Transform(point, viewProjection);
+    if (!(clip.w > 0.0f)) return false;
+    x = (clip.x / clip.w + 1.0f) * 0.5f * static_cast<float>(screenWidth);
+    y = (1.0f - clip.y / clip.w) * 0.5f * static_cast<float>(screenHeight);
+    return std::isfinite(x) && std::isfinite(y);
+}

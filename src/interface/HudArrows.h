@@ -1,8 +1,10 @@
 #pragma once
+#include "math/PMatrix.h"
 #include "math/PVector3.h"
 
-// Where the HUD's arrows to off-screen targets sit: on the screen's border, 20 pixels inside,
-// turned toward the target.
+// Where the HUD's arrows sit: those to off-screen targets on the screen's border, 20 pixels
+// inside, turned toward the target; the check point's marker, while the check point is in view,
+// over it, pointing down at it.
 
 // The point where the ray from the screen's centre toward (px, py) (screen pixels) leaves the
 // screen, moved 20 pixels back toward the centre. False (no arrow) when (px, py) is the centre
@@ -15,3 +17,8 @@ bool BorderPoint(float px, float py, int screenWidth, int screenHeight, float& x
 // behind at the bottom. False (no arrow) when the target stands where the car stands.
 bool ArrowToward(const PVector3& target, const PVector3& car, float viewHeading, int screenWidth, int screenHeight,
                  float& x, float& y, float& angle);
+
+// The screen point (pixels from the top left) where the view of viewProjection (Direct3D's clip
+// space) shows the world point. False when the point lies behind the eye or is not finite.
+bool ScreenPoint(const PVector3& point, const PMatrix& viewProjection, int screenWidth, int screenHeight, float& x,
+                 float& y);

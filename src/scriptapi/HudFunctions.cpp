@@ -19,6 +19,7 @@
 #include "interface/HudArrows.h"
 #include "interface/PFontManager.h"
 #include "interface/PInterface.h"
+#include "math/PMathConstants.h"
 #include "math/ViewFrame.h"
 #include "Render/PPerspectiveCamera.h"
 #include "script/PScriptManager.h"
@@ -30,6 +31,10 @@ namespace {
 constexpr float kCheckPointBlink = 0.25f;
 constexpr float kTargetBlink = 0.5f;
 constexpr int kTargetArrows = 10;
+// The check point's marker, while it is in view, points down at this height over the check point:
+// above the lamp and glow of its beacon.
+constexpr float kMarkerHeight = 10.0f;
+constexpr float kArrowInset = 20.0f;
 
 // The HUD's state between calls.
 int g_missionTextShown = 0;
@@ -89,6 +94,24 @@ bool ArrowToTarget(const CPLevel& level, const PVector3& target, const PVector3&
     return ArrowToward(target, car, ViewHeading(level), g_screenWidth, g_screenHeight, x, y, angle);
 }
 
+// Where the marker of a check point in view sits: over its beacon's lamp, pointing down at it;
+// false without a view or when the point lies behind it.
+bool ArrowOver(const CPLevel& level, const PVector3& target, float& x, float& y, float& angle) {
+    const CPCamera* view = level.Scene().Camera().Get();
+    const TPtr<CPPerspectiveCamera> camera = view ? view->GetRenderCamera() : nullptr;
+    if (!camera) return false;
+    if (!ScreenPoint(target + PVector3{0.0f, 0.0f, kMarkerHeight}, camera->GetViewProjection(), g_screenWidth,
+                     g_screenHeight, x, y)) {
+        return false;
+    }
+    // Kept on the screen, as far inside its edges as the border arrows, when the beacon's foot
+    // is seen but not the point over it.
+    x = std::clamp(x, kArrowInset, std::max(kArrowInset, static_cast<float>(g_screenWidth) - kArrowInset));
+    y = std::clamp(y, kArrowInset, std::max(kArrowInset, static_cast<float>(g_screenHeight) - kArrowInset));
+    angle = kPi;
+    return true;
+}
+
 void PlaceArrow(CPInterface& hud, const std::string& name, float x, float y, float angle) {
     if (CPWindow* arrow = hud.FindElement(name)) {
         arrow->x = x;
@@ -116,7 +139,7 @@ void UpdateCheckPointArrow(CPInterface& hud, const CPLevel& level, CPGameData* d
         ++g_missionTextShown;
     }
     float x = 0.0f, y = 0.0f, angle = 0.0f;
-    if (!ArrowToTarget(level, *target, car, x, y, angle)) {
+    if (!ArrowToTarget(level, *target, car, x, y, angle) && !ArrowOver(level, *target, x, y, angle)) {
         g_checkPointArrowTimer = 0.0f;
         SetVisible(hud, "arrow", false);
         return;

@@ -32,6 +32,12 @@ int Brightness(uint32_t pixel) {
 
 uint32_t Grey(int level) { return static_cast<uint32_t>(level * 0x010101); }
 
+// Cyan and yellow pixels (the check point's arrow, the towers' arrows and the beacons) around the
+// arrow's place.
+struct ArrowColours {
+    int cyan = 0, yellow = 0;
+};
+
 class InterfaceScreensTest : public ::testing::Test {
 protected:
     void SetUp() override { apptest::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path()); }
@@ -54,6 +60,9 @@ protected:
         ASSERT_EQ(m_image.width, static_cast<uint32_t>(kWidth));
         ASSERT_EQ(m_image.height, static_cast<uint32_t>(kHeight));
     }
+
+    void PrepareHud(const std::string& prefix, const PVector3& place);
+    ArrowColours ColoursAround(float arrowX, float arrowY) const;
 
     uint32_t Pixel(int x, int y) const {
         return reinterpret_cast<const uint32_t*>(m_image.levels[0].data())[y * kWidth + x] & 0xFFFFFFu;
@@ -166,7 +175,9 @@ end
 constexpr char kSetUp[] =
     "hmgun3\nssrlauncher\nnone\nminelayer\narmor1\nbamper1\nengine1\nsuper3\n7\nnone\nnone\n2\n0\n0\n";
 
-TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeaponAndTheArrow) {
+// The HUD's scripts and the car's set-up in the working folder, and level1 with the records whose
+// names start with the prefix moved to the place.
+void InterfaceScreensTest::PrepareHud(const std::string& prefix, const PVector3& place) {
     std::string main = apptest::ReadBytes(m_folder.Path() / "data/scripts/main.lua");
     const std::string started = "    StartLevel()\n";
     const size_t start = main.find(started);
@@ -177,22 +188,39 @@ TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeap
     const std::string list = apptest::ReadBytes(m_folder.Path() / "data/scripts/list.dat");
     m_folder.Write("data/scripts/list.dat", list + "gamemenu t_interface\n");
     m_folder.Write("data/player.dat", kSetUp);
-    // The first check point, ahead of the car, moved straight behind it, off screen.
     const std::string path = "data/levels/level1.lvl";
     const std::string bytes = apptest::ReadBytes(m_folder.Path() / path);
     SPLevelFile level;
     std::string error;
     ASSERT_TRUE(ReadLevelFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), level, error)) << error;
     for (SPLevelRecord& record : level.records) {
-        if (record.name.rfind("chk1_", 0) == 0) record.position = {0.0f, -60.0f, 0.8f};
+        if (record.name.rfind(prefix, 0) == 0) record.position = place;
     }
     const std::vector<uint8_t> written = WriteLevelFile(level);
     m_folder.Write(path, std::string(written.begin(), written.end()));
+}
+
+// Counted around the arrow's place.
+ArrowColours InterfaceScreensTest::ColoursAround(float arrowX, float arrowY) const {
+    ArrowColours colours;
+    for (int y = static_cast<int>(arrowY) - 16; y < static_cast<int>(arrowY) + 32; ++y) {
+        for (int x = static_cast<int>(arrowX) - 16; x < static_cast<int>(arrowX) + 32; ++x) {
+            const bool inside = x >= 0 && y >= 0 && x < kWidth && y < kHeight;
+            colours.cyan += inside && Near(Pixel(x, y), 0x40E0FF);
+            colours.yellow += inside && Near(Pixel(x, y), 0xFFD040);
+        }
+    }
+    return colours;
+}
+
+TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeaponAndTheArrow) {
+    // The first check point, ahead of the car, moved straight behind it, off screen.
+    PrepareHud("chk1_", {0.0f, -60.0f, 0.8f});
     Shoot(20, {{"VX_LEVEL", "level1"}});
 
-    // The layout's places (its windows are anchored at the top left, so they keep them on 640 ×
-    // 480), inside each window away from its border (the upgrade points on their lowest row,
-    // below the arrow), and the colours of the HUD's texture.
+    // The layout's places on 640 × 480 (the weapon's windows are anchored at the top left, the life
+    // panel's at the bottom left, 288 higher than on 1024 × 768), inside each window away from its border (the upgrade
+    // points on their lowest row, below the arrow), and the colours of the HUD's texture.
     struct Place {
         const char* what;
         int x, y;
@@ -205,11 +233,11 @@ TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeap
         {"upgrade point 2", 286, 53, 0x40E040, true},
         {"upgrade point 3", 298, 53, 0x40E040, false},
         {"upgrade point 4", 310, 53, 0x40E040, false},
-        {"super weapon", 162, 58, 0x8040C0, true},
-        {"super weapon mark 3", 197, 51, 0x40E040, true},
-        {"super weapon mark 4", 197, 65, 0x40E040, true},
-        {"mines", 162, 88, 0x806020, true},
-        {"empty mine layer", 162, 88, 0x505050, false},
+        {"super weapon", 162, 418, 0x8040C0, true},
+        {"super weapon mark 3", 197, 411, 0x40E040, true},
+        {"super weapon mark 4", 197, 425, 0x40E040, true},
+        {"mines", 162, 448, 0x806020, true},
+        {"empty mine layer", 162, 448, 0x505050, false},
     };
     for (const Place& place : places) EXPECT_EQ(Near(Pixel(place.x, place.y), place.colour), place.shown) << place.what;
 
@@ -220,7 +248,7 @@ TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeap
     ASSERT_TRUE(ParseFontMetrics(metrics.data(), static_cast<int32_t>(metrics.size()), 2.0f, 1.0f, glyphs));
     const float step = glyphs.advances['0'] - 2.5f;  // the pen's step over a digit
     int first = kWidth, last = -1;
-    for (int y = 16; y < 16 + static_cast<int>(glyphs.lineHeight); ++y) {
+    for (int y = 376; y < 376 + static_cast<int>(glyphs.lineHeight); ++y) {
         for (int x = 88; x < 240; ++x) {
             if (!Near(Pixel(x, y), 0xFFFFFF)) continue;
             first = std::min(first, x);
@@ -240,16 +268,32 @@ TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeap
     EXPECT_NEAR(border, 20.0f, 1.5f);
     EXPECT_NEAR(arrowX, kWidth / 2.0f, 2.0f) << "at the bottom's middle: behind the view, which looks along the car";
     EXPECT_GT(arrowY, kHeight / 2.0f);
-    int cyan = 0, yellow = 0;
-    for (int y = static_cast<int>(arrowY) - 16; y < static_cast<int>(arrowY) + 32; ++y) {
-        for (int x = static_cast<int>(arrowX) - 16; x < static_cast<int>(arrowX) + 32; ++x) {
-            const bool inside = x >= 0 && y >= 0 && x < kWidth && y < kHeight;
-            cyan += inside && Near(Pixel(x, y), 0x40E0FF);
-            yellow += inside && Near(Pixel(x, y), 0xFFD040);
+    const ArrowColours colours = ColoursAround(arrowX, arrowY);
+    EXPECT_GT(colours.cyan, 100) << "the arrow shows at " << arrowX << ", " << arrowY << " (it blinks every 0.25 s)";
+    EXPECT_EQ(colours.yellow, 0) << "the check point's arrow is not a tower's";
+}
+
+// The next check point in view, far ahead and to the left, where the course runs at the top of
+// the screen: its arrow stays over its beacon, pointing down at it, and no panel of the HUD hides
+// the beacon (its yellow stripes and lamp show under the arrow). Before, the arrow went as soon
+// as the beacon came into view, and the life panel covered the top left.
+TEST_F(InterfaceScreensTest, TheCheckPointInViewKeepsItsArrowOverItsBeaconAndNoPanelHidesIt) {
+    PrepareHud("player", {-22.0f, -50.0f, 0.0f});
+    Shoot(20, {{"VX_LEVEL", "level1"}});
+    float arrowX = 0.0f, arrowY = 0.0f;
+    ASSERT_EQ(std::sscanf(apptest::ReadBytes(m_folder.Path() / "arrow.txt").c_str(), "%f %f", &arrowX, &arrowY), 2);
+    EXPECT_LT(arrowX, kWidth / 2.0f) << "over the beacon, left of the middle";
+    EXPECT_GT(arrowX, 40.0f) << "not at the border";
+    EXPECT_LT(arrowY, kHeight / 4.0f) << "over the beacon, far ahead";
+    const ArrowColours colours = ColoursAround(arrowX, arrowY);
+    EXPECT_GT(colours.cyan, 100) << "the arrow shows at " << arrowX << ", " << arrowY;
+    int beacon = 0;
+    for (int y = static_cast<int>(arrowY); y < static_cast<int>(arrowY) + 60; ++y) {
+        for (int x = static_cast<int>(arrowX) - 20; x < static_cast<int>(arrowX) + 20; ++x) {
+            beacon += x >= 0 && x < kWidth && Near(Pixel(x, y), 0xFFD040, 40);
         }
     }
-    EXPECT_GT(cyan, 100) << "the arrow shows at " << arrowX << ", " << arrowY << " (it blinks every 0.25 s)";
-    EXPECT_EQ(yellow, 0) << "the check point's arrow is not a tower's";
+    EXPECT_GT(beacon, 10) << "the beacon's yellow under the arrow";
 }
 
 }  // namespace

@@ -233,7 +233,8 @@ TEST_F(LevelRunTest, TheScriptsDriveTheSampleCarToTheCheckPointAndTheLevelLeaves
     // The check point: heard once, with its index 0; the next one shown and pointed to.
     EXPECT_EQ(m_heard, "1,0.000000,-50.000000,0;");
     size_t reached = 0;
-    while (reached < samples.size() && samples[reached].car.y > kCheckPoint.y + 4.0f) ++reached;
+    // Reached when the car's nose (1.8 ahead of its centre) enters the frame, 4 units from it.
+    while (reached < samples.size() && samples[reached].car.y > kCheckPoint.y + 4.0f + 1.8f) ++reached;
     ASSERT_LT(reached + 5, samples.size());
     EXPECT_TRUE(samples[reached - 1].current);
     EXPECT_LT(Vec3Length(samples[reached - 1].marker - samples[reached - 1].markerTarget), 0.01f);

@@ -1,6 +1,7 @@
 #pragma once
 // A level fixture with a kernel and three running scripts whose commands the test reads:
 // "gamemenu" (by name), "lvl" (category "level") and "main" (category "main").
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ protected:
     void Frame(float seconds = 0.05f) {
         g_frameDelta = seconds;
         m_level->Update();
+    }
+    // Turns the car to face the heading (radians about z from +x), as the level file's player
+    // record would.
+    void TurnCar(float heading) {
+        const float half = (heading + 3.14159265f / 2.0f) / 2.0f;
+        m_level->Scene().PlayerCar()->SetRotation({0.0f, 0.0f, std::sin(half), std::cos(half)});
+        m_level->Scene().PlayerCar()->UpdateTransform();
     }
     void PutCar(const PVector3& at) {
         m_level->Scene().PlayerCar()->SetPosition(at);

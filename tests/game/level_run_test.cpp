@@ -83,28 +83,57 @@ TEST_F(LevelRunTest, EveryUpdateTakesTheFrameTimeOffTheLevelTimeBelowZeroToo) {
     EXPECT_FLOAT_EQ(m_level->GetLevelTime(), -0.05f);
 }
 
-TEST_F(LevelRunTest, ACheckPointIsReachedWithinFourUnitsByXAndYAndReportedOnceWithItsIndex) {
-    ASSERT_TRUE(m_level->Load("level1"));
-    ASSERT_TRUE(m_level->Start());
-    DropCommands();
-    const PVector3 first = m_level->Stages().GetCheckPoints().front().object->GetPosition();
-    PutCar(first + PVector3{4.0f, 0.0f, 0.0f});
-    Frame();
-    EXPECT_TRUE(Commands("lvl").empty()) << "exactly 4 units away is not reached";
-    EXPECT_EQ(m_level->Stages().CheckPointIndex(), 0);
+// Where the car stands and which way it faces (radians about z from +x) by the first check point,
+// and whether its body then overlaps the frame of 4 units each way that the beacon draws. The car
+// is 1.8 wide and 3.6 long about its centre.
+struct CarAtFrame {
+    const char* what;
+    PVector3 offset;
+    float heading;
+    bool reached;
+};
 
-    PutCar(first + PVector3{0.0f, 3.99f, 50.0f});
-    Frame();
-    EXPECT_EQ(Commands("lvl"), std::vector<std::string>{Reached(1, first, 0)});
-    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{Reached(1, first, 0)});
-    EXPECT_EQ(Commands("main"), std::vector<std::string>{"say_point()"});
-    EXPECT_EQ(m_level->Stages().CheckPointIndex(), 1);
-    EXPECT_FALSE(m_level->Stages().CurrentCheckPoint());
-    EXPECT_FALSE(m_level->Stages().GetCheckPoints().front().object->IsVisible());
-    EXPECT_EQ(m_level->Stages().RespawnPoint().x, first.x);
-    Frame();
-    EXPECT_TRUE(Commands("lvl").empty()) << "once";
-
+TEST_F(LevelRunTest, ACheckPointIsReachedWhenTheCarsBodyOverlapsItsFrameAndReportedOnceWithItsIndex) {
+    // Headings: +y is north, -x east.
+    constexpr float kPi = 3.14159265f;
+    constexpr float kNorth = kPi / 2.0f, kWest = 0.0f, kNorthEast = 3.0f * kPi / 4.0f, kSouthWest = -kPi / 4.0f;
+    const CarAtFrame cases[] = {
+        {"nose 0.1 into the frame, the centre 5.7 away", {0.0f, -5.7f, 0.0f}, kNorth, true},
+        {"nose 0.1 short of the frame", {0.0f, -5.9f, 0.0f}, kNorth, false},
+        {"side 0.1 into the frame", {4.8f, 0.0f, 0.0f}, kNorth, true},
+        {"side 0.1 short of the frame", {5.0f, 0.0f, 0.0f}, kNorth, false},
+        {"tail 0.1 into the frame, facing away", {5.7f, 0.0f, 0.0f}, kWest, true},
+        {"nose across a corner, the centre 4.5 away by x and by y", {4.5f, -4.5f, 0.0f}, kNorthEast, true},
+        {"side across a corner's diagonal, 0.4 short of it (its upright box would overlap)",
+         {4.9f, 4.9f, 0.0f},
+         kSouthWest,
+         false},
+        {"50 units above the middle: heights count not", {0.0f, 0.0f, 50.0f}, kNorth, true},
+    };
+    for (const CarAtFrame& place : cases) {
+        SCOPED_TRACE(place.what);
+        ASSERT_TRUE(NewLevel().Load("level1"));
+        ASSERT_TRUE(m_level->Start());
+        DropCommands();
+        const PVector3 first = m_level->Stages().GetCheckPoints().front().object->GetPosition();
+        TurnCar(place.heading);
+        PutCar(first + place.offset);
+        Frame();
+        if (!place.reached) {
+            EXPECT_TRUE(Commands("lvl").empty());
+            EXPECT_EQ(m_level->Stages().CheckPointIndex(), 0);
+            continue;
+        }
+        EXPECT_EQ(Commands("lvl"), std::vector<std::string>{Reached(1, first, 0)});
+        EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{Reached(1, first, 0)});
+        EXPECT_EQ(Commands("main"), std::vector<std::string>{"say_point()"});
+        EXPECT_EQ(m_level->Stages().CheckPointIndex(), 1);
+        EXPECT_FALSE(m_level->Stages().CurrentCheckPoint());
+        EXPECT_FALSE(m_level->Stages().GetCheckPoints().front().object->IsVisible());
+        EXPECT_EQ(m_level->Stages().RespawnPoint().x, first.x);
+        Frame();
+        EXPECT_TRUE(Commands("lvl").empty()) << "once";
+    }
     // The others in turn, each shown when the one before was reached.
     int index = 1;
     for (auto next = std::next(m_level->Stages().GetCheckPoints().begin());
