@@ -62,7 +62,7 @@ TEST_F(LevelTest, TheSampleLevelLoadsItsObjectsIntoTheirPlaces) {
     EXPECT_EQ(level.Scene().Width(), 120.0f);
     EXPECT_EQ(level.Streaming().CellsX(), 12);
     EXPECT_EQ(level.Streaming().CellsY(), 12);
-    EXPECT_EQ(level.Stages().Lists(LevelList::StageGate)[0].size(), 1u);
+    EXPECT_EQ(level.Stages().Lists(LevelList::StageGate)[0].size(), 2u) << "the finish pen's gate of two panes";
     EXPECT_EQ(level.Stages().Lists(LevelList::StageTarget)[0].size(), 1u);
     ASSERT_EQ(level.Stages().GetCheckPoints().size(), 11u);
     EXPECT_EQ(level.Stages().GetCheckPoints().front().numberText, "1");
@@ -73,10 +73,10 @@ TEST_F(LevelTest, TheSampleLevelLoadsItsObjectsIntoTheirPlaces) {
     EXPECT_EQ(level.Scene().GetSpawnSources().at("walker").y, 55.0f);
     EXPECT_EQ(ParkedCount(level), 2u) << "the two crates";
     ASSERT_TRUE(level.Scene().Tree());
-    // Eleven static objects (three boxes, two towers, the gate, three walls, the glass wall and
-    // the barrier of check point 1), four fog corners, 8 edge pieces on each of the four sides,
-    // 12 x 12 tiles.
-    EXPECT_EQ(TreeObjectCount(*level.Scene().Tree()), 11u + 4u + 4u * 8u + 144u);
+    // Thirteen static objects (three boxes, two towers, the gate's two panes, four walls, the glass
+    // wall and the barrier of check point 1), four fog corners, 8 edge pieces on each of the four
+    // sides, 12 x 12 tiles.
+    EXPECT_EQ(TreeObjectCount(*level.Scene().Tree()), 13u + 4u + 4u * 8u + 144u);
     ASSERT_TRUE(level.Scene().LevelObject());
     ASSERT_TRUE(level.GetPlayerCar());
     const PVector3& car = level.Scene().PlayerCar()->GetPosition();
@@ -233,7 +233,7 @@ TEST_F(LevelTest, WithoutTheCarModelTheLevelLoadsWithoutACar) {
     EXPECT_FALSE(m_level->Scene().PlayerCar());
     EXPECT_FALSE(m_level->Scene().LevelObject());
     ASSERT_TRUE(m_level->Scene().Tree());
-    EXPECT_EQ(TreeObjectCount(*m_level->Scene().Tree()), 11u + 144u) << "no fog border";
+    EXPECT_EQ(TreeObjectCount(*m_level->Scene().Tree()), 13u + 144u) << "no fog border";
     EXPECT_EQ(GetAITask()->GetGridRows(), 60);
 }
 

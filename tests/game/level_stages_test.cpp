@@ -45,14 +45,17 @@ TEST_F(LevelStagesTest, DestroyingTheStageTargetTakesTheGateOutOfTheWorldOnce) {
     ASSERT_TRUE(m_level->Start());
     PutCar({0.0f, 0.0f, 2.5f});
     Frame();
-    ASSERT_EQ(m_level->Stages().Lists(LevelList::StageGate)[0].size(), 1u);
+    ASSERT_EQ(m_level->Stages().Lists(LevelList::StageGate)[0].size(), 2u) << "the finish pen's gate of two panes";
     const TPtr<CPGameObject> gate = m_level->Stages().Lists(LevelList::StageGate)[0].front();
+    const TPtr<CPGameObject> pane = m_level->Stages().Lists(LevelList::StageGate)[0].back();
     const TPtr<CPGameObject> target = m_level->Stages().Lists(LevelList::StageTarget)[0].front();
     ASSERT_TRUE(InWorld(*gate));
+    ASSERT_TRUE(InWorld(*pane));
     DropCommands();
 
     Destroy(*target);
     EXPECT_FALSE(InWorld(*gate));
+    EXPECT_FALSE(InWorld(*pane));
     EXPECT_TRUE(m_level->Stages().Lists(LevelList::StageGate)[0].empty());
     EXPECT_EQ(m_level->Stages().StageIndex(), 1);
     EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate at check point 11 is open)"})
