@@ -4,15 +4,17 @@
 // terrain, stopped at the border's rim, and from there reverse away from it as it would anywhere.
 // The sides (named as the minimap shows them: +x is west, +y north) are driven at an edge piece
 // (east, west) and at a corner piece's arm (north, south), so both pieces are met turned every way
-// the level turns them.
+// the level turns them. Facing each side, the car's view shows its fence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "ProgramRun.h"
+#include "ScreenPixels.h"
 #include "StateFile.h"
 #include "WorkingFolder.h"
 #include "game/LevelFile.h"
@@ -74,17 +76,22 @@ void PlaceCar(const apptest::WorkingFolder& folder, const Side& side) {
     folder.Write(path, std::string(written.begin(), written.end()));
 }
 
-// Plays level1 with the car placed at the side for that many frames and reads where the car
-// ended.
-PVector3 DriveAtTheSide(const Side& side, int frames) {
-    apptest::WorkingFolder folder;
+// The sample game with the probe script, and level1 with the car placed at the side.
+void PrepareSide(const apptest::WorkingFolder& folder, const Side& side) {
     apptest::CopyGameFolder(VX_SAMPLE_DATA, folder.Path());
     const std::string list = apptest::ReadBytes(folder.Path() / "data/scripts/list.dat");
     folder.Write("data/scripts/list.dat", list + "probe t_level level\n");
     folder.Write("data/scripts/probe.lua", kProbeScript);
     folder.Write("data/meshes/probe.rdf", kProbeModel);
-    PVector3 car{};
     PlaceCar(folder, side);
+}
+
+// Plays level1 with the car placed at the side for that many frames and reads where the car
+// ended.
+PVector3 DriveAtTheSide(const Side& side, int frames) {
+    apptest::WorkingFolder folder;
+    PVector3 car{};
+    PrepareSide(folder, side);
     if (::testing::Test::HasFatalFailure()) return car;
 
     apptest::ProgramRun run;
@@ -120,6 +127,46 @@ TEST_P(LevelBorderTest, TheCarAtTheSideBacksAwayFromIt) {
     const Side& side = GetParam();
     const PVector3 car = DriveAtTheSide(side, kReverseFrame + 80);
     EXPECT_LT(Reach(car, side), kHalfSize - kRim - kBackedAway);
+}
+
+// The side is seen as one: from 25 units away, facing it, the car's view shows a red and white
+// fence along the rim across the screen (at a corner piece's arm it turns down the screen's side) (before, the ground
+// ran on into flat grey and the car stopped against nothing a player could see).
+TEST_P(LevelBorderTest, TheSideAheadShowsARedAndWhiteFenceAcrossTheView) {
+    constexpr int kFrame = 20;  // the car has landed
+    apptest::WorkingFolder folder;
+    PrepareSide(folder, GetParam());
+    if (HasFatalFailure()) return;
+    apptest::ProgramRun run;
+    run.folder = folder.Path();
+    const std::string shot = (folder.Path() / "shot.png").string();
+    run.environment = {{"VX_LEVEL", "level1"},
+                       {"VX_FRAMES", std::to_string(kFrame + 2)},
+                       {"VX_SCREENSHOT", shot + ":" + std::to_string(kFrame)},
+                       {"VX_FRAME_TIME", "0.05"},
+                       {"VX_SEED", "3"},
+                       {"VX_LOG", "stderr"},
+                       {"SDL_VIDEODRIVER", "offscreen"}};
+    run.timeLimit = std::chrono::minutes(3);
+    const apptest::ProgramResult result = apptest::RunProgram(run);
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    const SPImage image = apptest::ReadShot(shot);
+    // Red of the fence's stripes, lit or in shade; nothing else on the screen at the start is.
+    int red = 0, left = 640, right = -1;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const uint32_t pixel = apptest::Pixel(image, x, y);
+            const int r = static_cast<int>(pixel >> 16 & 0xFF), g = static_cast<int>(pixel >> 8 & 0xFF),
+                      b = static_cast<int>(pixel & 0xFF);
+            if (r < 120 || g * 3 > r || b * 3 > r) continue;
+            ++red;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_GT(red, 300) << "the fence's red stripes";
+    EXPECT_LT(left, 100) << "the fence runs across the view";
+    EXPECT_GT(right, 500) << "the fence runs across the view";
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleLevel, LevelBorderTest,

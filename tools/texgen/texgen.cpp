@@ -18,6 +18,7 @@
 // particle_flame.tga  128 × 64: 4 × 2 frames of a flickering flame tongue, row by row
 // spot_scorch.tga     128 × 32: 4 × 1 frames of ash marks of different shapes
 // sample_fog.tga      16 × 16: a pale grey-blue, half transparent
+// sample_border.tga   8 × 16, opaque: the border fence's stripes, red over white
 // beacon.tga          8 × 16, opaque: a check point's stripes, yellow over black
 // menu.tga            256 × 128: the sample menu's buttons, choice frame, panel, cursor block and title plate
 // hud.tga             256 × 256: the HUD's arrow, weapon signs and name plates, marks and panel
@@ -471,6 +472,7 @@ int WriteSampleTextures(const std::string& folder) {
         {"particle_flame.tga", Flame()},
         {"spot_scorch.tga", Scorch()},
         {"sample_fog.tga", Squares(16, 16, 0x80B0B8C8u, 0x80B0B8C8u)},
+        {"sample_border.tga", Stripes(8, 16, 0xFFD02818u, 0xFFF0F0F0u)},
         {"beacon.tga", Stripes(8, 16, 0xFFFFD040u, 0xFF202020u)},
         {"menu.tga", Menu()},
         {"hud.tga", Hud()},
