@@ -233,11 +233,11 @@ TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeap
         {"upgrade point 2", 286, 53, 0x40E040, true},
         {"upgrade point 3", 298, 53, 0x40E040, false},
         {"upgrade point 4", 310, 53, 0x40E040, false},
-        {"super weapon", 162, 418, 0x8040C0, true},
-        {"super weapon mark 3", 197, 411, 0x40E040, true},
-        {"super weapon mark 4", 197, 425, 0x40E040, true},
-        {"mines", 162, 448, 0x806020, true},
-        {"empty mine layer", 162, 448, 0x505050, false},
+        {"super weapon", 244, 448, 0x8040C0, true},
+        {"super weapon mark 3", 279, 441, 0x40E040, true},
+        {"super weapon mark 4", 279, 455, 0x40E040, true},
+        {"mines", 414, 448, 0x806020, true},
+        {"empty mine layer", 414, 448, 0x505050, false},
     };
     for (const Place& place : places) EXPECT_EQ(Near(Pixel(place.x, place.y), place.colour), place.shown) << place.what;
 
@@ -248,14 +248,14 @@ TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeap
     ASSERT_TRUE(ParseFontMetrics(metrics.data(), static_cast<int32_t>(metrics.size()), 2.0f, 1.0f, glyphs));
     const float step = glyphs.advances['0'] - 2.5f;  // the pen's step over a digit
     int first = kWidth, last = -1;
-    for (int y = 376; y < 376 + static_cast<int>(glyphs.lineHeight); ++y) {
-        for (int x = 88; x < 240; ++x) {
+    for (int y = 432; y < 432 + static_cast<int>(glyphs.lineHeight); ++y) {
+        for (int x = 54; x < 140; ++x) {
             if (!Near(Pixel(x, y), 0xFFFFFF)) continue;
             first = std::min(first, x);
             last = std::max(last, x);
         }
     }
-    EXPECT_GE(first, 96);
+    EXPECT_GE(first, 62);
     EXPECT_GT(last - first, 2.0f * step) << "three digits";
     EXPECT_LT(last - first, 3.0f * step) << "three digits";
 

@@ -56,10 +56,10 @@ constexpr Point kEndButton{320, 338};
 constexpr Point kShopNext{560, 140};
 constexpr Point kShopDone{470, 434};
 // The key screen's column of nine key buttons, a row apart, which the HUD's kills, money and
-// score would cross; the HUD's life at the top left.
+// score would cross; the HUD's life at the bottom left.
 constexpr Box kKeyButtons{340, 60, 580, 380};
 constexpr int kKeyRow = 36;
-constexpr Box kHudLife{20, 15, 150, 45};
+constexpr Box kHudLife{20, 428, 150, 468};
 constexpr Box kHudTime{420, 105, 560, 135};
 // The middle of the car at the start of level1, and its blue.
 constexpr Point kCar{320, 236};
