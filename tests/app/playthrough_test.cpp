@@ -64,9 +64,10 @@ constexpr Box kShopSlots{60, 248, 580, 276};
 constexpr Box kMessage{160, 120, 480, 160};
 constexpr Box kSaveSlot1{30, 46, 610, 66};
 constexpr Box kSaveSlot2{30, 72, 610, 92};
-// The pause menu's Quit label; a corner of the paused mission beside the menu, left of the minimap.
+// The pause menu's Quit label; a corner of the paused mission beside the menu, left of the minimap
+// and above the HUD's row of life, super weapon and mines.
 constexpr Box kPauseQuitLabel{94, 362, 154, 384};
-constexpr Box kBesideMenu{210, 400, 340, 470};
+constexpr Box kBesideMenu{210, 350, 340, 420};
 // The end screen's title; the score table's first two lines.
 constexpr Box kEndTitle{200, 68, 440, 100};
 constexpr Box kScoreLine1{200, 48, 440, 68};
