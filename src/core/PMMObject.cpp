@@ -1,7 +1,5 @@
 #include "core/PMMObject.h"
 
-#include <unordered_set>
-
 #include "core/PLog.h"
 
 // The two program-wide registries. Plain pointers, so they exist before any engine object is
@@ -52,12 +50,16 @@ constinit ObjectRegistry::List ObjectRegistry::pending;
 
 namespace {
 
-// Every object from its construction to its destruction. Never destroyed itself, so objects that
-// outlive the static destructors can still leave it.
-std::unordered_set<const void*>& ExistingObjects() {
-    static auto* objects = new std::unordered_set<const void*>;
+// Every object by its handle, from its construction to its destruction. Never destroyed itself,
+// so objects that outlive the static destructors can still leave it.
+std::unordered_map<uint64_t, IPMMObject*>& ObjectsByHandle() {
+    static auto* objects = new std::unordered_map<uint64_t, IPMMObject*>;
     return *objects;
 }
+
+// The handle of the next object made: handles count up from 1 and are never used twice (2^64
+// objects would take centuries to make).
+uint64_t g_nextHandle = 1;
 
 std::unordered_map<std::string, int32_t>& ClassStatistics() {
     static std::unordered_map<std::string, int32_t> table;
@@ -66,15 +68,15 @@ std::unordered_map<std::string, int32_t>& ClassStatistics() {
 
 }  // namespace
 
-IPMMObject::IPMMObject() {
-    ExistingObjects().insert(this);
+IPMMObject::IPMMObject() : m_handle(g_nextHandle++) {
+    ObjectsByHandle().emplace(m_handle, this);
     ObjectRegistry::Append(ObjectRegistry::live, this);
 }
 
 // CollectGarbage unlinks an object before deleting it; an object destroyed any other way leaves
 // its registry here, so no list keeps a dangling entry.
 IPMMObject::~IPMMObject() {
-    ExistingObjects().erase(this);
+    ObjectsByHandle().erase(m_handle);
     if (m_deleting) return;
     ObjectRegistry::Remove(m_dead ? ObjectRegistry::pending : ObjectRegistry::live, this);
 }
@@ -128,9 +130,9 @@ int32_t IPMMObject::ReportLiveObjects() {
     return ObjectRegistry::live.size;
 }
 
-IPMMObject* IPMMObject::Find(const void* address) {
-    if (!address || !ExistingObjects().contains(address)) return nullptr;
-    return static_cast<IPMMObject*>(const_cast<void*>(address));
+IPMMObject* IPMMObject::FindByHandle(uint64_t handle) {
+    const auto found = ObjectsByHandle().find(handle);
+    return found != ObjectsByHandle().end() ? found->second : nullptr;
 }
 
 int32_t IPMMObject::CountLiveObjects() { return ObjectRegistry::live.size; }

@@ -43,10 +43,12 @@ public:
     // run every engine object is gone, so the report at exit shows each one that leaked.
     static int32_t ReportLiveObjects();
 
-    // The engine object at this address while it exists (live or waiting for deletion), else
-    // null; the address must be that of the IPMMObject part. Handles that come back from scripts
-    // are checked this way. Constant time.
-    static IPMMObject* Find(const void* address);
+    // The object's handle: a number that names this object alone for its life and is never given
+    // to another object, even one made later at the same address. Scripts know objects by it.
+    uint64_t GetHandle() const { return m_handle; }
+    // The engine object with that handle while it exists (live or waiting for deletion), else
+    // null. Handles that come back from scripts are checked this way. Constant time.
+    static IPMMObject* FindByHandle(uint64_t handle);
 
     // Number of objects in each registry.
     static int32_t CountLiveObjects();
@@ -63,6 +65,7 @@ private:
     // Set by CollectGarbage while the destructor runs: counting then leaves the registries alone.
     bool m_deleting = false;
     int32_t m_count = 0;
+    uint64_t m_handle = 0;
 };
 
 // Deletes every object pending deletion, including those that the destructors release on the way.

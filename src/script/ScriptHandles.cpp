@@ -8,9 +8,19 @@
 
 #include "script/PLuaScript.h"
 
-void PushHandle(lua_State* state, const IPMMObject* object) {
-    lua_pushlightuserdata(state, const_cast<IPMMObject*>(object));
+namespace {
+
+void* HandleValue(const IPMMObject* object) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(object ? object->GetHandle() : 0));
 }
+
+IPMMObject* FindHandle(const void* value) {
+    return value ? IPMMObject::FindByHandle(reinterpret_cast<uintptr_t>(value)) : nullptr;
+}
+
+}  // namespace
+
+void PushHandle(lua_State* state, const IPMMObject* object) { lua_pushlightuserdata(state, HandleValue(object)); }
 
 void PushCountedHandle(lua_State* state, IPMMObject* object) {
     CPLuaScript* script = CPLuaScript::FromState(state);
@@ -19,12 +29,13 @@ void PushCountedHandle(lua_State* state, IPMMObject* object) {
 }
 
 IPMMObject* ToObject(lua_State* state, int index) {
-    // A full userdata (an io file, say) is never an engine object, and the lookup says so.
-    return IPMMObject::Find(lua_touserdata(state, index));
+    // A full userdata (an io file, say) is never an engine object.
+    if (lua_type(state, index) != LUA_TLIGHTUSERDATA) return nullptr;
+    return FindHandle(lua_touserdata(state, index));
 }
 
 void FormatHandle(const IPMMObject* object, char (&text)[kHandleTextSize]) {
-    std::snprintf(text, sizeof(text), "%" PRIdPTR, reinterpret_cast<intptr_t>(object));
+    std::snprintf(text, sizeof(text), "%" PRIdPTR, reinterpret_cast<intptr_t>(HandleValue(object)));
 }
 
 std::string HandleToString(const IPMMObject* object) {
@@ -35,5 +46,5 @@ std::string HandleToString(const IPMMObject* object) {
 
 IPMMObject* StringToObject(const char* text) {
     const long long value = std::strtoll(text, nullptr, 10);
-    return IPMMObject::Find(reinterpret_cast<const void*>(static_cast<intptr_t>(value)));
+    return FindHandle(reinterpret_cast<const void*>(static_cast<intptr_t>(value)));
 }

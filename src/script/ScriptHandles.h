@@ -5,11 +5,12 @@
 
 struct lua_State;
 
-// Handles: engine objects cross into scripts as light userdata holding the address of the object's
-// IPMMObject part, and inside command parameters as that address in signed decimal text. A
-// handle carries no reference. Every handle that comes back from a script is checked against the
-// engine objects that exist and against the class expected: a stale, forged or foreign value
-// reads as null.
+// Handles: engine objects cross into scripts as light userdata holding the object's handle
+// (IPMMObject::GetHandle, a number that names one object for its life), and inside command
+// parameters as that number in signed decimal text. A handle carries no reference. Every handle
+// that comes back from a script is checked against the engine objects that exist and against the
+// class expected: a stale, forged or foreign value reads as null, even once another object lives
+// where the object it named was.
 
 // Pushes the object's handle; null pushes the null handle (a light userdata 0, not nil).
 void PushHandle(lua_State* state, const IPMMObject* object);

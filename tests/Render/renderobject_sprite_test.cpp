@@ -162,6 +162,7 @@ TEST_F(SpriteTest, ViewCameraIsNeverLeftDangling) {
     camera->SetUp({0, 1, 0});
     camera->UpdateMatrices();
     CPPerspectiveCamera* published = camera.Get();
+    const uint64_t publishedHandle = camera->GetHandle();
     SetViewCamera(camera);
 
     // The chase camera that published it goes away: the view camera is still a live camera.
@@ -173,7 +174,7 @@ TEST_F(SpriteTest, ViewCameraIsNeverLeftDangling) {
     SetViewCamera(nullptr);
     EXPECT_EQ(&GetViewCamera(), &fallback);
     CollectGarbage();
-    EXPECT_EQ(IPMMObject::Find(published), nullptr) << "letting go of the camera frees it";
+    EXPECT_EQ(IPMMObject::FindByHandle(publishedHandle), nullptr) << "letting go of the camera frees it";
 }
 
 TEST_F(SpriteTest, ASpriteIsAlwaysDynamicAndWithoutOwnerSitsOnTheOrigin) {

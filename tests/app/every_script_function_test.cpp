@@ -79,9 +79,9 @@ protected:
         platform::GetMessageQueue().Clear();
     }
 
-    // A handle as a global of the script's state.
-    static void SetHandle(const CPLuaScript& script, const char* name, const void* address) {
-        lua_pushlightuserdata(script.GetState(), const_cast<void*>(address));
+    // A handle's value, real or forged, as a global of the script's state.
+    static void SetHandle(const CPLuaScript& script, const char* name, const void* value) {
+        lua_pushlightuserdata(script.GetState(), const_cast<void*>(value));
         lua_setglobal(script.GetState(), name);
     }
 
@@ -108,17 +108,17 @@ TEST_F(EveryScriptFunctionTest, NothingAScriptPassesCrashesTheEngine) {
     ASSERT_TRUE(script->Start());
     TPtr<CPPlayerCar> object(new CPPlayerCar);
     object->AddChild(TPtr<CPGameObject>(new CPGameObject("child")));
-    const void* staleAddress = nullptr;
+    uint64_t staleHandle = 0;
     {
         TPtr<CPGameObject> gone(new CPGameObject("gone"));
-        staleAddress = gone.Get();
+        staleHandle = gone->GetHandle();
     }
     CollectGarbage();
-    SetHandle(*script, "stale", staleAddress);
+    SetHandle(*script, "stale", reinterpret_cast<const void*>(static_cast<uintptr_t>(staleHandle)));
     SetHandle(*script, "forged", reinterpret_cast<const void*>(0x1234));
     SetHandle(*script, "inside", reinterpret_cast<const char*>(object.Get()) + 8);
     SetHandle(*script, "misaligned", reinterpret_cast<const char*>(object.Get()) + 1);
-    SetHandle(*script, "object", object.Get());
+    SetHandle(*script, "object", reinterpret_cast<const void*>(static_cast<uintptr_t>(object->GetHandle())));
     lua_State* state = script->GetState();
     ASSERT_EQ(luaL_dostring(state, kAbuse), 0) << lua_tostring(state, -1);
 

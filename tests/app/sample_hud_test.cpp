@@ -26,6 +26,7 @@
 #include "interface/PInterface.h"
 #include "script/PLuaScript.h"
 #include "script/PScriptManager.h"
+#include "script/ScriptHandles.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(SampleHudTest, TheNorthMarkGoesRoundTheMinimapTowardNorth) {
     ASSERT_EQ(luaL_dostring(state, "hud = CreateInterface('hud', 0) InitLevel('level1')"), 0)
         << lua_tostring(state, -1);
     lua_getglobal(state, "hud");
-    CPInterface* hud = CPInterface::FindLive(lua_touserdata(state, -1));
+    CPInterface* hud = CPInterface::FindLive(ToObject(state, -1));
     lua_pop(state, 1);
     const CPLevel* level = GetLevel();
     ASSERT_TRUE(hud && level && level->Scene().MiniMap() && level->GetPlayerCar());

@@ -7,6 +7,7 @@
 #include "interface/PButton.h"
 #include "interface/PInterface.h"
 #include "screen_fixture.h"
+#include "script/ScriptHandles.h"
 
 namespace {
 
@@ -245,9 +246,9 @@ TEST_F(ScreenMouseTest, ScriptsLockAndUnlockElementsOfLiveScreensOnly) {
     CPInterface& screen = Screen(kMenuLayout);
     InstallInterfaceHooks();
     lua_State* state = Script("menu").GetState();
-    lua_pushlightuserdata(state, &screen);
+    PushHandle(state, &screen);
     lua_setglobal(state, "screen");
-    lua_pushlightuserdata(state, reinterpret_cast<char*>(&screen) + 8);
+    lua_pushlightuserdata(state, reinterpret_cast<void*>(static_cast<uintptr_t>(screen.GetHandle() + 1000)));
     lua_setglobal(state, "forged");
     ASSERT_EQ(luaL_dostring(state, "LockButton(screen, 'play') LockButton(forged, 'back') LockButton(nil, 'back')"), 0);
     EXPECT_FALSE(Play(screen).IsEnabled());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "core/PGlobalTimer.h"
@@ -164,9 +165,7 @@ TEST_F(EngineFunctionTest, SendingReachesScriptsByNameCategoryAndObject) {
 TEST_F(EngineFunctionTest, HandlesRoundTripThroughText) {
     SetHandle(*m_script, "me", m_script.Get());
     ASSERT_EQ(Call("text = PointerToString(me) back = StringToPointer(text) same = (back == me)"), "");
-    const uintptr_t address = reinterpret_cast<uintptr_t>(static_cast<IPMMObject*>(m_script.Get()));
-    ASSERT_GT(address, uintptr_t{0xFFFFFFFF}) << "the address must need more than 32 bits";
-    EXPECT_EQ(Text("text"), std::to_string(static_cast<intptr_t>(address)));
+    EXPECT_EQ(Text("text"), std::to_string(m_script->GetHandle()));
     EXPECT_EQ(Text("same"), "true");
     EXPECT_EQ(HandleToString(m_script.Get()), Text("text"));
 }
@@ -176,7 +175,7 @@ TEST_F(EngineFunctionTest, ForgedOrStaleHandlesReadAsNull) {
     TPtr<IPMMObject> holder(thing);
     SetHandle(*m_script, "thing", thing);
     const std::string thingText = HandleToString(thing);
-    const std::string near = std::to_string(reinterpret_cast<intptr_t>(thing) + 8);
+    const std::string near = std::to_string(thing->GetHandle() + 1000);
     ASSERT_EQ(
         Call("forged = StringToPointer('" + near + "') zero = StringToPointer('12345') junk = StringToPointer('x')"),
         "");
@@ -198,6 +197,30 @@ TEST_F(EngineFunctionTest, ForgedOrStaleHandlesReadAsNull) {
     EXPECT_EQ(Text("stale"), "0");
     EXPECT_EQ(Text("again"), "0");
     EXPECT_EQ(Call("AddRef(thing) Release(thing) SendCommandByObject(thing, 'x', 'y')"), "");
+}
+
+// A handle names one object for its life: once the object is gone its handle, as a value or as
+// text, reads as null even while a new object of the same class lives at the same address.
+TEST_F(EngineFunctionTest, AHandleOfAFreedObjectDoesNotNameTheNextObjectAtItsAddress) {
+    alignas(Thing) unsigned char place[sizeof(Thing)];
+    Thing* first = new (place) Thing;
+    SetHandle(*m_script, "first", first);
+    const std::string firstText = HandleToString(first);
+    first->~Thing();
+    Thing* second = new (place) Thing;
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(place));
+    SetHandle(*m_script, "second", second);
+    ASSERT_EQ(Call("stale = PointerToString(first) staleText = PointerToString(StringToPointer('" + firstText +
+                   "')) back = PointerToString(StringToPointer(PointerToString(second))) same = (first == second) "
+                   "AddRef(first)"),
+              "");
+    EXPECT_EQ(Text("stale"), "0");
+    EXPECT_EQ(Text("staleText"), "0");
+    EXPECT_EQ(Text("back"), HandleToString(second)) << "the new object's handle reads back";
+    EXPECT_NE(Text("back"), "0");
+    EXPECT_EQ(Text("same"), "false");
+    EXPECT_EQ(second->GetRefCount(), 0) << "the old handle does not reach the new object";
+    second->~Thing();
 }
 
 TEST_F(EngineFunctionTest, AddRefAndReleaseCountTheObject) {
@@ -231,8 +254,7 @@ TEST_F(EngineFunctionTest, ReleaseBeyondTheScriptsOwnReferencesIsIgnored) {
     // A reference one script took is not another script's to give back.
     ASSERT_EQ(Call("AddRef(thing)"), "");
     SetHandle(*m_script, "thing", thing);
-    lua_pushlightuserdata(m_other->GetState(), thing);
-    lua_setglobal(m_other->GetState(), "thing");
+    SetHandle(*m_other, "thing", thing);
     ASSERT_EQ(Run(*m_other, "Release(thing) Release(thing)"), "");
     EXPECT_EQ(thing->GetRefCount(), 2);
     EXPECT_EQ(m_other->GetRefCount(), otherCount);

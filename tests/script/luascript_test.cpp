@@ -10,6 +10,7 @@
 #include "script/ScriptFunctionSlots.h"
 #include "platform/Random.h"
 #include "platform/WindowMessage.h"
+#include "script/ScriptHandles.h"
 #include "script_fixture.h"
 
 namespace {
@@ -206,7 +207,7 @@ TEST_F(LuaScriptTest, GlobalObjectIsTheScriptsOwnHandle) {
     lua_State* state = script->GetState();
     lua_getglobal(state, "globalObject");
     EXPECT_EQ(lua_type(state, -1), LUA_TLIGHTUSERDATA);
-    EXPECT_EQ(lua_touserdata(state, -1), static_cast<IPMMObject*>(script.Get()));
+    EXPECT_EQ(ToObject(state, -1), static_cast<IPMMObject*>(script.Get()));
     lua_pop(state, 1);
 }
 

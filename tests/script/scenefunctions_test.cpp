@@ -332,7 +332,7 @@ TEST_F(SceneFunctionTest, LoadRenderObjectGivesTheScriptItsOwnReferenceOrTheFall
               "");
     EXPECT_EQ(Text("names"), "true,true");
     lua_getglobal(m_script->GetState(), "crate");
-    auto* crate = static_cast<CPGameObject*>(lua_touserdata(m_script->GetState(), -1));
+    auto* crate = ToObject<CPGameObject>(m_script->GetState(), -1);
     lua_pop(m_script->GetState(), 1);
     ASSERT_NE(crate, nullptr);
     EXPECT_EQ(crate->GetRefCount(), 1);

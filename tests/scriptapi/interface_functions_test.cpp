@@ -22,6 +22,7 @@
 #include "interface/PFontManager.h"
 #include "interface/PInterface.h"
 #include "Render/PRenderObject.h"
+#include "script/ScriptHandles.h"
 #include "scriptapi/game_functions_fixture.h"
 #include "support/ScreenSize.h"
 
@@ -88,7 +89,7 @@ protected:
 
     CPInterface& Hud() {
         lua_getglobal(m_script->GetState(), "hud");
-        CPInterface* hud = CPInterface::FindLive(lua_touserdata(m_script->GetState(), -1));
+        CPInterface* hud = CPInterface::FindLive(ToObject(m_script->GetState(), -1));
         lua_pop(m_script->GetState(), 1);
         return *hud;
     }
@@ -148,16 +149,14 @@ TEST_F(InterfaceFunctionsTest, WindowsMoveResizeAndHideByName) {
 }
 
 TEST_F(InterfaceFunctionsTest, HandlesThatAreNoLiveScreenDoNothing) {
-    const void* stale = nullptr;
     {
         TPtr<CPInterface> gone(new CPInterface);
-        stale = gone.Get();
+        PushHandle(m_script->GetState(), gone.Get());
+        lua_setglobal(m_script->GetState(), "stale");
     }
     CollectGarbage();
-    lua_pushlightuserdata(m_script->GetState(), const_cast<void*>(stale));
-    lua_setglobal(m_script->GetState(), "stale");
     TPtr<CPGameObject> object(new CPGameObject("plain"));
-    lua_pushlightuserdata(m_script->GetState(), object.Get());
+    PushHandle(m_script->GetState(), object.Get());
     lua_setglobal(m_script->GetState(), "plain");
     for (const char* handle : {"nil", "stale", "plain", "StringToPointer('4096')"}) {
         const std::string h = handle;
