@@ -1,5 +1,6 @@
 #include "core/PGlobalTimer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Clock.h"
@@ -54,6 +55,10 @@ void CPGlobalTimer::Update() {
 
 float CPGlobalTimer::MeasureDelta(int64_t now) const {
     if (m_fixedFrameTime > 0.0f) return m_fixedFrameTime;
+    return std::min(ElapsedSeconds(now), kLongestFrame);
+}
+
+float CPGlobalTimer::ElapsedSeconds(int64_t now) const {
     if (m_highResolution) {
         return static_cast<float>(static_cast<double>(now - m_last) / static_cast<double>(m_frequency));
     }
@@ -61,7 +66,9 @@ float CPGlobalTimer::MeasureDelta(int64_t now) const {
     return static_cast<float>(static_cast<uint32_t>(now - m_last) * 0.001);
 }
 
-void CPGlobalTimer::OnResume() { m_last = ReadNow(); }
+void CPGlobalTimer::OnResume() { MeasureFromNow(); }
+
+void CPGlobalTimer::MeasureFromNow() { m_last = ReadNow(); }
 
 void CPGlobalTimer::Stop() {
     IPTask::Stop();

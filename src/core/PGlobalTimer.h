@@ -15,11 +15,15 @@ extern float g_timeScale;       // multiplies every measured delta; 1 by default
 // The frame timer: a system task (priority 10, the first of every pass) that measures the time
 // since its previous update and publishes the frame clock. Stopping it pauses the game: it leaves
 // the kernel, the delta stays 0 and physics and AI skip their work while IsStopped is true.
+// A measured frame longer than kLongestFrame (a level's load, a window dragged, a busy machine)
+// advances the game by kLongestFrame, so no hitch lands in one step of physics, AI and timers.
 // With the environment variable VX_FRAME_TIME set to a positive number of seconds every frame
 // lasts exactly that long, so that a run shows the same frames each time (the tests use it).
 // An input replay (platform/InputTape.h) gives every frame the length it had when recorded.
 class CPGlobalTimer : public IPTask, public TSingleton<CPGlobalTimer> {
 public:
+    static constexpr float kLongestFrame = 0.1f;
+
     CPGlobalTimer() = default;
 
     // Restarts the measurement; the first start also clears the total time and frame counter.
@@ -27,6 +31,8 @@ public:
     void Update() override;
     // Measures from now on, so the time spent suspended is not counted.
     void OnResume() override;
+    // The next frame is measured from now: what went before (a level's load) is not counted.
+    void MeasureFromNow();
     void Stop() override;
     int32_t GetType() const override { return 3; }
     int32_t GetSize() const override { return static_cast<int32_t>(sizeof(*this)); }
@@ -38,8 +44,11 @@ public:
 
 private:
     int64_t ReadNow() const;
-    // The measured seconds since the last update, or the fixed frame time when one is set.
+    // The measured seconds since the last update up to kLongestFrame, or the fixed frame time
+    // when one is set.
     float MeasureDelta(int64_t now) const;
+    // The seconds since the last update.
+    float ElapsedSeconds(int64_t now) const;
 
     float m_fixedFrameTime = 0.0f;
     bool m_highResolution = true;

@@ -71,7 +71,9 @@ bool CPLevel::Start() {
         return false;
     }
     m_state = LevelState::Running;
+    // The level's clock starts now: the load is no play.
     g_frameDelta = 0.0f;
+    if (CPGlobalTimer* timer = GetGlobalTimer()) timer->MeasureFromNow();
     if (AI_Task* ai = GetAITask()) ai->SetPriority(kAIPriority);
     CPKernel* kernel = GetKernel();
     if (CPPhysics* physics = GetPhysics(); physics && kernel) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,12 +112,44 @@ TEST_F(TimerTest, MillisecondClockWithoutCounter) {
 TEST_F(TimerTest, MillisecondDeltaIsTheNearestFloat) {
     m_clock.hasCounter = false;
     m_timer->Start();
-    for (uint32_t milliseconds : {5u, 7u, 16u, 33u, 100u, 1234u}) {
+    for (uint32_t milliseconds : {5u, 7u, 16u, 33u, 99u, 100u}) {
         SCOPED_TRACE(milliseconds);
         m_clock.milliseconds += milliseconds;
         m_timer->Update();
         EXPECT_EQ(g_frameDelta, static_cast<float>(milliseconds * 0.001));
     }
+}
+
+// A frame longer than a tenth of a second (a level's load, a window dragged, a busy machine)
+// advances the game by a tenth, before the time scale; a fixed frame time stays as it is set.
+TEST_F(TimerTest, AFrameLongerThanATenthOfASecondAdvancesTheGameByATenth) {
+    struct Case {
+        bool counter;
+        double seconds;
+        float scale;
+        float expected;
+    };
+    const Case cases[] = {
+        {true, 0.05, 1.0f, 0.05f}, {true, 0.1, 1.0f, 0.1f},    {true, 0.1001, 1.0f, 0.1f}, {true, 3.4, 1.0f, 0.1f},
+        {true, 3.4, 0.5f, 0.05f},  {false, 1.234, 1.0f, 0.1f}, {false, 0.1, 1.0f, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        m_clock.hasCounter = c.counter;
+        g_timeScale = c.scale;
+        m_timer->Stop();
+        m_timer->Start();
+        Frame(c.seconds);
+        EXPECT_FLOAT_EQ(g_frameDelta, c.expected);
+    }
+
+    g_timeScale = 1.0f;
+    ::setenv("VX_FRAME_TIME", "0.5", 1);
+    m_timer->Stop();
+    m_timer->Start();
+    ::unsetenv("VX_FRAME_TIME");
+    Frame(3.0);
+    EXPECT_EQ(g_frameDelta, 0.5f) << "a fixed frame time is no measurement";
 }
 
 // The timer as the game runs it: first task of every pass, suspended by the window procedure.

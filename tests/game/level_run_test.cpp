@@ -9,11 +9,14 @@
 #include <string>
 
 #include "Render/PGameObject.h"
+#include "core/PGlobalTimer.h"
 #include "game/PCamera.h"
 #include "game/PLevelBranch.h"
 #include "game/PPlayerCar.h"
 #include "level_run_fixture.h"
 #include "physics/PPhysicData.h"
+#include "platform/Clock.h"
+#include "support/FakeClock.h"
 
 namespace {
 
@@ -81,6 +84,30 @@ TEST_F(LevelRunTest, EveryUpdateTakesTheFrameTimeOffTheLevelTimeBelowZeroToo) {
     m_level->SetLevelTime(0.05f);
     Frame(0.1f);
     EXPECT_FLOAT_EQ(m_level->GetLevelTime(), -0.05f);
+}
+
+// The level's clock starts with the first frame after the level's load, and a hitch in play
+// costs the level a tenth of a second at most.
+TEST_F(LevelRunTest, TheLoadIsNotCountedAsPlayNorAHitchAsMoreThanATenth) {
+    testsupport::FakeClock clock;
+    platform::SetClock(&clock);
+    TPtr<CPGlobalTimer> timer(new CPGlobalTimer);
+    ASSERT_TRUE(timer->Start());
+    clock.Advance(0.02);
+    timer->Update();  // the pass whose script loads the level
+    clock.Advance(3.1);
+    ASSERT_TRUE(m_level->Load("level1"));
+    ASSERT_TRUE(m_level->Start());
+    const float steps[] = {0.03f, 0.02f, 2.5f};
+    const float played[] = {0.03f, 0.05f, 0.15f};
+    for (int frame = 0; frame < 3; ++frame) {
+        clock.Advance(steps[frame]);
+        timer->Update();
+        m_level->Update();
+        EXPECT_NEAR(m_level->GetLevelTime(), CPLevel::kLevelTime - played[frame], 1e-4) << "frame " << frame;
+    }
+    timer.Reset();
+    platform::SetClock(nullptr);
 }
 
 // Where the car stands and which way it faces (radians about z from +x) by the first check point,
