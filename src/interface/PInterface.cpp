@@ -208,7 +208,7 @@ void CPInterface::AppendQuad(const CPWindow& element) {
 
 void CPInterface::Activate(int32_t priority) {
     m_screenActive = true;
-    m_keyHighlight = false;
+    if (DropHighlight()) BuildGeometry();
     m_activationOrder = ++g_activations;
     int32_t x = 0, y = 0;
     if (CNInput* input = GetInput()) input->GetMousePosition(x, y);
@@ -237,10 +237,9 @@ void CPInterface::OnMouseMove(float x, float y) {
     if (!m_screenActive || !m_cursor) return;
     m_cursor->SetPosition({x, y, 0.0f});
     m_cursor->UpdateTransform();
-    if (m_keyHighlight && !moved) return;
-    m_keyHighlight = false;
-    bool changed = false;
-    if (!GetHovered()) m_hovered = nullptr;  // hidden since: dropped without a word
+    if (m_highlighted && !moved) return;
+    bool changed = DropHighlight();
+    if (m_hovered && !m_hovered->IsVisible()) m_hovered = nullptr;  // hidden since: dropped without a word
     if (m_hovered && !m_hovered->HitTest(x, y)) {
         changed = m_hovered->OnMouseOut(x, y);
         m_hovered = nullptr;
@@ -310,12 +309,28 @@ bool CPInterface::TakesKeys() const {
 
 void CPInterface::Highlight(CPWindow* element) {
     if (!element) return;
-    CPWindow* hovered = GetHovered();
-    if (hovered && hovered != element) hovered->OnMouseOut(m_mouseX, m_mouseY);
-    m_hovered = element;
+    // The button that loses the highlight shows its normal look again, the one under the mouse
+    // too (it is hovered no more); a plain window under the mouse hears nothing, since the mouse
+    // is still over it.
+    if (m_highlighted && m_highlighted != element) {
+        m_highlighted->OnMouseOut(m_mouseX, m_mouseY);
+    } else if (!m_highlighted && m_hovered && m_hovered != element && IsKeyTarget(*m_hovered)) {
+        m_hovered->OnMouseOut(m_mouseX, m_mouseY);
+        m_hovered = nullptr;
+    }
+    m_highlighted = element;
     element->ShowHoverLook();
-    m_keyHighlight = true;
     BuildGeometry();
+}
+
+bool CPInterface::DropHighlight() {
+    const TPtr<CPWindow> highlighted = std::move(m_highlighted);
+    return highlighted && highlighted != m_hovered && highlighted->OnMouseOut(m_mouseX, m_mouseY);
+}
+
+CPWindow* CPInterface::GetHovered() const {
+    const TPtr<CPWindow>& element = m_highlighted ? m_highlighted : m_hovered;
+    return element && element->IsVisible() ? element.Get() : nullptr;
 }
 
 CPWindow* CPInterface::NextButton(float dx, float dy) const {
@@ -349,10 +364,12 @@ void CPInterface::SetElementLocked(const std::string& name, bool locked) {
     CPWindow* element = FindElement(name);
     if (!element) return;
     element->SetEnabled(!locked);
-    if (!locked || element != m_hovered.Get()) return;
-    // Locked under the mouse: the element keeps its mouse-over look and is hovered no more.
+    if (!locked || (element != m_hovered.Get() && element != m_highlighted.Get())) return;
+    // Locked under the mouse or the highlight: the element keeps its mouse-over look and is
+    // hovered no more.
     if (element->ShowHoverLook()) BuildGeometry();
-    m_hovered = nullptr;
+    if (element == m_hovered.Get()) m_hovered = nullptr;
+    if (element == m_highlighted.Get()) m_highlighted = nullptr;
 }
 
 void CPInterface::SetCursorObject(const std::string& name) {

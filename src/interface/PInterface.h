@@ -85,8 +85,9 @@ public:
     void MoveText(const std::string& name, float x, float y);
 
     const std::string& GetCursorName() const { return m_cursorName; }
-    // The hovered element; a hidden element is never hovered.
-    CPWindow* GetHovered() const { return m_hovered && m_hovered->IsVisible() ? m_hovered.Get() : nullptr; }
+    // The element the keys highlight, else the one under the mouse; a hidden element is never
+    // hovered.
+    CPWindow* GetHovered() const;
     bool IsScreenActive() const { return m_screenActive; }
     bool HasLight() const { return m_hasLight; }
     const platform::gfx::Light& GetLight() const { return m_light; }
@@ -108,6 +109,9 @@ private:
     void DropPress();
     // The hover look moves to the element (a button), which the keys then press.
     void Highlight(CPWindow* element);
+    // The mouse takes over from the keys: the highlighted button, unless the mouse is over it,
+    // shows its normal look again. Whether the look changed.
+    bool DropHighlight();
     // The nearest enabled, visible button from the highlighted one along the direction (dx, dy).
     CPWindow* NextButton(float dx, float dy) const;
 
@@ -116,7 +120,10 @@ private:
     TPtr<CPRenderObject> m_quads;
     std::unordered_map<std::string, TPtr<CPWindow>> m_elementByName;
     std::vector<TPtr<CPWindow>> m_elements;
+    // The element under the mouse: it alone hears "mouse_window_over" and "mouse_window_out".
     TPtr<CPWindow> m_hovered;
+    // The button the keys chose, until the mouse moves.
+    TPtr<CPWindow> m_highlighted;
     TPtr<CPWindow> m_pressed;  // the element the left button went down on, until it comes up
     std::unordered_map<std::string, SPInterfaceText> m_texts;
     platform::gfx::Light m_light{};
@@ -124,8 +131,7 @@ private:
     TPtr<CPGameObject> m_cursor;
     std::unordered_map<std::string, TPtr<CPGameObject>> m_cursors;
     bool m_screenActive = false;
-    bool m_keyHighlight = false;  // the keys chose the hovered element; the mouse has not moved since
-    bool m_keyPress = false;      // Enter or Space pressed the pressed element
+    bool m_keyPress = false;  // Enter or Space pressed the pressed element
     uint64_t m_activationOrder = 0;
     std::string m_cursorName;
 };

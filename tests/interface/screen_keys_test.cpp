@@ -82,6 +82,25 @@ const std::string kPlainLayout =
     "cursor\n"
     "arrow cursor.rdf\n";
 
+// A plain window in the top left corner, where the cursor rests, and two buttons away from it.
+const std::string kCornerLayout =
+    "corner\n"
+    "menu.tga,256,128\n"
+    "light,off\n"
+    "window\n"
+    "h_corner 0.5,0.5,100,100,0,48,256,80\n"
+    "button\n"
+    "play 300.5,200.5,200,50,0,0,64,16\n"
+    "play_hover 0,0,200,50,0,16,64,16\n"
+    "play_pressed 0,0,200,50,0,32,64,16\n"
+    "button\n"
+    "quit 300.5,300.5,200,50,0,0,64,16\n"
+    "quit_hover 0,0,200,50,0,16,64,16\n"
+    "quit_pressed 0,0,200,50,0,32,64,16\n"
+    "cursor\n"
+    "arrow cursor.rdf\n";
+const List kCornerButtons = {"play", "quit"};
+
 class ScreenKeysTest : public ScreenTest {
 protected:
     static CPButton& Button(CPInterface& screen, const char* name) {
@@ -188,6 +207,29 @@ TEST_F(ScreenKeysTest, TheKeysGoToTheLastActivatedScreenWithAButtonAndTheMouseTa
     // Activated again with the mouse (the input task's, here at 0, 0) over none: the first.
     first.Activate(450);
     EXPECT_EQ(Lit(first), List{"play"});
+}
+
+// The keys' highlight is no mouse: the window under the cursor hears "over" when the screen
+// comes up and "out" only when the mouse leaves it.
+TEST_F(ScreenKeysTest, TheHighlightLeavesTheWindowUnderTheMouseHoveredUntilTheMouseLeavesIt) {
+    CPInterface& screen = Screen(kCornerLayout, false);
+    for (int activation = 1; activation <= 3; ++activation) {
+        SCOPED_TRACE(activation);
+        screen.Activate(450);  // the mouse (the input task's, here at 0, 0) over the corner
+        EXPECT_EQ(Commands("listener"), (List{"mouse_move(0.000000,0.000000)", "mouse_window_over(h_corner)"}));
+        EXPECT_EQ(Lit(screen, kCornerButtons), List{"play"});
+        if (activation < 3) screen.Deactivate();
+    }
+
+    Press(kDown);
+    EXPECT_EQ(Lit(screen, kCornerButtons), List{"quit"});
+    Press(kUp);
+    EXPECT_EQ(Lit(screen, kCornerButtons), List{"play"});
+    EXPECT_TRUE(Commands("listener").empty()) << "the arrows move no mouse";
+
+    InterfacesMouseMove(150.0f, 50.0f);  // off the corner, over no button
+    EXPECT_EQ(Commands("listener"), (List{"mouse_move(0.187500,0.083333)", "mouse_window_out(h_corner)"}));
+    EXPECT_EQ(Lit(screen, kCornerButtons), List{}) << "the mouse takes over from the keys";
 }
 
 }  // namespace
