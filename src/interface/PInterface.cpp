@@ -241,7 +241,7 @@ void CPInterface::OnMouseMove(float x, float y) {
     bool changed = DropHighlight();
     if (m_hovered && !m_hovered->IsVisible()) m_hovered = nullptr;  // hidden since: dropped without a word
     if (m_hovered && !m_hovered->HitTest(x, y)) {
-        changed = m_hovered->OnMouseOut(x, y);
+        changed = m_hovered->OnMouseOut(x, y) || changed;
         m_hovered = nullptr;
     }
     for (const TPtr<CPWindow>& element : m_elements) {
