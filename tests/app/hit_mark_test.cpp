@@ -10,6 +10,7 @@
 #include "ProgramRun.h"
 #include "ScreenPixels.h"
 #include "StateFile.h"
+#include "CarScriptLine.h"
 #include "WorkingFolder.h"
 
 namespace {
@@ -69,12 +70,8 @@ long Yellow(const SPImage& image, const Box& box) {
 
 TEST(HitMarkTest, BlastsBesideAndBehindTheCarMarkTheScreensLeftAndBottomEdgesForOneAndAHalfSeconds) {
     apptest::WorkingFolder folder;
-    apptest::CopyGameFolder(VX_SAMPLE_DATA, folder.Path());
-    std::string jeep = apptest::ReadBytes(folder.Path() / "data/scripts/jeep.lua");
-    const std::string aim = "        Aim()\n";
-    ASSERT_NE(jeep.find(aim), std::string::npos) << jeep;
-    jeep.insert(jeep.find(aim) + aim.size(), BlastLine());
-    folder.Write("data/scripts/jeep.lua", jeep);
+    std::string error;
+    ASSERT_TRUE(apptest::CopyGameWithCarLine(folder, BlastLine(), error)) << error;
     const auto shot = [&](const char* name, int frame) {
         return (folder.Path() / name).string() + ":" + std::to_string(frame);
     };

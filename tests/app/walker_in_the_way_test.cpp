@@ -10,6 +10,7 @@
 
 #include "ProgramRun.h"
 #include "StateFile.h"
+#include "CarScriptLine.h"
 #include "WorkingFolder.h"
 #include "game/LevelFile.h"
 
@@ -52,12 +53,8 @@ PVector3 StartOf(const apptest::WorkingFolder& folder) {
 
 TEST(WalkerInTheWayTest, TwoWalkersBeforeTheCarsNoseStepAsideWhenItIsDrivenOn) {
     apptest::WorkingFolder folder;
-    apptest::CopyGameFolder(VX_SAMPLE_DATA, folder.Path());
-    std::string jeep = apptest::ReadBytes(folder.Path() / "data/scripts/jeep.lua");
-    const std::string aim = "        Aim()\n";
-    ASSERT_NE(jeep.find(aim), std::string::npos) << jeep;
-    jeep.insert(jeep.find(aim) + aim.size(), WalkersLine());
-    folder.Write("data/scripts/jeep.lua", jeep);
+    std::string error;
+    ASSERT_TRUE(apptest::CopyGameWithCarLine(folder, WalkersLine(), error)) << error;
     apptest::ProgramRun run;
     run.folder = folder.Path();
     run.environment = {{"VX_LEVEL", "level1"},    {"VX_FRAMES", std::to_string(kReleaseFrame)},
