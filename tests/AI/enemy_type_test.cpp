@@ -155,8 +155,9 @@ TEST(EnemyTypeTest, TheSampleMeleeKindsFirstAttackReachesWhereTheyStartStriking)
         const float strikesFrom = reach * 6.0f / 5.0f;
         const CPAttackDef& first = type.melee[0];
         EXPECT_GE(Vec3Length(first.hitPoint), strikesFrom) << kind << ": its first blow";
-        if (first.secondHitFrame >= 0)
+        if (first.secondHitFrame >= 0) {
             EXPECT_GE(Vec3Length(first.secondHitPoint), strikesFrom) << kind << ": its second blow";
+        }
         ++checked;
     }
     EXPECT_GE(checked, 1) << "the walker fights in melee";

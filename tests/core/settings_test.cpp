@@ -304,7 +304,9 @@ TEST_F(SettingsTest, UnknownLinesAndTrailingTextAreReportedButDamageNothing) {
         if (c.variable) *c.variable = 12345;
         const std::string log = testsupport::LogOf([&] { LoadText(c.line); });
         EXPECT_EQ(log, *c.said ? std::string("config.cfg, line 1") + c.said + "\n" : "");
-        if (c.variable) EXPECT_EQ(*c.variable, c.expected);
+        if (c.variable) {
+            EXPECT_EQ(*c.variable, c.expected);
+        }
         ASSERT_TRUE(m_settings->Save("config.cfg"));
         EXPECT_FALSE(std::filesystem::exists("config.cfg.refused")) << "the file is not damaged";
     }
