@@ -7,7 +7,6 @@
 namespace {
 
 constexpr float kReach = 2048.0f;
-constexpr float kInset = 20.0f;
 
 struct Point {
     float x, y;
@@ -41,8 +40,8 @@ bool BorderPoint(float px, float py, int screenWidth, int screenHeight, float& x
         if (!Cross({0.0f, 0.0f}, {kReach * u.x, kReach * u.y}, corners[edge], corners[(edge + 1) % 4], crossing)) {
             continue;
         }
-        x = crossing.x + hw - kInset * u.x;
-        y = crossing.y + hh - kInset * u.y;
+        x = crossing.x + hw - kHudArrowInset * u.x;
+        y = crossing.y + hh - kHudArrowInset * u.y;
         return true;
     }
     return false;

@@ -2,12 +2,15 @@
 #include "math/PMatrix.h"
 #include "math/PVector3.h"
 
-// Where the HUD's arrows sit: those to off-screen targets on the screen's border, 20 pixels
+// Where the HUD's arrows sit: those to off-screen targets on the screen's border, a little
 // inside, turned toward the target; the check point's marker, while the check point is in view,
 // over it, pointing down at it.
 
+// How far inside the screen's edges the arrows stay, in pixels.
+constexpr float kHudArrowInset = 20.0f;
+
 // The point where the ray from the screen's centre toward (px, py) (screen pixels) leaves the
-// screen, moved 20 pixels back toward the centre. False (no arrow) when (px, py) is the centre
+// screen, moved kHudArrowInset pixels back toward the centre. False (no arrow) when (px, py) is the centre
 // or the ray meets no edge.
 bool BorderPoint(float px, float py, int screenWidth, int screenHeight, float& x, float& y);
 

@@ -34,7 +34,6 @@ constexpr int kTargetArrows = 10;
 // The check point's marker, while it is in view, points down at this height over the check point:
 // above the lamp and glow of its beacon.
 constexpr float kMarkerHeight = 10.0f;
-constexpr float kArrowInset = 20.0f;
 
 // The HUD's state between calls.
 int g_missionTextShown = 0;
@@ -106,8 +105,8 @@ bool ArrowOver(const CPLevel& level, const PVector3& target, float& x, float& y,
     }
     // Kept on the screen, as far inside its edges as the border arrows, when the beacon's foot
     // is seen but not the point over it.
-    x = std::clamp(x, kArrowInset, std::max(kArrowInset, static_cast<float>(g_screenWidth) - kArrowInset));
-    y = std::clamp(y, kArrowInset, std::max(kArrowInset, static_cast<float>(g_screenHeight) - kArrowInset));
+    x = std::clamp(x, kHudArrowInset, std::max(kHudArrowInset, static_cast<float>(g_screenWidth) - kHudArrowInset));
+    y = std::clamp(y, kHudArrowInset, std::max(kHudArrowInset, static_cast<float>(g_screenHeight) - kHudArrowInset));
     angle = kPi;
     return true;
 }
