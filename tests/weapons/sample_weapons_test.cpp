@@ -1,5 +1,5 @@
 // The sample data's weapons.dat: every line makes its prototype under its name, and the sample
-// mines can go off.
+// mines can go off; the shop's weapons are not left dry for long.
 #include <string>
 
 #include "core/PFile.h"
@@ -32,6 +32,17 @@ TEST_F(SampleWeaponsTest, EverySampleDefinitionMakesItsPrototype) {
         EXPECT_GT(mine->GetTriggerRadius(), 0.0f) << name;
     }
     for (const auto& [name, info] : m_data->superWeaponInfos) EXPECT_EQ(PoolSize(name), 1u) << name;
+}
+
+// An emptied magazine fires nothing until it has refilled: a gun that took 80 s to refill left the
+// player's car without a shot for most of a mission.
+TEST_F(SampleWeaponsTest, EveryShopWeaponRefillsAnEmptyMagazineWithinTenSeconds) {
+    constexpr float kLongestRefill = 10.0f;
+    ASSERT_FALSE(m_data->weaponInfos.empty());
+    for (const auto& [name, info] : m_data->weaponInfos) {
+        ASSERT_GT(info.rechargeRate, 0.0f) << name;
+        EXPECT_LE(static_cast<float>(info.capacity) / info.rechargeRate, kLongestRefill) << name;
+    }
 }
 
 }  // namespace
