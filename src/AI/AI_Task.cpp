@@ -30,8 +30,7 @@ AI_Task::AI_Task() : manager(std::make_unique<CPAIManager>()), targetVehicle(new
 AI_Task::~AI_Task() = default;
 
 void AI_Task::Update() {
-    const CPGlobalTimer* timer = GetGlobalTimer();
-    if (timer && timer->IsStopped()) return;
+    if (IsGameTimerStopped()) return;
     manager->Update(g_frameDelta);
 }
 

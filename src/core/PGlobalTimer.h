@@ -60,3 +60,9 @@ private:
 
 // The frame timer, null before its construction and after its destruction.
 inline CPGlobalTimer* GetGlobalTimer() { return CPGlobalTimer::Instance(); }
+
+// Whether the game is paused: the frame timer exists and is stopped.
+inline bool IsGameTimerStopped() {
+    const CPGlobalTimer* timer = GetGlobalTimer();
+    return timer && timer->IsStopped();
+}

@@ -127,7 +127,9 @@ void CPMiniMap::UpdateCheckPointMarker(const PVector3& carPosition) {
     if (!target || !checkPointMarker) return;
     checkPointMarker->SetPosition(MapPoint(target->GetPosition(), carPosition));
     checkPointBlink += g_frameDelta;
-    if (checkPointBlink >= kCheckPointBlink) {
+    if (IsGameTimerStopped()) {
+        checkPointMarker->SetVisible(true);  // paused: lit, not caught in the dark half of its blink
+    } else if (checkPointBlink >= kCheckPointBlink) {
         checkPointBlink = 0.0f;
         checkPointMarker->SetVisible(!checkPointMarker->IsVisible());
     }
@@ -160,7 +162,7 @@ void CPMiniMap::UpdateTargetMarkers(const PVector3& carPosition) {
             marker.SetVisible(false);
             continue;
         }
-        marker.SetVisible(targetsShown);
+        marker.SetVisible(targetsShown || IsGameTimerStopped());
         Place(marker, MapPoint(targets[i]->GetPosition(), carPosition));
     }
 }

@@ -27,10 +27,7 @@ PQuaternion Between(const PQuaternion& from, const PQuaternion& to, float share)
 
 CPPhysics::~CPPhysics() { Clear(); }
 
-bool CPPhysics::IsTimerStopped() {
-    const CPGlobalTimer* timer = GetGlobalTimer();
-    return timer && timer->IsStopped();
-}
+bool CPPhysics::IsTimerStopped() { return IsGameTimerStopped(); }
 
 void CPPhysics::Stop() {
     Clear();

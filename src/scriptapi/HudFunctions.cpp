@@ -144,6 +144,10 @@ void UpdateCheckPointArrow(CPInterface& hud, const CPLevel& level, CPGameData* d
         return;
     }
     PlaceArrow(hud, "arrow", x, y, angle);
+    if (IsGameTimerStopped()) {
+        SetVisible(hud, "arrow", true);  // paused: lit, not caught in the dark half of its blink
+        return;
+    }
     g_checkPointArrowTimer += g_frameDelta;
     if (g_checkPointArrowTimer >= kCheckPointBlink) {
         g_checkPointArrowTimer = 0.0f;
@@ -170,7 +174,7 @@ void UpdateTargetArrows(CPInterface& hud, const CPLevel& level, const CPGameData
                     g_targetArrowsOn = !g_targetArrowsOn;
                 }
                 PlaceArrow(hud, ArrowName(arrow), x, y, angle);
-                SetVisible(hud, ArrowName(arrow), g_targetArrowsOn);
+                SetVisible(hud, ArrowName(arrow), g_targetArrowsOn || IsGameTimerStopped());
                 ++arrow;
             }
         }

@@ -25,8 +25,7 @@ int ScriptClearTimer(lua_State*) {
 }
 
 int ScriptIsTimerStopped(lua_State* state) {
-    const CPGlobalTimer* timer = GetGlobalTimer();
-    lua_pushboolean(state, timer && timer->IsStopped());
+    lua_pushboolean(state, IsGameTimerStopped());
     return 1;
 }
 

@@ -235,6 +235,29 @@ TEST_F(MiniMapTest, TheFirstTenTargetsOfTheStageThenTheCheckPointGetBlinkingMark
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(m_map->GetTargetMarkers()[i]->IsVisible());
 }
 
+TEST_F(MiniMapTest, WhileTheGameIsPausedItsBlinkingMarkersStayLit) {
+    Load();
+    CPLevel level;
+    level.Stages().SetStageIndex(0);
+    level.Stages().Add(LevelList::StageTarget, 0, At(10.0f, 0.0f));
+    m_map->SetTarget(At(0.0f, 10.0f));
+    g_frameDelta = 0.25f;
+    for (int frame = 0; frame < 3; ++frame) m_map->Update({}, 0.0f, 0.0f);  // 0.75 s: both dark
+    const TPtr<CPGameObject> checkPoint = m_map->GetCheckPointMarker();
+    const TPtr<CPGameObject> tower = m_map->GetTargetMarkers()[0];
+    ASSERT_FALSE(checkPoint->IsVisible());
+    ASSERT_FALSE(tower->IsVisible());
+
+    CPGlobalTimer timer;
+    timer.Stop();
+    g_frameDelta = 0.0f;
+    for (int frame = 0; frame < 3; ++frame) {
+        m_map->Update({}, 0.0f, 0.0f);
+        EXPECT_TRUE(checkPoint->IsVisible()) << frame;
+        EXPECT_TRUE(tower->IsVisible()) << frame;
+    }
+}
+
 TEST_F(MiniMapTest, TheMapQuadCoversTheSquareAroundTheCarsPlaceOnTheMap) {
     Load();
     m_map->Update({0.0f, 0.0f, 0.0f}, 0.0f, kNorth);

@@ -397,4 +397,35 @@ TEST_F(HudTest, ArrowsPointToTargetsOfTheListsThatExist) {
     g_frameDelta = 0.0f;
 }
 
+// A paused game's clock stands, and with it the blink: the arrows a player pauses to study are lit
+// whatever half of their blink the pause caught.
+TEST_F(HudTest, WhileTheGameIsPausedTheBlinkingArrowsStayLit) {
+    m_data.mission = 1;
+    TPtr<CPGameObject> tower(new CPGameObject("target"));
+    tower->SetPosition({0.0f, 50.0f, 0.0f});
+    m_level->Stages().Add(LevelList::StageTarget, 0, tower);
+    m_level->Stages().SetStageIndex(0);
+    TPtr<CPGameObject> checkPoint(new CPGameObject("chk1"));
+    checkPoint->SetPosition({0.0f, -50.0f, 0.0f});
+    m_level->Stages().AddCheckPoint({"1", 1, checkPoint});
+    m_level->Stages().SetCurrentCheckPoint(checkPoint);
+    g_frameDelta = 0.25f;
+    // The blinks' phases carry over from the frames before: within a second both are dark.
+    for (int frame = 0; frame < 5; ++frame) {
+        Update();
+        if (!Shown("arrow") && !Shown("arrow1")) break;
+    }
+    ASSERT_FALSE(Shown("arrow"));
+    ASSERT_FALSE(Shown("arrow1"));
+
+    CPGlobalTimer timer;
+    timer.Stop();
+    g_frameDelta = 0.0f;
+    for (int frame = 0; frame < 3; ++frame) {
+        Update();
+        EXPECT_TRUE(Shown("arrow")) << frame;
+        EXPECT_TRUE(Shown("arrow1")) << frame;
+    }
+}
+
 }  // namespace
