@@ -37,9 +37,12 @@ constexpr float kMineDamage = 20.0f;
 constexpr PVector3 kCasingThrow{-1.0f, 0.0f, 2.0f};
 constexpr PVector3 kCasingFall{0.0f, 0.0f, -24.8f};
 constexpr float kCasingSize = 0.2f;
-// The steering the wheels get at most, and the speed from which they get it.
+// The steering the wheels get at most: kSlowTopSteering up to kFullSteeringSpeed, from which they
+// get all of it, easing to kTopSteering at kSteadySteeringSpeed and above.
+constexpr float kSlowTopSteering = 0.46f;
 constexpr float kTopSteering = 0.40f;
 constexpr float kFullSteeringSpeed = 5.0f;
+constexpr float kSteadySteeringSpeed = 10.0f;
 
 // The wheels' angle for the driver's eased steering (1 full lock; the engine's steering factor may
 // take it past) at a speed (units per second). The physics car turns by a torque, at a rate near
@@ -47,10 +50,16 @@ constexpr float kFullSteeringSpeed = 5.0f;
 // steering times the speed's share of kFullSteeringSpeed: the turn rate is in step with the
 // steering, and a key's short tap, whose steering eases in only part of the way, turns the car a
 // little; below kFullSteeringSpeed the car drives the same circle at any speed and never turns in
-// place. Full lock turns the car at the rate of kTopSteering (1 spins the car out).
+// place. At a turning pace the wheels get more than at speed, so that a car slowed beside a check
+// point turns into it (a circle of radius 4 at 5 units a second, not 5.3), while at speed a held key
+// still makes a curve a player can follow. Full lock turns the car at the rate of its top steering
+// (1 spins the car out).
 float WheelAngle(float steering, float speed) {
     const float share = std::clamp(speed / kFullSteeringSpeed, 0.0f, 1.0f) * std::fabs(steering);
-    return std::copysign(kTopSteering * std::sqrt(share), steering);
+    const float easing =
+        std::clamp((speed - kFullSteeringSpeed) / (kSteadySteeringSpeed - kFullSteeringSpeed), 0.0f, 1.0f);
+    const float top = kSlowTopSteering + (kTopSteering - kSlowTopSteering) * easing;
+    return std::copysign(top * std::sqrt(share), steering);
 }
 
 void SendToInterface(std::string_view command, std::string_view params) {

@@ -316,6 +316,36 @@ TEST_F(LevelRunTest, ATapCorrectsTheHeadingALittleAndAHeldKeyMakesASteadyCurve) 
         standingTurn / kDegree, tapTurn / kDegree, firstTenth, steady, quarterSeconds, across, worstSlip / kDegree);
 }
 
+// At a turning pace (about 5 units a second, as a player slows to turn into a check point beside
+// the car) a held key turns the car on a circle whose radius is under the check point's half
+// frame (4) and the car's half width (0.9): a car circling a check point at that pace reaches its
+// frame. The left key is held and the forward key tapped to keep the pace; the circle's radius is
+// the path's length over the turn it made in the two seconds measured.
+TEST_F(LevelRunTest, AtATurningPaceAHeldKeyTurnsTheCarTighterThanACheckPointsFrame) {
+    constexpr float kCheckPointReach = 4.0f + 0.9f;
+    constexpr int kPaceFrame = kThrottleFrame + 11;  // about 5 units a second
+    constexpr int kFrom = kPaceFrame + 30, kTo = kFrom + 100;
+    std::vector<std::pair<int, std::string>> keys = {{kThrottleFrame, "left,1"}, {kThrottleFrame + 1, "forward,1"}};
+    for (int frame = kPaceFrame, tap = 0; frame < kTo; frame += 3, tap ^= 1) {
+        keys.push_back({frame, tap ? "forward,1" : "forward,0"});
+    }
+    Play(keys, kTo + 5);
+    const std::vector<Sample>& samples = m_samples;
+    ASSERT_GT(samples.size(), static_cast<size_t>(kTo));
+    float path = 0.0f, turn = 0.0f;
+    for (size_t k = kFrom; k < kTo; ++k) {
+        path += Vec3Length(samples[k + 1].car - samples[k].car);
+        turn += AngleBetween(samples[k].heading, samples[k + 1].heading);
+    }
+    const float speed = path / (static_cast<float>(kTo - kFrom) * kFrameTime);
+    EXPECT_GT(speed, 3.5f);
+    EXPECT_LT(speed, 6.5f);
+    ASSERT_GT(std::fabs(turn), 0.0f);
+    const float radius = path / std::fabs(turn);
+    EXPECT_LT(radius, kCheckPointReach);
+    std::printf("At %.1f units a second: a circle of radius %.2f\n", speed, radius);
+}
+
 // Where the camera of a frame draws a world point across the screen, from -1 (the left edge) to
 // 1 (the right edge).
 float ShownAcross(const Sample& camera, const PVector3& point) {

@@ -100,10 +100,11 @@ TEST_F(PlayerCarTest, AnEngineWithoutRatesNeverHeatsAndADeadCarDoesNothing) {
 }
 
 // The wheels follow the driver's steering within 0.3 s, not at once, and get less of it the
-// slower the car goes: none at a standstill, 0.4 at full steering from 5 units/s on. The physics
-// car turns at a rate near the square of the wheels' angle, so the angle goes with the square root
-// of the steering and of the speed: a third of the steering gives a third of the turn rate, and a
-// quarter of the speed half the angle (the car drives the same circle at any low speed).
+// slower the car goes: none at a standstill, 0.46 at full steering at 5 units/s, easing to 0.4 at
+// 10 units/s and above. The physics car turns at a rate near the square of the wheels' angle, so
+// the angle goes with the square root of the steering and of the speed: a third of the steering
+// gives a third of the turn rate, and a quarter of the speed half the angle (the car drives the
+// same circle at any low speed).
 TEST_F(PlayerCarTest, TheWheelsTakeTheSteeringOverAFewTenthsAndLessOfItTheSlowerTheCar) {
     struct Step {
         float steering;  // the driver's, from now on
@@ -114,10 +115,19 @@ TEST_F(PlayerCarTest, TheWheelsTakeTheSteeringOverAFewTenthsAndLessOfItTheSlower
     const float third = 0.4f * std::sqrt(1.0f / 3.0f);
     const float twoThirds = 0.4f * std::sqrt(2.0f / 3.0f);
     const Step steps[] = {
-        {1.0f, 10.0f, 1, third},      {1.0f, 10.0f, 1, twoThirds},  {1.0f, 10.0f, 1, 0.4f},
-        {1.0f, 10.0f, 5, 0.4f},       {1.0f, 5.0f, 1, 0.4f},        {1.0f, 1.25f, 1, 0.2f},
-        {1.0f, 0.0f, 1, 0.0f},        {-1.0f, 10.0f, 1, twoThirds}, {-1.0f, 10.0f, 5, -0.4f},
-        {0.0f, 10.0f, 1, -twoThirds}, {0.0f, 10.0f, 2, 0.0f},       {0.5f, 20.0f, 3, 0.4f * std::sqrt(0.5f)},
+        {1.0f, 10.0f, 1, third},
+        {1.0f, 10.0f, 1, twoThirds},
+        {1.0f, 10.0f, 1, 0.4f},
+        {1.0f, 10.0f, 5, 0.4f},
+        {1.0f, 7.5f, 1, 0.43f},
+        {1.0f, 5.0f, 1, 0.46f},
+        {1.0f, 1.25f, 1, 0.23f},
+        {1.0f, 0.0f, 1, 0.0f},
+        {-1.0f, 10.0f, 1, twoThirds},
+        {-1.0f, 10.0f, 5, -0.4f},
+        {0.0f, 10.0f, 1, -twoThirds},
+        {0.0f, 10.0f, 2, 0.0f},
+        {0.5f, 20.0f, 3, 0.4f * std::sqrt(0.5f)},
     };
     m_car->SetControls(1.0f, 0.0f);
     for (const Step& step : steps) {
