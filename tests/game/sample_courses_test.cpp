@@ -140,4 +140,49 @@ TEST_F(LevelTest, EveryCheckPointLiesOpenToTheWayTheCourseComesIn) {
     }
 }
 
+// A check point in the open (no gate of a pen within kPenReach of it) can be driven into from
+// every side: from every point 12 units out within the border, the straight way to its frame meets
+// nothing that stays. A car that drifts beside it is not held by a wall: in level3 a car in the
+// mouth of the walled pass, 10 units from check point 1, pressed on the inside of the pass's wall.
+constexpr float kPenReach = 9.0f;
+constexpr int kRingPoints = 24;
+
+bool InAPen(const CPLevel& level, const PVector3& centre) {
+    for (const LevelList list : {LevelList::StageGate, LevelList::CheckPointGate}) {
+        for (const CPLevel::ObjectList& gates : level.Stages().Lists(list)) {
+            for (const TPtr<CPGameObject>& gate : gates) {
+                const PVector3 at = gate->GetPosition();
+                if (std::hypot(at.x - centre.x, at.y - centre.y) < kPenReach) return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(LevelTest, EveryCheckPointInTheOpenCanBeDrivenIntoFromEverySide) {
+    for (const char* name : {"level1", "level2", "level3"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(NewLevel().Load(name));
+        CPLevel& level = *m_level;
+        int open = 0;
+        for (const SPCheckPoint& point : level.Stages().GetCheckPoints()) {
+            const PVector3 centre = point.object->GetPosition();
+            if (InAPen(level, centre)) continue;
+            ++open;
+            for (int k = 0; k < kRingPoints; ++k) {
+                const float angle = 2.0f * kPi * static_cast<float>(k) / kRingPoints;
+                const PVector3 direction{-std::cos(angle), -std::sin(angle), 0.0f};
+                const PVector3 start = centre - direction * kApproach + PVector3{0.0f, 0.0f, kCarBodyHeight - centre.z};
+                if (std::fabs(start.x) > level.Scene().Width() / 2.0f - kRim ||
+                    std::fabs(start.y) > level.Scene().Depth() / 2.0f - kRim) {
+                    continue;
+                }
+                EXPECT_EQ(FirstStayingObject(level, start, direction, IntoFrame(start, direction, centre)), "")
+                    << "check point " << point.numberText << " from (" << start.x << ", " << start.y << ")";
+            }
+        }
+        EXPECT_GT(open, 0);
+    }
+}
+
 }  // namespace
