@@ -3,8 +3,8 @@
 # silent, and prints Markdown tables: for the driver's usual reaction (0.25 s) the seeds at each
 # frame rate, and for a slow reaction (0.4 s) its seeds at 20 frames a second; per mission and
 # block of ten seeds the wins, the share of the level's time the wins left (on average and the
-# least) and the longest time the car spent within 12 units of a shown check point before
-# reaching it; then each run that was not won.
+# least), the life they left on average and the longest time the car spent within 12 units of a
+# shown check point before reaching it; then each run that was not won.
 #
 #   tools/player-view-table.sh [-b build folder] [-j runs at once] [-s seeds] [-f frame rates]
 #                              [-r slow-reaction seeds] [-l levels]
@@ -95,10 +95,10 @@ cell() {
   local level=$1 rate=$2 reaction=$3 seed
   shift 3
   for seed in "$@"; do fields "$level" "$seed" "$rate" "$reaction"; done |
-    awk '$1 == "won" { won++; share = $4 / $5; sum += share; if (least == "" || share < least) least = share }
+    awk '$1 == "won" { won++; life += $3; share = $4 / $5; sum += share; if (least == "" || share < least) least = share }
          $6 > near { near = $6 }
          END { printf "%d of %d won", won, NR
-               if (won) printf ", %.0f %% left (least %.0f %%)", 100 * sum / won, 100 * least
+               if (won) printf ", %.0f %% left (least %.0f %%), life %.0f", 100 * sum / won, 100 * least, life / won
                printf ", near %.1f s", near }'
 }
 
