@@ -27,8 +27,6 @@ PQuaternion Between(const PQuaternion& from, const PQuaternion& to, float share)
 
 CPPhysics::~CPPhysics() { Clear(); }
 
-bool CPPhysics::IsTimerStopped() { return IsGameTimerStopped(); }
-
 void CPPhysics::Stop() {
     Clear();
     IPTask::Stop();
@@ -71,7 +69,7 @@ void CPPhysics::Clear() {
 }
 
 void CPPhysics::Update() {
-    if (IsTimerStopped() || !m_simulator) return;
+    if (IsGameTimerStopped() || !m_simulator) return;
     RunSteps();
     FreeRemovedBodies();
     SyncObjects();

@@ -96,7 +96,6 @@ private:
 
     // The simulator's contact callback: hands the contact to the installed collision handler.
     static void OnCollision(PhysicsCollisionInfo* info);
-    static bool IsTimerStopped();
     void FillCollisionTable();
     void RunSteps();
     // Keeps each tracked body's pose before the step, for SyncObjects.

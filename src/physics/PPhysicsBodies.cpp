@@ -1,4 +1,5 @@
 // Bodies of scene objects: creation from their physics data, tracking, parking and freeing.
+#include "core/PGlobalTimer.h"
 #include "Render/PGameObject.h"
 #include "physics/PCar.h"
 #include "physics/PPhysicData.h"
@@ -43,7 +44,7 @@ void AddGeometries(PhysicsBody& body, CPPhysicData& data, int32_t boxMaterial) {
 
 void CPPhysics::CreateBody(TPtr<CPPhysicData> data, const PVector3& position, const PQuaternion& rotation,
                            bool active) {
-    if (IsTimerStopped() || !m_simulator || !data || data->GetBody()) return;
+    if (IsGameTimerStopped() || !m_simulator || !data || data->GetBody()) return;
     if (data->mass < 0.0f) {
         PhysicsAnimatedBody* body = m_simulator->CreateAnimatedBody();
         if (!body) return;
@@ -74,7 +75,7 @@ void CPPhysics::AddObject(TPtr<CPGameObject> object, bool active) {
 }
 
 void CPPhysics::TrackObject(TPtr<CPGameObject> object) {
-    if (IsTimerStopped() || !object || !PhysicDataOf(*object)) return;
+    if (IsGameTimerStopped() || !object || !PhysicDataOf(*object)) return;
     m_trackedObjects.insert(object.Get());
     PhysicDataOf(*object)->active = true;
 }
