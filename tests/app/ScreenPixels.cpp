@@ -33,9 +33,13 @@ uint32_t Pixel(const SPImage& image, int x, int y) {
 }
 
 int Whites(const SPImage& image, const Box& box) {
+    return Matching(image, box, [](uint32_t pixel) { return Near(pixel, 0xFFFFFF); });
+}
+
+int Matching(const SPImage& image, const Box& box, bool (*matches)(uint32_t pixel)) {
     int count = 0;
     for (int y = box.top; y < box.bottom; ++y) {
-        for (int x = box.left; x < box.right; ++x) count += Near(Pixel(image, x, y), 0xFFFFFF);
+        for (int x = box.left; x < box.right; ++x) count += matches(Pixel(image, x, y));
     }
     return count;
 }

@@ -20,5 +20,7 @@ SPImage ReadShot(const std::filesystem::path& path);
 uint32_t Pixel(const SPImage& image, int x, int y);
 // The white pixels of a box: how much text it shows.
 int Whites(const SPImage& image, const Box& box);
+// The pixels of a box that the test takes for a colour of its own.
+int Matching(const SPImage& image, const Box& box, bool (*matches)(uint32_t pixel));
 
 }  // namespace apptest
