@@ -38,8 +38,8 @@ struct Point {
 constexpr Point kMenuPlay{320, 176};
 constexpr Point kMenuKeys{320, 256};
 constexpr Point kMenuQuit{320, 336};
-// The pause menu's Quit, at the top left beside the car.
-constexpr Point kPauseQuit{124, 375};
+// The pause menu's Quit, the last of its row at the bottom left.
+constexpr Point kPauseQuit{391, 397};
 constexpr Point kKeysFireRow{460, 220};
 constexpr Point kKeysBack{320, 416};
 constexpr Point kShopBuy{320, 206};
@@ -64,10 +64,9 @@ constexpr Box kShopSlots{60, 248, 580, 276};
 constexpr Box kMessage{160, 120, 480, 160};
 constexpr Box kSaveSlot1{30, 46, 610, 66};
 constexpr Box kSaveSlot2{30, 72, 610, 92};
-// The pause menu's Quit label; a corner of the paused mission beside the menu, left of the minimap
-// and above the HUD's row of life, super weapon and mines.
-constexpr Box kPauseQuitLabel{94, 362, 154, 384};
-constexpr Box kBesideMenu{210, 350, 340, 420};
+// The pause menu's Quit label; a corner of the paused mission above the menu, below the car.
+constexpr Box kPauseQuitLabel{371, 386, 411, 408};
+constexpr Box kBesideMenu{210, 290, 340, 370};
 // The end screen's title; the score table's first two lines.
 constexpr Box kEndTitle{200, 68, 440, 100};
 constexpr Box kScoreLine1{200, 48, 440, 68};

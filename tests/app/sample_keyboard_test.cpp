@@ -260,7 +260,7 @@ TEST_F(SampleKeyboardTest, ThePauseShowsTheHudAndTheCarAndTheKeyScreenOverItNoHu
     title.Press(10, "Tab").Press(14, "Down").Press(18, "Enter");
     ASSERT_EQ(Play(title, {{"keys over the title", 24}}, 30).exitCode, 0);
     InputTimeline mission;
-    mission.Press(10, "Esc").Press(16, "Down").Press(18, "Enter").Press(28, "Esc").Press(32, "Esc");
+    mission.Press(10, "Esc").Press(16, "Right").Press(18, "Enter").Press(28, "Esc").Press(32, "Esc");
     const Shots shots{{"menu over the mission", 14}, {"keys over the mission", 24}, {"going on", 38}};
     ASSERT_EQ(Play(mission, shots, 40, "level1").exitCode, 0);
     const SPImage overTitle = Picture("keys over the title");

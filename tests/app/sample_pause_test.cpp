@@ -1,7 +1,8 @@
 // The sample game's menu over a mission and its autosave, played by the real program on the
 // sample data with recorded keys: Escape in a mission pauses it under the main menu (the picture
-// stands still, nothing of the mission is lost), Escape again goes on, the menu's Quit ends the
-// game; a finished mission is saved into the autosave slot.
+// stands still, nothing of the mission is lost, what stands beside the car stays in view),
+// Escape again goes on, the menu's Quit ends the game; a finished mission is saved into the
+// autosave slot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "CarScriptLine.h"
 #include "InputTimeline.h"
+#include "LevelRecords.h"
 #include "ProgramRun.h"
+#include "ScreenPixels.h"
 #include "ScriptRecorder.h"
 #include "StateFile.h"
 #include "WorkingFolder.h"
@@ -19,6 +23,7 @@
 
 namespace {
 
+using apptest::Box;
 using apptest::InputTimeline;
 
 // In place of the mission's rules: the mission is finished on the script's FINISH-th pass.
@@ -36,13 +41,49 @@ while true do
 end
 )";
 
+// Things to the car's left at the start of a sample level, in units from where it starts: it
+// faces north (+y) on every one and the chase view shows +x on the screen's left. The first check
+// point's beacon stands beside it, the level's first tower a little ahead; a walker comes a little
+// behind it (the car's script sends it on its fifth pass, long before the mission's first enemy).
+constexpr PVector3 kBeaconOffset{20.0f, 0.0f, 0.0f};
+constexpr PVector3 kTowerOffset{15.0f, 6.0f, 0.0f};
+constexpr char kWalkerLine[] =
+    "walkerFrame = (walkerFrame or 0) + 1 "
+    "if walkerFrame == 5 then local x, y = GetPlayerPosition() "
+    "AddEnemy('walker', x + 16, y - 7) end\n";
+
+int Channel(uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); }
+// The beacon's yellow stripes and lamp; the tower's orange squares; the walker's blue paint, as lit
+// (bluer than the menu's buttons).
+bool BeaconYellow(uint32_t pixel) {
+    return Channel(pixel, 16) > 170 && Channel(pixel, 8) > 140 && Channel(pixel, 8) > Channel(pixel, 0) + 80;
+}
+bool TowerOrange(uint32_t pixel) { return Channel(pixel, 16) > 120 && Channel(pixel, 16) > Channel(pixel, 8) + 70; }
+bool WalkerBlue(uint32_t pixel) {
+    const int blue = Channel(pixel, 0);
+    return blue > 80 && 4 * Channel(pixel, 16) < blue && 2 * Channel(pixel, 8) < blue;
+}
+
+// Where the 640 x 480 window shows each of them, and its colour.
+struct Beside {
+    const char* what;
+    Box box;
+    bool (*colour)(uint32_t pixel);
+};
+constexpr Beside kBesideTheCar[] = {
+    {"the check point's beacon and frame", {40, 140, 170, 280}, BeaconYellow},
+    {"the tower", {150, 160, 200, 210}, TowerOrange},
+    {"the walker", {165, 295, 210, 330}, WalkerBlue},
+};
+
 class SamplePauseTest : public ::testing::Test {
 protected:
     void SetUp() override { apptest::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path()); }
 
-    // Plays level1 from the start of its mission with the input; pictures of the frames named.
+    // Plays the level (level1 when not named) from the start of its mission with the input;
+    // pictures of the frames named.
     apptest::ProgramResult Play(const InputTimeline& input, const std::vector<std::pair<std::string, int>>& shots,
-                                const char* frames = "400") {
+                                const char* frames = "400", const char* level = "level1") {
         std::string error;
         EXPECT_TRUE(apptest::RecordScripts(m_folder, {"main", "menu", "level"}, {}, error)) << error;
         m_folder.Write("play.rec", input.Encode());
@@ -54,11 +95,38 @@ protected:
         apptest::ProgramRun run;
         run.folder = m_folder.Path();
         run.timeLimit = std::chrono::seconds(180);
-        run.environment = {{"VX_REPLAY", "play.rec"},      {"VX_FRAME_TIME", "0.05"}, {"VX_SEED", "3"},
-                           {"VX_LEVEL", "level1"},         {"VX_LOG", "stderr"},      {"VX_MEDIA_SILENT", "1"},
-                           {"VX_SCREENSHOT", screenshots}, {"VX_FRAMES", frames},     {"SDL_VIDEODRIVER", "offscreen"},
+        run.environment = {{"VX_REPLAY", "play.rec"},
+                           {"VX_FRAME_TIME", "0.05"},
+                           {"VX_SEED", "3"},
+                           {"VX_LEVEL", level},
+                           {"VX_LOG", "stderr"},
+                           {"VX_MEDIA_SILENT", "1"},
+                           {"VX_SCREENSHOT", screenshots},
+                           {"VX_FRAMES", frames},
+                           {"SDL_VIDEODRIVER", "offscreen"},
                            {"VX_STATE", "state.txt"}};
         return apptest::RunProgram(run);
+    }
+
+    // The level with its first check point's beacon and its first tower moved to the car's left.
+    void PlaceLeftOfTheCar(const std::string& name) {
+        SPLevelFile level;
+        std::string error;
+        ASSERT_TRUE(apptest::ReadLevel(m_folder, name, level, error)) << error;
+        PVector3 start{};
+        for (const SPLevelRecord& record : level.records) {
+            if (record.name == "player") start = record.position;
+        }
+        bool towerPlaced = false;
+        for (SPLevelRecord& record : level.records) {
+            if (record.name == "chk1_beacon") record.position = start + kBeaconOffset;
+            if (!towerPlaced && record.name.find("_target") != std::string::npos) {
+                record.position = start + kTowerOffset;
+                towerPlaced = true;
+            }
+        }
+        ASSERT_TRUE(towerPlaced) << name << " has a tower";
+        apptest::WriteLevel(m_folder, name, level);
     }
 
     std::vector<std::string> Heard() const { return apptest::RecordedLines(m_folder); }
@@ -78,16 +146,16 @@ protected:
 
 // Escape on pass 20 opens the menu, the game stands still under it (two pictures taken passes
 // apart are the same while the car was driving), Escape goes on; Escape opens it again with Play
-// highlighted, Down twice highlights Quit and Space presses it: the game ends long before its
-// last frame.
+// highlighted, Right twice (the buttons stand in a row) highlights Quit and Space presses it: the
+// game ends long before its last frame.
 TEST_F(SamplePauseTest, EscapeInAMissionPausesUnderTheMenuWhoseQuitEndsTheGame) {
     InputTimeline input;
     input.Hold(5, "Up", 100)
         .Press(20, "Esc")
         .Press(40, "Esc")
         .Press(60, "Esc")
-        .Press(64, "Down")
-        .Press(68, "Down")
+        .Press(64, "Right")
+        .Press(68, "Right")
         .Press(72, "Space");
     const apptest::ProgramResult result =
         Play(input, {{"driving", 18}, {"paused", 26}, {"still", 36}, {"going", 46}, {"late", 150}});
@@ -108,6 +176,31 @@ TEST_F(SamplePauseTest, EscapeInAMissionPausesUnderTheMenuWhoseQuitEndsTheGame) 
     EXPECT_NE(Picture("still"), Picture("going")) << "the game goes on after Escape";
     EXPECT_TRUE(Picture("late").empty()) << "Quit ended the game at once";
 }
+
+// The pause hides no more of the course than the HUD does: on every sample level a beacon, a tower
+// and a walker to the car's left, where the player looks round while the game stands still, show
+// as much of their colours under the menu as just before it opened.
+class SamplePauseViewTest : public SamplePauseTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SamplePauseViewTest, ABeaconATowerAndAnEnemyLeftOfTheCarStayInViewUnderTheMenu) {
+    std::string error;
+    ASSERT_TRUE(apptest::AddCarLine(m_folder, kWalkerLine, error)) << error;
+    PlaceLeftOfTheCar(GetParam());
+    InputTimeline input;
+    input.Press(30, "Esc");
+    const apptest::ProgramResult result = Play(input, {{"before", 28}, {"paused", 36}}, "40", GetParam());
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    ASSERT_GE(Find("menu,add_object,"), 0) << "the menu opened";
+    const SPImage before = apptest::ReadShot(m_folder.Path() / "before.png");
+    const SPImage paused = apptest::ReadShot(m_folder.Path() / "paused.png");
+    for (const Beside& thing : kBesideTheCar) {
+        const int shown = apptest::Matching(before, thing.box, thing.colour);
+        EXPECT_GT(shown, 60) << thing.what << " in view before the pause";
+        EXPECT_GE(apptest::Matching(paused, thing.box, thing.colour), shown * 3 / 4) << thing.what << " under the menu";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleLevels, SamplePauseViewTest, ::testing::Values("level1", "level2", "level3"));
 
 // The car's keys under the menu: Left Shift (the super weapon) and Space (fire, and the menu's
 // press, here of Play) act on the menu alone, and Up, held since before the pause and still held

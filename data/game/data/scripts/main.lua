@@ -19,8 +19,8 @@
 -- "saves_closed" back to where it was opened. The screens draw while this script shows them.
 --
 -- Escape goes back and never ends the game: in a mission it pauses the game under the menu "pause"
--- (the main menu's buttons in a column at the left, beside the car; the car takes no key meanwhile;
--- "Play" or Escape goes on); in the shop it shows the menu in the shop's place ("Play" or Escape
+-- (the main menu's buttons in a row at the bottom left, over the ground behind the car, clear of
+-- the course round it; the car takes no key meanwhile; "Play" or Escape goes on); in the shop it shows the menu in the shop's place ("Play" or Escape
 -- goes back to the shop); on the save and load screen and the score table it goes back as their
 -- Back does, on the title it opens the menu and over the title closes it. On the end screen it does
 -- nothing: held or pressed as the car dies (to pause), it would pass the screen unseen. The key
