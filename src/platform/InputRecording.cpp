@@ -11,7 +11,9 @@ namespace platform {
 namespace {
 
 constexpr char kSignature[4] = {'V', 'X', 'I', 'N'};
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
+// The version of runs whose keys queued their edges: blocks, as now.
+constexpr uint32_t kQueuedEdgesVersion = 3;
 // The version of runs whose keys merged edges: blocks, as now.
 constexpr uint32_t kMergedEdgesVersion = 2;
 // The first version: one block's fields after the seed, the pass count first, no block length.
@@ -238,7 +240,7 @@ bool DecodeEvents(ByteReader& in, uint32_t firstPass, uint32_t passCount, std::v
     return true;
 }
 
-// One block of a file of blocks (version 2 or 3), added to out.
+// One block of a file of blocks (versions 2 to 4), added to out.
 bool DecodeBlock(ByteReader& block, InputRecording& out, std::string& error) {
     block.BeginItem();
     uint32_t passes = 0;
@@ -316,12 +318,28 @@ bool DecodeFirstVersion(ByteReader& in, InputRecording& out, std::string& error)
     return true;
 }
 
+// The version of a file whose run showed the keys by the edge rule.
+uint32_t VersionOf(EdgeRule edges) {
+    switch (edges) {
+        case EdgeRule::Prompt: return kVersion;
+        case EdgeRule::Queued: return kQueuedEdgesVersion;
+        case EdgeRule::Merged: return kMergedEdgesVersion;
+    }
+    return kVersion;
+}
+
+// The edge rule of a file of a version from 1 to kVersion.
+EdgeRule EdgeRuleOf(uint32_t version) {
+    if (version == kVersion) return EdgeRule::Prompt;
+    return version == kQueuedEdgesVersion ? EdgeRule::Queued : EdgeRule::Merged;
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodeRecordingStart(const InputRecording& recording) {
     std::vector<uint8_t> bytes(std::begin(kSignature), std::end(kSignature));
     ByteWriter out(bytes);
-    out.U32(recording.edges == EdgeRule::Prompt ? kVersion : kMergedEdgesVersion);
+    out.U32(VersionOf(recording.edges));
     out.U32(recording.seed);
     return bytes;
 }
@@ -360,7 +378,7 @@ bool DecodeInputRecording(const uint8_t* data, size_t size, InputRecording& out,
         return false;
     }
     out = InputRecording{};
-    out.edges = version == kVersion ? EdgeRule::Prompt : EdgeRule::Merged;
+    out.edges = EdgeRuleOf(version);
     if (!in.U32(out.seed)) {
         error = "it ends inside its header";
         return false;

@@ -37,7 +37,7 @@ struct RecordingMark {
 };
 
 // The file, little-endian throughout, written as the run goes:
-//   "VXIN", version (u32: 3, or 2 for a run whose keys merged their edges), seed (u32), then
+//   "VXIN", version (u32: 4, or by the run's edge rule 3 or 2, below), seed (u32), then
 //   blocks to the end of the file, each:
 //     block length (u32, the bytes after it), pass count (u32, the passes the block adds),
 //     frame count (u32), then each frame time (IEEE float, seconds),
@@ -49,9 +49,11 @@ struct RecordingMark {
 //         height (i32)                              video end: nothing
 // Each block is written in one piece, so the file of a run that was killed ends after a whole
 // block or inside the last one; after a power loss the bytes the system had not written yet can
-// read as zero bytes to the end of the file. Files of versions 1 and 2 hold runs whose keys merged
-// their edges (EdgeRule::Merged); version 1 files (one block's fields after the seed, with the
-// pass count before the frames and without a block length) are still read.
+// read as zero bytes to the end of the file. Version 4 files hold runs whose keys showed their
+// edges by EdgeRule::Prompt, version 3 files runs whose keys queued them (EdgeRule::Queued) and
+// files of versions 1 and 2 runs whose keys merged them (EdgeRule::Merged); version 1 files (one
+// block's fields after the seed, with the pass count before the frames and without a block
+// length) are still read.
 
 // The start of the recording's file: signature, version (by its edge rule) and seed.
 std::vector<uint8_t> EncodeRecordingStart(const InputRecording& recording);

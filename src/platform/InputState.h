@@ -18,11 +18,20 @@ struct MouseState {
 // How a latch shows several edges of one key between two takes.
 enum class EdgeRule : uint8_t {
     // A take shows the key held while it is held, and when it was pressed since the last take: a
-    // press and release between two takes show as held in one take and released in the next, and
-    // a release shows in the take after it unless the key was pressed again before that take
-    // (then one take later). Several taps between two takes show as one press; the takes never
-    // run behind the key.
+    // press and release between two takes show as held in one take and released in the next. So
+    // a key shows as it is no later than one take after its last edge and the takes never run
+    // behind the key; in exchange, a release that a press follows before the next take shows
+    // nowhere (the key shows held through it). A held key let go and pressed again between two
+    // takes shows held; several taps between two takes show as one press; two taps in successive
+    // frames show as one press two takes long (down, down, up, up), and a tap followed by a held
+    // press as one long press.
     Prompt,
+    // The latch of recordings of version 3 (InputRecording.h): every state the key was in shows
+    // in a take of its own, in order: a press and release between two takes show as held in one
+    // take and released in the next; a second tap, or a press held on, follows in the takes
+    // after, each state lasting as many takes as it was held (one at least). The takes then run
+    // behind the key until it has stayed up for a take.
+    Queued,
     // The latch of recordings of versions 1 and 2 (InputRecording.h): each edge since the last
     // take shows at least once, but a state reached again before the take shows only once (two
     // taps show as one press, a release and a press again as one release).
@@ -34,21 +43,54 @@ class KeyLatch {
 public:
     void Set(bool down) {
         (down ? pressed_ : released_) = true;
+        if (down == held_) return;   // a key's repeat, or a release while up
+        if (changed_) Queue(held_);  // the state it leaves began since the last take
         held_ = down;
+        changed_ = true;
     }
-    // 0x80 when the take shows it held, else 0; the edges start again.
+    // 0x80 when the take shows it held, else 0; the edges start again. States the queued rule
+    // left waiting show first, by that rule, whatever the rule now (a replay of a queued
+    // recording that ends with the takes behind the key hands over as its run went on).
     uint8_t Take(EdgeRule rule) {
-        if (rule == EdgeRule::Prompt) {
-            shown_ = held_ || pressed_;
-        } else {
-            shown_ = shown_ ? held_ && !released_ : held_ || pressed_;
+        if (behind_) rule = EdgeRule::Queued;
+        switch (rule) {
+            case EdgeRule::Prompt: shown_ = held_ || pressed_; break;
+            case EdgeRule::Queued: shown_ = TakeQueued(); break;
+            case EdgeRule::Merged: shown_ = shown_ ? held_ && !released_ : held_ || pressed_; break;
         }
-        pressed_ = released_ = false;
+        if (rule != EdgeRule::Queued) {
+            queued_ = 0;
+            count_ = 0;
+        }
+        behind_ = count_ > 0;
+        changed_ = pressed_ = released_ = false;
         return shown_ ? 0x80 : 0;
     }
 
 private:
+    // The states waiting for a take, the oldest in the lowest bit. Past kMaxQueued a state is
+    // dropped (the key changed that often before the takes caught up).
+    static constexpr uint8_t kMaxQueued = 64;
+    void Queue(bool down) {
+        if (count_ == kMaxQueued) return;
+        queued_ |= uint64_t{down} << count_;
+        ++count_;
+    }
+    // The oldest state waiting, after the key's state now joins them unless it stayed up: a key
+    // that stayed up adds no take behind states still waiting, so the takes catch up.
+    bool TakeQueued() {
+        if (changed_ || held_ || count_ == 0) Queue(held_);
+        const bool oldest = (queued_ & 1u) != 0;
+        queued_ >>= 1;
+        --count_;
+        return oldest;
+    }
+
+    uint64_t queued_ = 0;
+    uint8_t count_ = 0;
     bool held_ = false;
+    bool changed_ = false;   // held_ changed since the last take
+    bool behind_ = false;    // the last take left states waiting
     bool shown_ = false;     // what the last take showed
     bool pressed_ = false;   // a press since the last take
     bool released_ = false;  // a release since the last take

@@ -1,6 +1,7 @@
 // The player's car in mission 1 under recorded input, played by the real program on the sample
 // data: a throttle let go for a moment every other frame and then released stops driving as soon
-// as a plain hold does, and a notch of the mouse wheel changes the weapon.
+// as a plain hold does, a file of version 3 replays it as the build that wrote it showed the keys,
+// and a notch of the mouse wheel changes the weapon.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,8 +23,10 @@ protected:
     void SetUp() override { apptest::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path()); }
 
     // The play state after that many passes of mission 1 played with the input.
-    std::string Play(const InputTimeline& input, int passes) {
-        m_folder.Write("play.rec", input.Encode());
+    std::string Play(const InputTimeline& input, int passes) { return Play(input.Encode(), passes); }
+    // The same with the recording's bytes.
+    std::string Play(const std::string& recording, int passes) {
+        m_folder.Write("play.rec", recording);
         apptest::ProgramRun run;
         run.folder = m_folder.Path();
         run.timeLimit = std::chrono::minutes(3);
@@ -63,6 +66,23 @@ TEST_F(MissionInputTest, AReGrippedThrottleStopsDrivingWhenReleasedAsAPlainHoldD
     ASSERT_TRUE(apptest::ReadCarPosition(Play(regripped, kLast + 50), regrippedEnd));
     EXPECT_GT(Distance(start, plainEnd), 10.0f) << "the plain hold drove the car";
     EXPECT_LT(Distance(plainEnd, regrippedEnd), 0.5f) << "the re-gripped throttle drove on after the release";
+}
+
+// The re-gripped throttle in a file of version 3, as the build that queued the edges wrote it:
+// that build showed it held for two passes and let go for one, 40 times (to pass 149, the takes
+// running behind the key after its release), and so does the replay.
+TEST_F(MissionInputTest, AVersion3FileReplaysAsTheBuildThatWroteItShowedTheKeys) {
+    constexpr uint32_t kFirst = 30, kLast = 110;
+    InputTimeline regripped, asShown;
+    for (uint32_t pass = kFirst; pass < kLast; pass += 2) regripped.Hold(pass, "Up", 2);
+    for (uint32_t pass = kFirst; pass < kFirst + 3 * 40; pass += 3) asShown.Hold(pass, "Up", 2);
+    std::string version3 = regripped.Encode();
+    version3[4] = 3;
+    PVector3 replayed, shown;
+    ASSERT_TRUE(apptest::ReadCarPosition(Play(version3, kLast + 50), replayed));
+    ASSERT_TRUE(apptest::ReadCarPosition(Play(asShown, kLast + 50), shown));
+    EXPECT_LT(Distance(replayed, shown), 0.01f)
+        << "the car at y " << replayed.y << ", as the build that wrote the file showed the keys at " << shown.y;
 }
 
 // With three weapons mounted, one notch of the wheel forward shows the next weapon, one notch

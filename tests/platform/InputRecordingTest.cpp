@@ -65,10 +65,12 @@ TEST(InputRecording, EveryKindOfEventReadsBackAsWritten) {
     EXPECT_EQ(platform::EncodeInputRecording(read), bytes);
 }
 
-// The version says how the run's keys showed several edges between two takes: 3 by the prompt
-// rule, 2 (and 1) merged them.
+// The version says how the run's keys showed several edges between two takes: 4 by the prompt
+// rule, 3 queued them, 2 (and 1) merged them.
 TEST(InputRecording, TheEdgeRuleReadsBackAsItsVersion) {
-    for (const auto& [edges, version] : {std::pair{platform::EdgeRule::Prompt, 3u}, {platform::EdgeRule::Merged, 2u}}) {
+    for (const auto& [edges, version] : {std::pair{platform::EdgeRule::Prompt, 4u},
+                                         {platform::EdgeRule::Queued, 3u},
+                                         {platform::EdgeRule::Merged, 2u}}) {
         platform::InputRecording written = EveryKindOfEvent();
         written.edges = edges;
         const std::vector<uint8_t> bytes = platform::EncodeInputRecording(written);
@@ -113,7 +115,8 @@ TEST(InputRecording, ADamagedFileIsRefusedWithItsReason) {
     const Damage damages[] = {
         {"empty", [](auto& b) { b.clear(); }, "VXIN"},
         {"another signature", [](auto& b) { b[0] = 'X'; }, "VXIN"},
-        {"another version", [](auto& b) { Put32(b, kVersionAt, 4); }, "version"},
+        {"another version", [](auto& b) { Put32(b, kVersionAt, 5); }, "version"},
+        {"version 0", [](auto& b) { Put32(b, kVersionAt, 0); }, "version"},
         {"cut in the header", [](auto& b) { b.resize(kSeedAt + 2); }, "header"},
         {"more frames than bytes", [](auto& b) { Put32(b, kFrameCountAt, 0xFFFFFFFFu); }, "frame times"},
         {"a frame of NaN seconds", [](auto& b) { Put32(b, kFirstFrameAt, std::bit_cast<uint32_t>(std::nanf(""))); },

@@ -1,5 +1,6 @@
 // The polled keys and buttons: each take shows every press since the last one, and a key as it is
-// no later than one take after its last edge, unless a replay of an old recording merges them.
+// no later than one take after its last edge, unless a replay of an old recording queues or
+// merges them.
 #include "platform/InputState.h"
 
 #include <gtest/gtest.h>
@@ -13,30 +14,43 @@
 namespace {
 
 TEST(KeyLatch, EveryEdgeBetweenTwoTakesShowsInATake) {
-    // Each step gives the edges before one take ('d' a press, 'u' a release); prompt and merged
-    // are what the takes show under each edge rule, 1 for held. The key starts released.
+    // Each step gives the edges before one take ('d' a press, 'u' a release); prompt, queued and
+    // merged are what the takes show under each edge rule, 1 for held. The key starts released.
     const struct {
         const char* label;
         std::vector<std::string> steps;
         std::string prompt;
+        std::string queued;
         std::string merged;
     } cases[] = {
-        {"tap", {"du", "", ""}, "100", "100"},
-        {"hold", {"d", "", "u", ""}, "1100", "1100"},
-        {"auto-repeat while held", {"d", "d", "d", "u"}, "1110", "1110"},
-        {"a release while up", {"u", ""}, "00", "00"},
-        {"two taps", {"du", "du", "", ""}, "1100", "1000"},
-        {"a tap, then a press held for two takes", {"du", "d", "", "u", ""}, "11100", "11100"},
-        {"released and pressed again", {"d", "ud", "", "u", ""}, "11100", "10100"},
-        {"pressed, released, pressed", {"dud", "", "u", "", ""}, "11000", "11000"},
-        {"two taps, a pause, a tap", {"du", "du", "", "", "du", ""}, "110010", "100010"},
-        {"let go and pressed again each take, then released", {"d", "ud", "ud", "ud", "u", ""}, "111100", "101000"},
-        {"released and tapped between two takes", {"d", "", "udu", "", ""}, "11100", "11000"},
+        {"tap", {"du", "", ""}, "100", "100", "100"},
+        {"hold", {"d", "", "u", ""}, "1100", "1100", "1100"},
+        {"auto-repeat while held", {"d", "d", "d", "u"}, "1110", "1110", "1110"},
+        {"a release while up", {"u", ""}, "00", "00", "00"},
+        {"two taps", {"du", "du", "", ""}, "1100", "1010", "1000"},
+        {"a tap, then a press held for two takes", {"du", "d", "", "u", ""}, "11100", "10110", "11100"},
+        {"released and pressed again", {"d", "ud", "", "u", ""}, "11100", "10110", "10100"},
+        {"pressed, released, pressed", {"dud", "", "u", "", ""}, "11000", "10110", "11000"},
+        // Queued, the takes run behind after the two taps and catch up while the key stays up.
+        {"two taps, a pause, a tap", {"du", "du", "", "", "du", ""}, "110010", "101010", "100010"},
+        {"let go and pressed again each take, then released",
+         {"d", "ud", "ud", "ud", "u", ""},
+         "111100",
+         "101010",
+         "101000"},
+        {"released and tapped between two takes", {"d", "", "udu", "", ""}, "11100", "11010", "11000"},
     };
     for (const auto& c : cases) {
-        for (const platform::EdgeRule rule : {platform::EdgeRule::Prompt, platform::EdgeRule::Merged}) {
+        const struct {
+            platform::EdgeRule rule;
+            const char* name;
+            const std::string& shown;
+        } rules[] = {{platform::EdgeRule::Prompt, "prompt", c.prompt},
+                     {platform::EdgeRule::Queued, "queued", c.queued},
+                     {platform::EdgeRule::Merged, "merged", c.merged}};
+        for (const auto& rule : rules) {
             platform::InputState input;
-            input.SetEdgeRule(rule);
+            input.SetEdgeRule(rule.rule);
             std::string keys, buttons;
             for (const std::string& step : c.steps) {
                 for (const char edge : step) {
@@ -46,11 +60,28 @@ TEST(KeyLatch, EveryEdgeBetweenTwoTakesShowsInATake) {
                 keys += input.TakeKeys()[0x10] == 0x80 ? '1' : '0';
                 buttons += input.TakeMouse().buttons[2] == 0x80 ? '1' : '0';
             }
-            const bool prompt = rule == platform::EdgeRule::Prompt;
-            EXPECT_EQ(keys, prompt ? c.prompt : c.merged) << c.label << (prompt ? ", prompt" : ", merged");
-            EXPECT_EQ(buttons, prompt ? c.prompt : c.merged) << c.label << (prompt ? ", prompt" : ", merged");
+            EXPECT_EQ(keys, rule.shown) << c.label << ", " << rule.name;
+            EXPECT_EQ(buttons, rule.shown) << c.label << ", " << rule.name;
         }
     }
+}
+
+// A replay by the queued rule that ends with the takes behind the key: the states still waiting
+// show first, as its run went on, before the takes show the key by the prompt rule.
+TEST(KeyLatch, StatesTheQueuedRuleLeftWaitingShowBeforeAnotherRule) {
+    platform::InputState input;
+    const auto take = [&input](platform::EdgeRule rule, const std::vector<std::string>& steps) {
+        input.SetEdgeRule(rule);
+        std::string shown;
+        for (const std::string& step : steps) {
+            for (const char edge : step) input.SetKey(0x10, edge == 'd');
+            shown += input.TakeKeys()[0x10] == 0x80 ? '1' : '0';
+        }
+        return shown;
+    };
+    EXPECT_EQ(take(platform::EdgeRule::Queued, {"d", "ud", "ud"}), "101");
+    EXPECT_EQ(take(platform::EdgeRule::Prompt, {"u", "", "", "du", ""}), "01010")
+        << "by the prompt rule alone the states waiting are lost: 00010";
 }
 
 // A key's edges in time (microseconds, true for a press), the key released at the start.

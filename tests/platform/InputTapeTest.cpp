@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/InputRecording.h"
 #include "platform/InputState.h"
 #include "platform/WindowMessage.h"
 #include "support/SyntheticEvents.h"
@@ -208,6 +209,15 @@ TEST_F(InputTapeTest, AReplayShowsSeveralEdgesInAPassByTheRuleOfItsRecording) {
     };
     EXPECT_EQ(replay(platform::EdgeRule::Prompt, false), "11000000");
     EXPECT_EQ(replay(platform::EdgeRule::Merged, true), "10001100") << "the devices' key shows held again";
+
+    // The same passes in a file of version 3, as the build that queued the edges wrote it: that
+    // build showed the re-grip as a release in a take of its own, and so does the replay.
+    std::vector<uint8_t> bytes = platform::EncodeInputRecording(recording);
+    bytes[4] = 3;
+    platform::InputRecording version3;
+    std::string error;
+    ASSERT_TRUE(platform::DecodeInputRecording(bytes.data(), bytes.size(), version3, error)) << error;
+    EXPECT_EQ(replay(version3.edges, true), "10101100") << "a version 3 file";
 }
 
 TEST_F(InputTapeTest, TheWindowCanBeClosedDuringAReplay) {
