@@ -2,19 +2,21 @@
 # Leaves the car of each sample mission standing without a key from the mission's start
 # (vxdriver --stand-still) for 30 and for 60 s, under the enemy seeds 1..10, headless with frames
 # of 0.05 s, and prints a Markdown table of the life kept ("destroyed at N s" for a car that did
-# not live that long), with each column's least and most.
+# not live that long), with each column's least and most. It exits with 1 when a run failed to
+# run.
 #
 #   tools/stand-still-table.sh [build folder, default build/release] [runs at once, default 3]
+#
+# A relative build folder lies in the checkout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${1:-build/release}
+build=$(realpath -m -- "${1:-build/release}")
 jobs=${2:-3}
 seeds=$(seq 1 10)
 levels="level1 level2 level3"
 cmake --build "$build" -j 4 --target vexmoor vxdriver sample_data >/dev/null
 
-root=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -23,11 +25,11 @@ trap 'rm -rf "$work"' EXIT
 run() {
   local level=$1 seed=$2 seconds=$3
   local name="$work/$level.$seed.$seconds"
-  cp -r "$root/$build/game" "$name.game"
+  cp -r "$build/game" "$name.game"
   (cd "$name.game" &&
     VX_LEVEL=$level VX_SEED=$seed VX_FRAME_TIME=0.05 SDL_VIDEODRIVER=offscreen VX_MEDIA_SILENT=1 \
       ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 timeout 900 \
-      "$root/$build/tools/vxdriver/vxdriver" --stand-still "$seconds" >"$name.out" 2>"$name.err") || true
+      "$build/tools/vxdriver/vxdriver" --stand-still "$seconds" >"$name.out" 2>"$name.err") || true
   rm -rf "$name.game"
   # "stood 30.0 s: moved 0.3 units, ... life 64" or "lost in 29.5 s, life 0, ...".
   sed -nE -e 's/^stood .* life (-?[0-9]+)$/\1/p' -e 's/^lost in ([0-9.]+) s.*/destroyed at \1 s/p' \
@@ -35,7 +37,7 @@ run() {
   [ -s "$name" ] || echo "failed to run" >"$name"
 }
 export -f run
-export work root build
+export work build
 
 for level in $levels; do
   for seed in $seeds; do
@@ -65,3 +67,7 @@ for level in $levels; do
   done
 done
 echo "$range"
+if grep -q '^failed to run' "$work"/level*[0-9]; then
+  echo "stand-still-table: a run failed to run: the table does not measure the game" >&2
+  exit 1
+fi

@@ -238,6 +238,10 @@ void CPInterface::OnMouseMove(float x, float y) {
     m_cursor->SetPosition({x, y, 0.0f});
     m_cursor->UpdateTransform();
     if (m_highlighted && !moved) return;
+    HoverAt(x, y);
+}
+
+void CPInterface::HoverAt(float x, float y) {
     bool changed = DropHighlight();
     if (m_hovered && !m_hovered->IsVisible()) m_hovered = nullptr;  // hidden since: dropped without a word
     if (m_hovered && !m_hovered->HitTest(x, y)) {
@@ -254,9 +258,15 @@ void CPInterface::OnMouseMove(float x, float y) {
 }
 
 void CPInterface::OnButtonDown(int32_t button, float x, float y) {
+    if (!m_screenActive) return;
+    // The click goes to what lies under the pointer, though the keys highlighted another button
+    // or a script hid the hovered element since the mouse last moved.
     CPWindow* element = GetHovered();
-    // The highlight the keys chose need not lie under the mouse.
-    if (!m_screenActive || !element || !element->HitTest(x, y)) return;
+    if (m_cursor && (!element || !element->HitTest(x, y))) {
+        HoverAt(x, y);
+        element = GetHovered();
+    }
+    if (!element || !element->HitTest(x, y)) return;
     if (button == 0) {
         DropPress();
         m_pressed = element;

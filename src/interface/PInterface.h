@@ -29,16 +29,18 @@ struct SPInterfaceText {
 // placed on the actual screen by anchors.
 //
 // While active it follows the mouse: its cursor object moves with it and the first enabled,
-// visible element under it (in layout order) is hovered. Clicks go to the hovered element of an
-// active screen; a left press released over another element is forgotten by the element it
-// began on, and so is a press on a screen that is deactivated. Every screen that exists is in the live list, in
-// creation order; script functions accept a screen only when it is there.
+// visible element under it (in layout order) is hovered. A press of a mouse button goes to the
+// element under the pointer, though the mouse has not moved since the keys moved the highlight or
+// a script hid the hovered element; its release goes to the element the press went to. A left
+// press released over another element is forgotten by the element it began on, and so is a press
+// on a screen that is deactivated. Every screen that exists is in the live list, in creation
+// order; script functions accept a screen only when it is there.
 //
-// The keyboard goes to the active screen with a cursor and a button that was activated last. Its highlighted
-// button shows the hover look: on activation the one under the mouse, else the first enabled,
-// visible button in layout order. The arrow keys move the highlight to the nearest button that
-// way (the highlight stays until the mouse moves), and Enter or Space presses it as the left
-// mouse button would: the pressed look on the key's press, "button" on its release.
+// The keyboard goes to the active screen with a cursor and a button that was activated last. Its
+// highlighted button shows the hover look: on activation the one under the mouse, else the first
+// enabled, visible button in layout order. The arrow keys move the highlight to the nearest button
+// that way (the highlight stays until the mouse moves or presses), and Enter or Space presses it
+// as the left mouse button would: the pressed look on the key's press, "button" on its release.
 class CPInterface : public CPGameObject {
 public:
     CPInterface();
@@ -112,6 +114,9 @@ private:
     // The mouse takes over from the keys: the highlighted button, unless the mouse is over it,
     // shows its normal look again. Whether the look changed.
     bool DropHighlight();
+    // The mouse takes over from the keys: the first enabled, visible element under (x, y) is
+    // hovered, the one hovered before hears it leave.
+    void HoverAt(float x, float y);
     // The nearest enabled, visible button from the highlighted one along the direction (dx, dy).
     CPWindow* NextButton(float dx, float dy) const;
 
@@ -122,7 +127,7 @@ private:
     std::vector<TPtr<CPWindow>> m_elements;
     // The element under the mouse: it alone hears "mouse_window_over" and "mouse_window_out".
     TPtr<CPWindow> m_hovered;
-    // The button the keys chose, until the mouse moves.
+    // The button the keys chose, until the mouse moves or presses.
     TPtr<CPWindow> m_highlighted;
     TPtr<CPWindow> m_pressed;  // the element the left button went down on, until it comes up
     std::unordered_map<std::string, SPInterfaceText> m_texts;

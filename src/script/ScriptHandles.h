@@ -8,9 +8,19 @@ struct lua_State;
 // Handles: engine objects cross into scripts as light userdata holding the object's handle
 // (IPMMObject::GetHandle, a number that names one object for its life), and inside command
 // parameters as that number in signed decimal text. A handle carries no reference. Every handle
-// that comes back from a script is checked against the engine objects that exist and against the
-// class expected: a stale, forged or foreign value reads as null, even once another object lives
-// where the object it named was.
+// that comes back from a script is looked up among the engine objects that exist and checked
+// against the class expected. What holds:
+// - A handle is never given to a second object, so a stale one (its object deleted) reads as
+//   null for good, even once another object lives at the same address.
+// - A value that names no existing object, or one of another class than expected, reads as null.
+// - Handles are no secret: they count up from 1, one for each object made. A number that a script
+//   makes up and that happens to be the handle of an existing object of the class expected names
+//   that object. Scripts are trusted as programs are (they have the io and os libraries).
+// - An object released for the last time exists, and its handle names it, until the end of the
+//   main-loop pass, when CollectGarbage deletes it. The table of handles thus holds the live
+//   objects and, within a pass, those waiting for deletion: between passes, exactly the live ones
+//   (mission 1's start, for one, drops some 980 objects in its pass, 960 of them the render
+//   objects that the weapons' pooled shots make and replace with their prototype's copy).
 
 // Pushes the object's handle; null pushes the null handle (a light userdata 0, not nil).
 void PushHandle(lua_State* state, const IPMMObject* object);

@@ -189,11 +189,7 @@ TEST_F(ScreenKeysTest, TheKeysGoToTheLastActivatedScreenWithAButtonAndTheMouseTa
     Press(kDown);
     EXPECT_EQ(Lit(first), List{"keys"});
 
-    // A click away from the highlighted button does not press it; the mouse moved over a button
-    // takes the highlight, and the keys move on from there.
-    InterfacesButtonDown(0, 500.0f, 200.0f);
-    InterfacesButtonUp(0, 500.0f, 200.0f);
-    EXPECT_EQ(Commands("menu"), List{}) << "nor the panel beneath: the mouse never moved onto it";
+    // The mouse moved over a button takes the highlight, and the keys move on from there.
     InterfacesMouseMove(150.0f, 320.0f);
     EXPECT_EQ(Lit(first), List{"quit"});
     Press(kUp);
@@ -207,6 +203,33 @@ TEST_F(ScreenKeysTest, TheKeysGoToTheLastActivatedScreenWithAButtonAndTheMouseTa
     // Activated again with the mouse (the input task's, here at 0, 0) over none: the first.
     first.Activate(450);
     EXPECT_EQ(Lit(first), List{"play"});
+}
+
+// A click goes to what lies under the pointer, though the mouse rested while the keys moved the
+// highlight away: a button under it is pressed, a window under it hears the click, and the
+// highlighted button elsewhere shows its normal look.
+TEST_F(ScreenKeysTest, AClickWithoutAMouseMoveGoesToWhatLiesUnderThePointer) {
+    CPInterface& screen = Screen(kColumnLayout);
+    InterfacesMouseMove(150.0f, 120.0f);
+    EXPECT_EQ(Lit(screen), List{"play"});
+    Press(kDown);
+    ASSERT_EQ(Lit(screen), List{"keys"});
+    InterfacesButtonDown(0, 150.0f, 120.0f);
+    EXPECT_EQ(Button(screen, "play").GetState(), CPButton::kPressed);
+    EXPECT_EQ(Button(screen, "keys").GetState(), CPButton::kNormal);
+    InterfacesButtonUp(0, 150.0f, 120.0f);
+    EXPECT_EQ(Commands("menu"), List{"button(play)"});
+    EXPECT_EQ(Lit(screen), List{"play"});
+    Press(kDown);
+    EXPECT_EQ(Lit(screen), List{"keys"}) << "the keys move on from the clicked button";
+
+    InterfacesMouseMove(500.0f, 200.0f);  // over the panel
+    Press(kDown);
+    ASSERT_EQ(Lit(screen), List{"play"});
+    InterfacesButtonDown(0, 500.0f, 200.0f);
+    InterfacesButtonUp(0, 500.0f, 200.0f);
+    EXPECT_EQ(Commands("menu"), List{"window(panel,500.000000,200.000000)"});
+    EXPECT_EQ(Lit(screen), List{});
 }
 
 // The keys' highlight is no mouse: the window under the cursor hears "over" when the screen

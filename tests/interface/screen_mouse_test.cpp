@@ -194,13 +194,13 @@ TEST_F(ScreenMouseTest, LockingAHoveredWindowSendsNothing) {
     EXPECT_EQ(screen.GetHovered(), nullptr);
 }
 
-TEST_F(ScreenMouseTest, AHiddenElementIsNeverHoveredAndTakesNoClick) {
+TEST_F(ScreenMouseTest, AHiddenElementIsNeverHoveredAndTheClickGoesToTheWindowBeneath) {
     CPInterface& screen = Screen(kMenuLayout);
     InterfacesMouseMove(150.0f, 120.0f);
     Play(screen).SetVisible(false);  // hidden by a script while under the mouse
     EXPECT_EQ(screen.GetHovered(), nullptr);
     Click(0, 150.0f, 120.0f);
-    EXPECT_TRUE(Commands("menu").empty());
+    EXPECT_EQ(Commands("menu"), List{"window(back,150.000000,120.000000)"}) << "the mouse did not move";
     InterfacesMouseMove(151.0f, 120.0f);
     EXPECT_EQ(screen.GetHovered(), screen.FindElement("back")) << "the window beneath takes the hover";
     Click(0, 151.0f, 120.0f);

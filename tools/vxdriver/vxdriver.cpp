@@ -12,8 +12,9 @@
 //
 // With --player-view it plays the one mission that VX_LEVEL starts with PlayerViewDriver, which
 // sees only what a player sees and reacts late (--reaction S seconds, 0.25 by default), prints one
-// line of how it went (won or lost, game seconds, life left, level time left, and the longest time
-// the car spent within 12 units of a shown check point before reaching it) and closes the game.
+// line of how it went (won or lost, game seconds, life left, level time left, the longest time the
+// car spent within 12 units of a shown check point before reaching it and the longest it went
+// without getting 5 units nearer to the shown check point) and closes the game.
 // --frame-time S sets the game's frame time (as VX_FRAME_TIME does). With --stand-still [seconds] it presses
 // no key for the seconds (30 when not given) of a mission that VX_LEVEL starts and prints how far
 // the car was moved and the life it kept (or, when the car did not live that long, the line of a
@@ -27,8 +28,10 @@
 #include <optional>
 #include <string>
 
+#include "CheckPointWatch.h"
 #include "CourseDriver.h"
 #include "FlatAngles.h"
+#include "MissionLines.h"
 #include "PlayerHands.h"
 #include "PlayerViewDriver.h"
 #include "Render/PGameObject.h"
@@ -54,9 +57,6 @@ constexpr float kStandSeconds = 30.0f, kLongestStand = 3600.0f;
 constexpr int kPlayX = 320, kPlayY = 176;
 constexpr int kQuitX = 320, kQuitY = 336;
 constexpr int kDoneX = 470, kDoneY = 434;
-// A car this near (flat) to the shown check point is about to reach it: time spent nearer and not
-// yet in it is time lost circling it or held before it.
-constexpr float kNearCheckPoint = 12.0f;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vxdriver: %s\n", message.c_str());
@@ -156,9 +156,9 @@ void Player::Drive(const CPLevel& level) {
 void Player::MissionOver() {
     m_hands.ReleaseKeys();
     m_won += m_finishReached;
-    std::printf("mission %d: %s in %d passes (%d to %d), %.1f s, health %.0f\n", m_won + !m_finishReached,
+    std::printf("mission %d: %s in %d passes (%d to %d), %.1f s, health %d\n", m_won + !m_finishReached,
                 m_finishReached ? "won" : "lost", m_missionPasses, m_pass - m_missionPasses, m_pass, m_missionSeconds,
-                m_health);
+                ShownLife(m_health));
     m_screen = m_finishReached && m_won < kMissions ? Screen::Shop : Screen::End;
     m_step = 0;
 }
@@ -175,7 +175,7 @@ public:
 
 private:
     void Drive(const CPLevel& level);
-    // Counts the time the car spends near the shown check point before reaching it.
+    // Tells the watch where the car is on its way to the shown check point.
     void WatchCheckPoint(const CPLevel& level);
     // A line on stderr of where the car is and what the hands hold (VX_DRIVER_TRACE).
     void Trace(const CPLevel& level, const DriverKeys& keys);
@@ -194,9 +194,7 @@ private:
     float m_levelTimeLeft = 0.0f;
     float m_levelTime = 0.0f;  // what the level's timer showed at the start
     PVector3 m_start{0.0f, 0.0f, 0.0f};
-    int m_checkPoint = -1;       // the index of the check point watched
-    float m_nearSeconds = 0.0f;  // spent near it so far
-    float m_longestNear = 0.0f;  // the most spent near any one check point
+    CheckPointWatch m_watch;
 };
 
 void MissionPlayer::Pass() {
@@ -208,10 +206,9 @@ void MissionPlayer::Pass() {
     }
     if (!m_started) return;
     m_hands.ReleaseKeys();
-    // Life rounded up: a car that lives never reads 0.
-    std::printf("%s in %.1f s, life %.0f, level time left %.1f of %.1f s, longest near a check point %.1f s\n",
-                m_finishReached ? "won" : "lost", m_seconds, std::ceil(m_life), m_levelTimeLeft, m_levelTime,
-                m_longestNear);
+    const MissionOutcome outcome{m_finishReached, m_seconds,  m_life, m_levelTimeLeft, m_levelTime, m_watch.LongestNear(),
+                                 m_watch.LongestWithoutProgress()};
+    std::printf("%s\n", OutcomeLine(outcome).c_str());
     Close();
 }
 
@@ -228,9 +225,7 @@ void MissionPlayer::Drive(const CPLevel& level) {
     m_levelTimeLeft = level.GetLevelTime();
     if (m_mode == Mode::StandStill) {
         if (m_seconds < m_standSeconds) return;
-        std::printf("stood %.1f s: moved %.1f units, from (%.1f, %.1f) to (%.1f, %.1f), life %.0f\n", m_standSeconds,
-                    std::hypot(place.x - m_start.x, place.y - m_start.y), m_start.x, m_start.y, place.x, place.y,
-                    m_life);
+        std::printf("%s\n", StandStillLine(m_standSeconds, m_start.x, m_start.y, place.x, place.y, m_life).c_str());
         Close();
         return;
     }
@@ -246,17 +241,12 @@ void MissionPlayer::Drive(const CPLevel& level) {
 }
 
 void MissionPlayer::WatchCheckPoint(const CPLevel& level) {
-    const int index = level.Stages().CheckPointIndex();
-    if (index != m_checkPoint) {
-        m_checkPoint = index;
-        m_nearSeconds = 0.0f;
-    }
     // Shown as the HUD shows it: while a check point is lit and a next one follows.
     const SPCheckPoint* next = level.Stages().NextCheckPoint();
-    if (!level.Stages().CurrentCheckPoint() || !next || !next->object) return;
-    if (FlatDistance(level.Scene().PlayerCar()->GetPosition(), next->object->GetPosition()) >= kNearCheckPoint) return;
-    m_nearSeconds += g_frameDelta;
-    m_longestNear = std::max(m_longestNear, m_nearSeconds);
+    const bool shown = level.Stages().CurrentCheckPoint() && next && next->object;
+    const float distance =
+        shown ? FlatDistance(level.Scene().PlayerCar()->GetPosition(), next->object->GetPosition()) : 0.0f;
+    m_watch.Watch(level.Stages().CheckPointIndex(), shown, distance, g_frameDelta);
 }
 
 void MissionPlayer::Trace(const CPLevel& level, const DriverKeys& keys) {
