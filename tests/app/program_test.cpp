@@ -156,20 +156,47 @@ TEST_F(ProgramTest, ADamagedConfigCfgIsLoggedKeptAsideAndMendedAndTheGameStarts)
     }
 }
 
-// Every name a damaged config.cfg could be kept aside under is taken: that never blocks the start.
-// A line of no setting (a note) is no damage: it is said and the file is written over. A damaged
-// file is left as it is, the game runs with what was read, and stderr says why once, without
-// VX_LOG, its bytes that are no text escaped.
+// A config.cfg edited by hand, with a note, a key the game does not know and a switch with a
+// comment: the game starts on the settings it reads, keeps the whole file as config.cfg.refused
+// and writes a clean one; the next start finds nothing to keep.
+TEST_F(ProgramTest, AHandEditedConfigCfgIsKeptWholeBeforeItIsWrittenOver) {
+    const std::string edited =
+        "# my settings: keep 800x600 for the laptop\nscreenWidth = 800\nscreenHeight = 600\nfutureKey = 7\n"
+        "+bloom # on\n";
+    std::ofstream(Folder() / "config.cfg", std::ios::binary) << edited;
+    const ProgramResult first = Run({"--windowed"}, {{"VX_LOG", ""}});
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    for (const char* line : {"line 1 not read", "line 4 not read", "line 5 not read"}) {
+        EXPECT_NE(first.errors.find(std::string("config.cfg, ") + line), std::string::npos) << first.errors;
+    }
+    EXPECT_NE(first.errors.find("kept as "), std::string::npos) << first.errors;
+    EXPECT_EQ(Bytes("config.cfg.refused"), edited);
+    const std::string settings = Bytes("config.cfg");
+    for (const char* line : {"screenWidth = 800\r\n", "screenHeight = 600\r\n"}) {
+        EXPECT_NE(settings.find(line), std::string::npos) << settings;
+    }
+
+    const ProgramResult second = Run({"--windowed"}, {{"VX_LOG", ""}});
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    EXPECT_EQ(second.errors.find("config.cfg"), std::string::npos) << second.errors;
+    EXPECT_FALSE(fs::exists(Folder() / "config.cfg.refused2"));
+}
+
+// Every name a config.cfg could be kept aside under is taken: that never blocks the start. A file
+// with a line the save would not write back (a note, a value that is no number) is left as it
+// is, the game runs with what was read, and stderr says why once, without VX_LOG, its bytes that
+// are no text escaped.
 TEST_F(ProgramTest, AConfigCfgThatCannotBeKeptAsideNeverBlocksTheStart) {
     for (int name = 1; name <= 100; ++name) {
         std::ofstream(Folder() / ("config.cfg.refused" + (name == 1 ? "" : std::to_string(name)))) << "old\n";
     }
-    std::ofstream(Folder() / "config.cfg", std::ios::binary) << "screenWidth = 800\r\n# my note\r\n";
-    const ProgramResult noted = Run({"--windowed"}, {{"VX_LOG", ""}});
-    ASSERT_EQ(noted.exitCode, 0) << noted.errors;
-    EXPECT_NE(noted.errors.find("config.cfg, line 2 not read: no setting is named \"# my note\"\n"), std::string::npos)
-        << noted.errors;
-    EXPECT_NE(Bytes("config.cfg").find("screenWidth = 800\r\n"), std::string::npos);
+    const std::string noted = "screenWidth = 800\r\n# my note\r\n";
+    std::ofstream(Folder() / "config.cfg", std::ios::binary) << noted;
+    const ProgramResult kept = Run({"--windowed"}, {{"VX_LOG", ""}});
+    ASSERT_EQ(kept.exitCode, 0) << kept.errors;
+    EXPECT_NE(kept.errors.find("config.cfg, line 2 not read: no setting is named \"# my note\"\n"), std::string::npos)
+        << kept.errors;
+    EXPECT_EQ(Bytes("config.cfg"), noted);
 
     const std::string damaged = "screenWidth = 800\r\nscreenHeight = \xff\xfe\r\n";
     std::ofstream(Folder() / "config.cfg", std::ios::binary) << damaged;
@@ -182,7 +209,7 @@ TEST_F(ProgramTest, AConfigCfgThatCannotBeKeptAsideNeverBlocksTheStart) {
     };
     EXPECT_EQ(count("config.cfg, line 2 not read: screenHeight = \\xff\\xfe holds no number\n"), 1u) << left.errors;
     EXPECT_EQ(count("the names config.cfg.refused to config.cfg.refused100 are all taken"), 1u)
-        << "said once, though the file is read and saved twice: " << left.errors;
+        << "said once, though the file is saved twice: " << left.errors;
     EXPECT_EQ(left.errors.find('\xff'), std::string::npos) << "no raw byte reaches the terminal";
     EXPECT_EQ(Bytes("config.cfg"), damaged);
     EXPECT_EQ(Bytes("config.cfg.refused"), "old\n");
