@@ -137,14 +137,16 @@ CPSettings::LineReading CPSettings::SetValue(const std::string& key, const std::
     return {": \"" + ShowControlBytes(value) + "\" read as " + dator->ToString(), key};
 }
 
-bool CPSettings::Save(const std::string& fileName) {
+bool CPSettings::Save(const std::string& fileName, std::string* why) {
     if (m_keepAside && !KeepFileAside(fileName)) return true;
     CPFileWriter writer(fileName);
     for (const auto& [key, dator] : m_keys) {
         const std::string line = key + " = " + dator->ToString() + "\r\n";
         writer.Write(line.data(), static_cast<int32_t>(line.size()));
     }
-    return writer.Save() == S_OK;
+    if (writer.Save() == S_OK) return true;
+    if (why) *why = writer.Failure();
+    return false;
 }
 
 bool CPSettings::KeepFileAside(const std::string& fileName) {

@@ -46,8 +46,9 @@ public:
     // Replaces the file with every binding. A file that the last Load read with lines a save
     // would not write back is first kept aside ("<name>.refused", see FileAside.h); when it cannot
     // be, it is left as it is and a warning says why (once for the text read): the game goes on
-    // with what was read, its settings unsaved. False only when the file cannot be written.
-    bool Save(const std::string& fileName);
+    // with what was read, its settings unsaved. False only when the file cannot be written, with
+    // the reason in why when given ("No space left on device").
+    bool Save(const std::string& fileName, std::string* why = nullptr);
     // Drops the program's own hold on the bindings; the key table keeps them until destruction.
     void ReleaseBindings();
 

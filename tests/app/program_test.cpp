@@ -364,6 +364,32 @@ TEST_F(ProgramTest, DamagedGameDataIsNamedInTheLogAndTheGameStillRuns) {
     }
 }
 
+// A working folder the game cannot write to: it runs on the settings it read and its start
+// choice, saying at the start why config.cfg cannot be written; at its end it says which files it
+// could not write and exits with 1, every file as it was.
+TEST_F(ProgramTest, AFolderThatCannotBeWrittenRunsAndSaysWhyItsFilesAreNotWritten) {
+    ASSERT_EQ(Run({"--fullscreen"}).exitCode, 0);
+    const std::string settings = Bytes("config.cfg");
+    const std::string bindings = Bytes("Actions.cfg");
+    fs::permissions(Folder(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    ProgramRun run;
+    run.folder = Folder();
+    run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+    run.unprivileged = true;
+    const ProgramResult result = apptest::RunProgram(run);
+    fs::permissions(Folder(), fs::perms::owner_all, fs::perm_options::add);
+
+    EXPECT_EQ(result.exitCode, 1) << result.errors;
+    for (const char* said : {"config.cfg cannot be written in the working folder", "Permission denied",
+                             "cannot write the key bindings to Actions.cfg", "cannot write the settings to config.cfg"}) {
+        EXPECT_NE(result.errors.find(said), std::string::npos) << said << " in: " << result.errors;
+    }
+    EXPECT_EQ(Bytes("config.cfg"), settings);
+    EXPECT_EQ(Bytes("Actions.cfg"), bindings);
+}
+
 // A start that cannot succeed: each says why on stderr, exits with 1 and leaves the files that a
 // successful run wrote exactly as they were.
 struct FailedStart {
@@ -372,7 +398,6 @@ struct FailedStart {
     void (*breakFolder)(const fs::path& folder);
     std::vector<std::pair<std::string, std::string>> environment;
     std::vector<std::string> unsetEnvironment;
-    bool unprivileged;
     const char* message;
 };
 
@@ -381,9 +406,9 @@ void WriteList(const fs::path& folder, const char* text) { std::ofstream(folder 
 // clang-format off
 const FailedStart kFailedStarts[] = {
     {"NoScriptList", {"--windowed"}, [](const fs::path& folder) { fs::remove(folder / "data/scripts/list.dat"); }, {},
-     {}, false, "cannot load the script list data/scripts/list.dat"},
+     {}, "cannot load the script list data/scripts/list.dat"},
     {"ListedScriptMissing", {"--windowed"},
-     [](const fs::path& folder) { WriteList(folder, "main t_system\nghost t_level\n"); }, {}, {}, false,
+     [](const fs::path& folder) { WriteList(folder, "main t_system\nghost t_level\n"); }, {}, {},
      "the script file Data\\Scripts\\ghost.lua it names is missing"},
     {"NoMainScript",
      {"--windowed"},
@@ -391,18 +416,11 @@ const FailedStart kFailedStarts[] = {
          fs::rename(folder / "data/scripts/main.lua", folder / "data/scripts/other.lua");
          WriteList(folder, "other t_system interface\n");
      },
-     {}, {}, false, "names no script \"main\""},
+     {}, {}, "names no script \"main\""},
     {"NoWindow", {"--windowed"}, [](const fs::path&) {}, {{"SDL_VIDEODRIVER", "x11"}}, {"DISPLAY", "WAYLAND_DISPLAY"},
-     false, "cannot open the game window"},
-    {"NoDisplayForTheLauncher", {}, [](const fs::path&) {}, {}, {"DISPLAY", "WAYLAND_DISPLAY"}, false,
+     "cannot open the game window"},
+    {"NoDisplayForTheLauncher", {}, [](const fs::path&) {}, {}, {"DISPLAY", "WAYLAND_DISPLAY"},
      "cannot show the launcher: no display"},
-    {"UnwritableWorkingFolder",
-     {"--windowed"},
-     [](const fs::path& folder) {
-         fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                         fs::perm_options::remove);
-     },
-     {}, {}, true, "cannot write config.cfg"},
 };
 // clang-format on
 
@@ -423,9 +441,7 @@ TEST_P(FailedStartTest, SaysWhyExitsNonZeroAndOverwritesNothing) {
     run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
     run.environment.insert(run.environment.end(), failure.environment.begin(), failure.environment.end());
     run.unsetEnvironment = failure.unsetEnvironment;
-    run.unprivileged = failure.unprivileged;
     const ProgramResult result = apptest::RunProgram(run);
-    fs::permissions(Folder(), fs::perms::owner_all, fs::perm_options::add);
 
     EXPECT_EQ(result.exitCode, 1) << result.errors;
     EXPECT_NE(result.errors.find(failure.message), std::string::npos) << result.errors;
