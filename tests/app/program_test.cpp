@@ -421,6 +421,9 @@ const FailedStart kFailedStarts[] = {
      "cannot open the game window"},
     {"NoDisplayForTheLauncher", {}, [](const fs::path&) {}, {}, {"DISPLAY", "WAYLAND_DISPLAY"},
      "cannot show the launcher: no display"},
+    // Without a display the game runs without a window only when SDL_VIDEODRIVER asks for that.
+    {"NoDisplay", {"--windowed"}, [](const fs::path&) {}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+     "cannot open the game window: no display answers"},
 };
 // clang-format on
 
