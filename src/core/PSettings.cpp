@@ -89,10 +89,9 @@ void CPSettings::LoadLine(const std::string& fileName, int32_t number, std::stri
     if (reading.key.empty()) return;
     const auto [earlier, first] = lineOfKey.try_emplace(reading.key, number);
     if (first) return;
-    NoteLineNotWrittenBack(fileName, number,
-                           " sets " + reading.key + " again: line " + std::to_string(earlier->second) +
-                               "'s value is not used",
-                           said);
+    NoteLineNotWrittenBack(
+        fileName, number,
+        " sets " + reading.key + " again: line " + std::to_string(earlier->second) + "'s value is not used", said);
     earlier->second = number;
 }
 
@@ -162,7 +161,9 @@ bool CPSettings::KeepFileAside(const std::string& fileName) {
         m_saidLeftAsItIs = true;
         return false;
     }
-    if (!aside.empty()) GetLog()->Warn("%s is kept as %s before the settings are saved\n", fileName.c_str(), aside.c_str());
+    if (!aside.empty()) {
+        GetLog()->Warn("%s is kept as %s before the settings are saved\n", fileName.c_str(), aside.c_str());
+    }
     m_keepAside = false;
     return true;
 }

@@ -139,7 +139,8 @@ constexpr char kClean[] = "fullScreen = 1\r\nscreenWidth = 320\r\n";
 
 INSTANTIATE_TEST_SUITE_P(Refusals, StartChoiceRunTest,
                          ::testing::Values(RefusedSave{"AsideNamesTaken", kDamaged, TakeEveryAsideName, false, 0},
-                                           RefusedSave{"AsideNamesTakenLauncher", kDamaged, TakeEveryAsideName, true, 0},
+                                           RefusedSave{"AsideNamesTakenLauncher", kDamaged, TakeEveryAsideName, true,
+                                                       0},
                                            RefusedSave{"ReadOnlyConfig", kClean, MakeConfigReadOnly, false, 1},
                                            RefusedSave{"ReadOnlyConfigLauncher", kClean, MakeConfigReadOnly, true, 1}),
                          [](const ::testing::TestParamInfo<RefusedSave>& info) { return info.param.name; });

@@ -382,8 +382,9 @@ TEST_F(ProgramTest, AFolderThatCannotBeWrittenRunsAndSaysWhyItsFilesAreNotWritte
     fs::permissions(Folder(), fs::perms::owner_all, fs::perm_options::add);
 
     EXPECT_EQ(result.exitCode, 1) << result.errors;
-    for (const char* said : {"config.cfg cannot be written in the working folder", "Permission denied",
-                             "cannot write the key bindings to Actions.cfg", "cannot write the settings to config.cfg"}) {
+    for (const char* said :
+         {"config.cfg cannot be written in the working folder", "Permission denied",
+          "cannot write the key bindings to Actions.cfg", "cannot write the settings to config.cfg"}) {
         EXPECT_NE(result.errors.find(said), std::string::npos) << said << " in: " << result.errors;
     }
     EXPECT_EQ(Bytes("config.cfg"), settings);
