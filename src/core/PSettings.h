@@ -82,8 +82,7 @@ private:
     // Whether the last Load met a line that a save would not write back.
     bool m_keepAside = false;
     // The text whose faults the log has said, and whether it said that the file is left as it is:
-    // the game reads config.cfg before and after its launcher, and saves it at the start and the
-    // end.
+    // the game saves config.cfg at the start and at the end, and the same text may be read again.
     std::string m_saidText;
     bool m_saidLeftAsItIs = false;
 };
