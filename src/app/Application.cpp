@@ -148,7 +148,6 @@ int CPApplication::Run() {
 bool CPApplication::LoadData() {
     GetEnemyDatabase()->Load("data\\enemies.dat");
     if (!GetScriptManager()->LoadList()) return false;
-    GetSettings()->Load("config.cfg");
     GetGameData()->LoadGameData();
     return true;
 }
@@ -222,8 +221,9 @@ bool CPApplication::WriteStateDump() {
 }
 
 bool CPApplication::SaveSettings() {
-    if (GetSettings()->Save("config.cfg")) return true;
-    ReportError("cannot write the settings to config.cfg");
+    std::string why;
+    if (GetSettings()->Save("config.cfg", &why)) return true;
+    ReportError("cannot write the settings to config.cfg (" + why + ")");
     return false;
 }
 

@@ -38,7 +38,9 @@ public:
     // cache, game data.
     void Init();
 
-    // Loads the enemies, the script list, config.cfg and the game data, opens the window, adds
+    // Runs on the settings in memory, which the start choice read from config.cfg and changed
+    // (ApplyStartChoice or the launcher): a choice that config.cfg could not store is this run's
+    // all the same. Loads the enemies, the script list and the game data, opens the window, adds
     // the tasks (music 12, renderer 10000, timer 10, the script "main" 20, particles 9000,
     // weapons 390, input 12, with VX_STATE the state dump 9500), loads the fonts, runs the main
     // loop and shuts down.
@@ -61,8 +63,8 @@ private:
     // Where a shutdown begins (the steps of Shutdown).
     enum class ShutdownFrom { Fonts, Tasks, Renderer, Singletons };
 
-    // Loads the enemy database, the script list, config.cfg and the game data; false when the
-    // script list cannot be loaded.
+    // Loads the enemy database, the script list and the game data; false when the script list
+    // cannot be loaded.
     bool LoadData();
     // Adds the music task, starts the audio and places the listener.
     void StartSound();

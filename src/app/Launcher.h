@@ -9,8 +9,8 @@
 class CPLauncherButtons : public platform::LauncherHandler {
 public:
     bool OnButton(platform::LauncherButton button) override;
-    // Why a start button could not start (no game data, config.cfg not writable); the launcher
-    // then shows it and ends without a start.
+    // Why a start button could not start (no game data; a config.cfg that cannot be written only
+    // warns); the launcher then shows it and ends without a start.
     std::string Failure() const override { return m_error; }
 
 private:
@@ -19,6 +19,6 @@ private:
 
 // Loads config.cfg, probes the device, shows the launcher (with the browser address of
 // data\links.txt) and returns 1 when the user chose to start the game, 0 otherwise. A start
-// that cannot save config.cfg, or a launcher that cannot be shown (no display), returns 0 with
+// in a folder without game data, or a launcher that cannot be shown (no display), returns 0 with
 // the reason in error.
 int RunLauncher(std::string& error);

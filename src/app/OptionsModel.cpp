@@ -192,5 +192,8 @@ void CPOptionsModel::Store() const {
 
 void CPOptionsModel::Accept() {
     Store();
-    if (!GetSettings()->Save("config.cfg")) std::fputs("vexmoor: cannot write the settings to config.cfg\n", stderr);
+    std::string why;
+    if (!GetSettings()->Save("config.cfg", &why)) {
+        std::fprintf(stderr, "vexmoor: cannot write the settings to config.cfg (%s)\n", why.c_str());
+    }
 }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/PFile.h"
+#include "core/PLog.h"
 #include "core/PSettings.h"
 #include "core/Result.h"
 #include "script/PScriptManager.h"
@@ -31,9 +32,13 @@ bool SaveStartChoice(bool fullScreen, std::string& error) {
         return false;
     }
     g_fullScreen = fullScreen ? 1 : 0;
-    if (GetSettings()->Save("config.cfg")) return true;
-    error = "cannot write config.cfg in the working folder " + WorkingFolder() + " (is it writable?)";
-    return false;
+    std::string why;
+    if (!GetSettings()->Save("config.cfg", &why)) {
+        GetLog()->Warn(
+            "config.cfg cannot be written in the working folder %s (%s): the game runs with its settings unsaved\n",
+            WorkingFolder().c_str(), why.c_str());
+    }
+    return true;
 }
 
 bool ApplyStartChoice(bool fullScreen, std::string& error) {

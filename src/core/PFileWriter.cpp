@@ -144,10 +144,13 @@ struct Temporary {
     int descriptor = -1;
 };
 
-// Lets the temporary go: removed unless it was renamed into place.
+// Lets the temporary go: removed unless it was renamed into place. errno stays that of the
+// failure that let it go.
 void Release(Temporary& temporary, bool renamed) {
+    const int failure = errno;
     if (!renamed) unlink(temporary.name.c_str());
     close(temporary.descriptor);
+    errno = failure;
 }
 
 // Writes the bytes to a fresh temporary file of the target (the stale ones removed first) and
@@ -260,8 +263,15 @@ bool CPFileWriter::CanSave(const std::string& path) {
            access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-bool CPFileWriter::Prepare(std::string& target, std::vector<uint8_t>& bytes) const {
-    if (!platform::ResolveForWriting(m_path, target) || IsReadOnly(target)) return false;
+bool CPFileWriter::Prepare(std::string& target, std::vector<uint8_t>& bytes, std::string& why) const {
+    if (!platform::ResolveForWriting(m_path, target)) {
+        why = "a folder stands in its place or on its path cannot be made";
+        return false;
+    }
+    if (IsReadOnly(target)) {
+        why = "the file is read-only";
+        return false;
+    }
     bytes = m_buffer;
     if (m_scrambled) Scramble(bytes);
     return true;
@@ -270,16 +280,21 @@ bool CPFileWriter::Prepare(std::string& target, std::vector<uint8_t>& bytes) con
 int32_t CPFileWriter::Save() {
     std::string target;
     std::vector<uint8_t> bytes;
-    if (!Prepare(target, bytes)) return E_FAIL;
+    m_failure.clear();
+    if (!Prepare(target, bytes, m_failure)) return E_FAIL;
+    errno = 0;
     const bool saved = ReplaceFile(target, bytes);
+    if (!saved) m_failure = errno != 0 ? std::strerror(errno) : "the system gives no reason";
     platform::InvalidateListings();
     return saved ? S_OK : E_FAIL;
 }
 
 int32_t CPFileWriter::SaveBoth(const CPFileWriter& first, const CPFileWriter& second) {
-    std::string firstTarget, secondTarget;
+    std::string firstTarget, secondTarget, unused;
     std::vector<uint8_t> firstBytes, secondBytes;
-    if (!first.Prepare(firstTarget, firstBytes) || !second.Prepare(secondTarget, secondBytes)) return E_FAIL;
+    if (!first.Prepare(firstTarget, firstBytes, unused) || !second.Prepare(secondTarget, secondBytes, unused)) {
+        return E_FAIL;
+    }
     const bool saved = ReplaceBoth(firstTarget, firstBytes, secondTarget, secondBytes);
     platform::InvalidateListings();
     return saved ? S_OK : E_FAIL;

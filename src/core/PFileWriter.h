@@ -31,8 +31,12 @@ public:
     // whatever process their names give (another pid namespace may share the folder).
     // E_FAIL, with the old file untouched, when a folder cannot be created, the file is read-only
     // or a folder, or any write, sync or rename fails (a failing sync of the folder comes after
-    // the rename).
+    // the rename); Failure then says why.
     int32_t Save();
+    // Why the last Save failed, as the system says it ("No space left on device", "Permission
+    // denied") or "the file is read-only" or "a folder stands in its place or on its path cannot
+    // be made"; "" after a Save that succeeded.
+    const std::string& Failure() const { return m_failure; }
     // Replaces the files of two writers together, each as Save does: both are replaced, or
     // neither is (E_FAIL, both old files as they were). Until the second file is in place, the
     // first one's old version waits under its temporary's name (the two swapped by an exchanging
@@ -47,11 +51,12 @@ public:
     const std::vector<uint8_t>& GetBuffer() const { return m_buffer; }
 
 private:
-    // The disk path to replace and the bytes to write there; false when the path does not
-    // resolve for writing or names a read-only file.
-    bool Prepare(std::string& target, std::vector<uint8_t>& bytes) const;
+    // The disk path to replace and the bytes to write there; false, with the reason in why, when
+    // the path does not resolve for writing or names a read-only file.
+    bool Prepare(std::string& target, std::vector<uint8_t>& bytes, std::string& why) const;
 
     std::vector<uint8_t> m_buffer;
     std::string m_path;
     bool m_scrambled;
+    std::string m_failure;
 };

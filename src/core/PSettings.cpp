@@ -61,7 +61,7 @@ void CPSettings::CreateBindings() {
 }
 
 void CPSettings::Load(const std::string& fileName) {
-    m_damaged = false;
+    m_keepAside = false;
     std::string diskPath;
     if (!platform::ResolveFile(fileName, diskPath)) return;
     std::ifstream file(diskPath, std::ios::binary);
@@ -73,19 +73,33 @@ void CPSettings::Load(const std::string& fileName) {
         m_saidLeftAsItIs = false;
     }
 
+    std::unordered_map<std::string, int32_t> lineOfKey;
     int32_t number = 1;
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1, ++number) {
-        LoadLine(fileName, number, text.substr(start, end - start), said);
+        LoadLine(fileName, number, text.substr(start, end - start), said, lineOfKey);
     }
-    LoadLine(fileName, number, text.substr(start), said);
+    LoadLine(fileName, number, text.substr(start), said, lineOfKey);
 }
 
-void CPSettings::LoadLine(const std::string& fileName, int32_t number, std::string line, bool said) {
+void CPSettings::LoadLine(const std::string& fileName, int32_t number, std::string line, bool said,
+                          std::unordered_map<std::string, int32_t>& lineOfKey) {
     const LineReading reading = ParseLine(std::move(line));
-    if (reading.message.empty()) return;
-    m_damaged = m_damaged || reading.damaging;
-    if (!said) GetLog()->Warn("%s, line %d%s\n", fileName.c_str(), number, reading.message.c_str());
+    NoteLineNotWrittenBack(fileName, number, reading.message, said);
+    if (reading.key.empty()) return;
+    const auto [earlier, first] = lineOfKey.try_emplace(reading.key, number);
+    if (first) return;
+    NoteLineNotWrittenBack(
+        fileName, number,
+        " sets " + reading.key + " again: line " + std::to_string(earlier->second) + "'s value is not used", said);
+    earlier->second = number;
+}
+
+void CPSettings::NoteLineNotWrittenBack(const std::string& fileName, int32_t number, const std::string& message,
+                                        bool said) {
+    if (message.empty()) return;
+    m_keepAside = true;
+    if (!said) GetLog()->Warn("%s, line %d%s\n", fileName.c_str(), number, message.c_str());
 }
 
 CPSettings::LineReading CPSettings::ParseLine(std::string line) {
@@ -107,46 +121,50 @@ CPSettings::LineReading CPSettings::ParseLine(std::string line) {
 
 CPSettings::LineReading CPSettings::SetValue(const std::string& key, const std::string& value, int sign) {
     CPDator* dator = GetDator(key);
-    if (!dator) return {" not read: no setting is named \"" + ShowControlBytes(key) + "\"", false};
+    if (!dator) return {" not read: no setting is named \"" + ShowControlBytes(key) + "\"", ""};
     const std::string setting = " not read: " + key + " = " + ShowControlBytes(value);
-    if (!dator->Set(value)) return {setting + " holds no number", true};
+    if (!dator->Set(value)) return {setting + " holds no number", ""};
     const Range& range = m_ranges.at(key);
     const double number = dator->Number();
     if (number < range.lowest || number > range.highest) {
         dator->Set(range.fallback);
         char bounds[64];
         std::snprintf(bounds, sizeof bounds, "%g to %g", range.lowest, range.highest);
-        return {setting + " lies outside " + bounds + "; the default " + range.fallback + " is used", true};
+        return {setting + " lies outside " + bounds + "; the default " + range.fallback + " is used", key};
     }
-    if (Trimmed(std::string_view(value).substr(dator->NumberLength(value))).empty()) return {};
-    return {": \"" + ShowControlBytes(value) + "\" read as " + dator->ToString(), false};
+    if (Trimmed(std::string_view(value).substr(dator->NumberLength(value))).empty()) return {"", key};
+    return {": \"" + ShowControlBytes(value) + "\" read as " + dator->ToString(), key};
 }
 
-bool CPSettings::Save(const std::string& fileName) {
-    if (m_damaged && !KeepDamagedFileAside(fileName)) return true;
+bool CPSettings::Save(const std::string& fileName, std::string* why) {
+    if (m_keepAside && !KeepFileAside(fileName)) return true;
     CPFileWriter writer(fileName);
     for (const auto& [key, dator] : m_keys) {
         const std::string line = key + " = " + dator->ToString() + "\r\n";
         writer.Write(line.data(), static_cast<int32_t>(line.size()));
     }
-    return writer.Save() == S_OK;
+    if (writer.Save() == S_OK) return true;
+    if (why) *why = writer.Failure();
+    return false;
 }
 
-bool CPSettings::KeepDamagedFileAside(const std::string& fileName) {
+bool CPSettings::KeepFileAside(const std::string& fileName) {
     std::string stays;
     const std::string aside = KeepAside(fileName, &stays);
     if (!stays.empty()) {
         if (!m_saidLeftAsItIs) {
             GetLog()->Warn(
-                "The damaged %s cannot be kept aside (%s): it is left as it is, and the settings are not "
-                "saved\n",
+                "%s holds lines a save would not write back and cannot be kept aside (%s): it is left as it "
+                "is, and the settings are not saved\n",
                 fileName.c_str(), stays.c_str());
         }
         m_saidLeftAsItIs = true;
         return false;
     }
-    if (!aside.empty()) GetLog()->Warn("The damaged %s is kept as %s\n", fileName.c_str(), aside.c_str());
-    m_damaged = false;
+    if (!aside.empty()) {
+        GetLog()->Warn("%s is kept as %s before the settings are saved\n", fileName.c_str(), aside.c_str());
+    }
+    m_keepAside = false;
     return true;
 }
 

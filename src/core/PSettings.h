@@ -15,7 +15,9 @@
 // "key = value\r\n". Each key has a range that holds every value the game itself stores: a value
 // outside it (a window 0 pixels high, a volume of -3) is logged and replaced by the key's default,
 // so a damaged file cannot stop the game and is mended by the next save. A number is read up to
-// its end ("bitrate = 16 bits" is 16); what follows it is logged.
+// its end ("bitrate = 16 bits" is 16); what follows it is logged. A save writes back only what
+// was read as written, so a file holding any other line (a note, an unknown key, text after a
+// number, a key set again) is kept aside whole before it is written over.
 class CPSettings : public TSingleton<CPSettings> {
 public:
     CPSettings();
@@ -24,28 +26,29 @@ public:
     // What one line of the file came to.
     struct LineReading {
         // What the log says of the line after "<file>, line N" (" not read: ..." or ": \"16 bits\"
-        // read as 16"), or "" when it was read as written or holds nothing.
+        // read as 16"), or "" when it was read as written or holds nothing. A save would not write
+        // back a line with a message.
         std::string message;
-        // Whether a value the line holds would be lost were the file written over: no number, or
-        // one outside the key's range. A line of no setting (a # comment, a key of another
-        // version) and a number with more text after it do not damage the file.
-        bool damaging = false;
+        // The setting the line set (to its value or the key's default), or "".
+        std::string key;
     };
 
     // Reads the file; a file that cannot be opened leaves every variable unchanged. Each line
-    // that is not read as written is a warning with its number and why (once: the same text read
-    // again says nothing new); a damaging one makes the file damaged.
+    // that a save would not write back (one not read as written, or one whose key a later line
+    // sets again) is a warning with its number and why (once: the same text read again says
+    // nothing new), and makes the next save keep the file aside.
     void Load(const std::string& fileName);
     // Applies one line of the file.
     LineReading ParseLine(std::string line);
     // Applies a value to a registered key, or its default when the value lies outside the key's
     // range; the sign only chose the value of a bare key.
     LineReading SetValue(const std::string& key, const std::string& value, int sign);
-    // Replaces the file with every binding. A damaged file that the last Load read is first kept
-    // aside ("<name>.refused", see FileAside.h); when it cannot be, it is left as it is and a
-    // warning says why (once for the text read): the game goes on with what was read, its
-    // settings unsaved. False only when the file cannot be written.
-    bool Save(const std::string& fileName);
+    // Replaces the file with every binding. A file that the last Load read with lines a save
+    // would not write back is first kept aside ("<name>.refused", see FileAside.h); when it cannot
+    // be, it is left as it is and a warning says why (once for the text read): the game goes on
+    // with what was read, its settings unsaved. False only when the file cannot be written, with
+    // the reason in why when given ("No space left on device").
+    bool Save(const std::string& fileName, std::string* why = nullptr);
     // Drops the program's own hold on the bindings; the key table keeps them until destruction.
     void ReleaseBindings();
 
@@ -62,20 +65,24 @@ private:
 
     void CreateBindings();
     void Bind(const std::string& key, CPDator* dator, Range range);
-    // Applies a line of the file and, unless its text was said before, warns of what it came to.
-    void LoadLine(const std::string& fileName, int32_t number, std::string line, bool said);
-    // Moves the damaged file out of the way; false, with a warning, when it stays in its place, not
-    // to be written over.
-    bool KeepDamagedFileAside(const std::string& fileName);
+    // Applies a line of the file, noting the line each key was last set on, and notes what a save
+    // would not write back.
+    void LoadLine(const std::string& fileName, int32_t number, std::string line, bool said,
+                  std::unordered_map<std::string, int32_t>& lineOfKey);
+    // A line with a message (none: nothing to note) makes the file one to keep aside; unless its
+    // text was said before, the message is a warning.
+    void NoteLineNotWrittenBack(const std::string& fileName, int32_t number, const std::string& message, bool said);
+    // Moves the file out of the way; false, with a warning, when it stays in its place, not to be
+    // written over.
+    bool KeepFileAside(const std::string& fileName);
 
     std::unordered_map<std::string, TPtr<CPDator>> m_keys;
     std::unordered_map<std::string, Range> m_ranges;
     std::vector<TPtr<CPDator>> m_holders;
-    // Whether the last Load met a line it did not read.
-    bool m_damaged = false;
+    // Whether the last Load met a line that a save would not write back.
+    bool m_keepAside = false;
     // The text whose faults the log has said, and whether it said that the file is left as it is:
-    // the game reads config.cfg before and after its launcher, and saves it at the start and the
-    // end.
+    // the game saves config.cfg at the start and at the end, and the same text may be read again.
     std::string m_saidText;
     bool m_saidLeftAsItIs = false;
 };

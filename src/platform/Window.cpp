@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <string>
 
 namespace platform {
 namespace {
@@ -25,6 +26,25 @@ void SetContextAttributes(const WindowConfig& config, int samples) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, config.depthBits);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+}
+
+// SDL falls back on a driver without a window (offscreen, dummy) when no display answers: the
+// game would run unseen. It runs so only when SDL_VIDEODRIVER asks for a driver.
+bool FellBackOnNoWindow() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool windowless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    return windowless && (!asked || !*asked);
+}
+
+// Why no display answered: what DISPLAY and WAYLAND_DISPLAY name.
+std::string NoDisplayReason() {
+    const auto named = [](const char* variable) {
+        const char* value = SDL_getenv(variable);
+        return std::string(variable) + (value && *value ? " (" + std::string(value) + ")" : " (not set)");
+    };
+    return "no display answers at " + named("DISPLAY") + " or " + named("WAYLAND_DISPLAY") +
+           "; set SDL_VIDEODRIVER=offscreen to run without a window";
 }
 
 }  // namespace
@@ -90,6 +110,11 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config, std::string& 
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("Cannot start the video system: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (FellBackOnNoWindow()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = NoDisplayReason();
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();

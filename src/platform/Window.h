@@ -16,7 +16,8 @@ struct WindowConfig {
 };
 
 // The game window with its OpenGL 3.3 core context (through libepoxy). Works under Xvfb and
-// SDL's offscreen driver. There is one window per process.
+// SDL's offscreen driver, which SDL_VIDEODRIVER must ask for: without a display answering and
+// without that, Create fails ("no display answers ..."). There is one window per process.
 class Window {
 public:
     // Opens the window; on failure returns null and describes why in error.

@@ -3,11 +3,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "WorkingFolder.h"
 #include "app/Application.h"
+#include "app/StartChoice.h"
 #include "core/PGlobalTimer.h"
 #include "core/PMMObject.h"
+#include "core/PSettings.h"
+#include "core/SettingsVariables.h"
 #include "platform/PathResolver.h"
 #include "platform/WindowMessage.h"
 
@@ -73,5 +77,72 @@ TEST_F(ApplicationTest, EscapeTypedInTheGameDoesNotEndIt) {
     }
     EXPECT_GE(g_frameCounter, 30);
 }
+
+// What keeps config.cfg from being saved, and how the game was started.
+struct RefusedSave {
+    const char* name;
+    const char* settings;  // config.cfg
+    void (*refuse)(const apptest::WorkingFolder& folder);
+    bool fromTheLauncher;  // else from the command line
+    int exitCode;          // a file that cannot be written at the end is a failure of the run
+};
+
+void TakeEveryAsideName(const apptest::WorkingFolder& folder) {
+    for (int name = 1; name <= 100; ++name) {
+        folder.Write("config.cfg.refused" + (name == 1 ? std::string() : std::to_string(name)), "old\n");
+    }
+}
+
+void MakeConfigReadOnly(const apptest::WorkingFolder& folder) {
+    std::filesystem::permissions(folder.Path() / "config.cfg", std::filesystem::perms::owner_read);
+}
+
+void PrintTo(const RefusedSave& refused, std::ostream* out) { *out << refused.name; }
+
+class StartChoiceRunTest : public ApplicationTest, public ::testing::WithParamInterface<RefusedSave> {
+protected:
+    void TearDown() override {
+        g_fullScreen = 0;
+        g_screenWidth = 640;
+        ApplicationTest::TearDown();
+    }
+};
+
+// The choices made for a run (the window mode, an Options choice in the launcher) are the run's
+// whether or not config.cfg could store them: the game does not read the file again over them.
+TEST_P(StartChoiceRunTest, AChoiceThatCannotBeSavedStillAppliesToTheRun) {
+    setenv("VX_FRAMES", "2", 1);
+    const std::string settings = GetParam().settings;
+    m_folder.Write("config.cfg", settings);
+    GetParam().refuse(m_folder);
+    {
+        CPApplication application;
+        application.Init();
+        std::string error;
+        if (GetParam().fromTheLauncher) {
+            GetSettings()->Load("config.cfg");
+            g_screenWidth = 800;  // as the Options dialog's OK stores it
+            ASSERT_TRUE(SaveStartChoice(false, error)) << error;
+        } else {
+            ASSERT_TRUE(ApplyStartChoice(false, error)) << error;
+        }
+        EXPECT_EQ(application.Run(), GetParam().exitCode);
+    }
+    EXPECT_EQ(g_fullScreen, 0) << "the window opened was windowed";
+    EXPECT_EQ(g_screenWidth, GetParam().fromTheLauncher ? 800 : 320);
+    EXPECT_EQ(apptest::ReadBytes(m_folder.Path() / "config.cfg"), settings);
+}
+
+// A damaged file is kept aside before it is written over, so only a clean one can be read-only.
+constexpr char kDamaged[] = "fullScreen = 1\r\nscreenWidth = 320\r\nbitrate = many\r\n";
+constexpr char kClean[] = "fullScreen = 1\r\nscreenWidth = 320\r\n";
+
+INSTANTIATE_TEST_SUITE_P(Refusals, StartChoiceRunTest,
+                         ::testing::Values(RefusedSave{"AsideNamesTaken", kDamaged, TakeEveryAsideName, false, 0},
+                                           RefusedSave{"AsideNamesTakenLauncher", kDamaged, TakeEveryAsideName, true,
+                                                       0},
+                                           RefusedSave{"ReadOnlyConfig", kClean, MakeConfigReadOnly, false, 1},
+                                           RefusedSave{"ReadOnlyConfigLauncher", kClean, MakeConfigReadOnly, true, 1}),
+                         [](const ::testing::TestParamInfo<RefusedSave>& info) { return info.param.name; });
 
 }  // namespace

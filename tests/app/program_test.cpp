@@ -156,20 +156,47 @@ TEST_F(ProgramTest, ADamagedConfigCfgIsLoggedKeptAsideAndMendedAndTheGameStarts)
     }
 }
 
-// Every name a damaged config.cfg could be kept aside under is taken: that never blocks the start.
-// A line of no setting (a note) is no damage: it is said and the file is written over. A damaged
-// file is left as it is, the game runs with what was read, and stderr says why once, without
-// VX_LOG, its bytes that are no text escaped.
+// A config.cfg edited by hand, with a note, a key the game does not know and a switch with a
+// comment: the game starts on the settings it reads, keeps the whole file as config.cfg.refused
+// and writes a clean one; the next start finds nothing to keep.
+TEST_F(ProgramTest, AHandEditedConfigCfgIsKeptWholeBeforeItIsWrittenOver) {
+    const std::string edited =
+        "# my settings: keep 800x600 for the laptop\nscreenWidth = 800\nscreenHeight = 600\nfutureKey = 7\n"
+        "+bloom # on\n";
+    std::ofstream(Folder() / "config.cfg", std::ios::binary) << edited;
+    const ProgramResult first = Run({"--windowed"}, {{"VX_LOG", ""}});
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    for (const char* line : {"line 1 not read", "line 4 not read", "line 5 not read"}) {
+        EXPECT_NE(first.errors.find(std::string("config.cfg, ") + line), std::string::npos) << first.errors;
+    }
+    EXPECT_NE(first.errors.find("kept as "), std::string::npos) << first.errors;
+    EXPECT_EQ(Bytes("config.cfg.refused"), edited);
+    const std::string settings = Bytes("config.cfg");
+    for (const char* line : {"screenWidth = 800\r\n", "screenHeight = 600\r\n"}) {
+        EXPECT_NE(settings.find(line), std::string::npos) << settings;
+    }
+
+    const ProgramResult second = Run({"--windowed"}, {{"VX_LOG", ""}});
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    EXPECT_EQ(second.errors.find("config.cfg"), std::string::npos) << second.errors;
+    EXPECT_FALSE(fs::exists(Folder() / "config.cfg.refused2"));
+}
+
+// Every name a config.cfg could be kept aside under is taken: that never blocks the start. A file
+// with a line the save would not write back (a note, a value that is no number) is left as it
+// is, the game runs with what was read, and stderr says why once, without VX_LOG, its bytes that
+// are no text escaped.
 TEST_F(ProgramTest, AConfigCfgThatCannotBeKeptAsideNeverBlocksTheStart) {
     for (int name = 1; name <= 100; ++name) {
         std::ofstream(Folder() / ("config.cfg.refused" + (name == 1 ? "" : std::to_string(name)))) << "old\n";
     }
-    std::ofstream(Folder() / "config.cfg", std::ios::binary) << "screenWidth = 800\r\n# my note\r\n";
-    const ProgramResult noted = Run({"--windowed"}, {{"VX_LOG", ""}});
-    ASSERT_EQ(noted.exitCode, 0) << noted.errors;
-    EXPECT_NE(noted.errors.find("config.cfg, line 2 not read: no setting is named \"# my note\"\n"), std::string::npos)
-        << noted.errors;
-    EXPECT_NE(Bytes("config.cfg").find("screenWidth = 800\r\n"), std::string::npos);
+    const std::string noted = "screenWidth = 800\r\n# my note\r\n";
+    std::ofstream(Folder() / "config.cfg", std::ios::binary) << noted;
+    const ProgramResult kept = Run({"--windowed"}, {{"VX_LOG", ""}});
+    ASSERT_EQ(kept.exitCode, 0) << kept.errors;
+    EXPECT_NE(kept.errors.find("config.cfg, line 2 not read: no setting is named \"# my note\"\n"), std::string::npos)
+        << kept.errors;
+    EXPECT_EQ(Bytes("config.cfg"), noted);
 
     const std::string damaged = "screenWidth = 800\r\nscreenHeight = \xff\xfe\r\n";
     std::ofstream(Folder() / "config.cfg", std::ios::binary) << damaged;
@@ -182,7 +209,7 @@ TEST_F(ProgramTest, AConfigCfgThatCannotBeKeptAsideNeverBlocksTheStart) {
     };
     EXPECT_EQ(count("config.cfg, line 2 not read: screenHeight = \\xff\\xfe holds no number\n"), 1u) << left.errors;
     EXPECT_EQ(count("the names config.cfg.refused to config.cfg.refused100 are all taken"), 1u)
-        << "said once, though the file is read and saved twice: " << left.errors;
+        << "said once, though the file is saved twice: " << left.errors;
     EXPECT_EQ(left.errors.find('\xff'), std::string::npos) << "no raw byte reaches the terminal";
     EXPECT_EQ(Bytes("config.cfg"), damaged);
     EXPECT_EQ(Bytes("config.cfg.refused"), "old\n");
@@ -337,6 +364,33 @@ TEST_F(ProgramTest, DamagedGameDataIsNamedInTheLogAndTheGameStillRuns) {
     }
 }
 
+// A working folder the game cannot write to: it runs on the settings it read and its start
+// choice, saying at the start why config.cfg cannot be written; at its end it says which files it
+// could not write and exits with 1, every file as it was.
+TEST_F(ProgramTest, AFolderThatCannotBeWrittenRunsAndSaysWhyItsFilesAreNotWritten) {
+    ASSERT_EQ(Run({"--fullscreen"}).exitCode, 0);
+    const std::string settings = Bytes("config.cfg");
+    const std::string bindings = Bytes("Actions.cfg");
+    fs::permissions(Folder(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    ProgramRun run;
+    run.folder = Folder();
+    run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+    run.unprivileged = true;
+    const ProgramResult result = apptest::RunProgram(run);
+    fs::permissions(Folder(), fs::perms::owner_all, fs::perm_options::add);
+
+    EXPECT_EQ(result.exitCode, 1) << result.errors;
+    for (const char* said :
+         {"config.cfg cannot be written in the working folder", "Permission denied",
+          "cannot write the key bindings to Actions.cfg", "cannot write the settings to config.cfg"}) {
+        EXPECT_NE(result.errors.find(said), std::string::npos) << said << " in: " << result.errors;
+    }
+    EXPECT_EQ(Bytes("config.cfg"), settings);
+    EXPECT_EQ(Bytes("Actions.cfg"), bindings);
+}
+
 // A start that cannot succeed: each says why on stderr, exits with 1 and leaves the files that a
 // successful run wrote exactly as they were.
 struct FailedStart {
@@ -345,7 +399,6 @@ struct FailedStart {
     void (*breakFolder)(const fs::path& folder);
     std::vector<std::pair<std::string, std::string>> environment;
     std::vector<std::string> unsetEnvironment;
-    bool unprivileged;
     const char* message;
 };
 
@@ -354,9 +407,9 @@ void WriteList(const fs::path& folder, const char* text) { std::ofstream(folder 
 // clang-format off
 const FailedStart kFailedStarts[] = {
     {"NoScriptList", {"--windowed"}, [](const fs::path& folder) { fs::remove(folder / "data/scripts/list.dat"); }, {},
-     {}, false, "cannot load the script list data/scripts/list.dat"},
+     {}, "cannot load the script list data/scripts/list.dat"},
     {"ListedScriptMissing", {"--windowed"},
-     [](const fs::path& folder) { WriteList(folder, "main t_system\nghost t_level\n"); }, {}, {}, false,
+     [](const fs::path& folder) { WriteList(folder, "main t_system\nghost t_level\n"); }, {}, {},
      "the script file Data\\Scripts\\ghost.lua it names is missing"},
     {"NoMainScript",
      {"--windowed"},
@@ -364,18 +417,14 @@ const FailedStart kFailedStarts[] = {
          fs::rename(folder / "data/scripts/main.lua", folder / "data/scripts/other.lua");
          WriteList(folder, "other t_system interface\n");
      },
-     {}, {}, false, "names no script \"main\""},
+     {}, {}, "names no script \"main\""},
     {"NoWindow", {"--windowed"}, [](const fs::path&) {}, {{"SDL_VIDEODRIVER", "x11"}}, {"DISPLAY", "WAYLAND_DISPLAY"},
-     false, "cannot open the game window"},
-    {"NoDisplayForTheLauncher", {}, [](const fs::path&) {}, {}, {"DISPLAY", "WAYLAND_DISPLAY"}, false,
+     "cannot open the game window"},
+    {"NoDisplayForTheLauncher", {}, [](const fs::path&) {}, {}, {"DISPLAY", "WAYLAND_DISPLAY"},
      "cannot show the launcher: no display"},
-    {"UnwritableWorkingFolder",
-     {"--windowed"},
-     [](const fs::path& folder) {
-         fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                         fs::perm_options::remove);
-     },
-     {}, {}, true, "cannot write config.cfg"},
+    // Without a display the game runs without a window only when SDL_VIDEODRIVER asks for that.
+    {"NoDisplay", {"--windowed"}, [](const fs::path&) {}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+     "cannot open the game window: no display answers"},
 };
 // clang-format on
 
@@ -396,9 +445,7 @@ TEST_P(FailedStartTest, SaysWhyExitsNonZeroAndOverwritesNothing) {
     run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
     run.environment.insert(run.environment.end(), failure.environment.begin(), failure.environment.end());
     run.unsetEnvironment = failure.unsetEnvironment;
-    run.unprivileged = failure.unprivileged;
     const ProgramResult result = apptest::RunProgram(run);
-    fs::permissions(Folder(), fs::perms::owner_all, fs::perm_options::add);
 
     EXPECT_EQ(result.exitCode, 1) << result.errors;
     EXPECT_NE(result.errors.find(failure.message), std::string::npos) << result.errors;

@@ -18,6 +18,7 @@
 #include "core/SettingsVariables.h"
 #include "platform/PathResolver.h"
 #include "platform/Window.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -107,12 +108,15 @@ TEST_F(StartChoiceTest, CreatesAMissingConfigWithTheDefaults) {
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 20) << "every setting: " << saved;
 }
 
-TEST_F(StartChoiceTest, FailsWithAReasonWhenConfigCannotBeWritten) {
+// A choice that cannot be saved is the run's all the same: the start goes on and says why.
+TEST_F(StartChoiceTest, StartsWhenConfigCannotBeWrittenAndSaysWhy) {
     std::filesystem::create_directory(m_folder.Path() / "config.cfg");
     platform::InvalidateListings();
     std::string error;
-    EXPECT_FALSE(ApplyStartChoice(true, error));
-    EXPECT_NE(error.find("config.cfg"), std::string::npos) << error;
+    const std::string said = testsupport::LogOf([&] { EXPECT_TRUE(ApplyStartChoice(true, error)) << error; });
+    EXPECT_EQ(g_fullScreen, 1);
+    g_fullScreen = 0;
+    EXPECT_NE(said.find("config.cfg cannot be written in the working folder"), std::string::npos) << said;
 }
 
 // The launcher's buttons: a start saves the window mode with the settings in memory (the
@@ -137,9 +141,11 @@ TEST_F(StartChoiceTest, TheLauncherButtonsSaveTheStartChoiceOrNothing) {
     std::filesystem::remove(m_folder.Path() / "config.cfg");
     std::filesystem::create_directory(m_folder.Path() / "config.cfg");
     platform::InvalidateListings();
-    CPLauncherButtons refused;
-    EXPECT_TRUE(refused.OnButton(platform::LauncherButton::StartWindowed));
-    EXPECT_NE(refused.Failure().find("cannot write config.cfg"), std::string::npos) << refused.Failure();
+    CPLauncherButtons unsaved;
+    g_fullScreen = 1;
+    EXPECT_TRUE(unsaved.OnButton(platform::LauncherButton::StartWindowed));
+    EXPECT_TRUE(unsaved.Failure().empty()) << "a choice that cannot be saved still starts: " << unsaved.Failure();
+    EXPECT_EQ(g_fullScreen, 0);
 }
 
 TEST(AppWindowTest, TheClientAreaIsExactlyTheConfiguredSize) {

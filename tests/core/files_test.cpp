@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -185,21 +186,24 @@ TEST_F(FilesTest, SaveReplacesTheFileAndLeavesNoTemporary) {
     CPFileWriter writer("config.cfg");
     writer.Write("short", 5);
     ASSERT_EQ(writer.Save(), S_OK);
+    EXPECT_EQ(writer.Failure(), "");
     EXPECT_EQ(ReadDiskFile("config.cfg"), "short");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
-TEST_F(FilesTest, SaveFailsOnReadOnlyFilesAndFolders) {
+TEST_F(FilesTest, SaveFailsOnReadOnlyFilesAndFoldersAndSaysWhy) {
     WriteDiskFile("locked.sav", "old");
     fs::permissions("locked.sav", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     CPFileWriter writer("locked.sav");
     writer.Write("new", 3);
     EXPECT_EQ(writer.Save(), E_FAIL);
+    EXPECT_EQ(writer.Failure(), "the file is read-only");
     EXPECT_EQ(ReadDiskFile("locked.sav"), "old");
 
     fs::create_directory("folder.sav");
     CPFileWriter onFolder("FOLDER.SAV");
     EXPECT_EQ(onFolder.Save(), E_FAIL);
+    EXPECT_EQ(onFolder.Failure(), "a folder stands in its place or on its path cannot be made");
     EXPECT_TRUE(fs::is_directory("folder.sav"));
 }
 
@@ -261,6 +265,7 @@ TEST_F(FilesTest, AShortWriteFailsAndKeepsTheOldFile) {
         result = writer.Save();
     }
     EXPECT_EQ(result, E_FAIL);
+    EXPECT_EQ(writer.Failure(), std::strerror(EFBIG)) << "the system's reason, as for a full disk";
     EXPECT_EQ(ReadDiskFile("Data/Saves/save1.sav"), "the old save");
     EXPECT_EQ(std::distance(fs::directory_iterator("Data/Saves"), fs::directory_iterator()), 1)
         << "the temporary file is removed";

@@ -280,37 +280,43 @@ TEST_F(SettingsTest, ADamagedFileThatCannotBeKeptAsideIsLeftAsItIsAndTheReasonSa
     EXPECT_EQ(g_screenHeight, 600);
 }
 
-// Lines that lose no value when the file is written over are reported, each with its number, but
-// do not make the file damaged: a line of no setting (a note, a key of another version) is left
-// out, and a number with text after it is read up to its end and said so. The next save writes
-// over the file without keeping a copy, so the next start is quiet.
-TEST_F(SettingsTest, UnknownLinesAndTrailingTextAreReportedButDamageNothing) {
+// The save writes back only what was read as written: a file holding any other line (a note, a
+// key of another version, text after a number, a key set again) is reported line by line and kept
+// aside byte for byte before it is written over. A file of lines read as written is not.
+TEST_F(SettingsTest, AFileWithALineTheSaveDoesNotWriteBackIsKeptAsideBeforeTheSave) {
     struct Case {
-        const char* line;
-        const char* said;  // after "config.cfg, line 1"
+        const char* text;
+        const char* said;  // the whole log
         int32_t* variable;
         int32_t expected;
     } cases[] = {
-        {"# my note\r", " not read: no setting is named \"# my note\"", nullptr, 0},
-        {"vsync = 1", " not read: no setting is named \"vsync\"", nullptr, 0},
-        {"frequency = 22050abc", ": \"22050abc\" read as 22050", &g_frequency, 22050},
-        {"bitrate = 16 bits", ": \"16 bits\" read as 16", &g_bitrate, 16},
-        {"aniso = 0.5", ": \"0.5\" read as 0", &g_aniso, 0},
-        {"screenWidth = 800\x1b[2J", ": \"800\\x1b[2J\" read as 800", &g_screenWidth, 800},
-        {"frequency = 44100\r", "", &g_frequency, 44100},
+        {"# my note\r", "config.cfg, line 1 not read: no setting is named \"# my note\"\n", nullptr, 0},
+        {"vsync = 1", "config.cfg, line 1 not read: no setting is named \"vsync\"\n", nullptr, 0},
+        {"frequency = 22050abc", "config.cfg, line 1: \"22050abc\" read as 22050\n", &g_frequency, 22050},
+        {"bitrate = 16 bits", "config.cfg, line 1: \"16 bits\" read as 16\n", &g_bitrate, 16},
+        {"aniso = 0.5", "config.cfg, line 1: \"0.5\" read as 0\n", &g_aniso, 0},
+        {"screenWidth = 800\x1b[2J", "config.cfg, line 1: \"800\\x1b[2J\" read as 800\n", &g_screenWidth, 800},
+        {"screenWidth = 800\n\n+screenWidth = 1024\n",
+         "config.cfg, line 3 sets screenWidth again: line 1's value is not used\n", &g_screenWidth, 1024},
+        {"frequency = 44100\r\n\n+bloom\n-statistic", "", &g_frequency, 44100},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.text);
         if (c.variable) *c.variable = 12345;
-        const std::string log = testsupport::LogOf([&] { LoadText(c.line); });
-        EXPECT_EQ(log, *c.said ? std::string("config.cfg, line 1") + c.said + "\n" : "");
+        const std::string log = testsupport::LogOf([&] { LoadText(c.text); });
+        EXPECT_EQ(log, c.said);
         if (c.variable) {
             EXPECT_EQ(*c.variable, c.expected);
         }
         ASSERT_TRUE(m_settings->Save("config.cfg"));
-        EXPECT_FALSE(std::filesystem::exists("config.cfg.refused")) << "the file is not damaged";
+        EXPECT_EQ(SavedLines().size(), 20u);
+        if (*c.said) {
+            EXPECT_EQ(ReadDiskFile("config.cfg.refused"), c.text);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists("config.cfg.refused")) << "every line is written back";
+        }
+        std::filesystem::remove("config.cfg.refused");
     }
-    EXPECT_EQ(SavedLines().size(), 20u);
 }
 
 TEST_F(SettingsTest, SaveWritesAllTwentyKeysInTheLineFormat) {
