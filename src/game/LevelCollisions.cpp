@@ -1,10 +1,12 @@
-// The level's collision rules for the player's car: what it hits stops its hold, an enemy hit
-// fast enough is damaged, and a barrier hit near the current check point asks the level for its
-// "df" text.
+// The level's collision rules for the player's car: any body it touches counts as pressing it (so
+// it steers off a wall, see CPPlayerCar::Drive), what it hits stops its hold, an enemy hit fast
+// enough is damaged, and a barrier hit near the current check point asks the level for its "df"
+// text.
 #include <cmath>
 
 #include "Render/PGameObject.h"
 #include "game/PLevel.h"
+#include "game/PPlayerCar.h"
 #include "physics/PPhysicData.h"
 #include "physics/PhysicsConversions.h"
 #include "physics/engine/PhysicsCollisionInfo.h"
@@ -60,6 +62,7 @@ void CPLevel::OnCollision(const PhysicsCollisionInfo& info) {
         otherBody = info.bodyA;
     }
     if (!otherBody) return;
+    if (CPPlayerCar* car = m_scene.GetPlayerCar()) car->TouchBody();
     if (otherBody->GetUserData()) {
         TPtr<CPGameObject> other(static_cast<CPGameObject*>(otherBody->GetUserData()));
         if (CPPhysicData* data = PhysicDataOf(*other)) data->controllerRequest = false;

@@ -43,6 +43,9 @@ constexpr float kSlowTopSteering = 0.46f;
 constexpr float kTopSteering = 0.40f;
 constexpr float kFullSteeringSpeed = 5.0f;
 constexpr float kSteadySteeringSpeed = 10.0f;
+// A touch keeps the car pressed this long (game seconds): a few physics steps, so that at any frame
+// rate a car held against a wall counts as pressed in every frame.
+constexpr float kPressedMemory = 0.1f;
 
 // The wheels' angle for the driver's eased steering (1 full lock; the engine's steering factor may
 // take it past) at a speed (units per second). The physics car turns by a torque, at a rate near
@@ -50,7 +53,7 @@ constexpr float kSteadySteeringSpeed = 10.0f;
 // steering times the speed's share of kFullSteeringSpeed: the turn rate is in step with the
 // steering, and a key's short tap, whose steering eases in only part of the way, turns the car a
 // little; below kFullSteeringSpeed the car drives the same circle at any speed and never turns in
-// place. At a turning pace the wheels get more than at speed, so that a car slowed beside a check
+// place (but against a wall, see Drive). At a turning pace the wheels get more than at speed, so that a car slowed beside a check
 // point turns into it (a circle of radius 4 at 5 units a second, not 5.3), while at speed a held key
 // still makes a curve a player can follow. Full lock turns the car at the rate of its top steering
 // (1 spins the car out).
@@ -210,13 +213,21 @@ void CPPlayerCar::UpdateEngineTemperature(float frameDelta) {
     if (before >= kHotTemperature && engineTemperature < kHotTemperature) SendToInterface("engine_temp", "0");
 }
 
+void CPPlayerCar::TouchBody() { pressedTime = kPressedMemory; }
+
+// Held against a wall with the throttle, the car hardly moves, and by its speed its wheels would
+// hardly turn: the driven wheels steer as at a turning pace, so that the key toward open ground
+// swings the nose off the wall and the car drives on, as players know it from driving games.
 void CPPlayerCar::Drive(float frameDelta) {
     CPPhysics* physics = GetPhysics();
     if (!physics) return;
     const float step = kSteeringRate * frameDelta;
     easedSteering = std::clamp(steering, easedSteering - step, easedSteering + step);
     const TPtr<CPCar> car = CarOf(*this);
-    const float angle = WheelAngle(easedSteering, car ? car->speed : 0.0f);
+    const float speed = car ? car->speed : 0.0f;
+    const bool pressed = pressedTime > 0.0f && throttle != 0.0f;
+    pressedTime = std::max(pressedTime - frameDelta, 0.0f);
+    const float angle = WheelAngle(easedSteering, pressed ? std::max(speed, kFullSteeringSpeed) : speed);
     const float share = engineTemperature >= 1.0f ? kOverheatedThrottle : 1.0f;
     physics->SetCarControl(TPtr<CPGameObject>(this), throttle * share, angle);
 }

@@ -61,6 +61,10 @@ public:
     // The per-frame step. Nothing at all while dead.
     void Update();
 
+    // The physics world found the car touching a body (a wall, a pane, a crate; not the ground):
+    // for a little while the car counts as pressed against it (see Drive).
+    void TouchBody();
+
     // Makes the first slot of the committed set-up that holds a weapon the current one (-1 when
     // none does) and mounts it.
     void SelectFirstWeapon();
@@ -110,6 +114,8 @@ public:
     // The steering on its way to the driver's, at most kSteeringRate a second.
     float easedSteering = 0.0f;
     float throttle = 0.0f;
+    // Game time left during which the car counts as pressed against a body it touched.
+    float pressedTime = 0.0f;
     // Current weapon slot, -1 for none.
     int32_t currentWeapon = 0;
     std::string currentWeaponName;
@@ -181,7 +187,8 @@ private:
     void ShowBumper(const std::string& name);
     void UpdateEngineTemperature(float frameDelta);
     // Hands the throttle (less on an overheated engine) and the steering to the physics car: the
-    // wheels' angle for the eased steering at the car's speed (WheelAngle).
+    // wheels' angle for the eased steering at the car's speed (WheelAngle); pressed against a body
+    // with the throttle held, at a turning pace at least.
     void Drive(float frameDelta);
     // Each returns whether the interface needs an update.
     bool UpdateMineLayer(float frameDelta);
