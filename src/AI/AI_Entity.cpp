@@ -5,6 +5,7 @@
 
 #include "AI/AI_Task.h"
 #include "AI/SimpleVehicle.h"
+#include "Render/FlatFrame.h"
 #include "Render/PGameObject.h"
 #include "Render/PParticleSystem.h"
 #include "Render/PRayQuery.h"
@@ -311,8 +312,9 @@ bool AI_Entity::InCarsWay(PVector3& aside) const {
     if (!ai || !car) return false;
     const PVector3& way = ai->DriveWay();
     if (way.x == 0.0f && way.y == 0.0f) return false;
-    // The car's half width and half length (its length lies along its y axis), widened by the body.
-    const PVector3 half = car->GetPartBounds().HalfExtentsOrZero();
+    // The car's half width and half length in its own frame (its length lies along its y axis,
+    // which the way runs along), widened by the body.
+    const PVector2 half = FlatHalfSizes(*car);
     const float reach = vehicle->Radius() + kWayMargin;
     const PVector3 offset = model->GetPosition() - car->GetPosition();
     const float ahead = offset.x * way.x + offset.y * way.y;

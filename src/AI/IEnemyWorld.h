@@ -26,9 +26,9 @@ public:
     // A living enemy's model joins the world, and a dead one's leaves it.
     virtual void AddEnemyObject(const TPtr<CPGameObject>& object) = 0;
     virtual void RemoveObject(const CPGameObject* object) = 0;
-    // Whether the place lies in the frame of the shown check point, widened by margin; centre is
-    // then the frame's middle. Enemies keep out of it, so that none stands between the car and
-    // its check point.
+    // Whether the place lies in the frame of the shown check point (a square turned with it),
+    // widened by margin; centre is then the frame's middle. Enemies keep out of it, so that none
+    // stands between the car and its check point.
     virtual bool InCheckPointFrame(const PVector3& at, float margin, PVector3& centre) const = 0;
 
 protected:

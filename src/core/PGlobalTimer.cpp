@@ -54,8 +54,8 @@ void CPGlobalTimer::Update() {
 }
 
 float CPGlobalTimer::MeasureDelta(int64_t now) const {
-    if (m_fixedFrameTime > 0.0f) return m_fixedFrameTime;
-    return std::min(ElapsedSeconds(now), kLongestFrame);
+    const float seconds = m_fixedFrameTime > 0.0f ? m_fixedFrameTime : ElapsedSeconds(now);
+    return std::min(seconds, kLongestFrame);
 }
 
 float CPGlobalTimer::ElapsedSeconds(int64_t now) const {

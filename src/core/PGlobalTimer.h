@@ -15,14 +15,17 @@ extern float g_timeScale;       // multiplies every measured delta; 1 by default
 // The frame timer: a system task (priority 10, the first of every pass) that measures the time
 // since its previous update and publishes the frame clock. Stopping it pauses the game: it leaves
 // the kernel, the delta stays 0 and physics and AI skip their work while IsStopped is true.
-// A measured frame longer than kLongestFrame (a level's load, a window dragged, a busy machine)
-// advances the game by kLongestFrame, so no hitch lands in one step of physics, AI and timers.
+// A frame longer than kLongestFrame (a level's load, a window dragged, a busy machine) advances
+// the game by kLongestFrame, so no hitch lands in one step of physics, AI and timers. It is the
+// one bound of the game's pace: physics steps the whole of such a frame (CPPhysics), so below 15
+// frames a second everything slows together and above it everything keeps pace with the clock.
 // With the environment variable VX_FRAME_TIME set to a positive number of seconds every frame
-// lasts exactly that long, so that a run shows the same frames each time (the tests use it).
-// An input replay (platform/InputTape.h) gives every frame the length it had when recorded.
+// lasts exactly that long, up to kLongestFrame, so that a run shows the same frames each time
+// (the tests use it). An input replay (platform/InputTape.h) gives every frame the length it had
+// when recorded.
 class CPGlobalTimer : public IPTask, public TSingleton<CPGlobalTimer> {
 public:
-    static constexpr float kLongestFrame = 0.1f;
+    static constexpr float kLongestFrame = 1.0f / 15.0f;
 
     CPGlobalTimer() = default;
 
@@ -44,8 +47,8 @@ public:
 
 private:
     int64_t ReadNow() const;
-    // The measured seconds since the last update up to kLongestFrame, or the fixed frame time
-    // when one is set.
+    // The seconds since the last update, or the fixed frame time when one is set, up to
+    // kLongestFrame.
     float MeasureDelta(int64_t now) const;
     // The seconds since the last update.
     float ElapsedSeconds(int64_t now) const;

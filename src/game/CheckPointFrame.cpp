@@ -2,27 +2,26 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 
+#include "Render/FlatFrame.h"
 #include "Render/PGameObject.h"
 #include "Render/PObb.h"
 #include "math/PVector2.h"
 
 namespace {
 
-// Points seen from above: a box's eight corners, or a point repeated.
+// Points seen from above: a box's eight corners, or the frame's four corners twice.
 using FlatPoints = std::array<PVector2, CPObb::kCornerCount>;
-
-// Axis r of the transform's frame as seen from above.
-PVector2 FlatAxis(const PMatrix& m, int r) { return {m.m[r][0], m.m[r][1]}; }
 
 PVector2 Normal(const PVector2& v) { return {-v.y, v.x}; }
 
 // The frame's four corners (each twice).
-FlatPoints FrameCorners(const CPGameObject& checkPoint) {
-    const PVector2 across = Vec2Normalize(FlatAxis(checkPoint.GetWorld(), 0)) * kCheckPointHalfSide;
-    const PVector2 along = Vec2Normalize(FlatAxis(checkPoint.GetWorld(), 1)) * kCheckPointHalfSide;
-    const PVector2 c{checkPoint.GetPosition().x, checkPoint.GetPosition().y};
+FlatPoints FrameCorners(const SPFlatFrame& frame) {
+    const PVector2 across = frame.x * kCheckPointHalfSide;
+    const PVector2 along = frame.y * kCheckPointHalfSide;
+    const PVector2 c = frame.origin;
     return {c + across + along, c + across - along, c - across - along, c - across + along,
             c + across + along, c + across - along, c - across - along, c - across + along};
 }
@@ -42,9 +41,10 @@ bool ApartAlong(const PVector2& axis, const FlatPoints& a, const FlatPoints& b) 
 // The separating-axis test of the points' hull against the frame: along the frame's two axes and
 // the normals of the hull's edges.
 bool OverlapsFrame(const FlatPoints& points, std::initializer_list<PVector2> edges, const CPGameObject& checkPoint) {
-    const FlatPoints frame = FrameCorners(checkPoint);
-    auto apart = [&](const PVector2& axis) { return ApartAlong(Vec2Normalize(axis), points, frame); };
-    if (apart(FlatAxis(checkPoint.GetWorld(), 0)) || apart(FlatAxis(checkPoint.GetWorld(), 1))) return false;
+    const SPFlatFrame frame = FlatFrameOf(checkPoint);
+    const FlatPoints corners = FrameCorners(frame);
+    auto apart = [&](const PVector2& axis) { return ApartAlong(Vec2Normalize(axis), points, corners); };
+    if (apart(frame.x) || apart(frame.y)) return false;
     return std::none_of(edges.begin(), edges.end(), [&](const PVector2& edge) { return apart(Normal(edge)); });
 }
 
@@ -60,10 +60,12 @@ bool BoxOverlapsFrame(const CPObb& box, const CPGameObject& checkPoint) {
 
 bool IsInCheckPointFrame(const CPGameObject& car, const CPGameObject& checkPoint) {
     const std::vector<CPObb>& parts = car.GetParts();
-    if (parts.empty()) {
-        FlatPoints point;
-        point.fill({car.GetPosition().x, car.GetPosition().y});
-        return OverlapsFrame(point, {}, checkPoint);
-    }
+    if (parts.empty()) return IsNearCheckPointFrame(car.GetPosition(), 0.0f, checkPoint);
     return std::any_of(parts.begin(), parts.end(), [&](const CPObb& box) { return BoxOverlapsFrame(box, checkPoint); });
+}
+
+bool IsNearCheckPointFrame(const PVector3& point, float margin, const CPGameObject& checkPoint) {
+    const PVector2 offsets = FlatFrameOf(checkPoint).Offsets(point);
+    const float reach = kCheckPointHalfSide + margin;
+    return std::fabs(offsets.x) < reach && std::fabs(offsets.y) < reach;
 }

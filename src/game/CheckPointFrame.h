@@ -1,4 +1,5 @@
 #pragma once
+#include "math/PMath.h"
 
 class CPGameObject;
 
@@ -8,5 +9,9 @@ class CPGameObject;
 constexpr float kCheckPointHalfSide = 4.0f;
 
 // True when one of the car's part boxes, seen from above, overlaps the check point's frame; a car
-// without part boxes counts by its position alone.
+// without part boxes counts by its position alone (IsNearCheckPointFrame with no margin).
 bool IsInCheckPointFrame(const CPGameObject& car, const CPGameObject& checkPoint);
+
+// True when the point, seen from above, lies inside the check point's frame widened by margin on
+// every side (strictly: on the widened edge is outside).
+bool IsNearCheckPointFrame(const PVector3& point, float margin, const CPGameObject& checkPoint);

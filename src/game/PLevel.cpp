@@ -46,9 +46,8 @@ CPGameObject* CPLevel::GetPlayerObject() const { return m_scene.PlayerCar().Get(
 bool CPLevel::InCheckPointFrame(const PVector3& at, float margin, PVector3& centre) const {
     const CPGameObject* checkPoint = m_stages.CurrentCheckPoint().Get();
     if (!checkPoint) return false;
-    const float reach = kCheckPointHalfSide + margin;
     centre = checkPoint->GetPosition();
-    return std::fabs(at.x - centre.x) < reach && std::fabs(at.y - centre.y) < reach;
+    return IsNearCheckPointFrame(at, margin, *checkPoint);
 }
 
 void CPLevel::ShowNextCheckPoint() { m_stages.ShowNext(m_scene.MiniMap().Get()); }

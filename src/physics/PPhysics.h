@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/PGlobalTimer.h"
 #include "core/PSmartPointer.h"
 #include "core/PTask.h"
 #include "core/Singleton.h"
@@ -24,13 +25,16 @@ struct PhysicsCollisionInfo;
 // motion of tracked rigid bodies back into their objects and builds the terrain from the level's
 // terrain meshes.
 //
-// A frame runs at most kMaxStepsPerUpdate steps (0.1 s of simulation); the rest of a long frame
-// is dropped so that a slow frame never makes the next one slower.
+// A frame runs at most kMaxStepsPerUpdate steps (0.1 s of simulation): the steps of the longest
+// frame the frame timer counts (CPGlobalTimer::kLongestFrame), so physics keeps pace with every
+// frame the game's clock does. The rest of a longer frame (a replayed one recorded longer) is
+// dropped so that a slow frame never makes the next one slower.
 class CPPhysics : public IPTask, public TSingleton<CPPhysics> {
 public:
     static constexpr float kTimeFactor = 1.5f;
     static constexpr float kStepLength = 0.006666667f;
-    static constexpr int32_t kMaxStepsPerUpdate = 15;
+    static constexpr int32_t kMaxStepsPerUpdate =
+        static_cast<int32_t>(CPGlobalTimer::kLongestFrame * kTimeFactor / kStepLength + 0.5f);
     static constexpr float kInitialParkHeight = -1000.0f;
     static constexpr float kParkStep = 500.0f;
     static constexpr float kParkFloor = -100000.0f;

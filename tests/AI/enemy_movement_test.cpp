@@ -3,6 +3,7 @@
 // enemy steps out of the driven car's way and out of the shown check point's frame.
 #include <string>
 
+#include "math/PVector2.h"
 #include "physics/PPhysicData.h"
 
 #include "enemy_fixture.h"
@@ -84,47 +85,92 @@ TEST_F(EnemyMovementTest, BothMovementsSteerAwayFromAnObstacleButNotFromTheGroun
 // would stop the car like a wall: it steps out sideways (to its own side of the lane), or away
 // from the frame's middle, at 6 units a second. Before a car given no throttle, or driven away
 // from it, or beside the lane, it pursues the car as ever. The car (2 units long each way of its
-// centre, 1 wide) stands at the origin; the check point, when there is one, at (20, 0).
+// centre, 1 wide) stands at the origin; the check point, when there is one, at (20, 0). The
+// walker's body (2 units about its centre) widens the lane to 3.3 units each side and lengthens it
+// to 5.8 units before the car's centre, and the frame to 6 units each way of its middle. Both are
+// turned to every heading: the lane and the frame turn with them.
 TEST_F(EnemyMovementTest, AnEnemyStepsOutOfTheDrivenCarsWayAndOutOfTheCheckPointsFrame) {
     constexpr PVector3 kNone{0.0f, 0.0f, 0.0f};
-    const struct {
+    constexpr float kPi = 3.14159265f;
+    enum class Drive { None, On, Back };
+    // Places in the car's frame: ahead along the way it is driven (its nose when driven on) and
+    // to the side, positive to the right of that way; aside is the held velocity's part to the
+    // right, 0 for a pursuit kept.
+    const struct LaneCase {
+        const char* what;
+        float ahead, side;
+        Drive drive;
+        float aside;
+    } laneCases[] = {
+        {"before the nose of the car driven on", 3.5f, 0.4f, Drive::On, 6.0f},
+        {"on the lane's other side", 3.5f, -0.4f, Drive::On, -6.0f},
+        {"near the lane's end", 5.5f, 0.4f, Drive::On, 6.0f},
+        {"behind the car reversed onto it", 3.5f, 0.4f, Drive::Back, 6.0f},
+        {"before a car given no throttle", 3.5f, 0.4f, Drive::None, 0.0f},
+        {"before a car driven away from it", -3.5f, 0.4f, Drive::On, 0.0f},
+        {"beside the lane", 0.5f, 3.8f, Drive::On, 0.0f},
+        {"too far before the car", 6.5f, 0.4f, Drive::On, 0.0f},
+    };
+    // Places in the check point's frame, along its x and y axes from its middle.
+    const struct FrameCase {
         const char* what;
         float x, y;
-        PVector3 driveWay;
-        bool checkPoint;
-        PVector3 out;  // kNone: it keeps its pursuit
-    } cases[] = {
-        {"before the nose of the car driven on", 0.4f, 3.5f, {0.0f, 1.0f, 0.0f}, false, {6.0f, 0.0f, 0.0f}},
-        {"on the lane's other side", -0.4f, 3.5f, {0.0f, 1.0f, 0.0f}, false, {-6.0f, 0.0f, 0.0f}},
-        {"behind the car reversed onto it", 0.4f, -3.5f, {0.0f, -1.0f, 0.0f}, false, {6.0f, 0.0f, 0.0f}},
-        {"before a car given no throttle", 0.4f, 3.5f, kNone, false, kNone},
-        {"before a car driven away from it", 0.4f, 3.5f, {0.0f, -1.0f, 0.0f}, false, kNone},
-        {"beside the lane", 3.5f, 0.5f, {0.0f, 1.0f, 0.0f}, false, kNone},
-        {"too far before the car", 0.4f, 7.0f, {0.0f, 1.0f, 0.0f}, false, kNone},
-        {"in the check point's frame", 22.0f, 0.0f, kNone, true, {6.0f, 0.0f, 0.0f}},
-        {"in its corner", 17.0f, -3.0f, kNone, true, {-4.2426f, -4.2426f, 0.0f}},
-        {"outside the frame", 26.0f, 0.0f, kNone, true, kNone},
-        {"where the frame would be with no check point shown", 22.0f, 0.0f, kNone, false, kNone},
+        bool shown;
+        bool out;  // it leaves away from the middle
+    } frameCases[] = {
+        {"in the check point's frame", 2.0f, 0.0f, true, true},
+        {"in its corner", -3.0f, -3.0f, true, true},
+        {"just inside its far corner", 5.5f, 5.5f, true, true},
+        {"outside the frame", 7.0f, 0.0f, true, false},
+        {"where the frame would be with no check point shown", 2.0f, 0.0f, false, false},
     };
+    CPGameObject& car = *m_level->Scene().PlayerCar();
     TPtr<CPGameObject> checkPoint(new CPGameObject("chk1"));
     checkPoint->SetPosition({20.0f, 0.0f, 0.0f});
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        m_level->Stages().SetCurrentCheckPoint(c.checkPoint ? checkPoint : TPtr<CPGameObject>());
-        m_ai->SetDriveWay(c.driveWay);
-        AI_Entity* enemy = Spawn("walker", c.x, c.y);
+    // The enemy spawned at the place holds, after four frames, the velocity out of the way, or
+    // one of its pursuit (no faster than its kind runs) when out is zero.
+    const auto expectHeld = [&](const PVector2& at, const PVector2& out) {
+        AI_Entity* enemy = Spawn("walker", at.x, at.y);
         ASSERT_NE(enemy, nullptr);
         for (int frame = 0; frame < 4; ++frame) Frame();
         const PVector3 held = PhysicDataOf(*enemy->Model())->heldVelocity;
-        if (c.out == kNone) {
+        if (out == PVector2{0.0f, 0.0f}) {
             EXPECT_LT(Vec3Length(held), enemy->Type().speed + 1e-3f) << held.x << ", " << held.y;
         } else {
-            EXPECT_LT(Vec3Length(held - c.out), 1e-3f) << held.x << ", " << held.y;
+            EXPECT_LT(Vec3Length(held - PVector3{out.x, out.y, 0.0f}), 1e-3f) << held.x << ", " << held.y;
         }
         m_ai->Manager().StopLevel();
+    };
+    for (int degrees = 0; degrees < 360; degrees += 15) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees");
+        const PQuaternion turn = QuaternionRotationAxis({0.0f, 0.0f, 1.0f}, static_cast<float>(degrees) * kPi / 180.0f);
+        car.SetRotation(turn);
+        car.UpdateTransform();
+        checkPoint->SetRotation(turn);
+        checkPoint->UpdateTransform();
+        const PVector3 nose3 = Vec3TransformNormal({0.0f, -1.0f, 0.0f}, car.GetWorld());
+        const PVector2 nose = Vec2Normalize({nose3.x, nose3.y});
+        for (const LaneCase& c : laneCases) {
+            SCOPED_TRACE(c.what);
+            m_level->Stages().SetCurrentCheckPoint(nullptr);
+            const PVector2 way = c.drive == Drive::Back ? -nose : nose;
+            m_ai->SetDriveWay(c.drive == Drive::None ? kNone : PVector3{way.x, way.y, 0.0f});
+            const PVector2 right{way.y, -way.x};
+            expectHeld(way * c.ahead + right * c.side, right * c.aside);
+        }
+        m_ai->SetDriveWay(kNone);
+        const PVector3 x3 = Vec3TransformNormal({1.0f, 0.0f, 0.0f}, checkPoint->GetWorld());
+        const PVector3 y3 = Vec3TransformNormal({0.0f, 1.0f, 0.0f}, checkPoint->GetWorld());
+        for (const FrameCase& c : frameCases) {
+            SCOPED_TRACE(c.what);
+            m_level->Stages().SetCurrentCheckPoint(c.shown ? checkPoint : TPtr<CPGameObject>());
+            const PVector2 offset = PVector2{x3.x, x3.y} * c.x + PVector2{y3.x, y3.y} * c.y;
+            expectHeld(PVector2{20.0f, 0.0f} + offset, c.out ? Vec2Normalize(offset) * 6.0f : PVector2{0.0f, 0.0f});
+        }
     }
     m_level->Stages().SetCurrentCheckPoint(nullptr);
-    m_ai->SetDriveWay(kNone);
+    car.SetRotation({0.0f, 0.0f, 0.0f, 1.0f});
+    car.UpdateTransform();
 }
 
 }  // namespace

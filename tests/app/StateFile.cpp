@@ -1,8 +1,16 @@
 #include "StateFile.h"
 
+#include <cstdint>
 #include <sstream>
 
 namespace apptest {
+
+bool ReadGameTime(const std::string& state, double& seconds) {
+    if (state.rfind("frame ", 0) != 0) return false;
+    std::istringstream fields(state.substr(6));
+    int32_t frames = 0;
+    return static_cast<bool>(fields >> frames >> seconds);
+}
 
 bool ReadCarPosition(const std::string& state, PVector3& car) {
     const size_t line = state.find("\ncar ");

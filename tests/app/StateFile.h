@@ -5,6 +5,10 @@
 
 namespace apptest {
 
+// The seconds of game time on a VX_STATE file's first line ("frame <frames> <seconds> ..."); false
+// when the text does not start with it.
+bool ReadGameTime(const std::string& state, double& seconds);
+
 // The car's position in a VX_STATE file's text ("car <x> <y> <z> health ..."); false when the
 // text names no car.
 bool ReadCarPosition(const std::string& state, PVector3& car);

@@ -1,18 +1,22 @@
 // The player's car in mission 1 under recorded input, played by the real program on the sample
 // data: a throttle let go for a moment every other frame and then released stops driving as soon
 // as a plain hold does, a file of version 3 replays it as the build that wrote it showed the keys,
+// the throttle held drives as far in the mission's time at any frame rate,
 // and a notch of the mouse wheel changes the weapon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "InputTimeline.h"
 #include "ProgramRun.h"
 #include "StateFile.h"
 #include "WorkingFolder.h"
+#include "core/PGlobalTimer.h"
 
 namespace {
 
@@ -22,17 +26,20 @@ class MissionInputTest : public ::testing::Test {
 protected:
     void SetUp() override { apptest::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path()); }
 
-    // The play state after that many passes of mission 1 played with the input.
-    std::string Play(const InputTimeline& input, int passes) { return Play(input.Encode(), passes); }
+    // The play state after that many passes of mission 1 played with the input, every frame
+    // lasting the frame time.
+    std::string Play(const InputTimeline& input, int passes, const std::string& frameTime = "0.05") {
+        return Play(input.Encode(), passes, frameTime);
+    }
     // The same with the recording's bytes.
-    std::string Play(const std::string& recording, int passes) {
+    std::string Play(const std::string& recording, int passes, const std::string& frameTime = "0.05") {
         m_folder.Write("play.rec", recording);
         apptest::ProgramRun run;
         run.folder = m_folder.Path();
         run.timeLimit = std::chrono::minutes(3);
         run.environment = {{"VX_REPLAY", "play.rec"},
                            {"VX_LEVEL", "level1"},
-                           {"VX_FRAME_TIME", "0.05"},
+                           {"VX_FRAME_TIME", frameTime},
                            {"VX_SEED", "1"},
                            {"VX_FRAMES", std::to_string(passes)},
                            {"VX_STATE", "state.txt"},
@@ -83,6 +90,33 @@ TEST_F(MissionInputTest, AVersion3FileReplaysAsTheBuildThatWroteItShowedTheKeys)
     ASSERT_TRUE(apptest::ReadCarPosition(Play(asShown, kLast + 50), shown));
     EXPECT_LT(Distance(replayed, shown), 0.01f)
         << "the car at y " << replayed.y << ", as the build that wrote the file showed the keys at " << shown.y;
+}
+
+// Up held for 4 s of the game's time from 1 s in, at 20 frames a second, at 15 (the longest frame
+// the game counts), and at frames longer than that, which count as the longest: the car drives as
+// far at each, within 2 %, as physics keeps pace with the mission's clock.
+TEST_F(MissionInputTest, TheThrottleHeldDrivesAsFarInTheMissionsTimeAtEveryFrameTime) {
+    PVector3 start;
+    ASSERT_TRUE(apptest::ReadCarPosition(Play(InputTimeline(), 20), start));
+    float reference = 0.0f;
+    for (const char* frameTime : {"0.05", "0.0666667", "0.08", "0.1"}) {
+        SCOPED_TRACE(frameTime);
+        const float counted = std::min(std::stof(frameTime), CPGlobalTimer::kLongestFrame);
+        const auto passes = [counted](float seconds) { return static_cast<uint32_t>(std::lround(seconds / counted)); };
+        InputTimeline up;
+        up.Hold(passes(1.0f), "Up", passes(4.0f));
+        const std::string state = Play(up, static_cast<int>(passes(5.0f)), frameTime);
+        PVector3 end;
+        double seconds = 0.0;
+        ASSERT_TRUE(apptest::ReadCarPosition(state, end));
+        ASSERT_TRUE(apptest::ReadGameTime(state, seconds));
+        EXPECT_NEAR(seconds, 5.0, counted + 1e-3) << "the game's clock, within a frame";
+        const float driven = std::hypot(end.x - start.x, end.y - start.y);
+        std::printf("Up held 4 s at frames of %s s: %.2f units\n", frameTime, driven);
+        if (reference == 0.0f) reference = driven;
+        EXPECT_NEAR(driven, reference, 0.02f * reference);
+    }
+    EXPECT_GT(reference, 40.0f) << "the car drove";
 }
 
 // With three weapons mounted, one notch of the wheel forward shows the next weapon, one notch

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "InputTimeline.h"
@@ -250,7 +251,18 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
 
     // 5. Start again: S on the title, Load, Done in the shop of mission 1, where the car stands
     // still, the super weapon kills the enemies near, and others destroy the car ("player_dead"
-    // reaches "main"), well before its 220 s of level time run out (the run's 440 frames of 0.5 s).
+    // reaches "main"), well before its 220 s of level time run out (the run's 440 frames of 1/15 s,
+    // the longest frame the game counts). So that it is soon, the enemies come from the first
+    // second on, one a second, 12 units away, and the car's armor holds a few of their blows.
+    for (const auto& [path, from, to] :
+         {std::tuple{"data/scripts/level.lua", "local kSpawnSeconds = 3", "local kSpawnSeconds = 1"},
+          std::tuple{"data/scripts/level.lua", "local kFirstSpawnSeconds = 10", "local kFirstSpawnSeconds = 1"},
+          std::tuple{"data/scripts/level.lua", "local kSpawnDistance = 30", "local kSpawnDistance = 12"},
+          std::tuple{"data/a_info.dat", "armor1;n_armor1;0;100;", "armor1;n_armor1;0;8;"}}) {
+        std::string text = File(path);
+        ASSERT_NE(text.find(from), std::string::npos) << path << " lacks " << from;
+        m_folder.Write(path, text.replace(text.find(from), std::string(from).size(), to));
+    }
     const std::string scoresBefore = File("data/scores.dat");
     std::filesystem::remove(m_folder.Path() / "events.log");
     InputTimeline second;
@@ -264,7 +276,7 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
         .Press(436, "Esc")
         .Press(440, "Tab")
         .Click(444, kMenuQuit.x, kMenuQuit.y);
-    const apptest::ProgramResult again = Play(second, {{"over", 428}, {"scores", 434}}, "0.5");
+    const apptest::ProgramResult again = Play(second, {{"over", 428}, {"scores", 434}}, "0.0666667");
     ASSERT_EQ(again.exitCode, 0) << again.errors;
     ASSERT_TRUE(apptest::ReadMoneyAndScore(File("state.txt"), earned, score)) << File("state.txt");
     EXPECT_NE(File("state.txt").find(" mission 1\n"), std::string::npos) << "the last level was mission 1's";

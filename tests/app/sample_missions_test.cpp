@@ -52,6 +52,9 @@ while true do
 end
 )";
 
+// Frames of 1/15 s, the longest frame the game counts: 15 a second.
+constexpr char kFrameTime[] = "0.0666667";
+
 constexpr char kProbeModel[] = "mesh = box.msh\n[box]\nscript = probe\n";
 
 struct MissionRun {
@@ -121,7 +124,7 @@ protected:
         run.folder = m_folder.Path();
         run.environment = {{"VX_LEVEL", level},
                            {"VX_FRAMES", std::to_string(frames)},
-                           {"VX_FRAME_TIME", "0.1"},
+                           {"VX_FRAME_TIME", kFrameTime},
                            {"VX_SEED", "7"},
                            {"VX_LOG", "stderr"},
                            {"VX_SCREENSHOT", shot + ":" + std::to_string(frames - 2)},
@@ -157,7 +160,7 @@ TEST_P(EveryMissionTest, RunsItsRulesOnItsLevel) {
     const int mission = GetParam();
     const std::string level = "level" + std::to_string(mission);
     PlaceCarOnFirstCheckPoint(level);
-    const MissionRun run = Play(level, 110);
+    const MissionRun run = Play(level, 165);
     const size_t reached = run.log.find("check_point(1,");
     ASSERT_NE(reached, std::string::npos) << run.log;
     EXPECT_EQ(run.log.substr(run.log.find(')', reached) - 2, 3), ",0)") << "the first check point's index";
@@ -168,7 +171,7 @@ TEST_P(EveryMissionTest, RunsItsRulesOnItsLevel) {
     EXPECT_TRUE(Has(run.log, "enemies=1")) << run.log;
     const size_t first = run.log.find("first_enemy_frame=");
     ASSERT_NE(first, std::string::npos) << run.log;
-    EXPECT_GE(std::stoi(run.log.substr(first + 18)), 95) << "frames of 0.1 s before the first enemy";
+    EXPECT_GE(std::stoi(run.log.substr(first + 18)), 143) << "9.5 s before the first enemy";
     EXPECT_FALSE(Has(run.errors, "Script ")) << "no script complains: " << run.errors;
     EXPECT_FALSE(ShowsScreenWithoutLevel(run.shot));
 }
@@ -178,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(SampleMissions, EveryMissionTest, ::testing::Values(1, 
 TEST_F(SampleMissionsTest, AFinishedMissionPaysAndTheShopOpensForTheNext) {
     SetFirstLeg(1, "60 0 0 1 walker,100 0 time_bonus,100");
     PlaceCarOnFirstCheckPoint("level1");
-    const MissionRun run = Play("level1", 16);
+    const MissionRun run = Play("level1", 24);
     EXPECT_TRUE(Has(run.log, "mission=1 money=0 ")) << run.log;
     EXPECT_TRUE(Has(run.log, "mission=2 money=1000 ")) << run.log;
     EXPECT_TRUE(ShowsScreenWithoutLevel(run.shot)) << "the shop before mission 2";
@@ -187,22 +190,22 @@ TEST_F(SampleMissionsTest, AFinishedMissionPaysAndTheShopOpensForTheNext) {
 TEST_F(SampleMissionsTest, TheLastMissionFinishedEndsTheGameWon) {
     SetFirstLeg(3, "60 0 0 1 walker,100 0 time_bonus,100");
     PlaceCarOnFirstCheckPoint("level3");
-    const MissionRun run = Play("level3", 16);
+    const MissionRun run = Play("level3", 24);
     EXPECT_TRUE(Has(run.log, "mission=3 money=1000 ")) << run.log;
     EXPECT_TRUE(ShowsScreenWithoutLevel(run.shot));
 }
 
 TEST_F(SampleMissionsTest, TheTimeRunningOutEndsTheGame) {
     SetFirstLeg(2, "1 0 0 1 walker,100 0 time_bonus,100");  // one second to the finish
-    const MissionRun run = Play("level2", 20);
+    const MissionRun run = Play("level2", 30);
     EXPECT_FALSE(Has(run.log, "mission=3")) << run.log;
     EXPECT_TRUE(ShowsScreenWithoutLevel(run.shot));
 }
 
 TEST_F(SampleMissionsTest, TheCarDestroyedEndsTheGame) {
-    WriteProbe(8);
+    WriteProbe(12);
     PlaceCarOnFirstCheckPoint("level2");
-    const MissionRun run = Play("level2", 16);
+    const MissionRun run = Play("level2", 24);
     EXPECT_TRUE(Has(run.log, "player_dead()")) << run.log;
     EXPECT_TRUE(ShowsScreenWithoutLevel(run.shot));
 }
@@ -230,7 +233,7 @@ TEST_P(EnemyKindTest, DestroysTheCarStandingAmongThem) {
             "armor1;n_armor1;0;" + std::to_string(GetParam().health) + ";");
     std::string error;
     ASSERT_TRUE(apptest::RecordScripts(m_folder, {"jeep", "main"}, {"main"}, error)) << error;
-    const MissionRun run = Play("level2", 200);
+    const MissionRun run = Play("level2", 300);
     const std::vector<std::string> heard = apptest::RecordedLines(m_folder);
     const auto heardLine = [&](const std::string& start) {
         for (const std::string& line : heard) {

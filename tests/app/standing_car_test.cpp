@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kFrames = 300;  // of 0.1 s
+constexpr int kFrames = 450;  // of 1/15 s, the longest frame the game counts
 constexpr float kMostMoved = 5.0f;
 constexpr float kLeastLife = 50.0f;
 
@@ -45,7 +45,7 @@ TEST_P(StandingCarTest, StaysWhereItStoodAndKeepsHalfItsLifeWhileTheEnemiesStrik
     run.folder = folder.Path();
     run.environment = {{"VX_LEVEL", level},
                        {"VX_FRAMES", std::to_string(kFrames)},
-                       {"VX_FRAME_TIME", "0.1"},
+                       {"VX_FRAME_TIME", "0.0666667"},
                        {"VX_SEED", std::to_string(seed)},
                        {"VX_STATE", "state.txt"},
                        {"VX_LOG", "stderr"},

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/PGlobalTimer.h"
@@ -112,7 +113,7 @@ TEST_F(TimerTest, MillisecondClockWithoutCounter) {
 TEST_F(TimerTest, MillisecondDeltaIsTheNearestFloat) {
     m_clock.hasCounter = false;
     m_timer->Start();
-    for (uint32_t milliseconds : {5u, 7u, 16u, 33u, 99u, 100u}) {
+    for (uint32_t milliseconds : {5u, 7u, 16u, 33u, 50u, 66u}) {
         SCOPED_TRACE(milliseconds);
         m_clock.milliseconds += milliseconds;
         m_timer->Update();
@@ -120,9 +121,11 @@ TEST_F(TimerTest, MillisecondDeltaIsTheNearestFloat) {
     }
 }
 
-// A frame longer than a tenth of a second (a level's load, a window dragged, a busy machine)
-// advances the game by a tenth, before the time scale; a fixed frame time stays as it is set.
-TEST_F(TimerTest, AFrameLongerThanATenthOfASecondAdvancesTheGameByATenth) {
+// A frame longer than 1/15 s (a level's load, a window dragged, a busy machine) advances the game
+// by 1/15 s, before the time scale; so does a fixed frame time longer than that, which is no
+// measurement (a shorter one stays as it is set).
+TEST_F(TimerTest, AFrameLongerThanTheLongestAdvancesTheGameByTheLongest) {
+    constexpr float kLongest = 1.0f / 15.0f;
     struct Case {
         bool counter;
         double seconds;
@@ -130,8 +133,9 @@ TEST_F(TimerTest, AFrameLongerThanATenthOfASecondAdvancesTheGameByATenth) {
         float expected;
     };
     const Case cases[] = {
-        {true, 0.05, 1.0f, 0.05f}, {true, 0.1, 1.0f, 0.1f},    {true, 0.1001, 1.0f, 0.1f}, {true, 3.4, 1.0f, 0.1f},
-        {true, 3.4, 0.5f, 0.05f},  {false, 1.234, 1.0f, 0.1f}, {false, 0.1, 1.0f, 0.1f},
+        {true, 0.05, 1.0f, 0.05f},        {true, 0.0667, 1.0f, kLongest},   {true, 0.1, 1.0f, kLongest},
+        {true, 3.4, 1.0f, kLongest},      {true, 3.4, 0.5f, kLongest / 2},  {false, 1.234, 1.0f, kLongest},
+        {false, 0.1, 1.0f, kLongest},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -144,12 +148,15 @@ TEST_F(TimerTest, AFrameLongerThanATenthOfASecondAdvancesTheGameByATenth) {
     }
 
     g_timeScale = 1.0f;
-    ::setenv("VX_FRAME_TIME", "0.5", 1);
-    m_timer->Stop();
-    m_timer->Start();
-    ::unsetenv("VX_FRAME_TIME");
-    Frame(3.0);
-    EXPECT_EQ(g_frameDelta, 0.5f) << "a fixed frame time is no measurement";
+    for (const auto& [fixed, expected] : {std::pair{"0.05", 0.05f}, std::pair{"0.5", kLongest}}) {
+        SCOPED_TRACE(fixed);
+        ::setenv("VX_FRAME_TIME", fixed, 1);
+        m_timer->Stop();
+        m_timer->Start();
+        ::unsetenv("VX_FRAME_TIME");
+        Frame(3.0);
+        EXPECT_EQ(g_frameDelta, expected) << "a fixed frame time is no measurement";
+    }
 }
 
 // The timer as the game runs it: first task of every pass, suspended by the window procedure.

@@ -87,8 +87,8 @@ TEST_F(LevelRunTest, EveryUpdateTakesTheFrameTimeOffTheLevelTimeBelowZeroToo) {
 }
 
 // The level's clock starts with the first frame after the level's load, and a hitch in play
-// costs the level a tenth of a second at most.
-TEST_F(LevelRunTest, TheLoadIsNotCountedAsPlayNorAHitchAsMoreThanATenth) {
+// costs the level the longest frame at most (1/15 s).
+TEST_F(LevelRunTest, TheLoadIsNotCountedAsPlayNorAHitchAsMoreThanTheLongestFrame) {
     testsupport::FakeClock clock;
     platform::SetClock(&clock);
     TPtr<CPGlobalTimer> timer(new CPGlobalTimer);
@@ -99,7 +99,7 @@ TEST_F(LevelRunTest, TheLoadIsNotCountedAsPlayNorAHitchAsMoreThanATenth) {
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
     const float steps[] = {0.03f, 0.02f, 2.5f};
-    const float played[] = {0.03f, 0.05f, 0.15f};
+    const float played[] = {0.03f, 0.05f, 0.05f + 1.0f / 15.0f};
     for (int frame = 0; frame < 3; ++frame) {
         clock.Advance(steps[frame]);
         timer->Update();

@@ -173,6 +173,20 @@ TEST_F(PhysicsWorldTest, FramesAreCutIntoFixedStepsAndALongFrameIsCapped) {
     EXPECT_LE(Simulator().GetStepCounter(), 2 + CPPhysics::kMaxStepsPerUpdate + 3);
 }
 
+// Every frame the frame timer counts, up to its longest, is stepped whole: over many frames the
+// steps run add up to 1.5 times the frames' time, none of it dropped, so the world keeps pace
+// with the game's clock at any frame rate.
+TEST_F(PhysicsWorldTest, EveryFrameUpToTheTimersLongestIsSteppedWhole) {
+    constexpr int kFrames = 60;
+    for (const float frame : {0.05f, 0.06f, CPGlobalTimer::kLongestFrame}) {
+        SCOPED_TRACE(frame);
+        const int32_t before = Simulator().GetStepCounter();
+        for (int i = 0; i < kFrames; ++i) Frame(frame);
+        const float steps = kFrames * frame * CPPhysics::kTimeFactor / CPPhysics::kStepLength;
+        EXPECT_NEAR(static_cast<float>(Simulator().GetStepCounter() - before), steps, 1.0f);
+    }
+}
+
 TEST_F(PhysicsWorldTest, WhileTheTimerIsStoppedNothingRunsOrIsMade) {
     CPGlobalTimer timer;
     timer.Stop();
