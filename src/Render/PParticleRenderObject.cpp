@@ -17,8 +17,10 @@ float HalfSize(const SPParticle& particle) { return particle.growth * particle.a
 }  // namespace
 
 CPParticleRenderObject::CPParticleRenderObject() : CPRenderObject(nullptr) {
-    // Room for the most particles from the start, so that a peak does not grow the list.
+    // Room for the most particles from the start, so that a peak does not grow the list, nor the
+    // template's first write the list of those kept.
     m_particles.reserve(static_cast<size_t>(kMaxParticles));
+    m_kept.reserve(static_cast<size_t>(kMaxParticles));
     m_uOffsets.assign(1, 0.0f);
     m_vOffsets.assign(1, 0.0f);
 }
@@ -97,7 +99,6 @@ void CPParticleRenderObject::PrepareGeometry() {
     const PMatrix& facing = GetViewCamera().GetInverseView();
     const PVector4 across = Vec4Transform({facing.m[0][0], facing.m[0][1], facing.m[0][2], 0.0f}, clip);
     const PVector4 down = Vec4Transform({facing.m[1][0], facing.m[1][1], facing.m[1][2], 0.0f}, clip);
-    m_kept.reserve(static_cast<size_t>(kMaxParticles));
     m_kept.clear();
     for (size_t i = 0; i < m_particles.size(); ++i) {
         const SPParticle& particle = m_particles[i];

@@ -96,7 +96,7 @@ private:
     float m_frameHeight = 1.0f;
     bool m_darken = false;
     bool m_keyed = false;
-    // The particles PrepareGeometry kept, by index (its room is kept between frames).
+    // The particles PrepareGeometry kept, by index (room for the most from the start).
     std::vector<uint32_t> m_kept;
 };
 

@@ -36,7 +36,21 @@ bool CPParticlesManager::Start() {
     ReadEffects(kSpotsFile, true);
     ReadEmitters();
     if (!ReadFlames()) return false;
+    ReserveForEffects();
     return IPTask::Start();
+}
+
+void CPParticlesManager::ReserveForEffects() {
+    // Twice: a template dropped in a pass (its last particle gone) may be spawned into again in
+    // the same pass, and is appended while its old place is not yet reused.
+    m_liveEffects.reserve(2 * m_effects.size());
+    CPRender* render = GetRender();
+    const TPtr<CPRenderBlock> block = render ? render->GetRenderBlock() : nullptr;
+    if (!block) return;
+    std::vector<const CPRenderObjectBase*> effects;
+    effects.reserve(m_effects.size());
+    for (const auto& [name, effect] : m_effects) effects.push_back(effect.Get());
+    block->ReserveFor(effects);
 }
 
 TPtr<CPParticleRenderObject> CPParticlesManager::MakeEffect(const SPEffectDefinition& definition, bool spot) const {

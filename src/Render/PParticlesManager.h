@@ -18,7 +18,9 @@
 // that particle systems copy; flames are ready-made particle systems, addressed by line number.
 //
 // Game code and particle systems create particles with SpawnEffect. Each frame the manager
-// updates the templates that hold particles and hands them to the renderer's render block.
+// updates the templates that hold particles and hands them to the renderer's render block. Room
+// for every template at once is made when the templates are: in the list of live templates and
+// in the render block's batches, so that no template's first particle in play takes the heap.
 //
 // A definition file that cannot be read counts as empty (the log names it); without
 // Data\flames.dat, though, the task does not start, so nothing it holds is updated or drawn.
@@ -39,7 +41,8 @@ public:
     int32_t GetSize() const override { return static_cast<int32_t>(sizeof(*this)); }
     std::string GetClassName() const override { return "CPParticlesManager"; }
 
-    // Reads the definition files, then starts the task; false without Data\flames.dat.
+    // Reads the definition files, makes room for the templates, then starts the task; false
+    // without Data\flames.dat.
     bool Start() override;
     // Updates each live template and hands those still holding particles to the render block.
     void Update() override;
@@ -65,6 +68,8 @@ private:
     bool ReadEmitters();
     bool ReadFlames();
     TPtr<CPParticleRenderObject> MakeEffect(const struct SPEffectDefinition& definition, bool spot) const;
+    // Room for every template to be live and drawn in the same frame.
+    void ReserveForEffects();
 
     std::vector<TPtr<CPParticleSystem>> m_flames;
     std::unordered_map<std::string, TPtr<CPParticleRenderObject>> m_effects;

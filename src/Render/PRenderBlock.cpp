@@ -89,14 +89,26 @@ void CPRenderBlock::ReserveFor(const std::vector<TPtr<CPGameObject>>& objects,
     };
     for (const TPtr<CPGameObject>& object : objects) tally(*object, false);
     for (const TPtr<CPGameObject>& object : shadowed) tally(*object, true);
+    m_frameOwners.reserve(ReserveBatches(counts, beside));
+}
+
+void CPRenderBlock::ReserveFor(const std::vector<const CPRenderObjectBase*>& objects) {
+    std::unordered_map<CPMaterial*, size_t> counts;
+    for (const CPRenderObjectBase* object : objects) {
+        if (CPMaterial* material = object->GetMaterial().Get()) ++counts[material];
+    }
+    ReserveBatches(counts, 0);
+}
+
+size_t CPRenderBlock::ReserveBatches(const std::unordered_map<CPMaterial*, size_t>& counts, size_t beside) {
     size_t total = 0;
     for (const auto& [material, count] : counts) {
         BatchOf(material).ReserveObjects(count + beside);
         if (m_vertexBuffer) m_vertexBuffer->ReserveBatchObjects(count + beside);
         total += count + beside;
     }
-    m_frameOwners.reserve(total);
     m_frameBlocks.reserve(m_blocks.size());
+    return total;
 }
 
 bool CPRenderBlock::CreateBuffer(bool isStatic, int32_t maxVertices, int32_t maxIndices) {

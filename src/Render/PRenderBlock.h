@@ -50,6 +50,10 @@ public:
     // materials as needed.
     void ReserveFor(const std::vector<TPtr<CPGameObject>>& objects, const std::vector<TPtr<CPGameObject>>& shadowed,
                     size_t beside);
+    // Sizes the batches for bare render objects that may all be handed over in one frame (the
+    // particle templates): each batch gets room for every one of them of its material, and the
+    // frame's list for every batch. Batches are made for their materials as needed.
+    void ReserveFor(const std::vector<const CPRenderObjectBase*>& objects);
 
     // Makes the ring the dynamic geometry streams into; false (and no ring) when it cannot be
     // made completely.
@@ -87,6 +91,9 @@ private:
     // ends: the render object reads its owner's place while its geometry is written.
     void AddShown(CPMaterial* material, CPRenderObjectBase& shown, const TPtr<CPGameObject>& owner);
     CPIVBlock& BatchOf(CPMaterial* material);
+    // Gives each material's batch (and the ring's grouping) room for its count of objects and
+    // `beside` more, and the frame's list room for every batch; returns the room given in all.
+    size_t ReserveBatches(const std::unordered_map<CPMaterial*, size_t>& counts, size_t beside);
 
     TPtr<CPIVertexBuffer> m_vertexBuffer;
     // The batches of the current frame, in the order their first object came.
