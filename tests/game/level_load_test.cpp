@@ -73,10 +73,10 @@ TEST_F(LevelTest, TheSampleLevelLoadsItsObjectsIntoTheirPlaces) {
     EXPECT_EQ(level.Scene().GetSpawnSources().at("walker").y, 55.0f);
     EXPECT_EQ(ParkedCount(level), 2u) << "the two crates";
     ASSERT_TRUE(level.Scene().Tree());
-    // Thirteen static objects (three boxes, two towers, the gate's two panes, four walls, the glass
-    // wall and the barrier of check point 1), four fog corners, 8 edge pieces on each of the four
-    // sides, 12 x 12 tiles.
-    EXPECT_EQ(TreeObjectCount(*level.Scene().Tree()), 13u + 4u + 4u * 8u + 144u);
+    // Twenty static objects (three boxes, two towers, the gate's two panes, the glass wall and two
+    // pens' eight walls, and the four panes of check point 2's barriers), four fog corners, 8 edge
+    // pieces on each of the four sides, 12 x 12 tiles.
+    EXPECT_EQ(TreeObjectCount(*level.Scene().Tree()), 20u + 4u + 4u * 8u + 144u);
     ASSERT_TRUE(level.Scene().LevelObject());
     ASSERT_TRUE(level.GetPlayerCar());
     const PVector3& car = level.Scene().PlayerCar()->GetPosition();
@@ -233,7 +233,7 @@ TEST_F(LevelTest, WithoutTheCarModelTheLevelLoadsWithoutACar) {
     EXPECT_FALSE(m_level->Scene().PlayerCar());
     EXPECT_FALSE(m_level->Scene().LevelObject());
     ASSERT_TRUE(m_level->Scene().Tree());
-    EXPECT_EQ(TreeObjectCount(*m_level->Scene().Tree()), 13u + 144u) << "no fog border";
+    EXPECT_EQ(TreeObjectCount(*m_level->Scene().Tree()), 20u + 144u) << "no fog border";
     EXPECT_EQ(GetAITask()->GetGridRows(), 60);
 }
 

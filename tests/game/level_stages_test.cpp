@@ -268,7 +268,9 @@ TEST_F(SampleWallsTest, TheGlassWallBehindCheckPointOneStopsTheCarUntilTheNextCh
 
 TEST_F(SampleWallsTest, TheBarrierWestOfCheckPointOneStopsTheCarUntilItsTowerFalls) {
     ASSERT_NO_FATAL_FAILURE(Start(-1.0f, 0.0f));
-    ASSERT_EQ(m_level->Stages().Lists(LevelList::CheckPointBarrier)[1].size(), 1u);
+    ASSERT_EQ(m_level->Stages().Lists(LevelList::CheckPointBarrier)[1].size(), 4u)
+        << "two panes in the west side of check point 2's pen, two in the north side";
+    // The first pane stands across the road.
     const TPtr<CPGameObject> barrier = m_level->Stages().Lists(LevelList::CheckPointBarrier)[1].front();
     EXPECT_FALSE(InWorld(*barrier)) << "until the next check point is shown";
     EXPECT_FALSE(barrier->IsVisible());

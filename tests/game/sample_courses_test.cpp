@@ -4,7 +4,6 @@
 // between the course and its gate held cars on its outside).
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,15 +14,18 @@
 #include "level_fixture.h"
 #include "math/PMatrix.h"
 #include "math/PQuaternion.h"
+#include "sample_level_layout.h"
 
 namespace {
+
+using namespace samplelayout;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kLineOfFireReach = 150.0f;
 constexpr float kLineOfFireAngle = 10.0f * 3.14159265f / 180.0f;
 
 TEST_F(LevelTest, NoTowerStandsInTheLineOfFireFromAMissionsStart) {
-    for (const char* name : {"level1", "level2", "level3"}) {
+    for (const char* name : kSampleLevels) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(NewLevel().Load(name));
         const CPLevel& level = *m_level;
@@ -58,22 +60,7 @@ TEST_F(LevelTest, NoTowerStandsInTheLineOfFireFromAMissionsStart) {
 // The car is 1.8 wide: its middle and both sides are tried, at the height of its body.
 constexpr float kApproach = 12.0f;
 constexpr float kFanAngle = 45.0f * kPi / 180.0f;
-constexpr float kCarHalfWidth = 0.9f;
-constexpr float kCarBodyHeight = 0.8f;
 constexpr float kFrameHalfSide = 4.0f;
-constexpr float kRim = 1.0f;  // the border's fence stands at the level's side
-
-// Whether the object goes with a stage or a check point.
-bool Goes(const CPLevel& level, const CPGameObject* object) {
-    for (const LevelList list :
-         {LevelList::StageGate, LevelList::StageTarget, LevelList::CheckPointGlass, LevelList::CheckPointBarrier,
-          LevelList::CheckPointTarget, LevelList::CheckPointGate}) {
-        for (const CPLevel::ObjectList& objects : level.Stages().Lists(list)) {
-            if (std::find(objects.begin(), objects.end(), object) != objects.end()) return true;
-        }
-    }
-    return false;
-}
 
 // How far from the start, along the unit direction, the segment enters the frame's square.
 float IntoFrame(const PVector3& start, const PVector3& direction, const PVector3& centre) {
@@ -87,30 +74,8 @@ float IntoFrame(const PVector3& start, const PVector3& direction, const PVector3
     return enter;
 }
 
-// The first object that stays which the segment meets, described, or empty.
-std::string FirstStayingObject(CPLevel& level, PVector3 from, const PVector3& direction, float length) {
-    while (length > 0.0f) {
-        SPRayQuery query;
-        query.origin = from;
-        query.direction = direction;
-        query.distance = length;
-        if (!level.Queries().CrossRay(query, false, false)) return {};
-        const CPGameObject* hit = query.hitOwner ? query.hitOwner.Get() : query.hitObject.Get();
-        if (!Goes(level, hit)) {
-            std::ostringstream text;
-            text << (hit ? hit->GetName() : std::string("?")) << " at (" << query.hitPoint.x << ", " << query.hitPoint.y
-                 << ")";
-            return text.str();
-        }
-        const float past = query.distance + 0.01f;
-        from = from + direction * past;
-        length -= past;
-    }
-    return {};
-}
-
 TEST_F(LevelTest, EveryCheckPointLiesOpenToTheWayTheCourseComesIn) {
-    for (const char* name : {"level1", "level2", "level3"}) {
+    for (const char* name : kSampleLevels) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(NewLevel().Load(name));
         CPLevel& level = *m_level;
@@ -126,10 +91,7 @@ TEST_F(LevelTest, EveryCheckPointLiesOpenToTheWayTheCourseComesIn) {
                 for (const float across : {-kCarHalfWidth, 0.0f, kCarHalfWidth}) {
                     const PVector3 start = centre - direction * kApproach + side * across +
                                            PVector3{0.0f, 0.0f, kCarBodyHeight - centre.z};
-                    if (std::fabs(start.x) > level.Scene().Width() / 2.0f - kRim ||
-                        std::fabs(start.y) > level.Scene().Depth() / 2.0f - kRim) {
-                        continue;  // beyond the border: no car comes from there
-                    }
+                    if (BeyondTheBorder(level, start)) continue;
                     const std::string met =
                         FirstStayingObject(level, start, direction, IntoFrame(start, direction, centre));
                     EXPECT_EQ(met, "") << "check point " << point.numberText << " from " << off * 180.0f / kPi
@@ -140,7 +102,7 @@ TEST_F(LevelTest, EveryCheckPointLiesOpenToTheWayTheCourseComesIn) {
     }
 }
 
-// A check point in the open (no gate of a pen within kPenReach of it) can be driven into from
+// A check point in the open (no gate or barrier of a pen within kPenReach of it) can be driven into from
 // every side: from every point 12 units out within the border, the straight way to its frame meets
 // nothing that stays. A car that drifts beside it is not held by a wall: in level3 a car in the
 // mouth of the walled pass, 10 units from check point 1, pressed on the inside of the pass's wall.
@@ -148,7 +110,7 @@ constexpr float kPenReach = 9.0f;
 constexpr int kRingPoints = 24;
 
 bool InAPen(const CPLevel& level, const PVector3& centre) {
-    for (const LevelList list : {LevelList::StageGate, LevelList::CheckPointGate}) {
+    for (const LevelList list : {LevelList::StageGate, LevelList::CheckPointBarrier, LevelList::CheckPointGate}) {
         for (const CPLevel::ObjectList& gates : level.Stages().Lists(list)) {
             for (const TPtr<CPGameObject>& gate : gates) {
                 const PVector3 at = gate->GetPosition();
@@ -160,7 +122,7 @@ bool InAPen(const CPLevel& level, const PVector3& centre) {
 }
 
 TEST_F(LevelTest, EveryCheckPointInTheOpenCanBeDrivenIntoFromEverySide) {
-    for (const char* name : {"level1", "level2", "level3"}) {
+    for (const char* name : kSampleLevels) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(NewLevel().Load(name));
         CPLevel& level = *m_level;
@@ -173,15 +135,47 @@ TEST_F(LevelTest, EveryCheckPointInTheOpenCanBeDrivenIntoFromEverySide) {
                 const float angle = 2.0f * kPi * static_cast<float>(k) / kRingPoints;
                 const PVector3 direction{-std::cos(angle), -std::sin(angle), 0.0f};
                 const PVector3 start = centre - direction * kApproach + PVector3{0.0f, 0.0f, kCarBodyHeight - centre.z};
-                if (std::fabs(start.x) > level.Scene().Width() / 2.0f - kRim ||
-                    std::fabs(start.y) > level.Scene().Depth() / 2.0f - kRim) {
-                    continue;
-                }
+                if (BeyondTheBorder(level, start)) continue;
                 EXPECT_EQ(FirstStayingObject(level, start, direction, IntoFrame(start, direction, centre)), "")
                     << "check point " << point.numberText << " from (" << start.x << ", " << start.y << ")";
             }
         }
         EXPECT_GT(open, 0);
+    }
+}
+
+// The way from one check point to the next keeps clear of the walls beside it by more than the
+// car's turning circle at a walking pace (a radius of 4 at 5 units a second): a car that drifts
+// off the road and turns back toward it meets no wall. Left out: the pens and passes at the way's
+// ends, which it goes through (within kPenReach of them), and the border's fence, which the car
+// follows. In level1 the way from check point 3 to 4 passed 5.5 units north of the finish pen, and
+// a car that turned late met the pen's wall over and over.
+constexpr float kTurningCircle = 8.0f;
+constexpr float kAlongStep = 0.5f;
+
+TEST_F(LevelTest, EveryWayBetweenCheckPointsKeepsClearOfTheWallsBesideIt) {
+    for (const char* name : kSampleLevels) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(NewLevel().Load(name));
+        CPLevel& level = *m_level;
+        ASSERT_TRUE(level.Scene().PlayerCar());
+        PVector3 from = level.Scene().PlayerCar()->GetPosition();
+        from.z = kCarBodyHeight;
+        for (const SPCheckPoint& point : level.Stages().GetCheckPoints()) {
+            const PVector3 to{point.object->GetPosition().x, point.object->GetPosition().y, kCarBodyHeight};
+            const float length = Vec3Length(to - from);
+            const PVector3 along = (to - from) / length;
+            for (float s = kPenReach; s < length - kPenReach; s += kAlongStep) {
+                const PVector3 at = from + along * s;
+                for (const PVector3& side : {PVector3{-along.y, along.x, 0.0f}, PVector3{along.y, -along.x, 0.0f}}) {
+                    float reach = kTurningCircle;
+                    while (reach > 0.0f && BeyondTheBorder(level, at + side * reach)) reach -= kAlongStep;
+                    EXPECT_EQ(FirstStayingObject(level, at, side, reach), "")
+                        << "the way to check point " << point.numberText << " at (" << at.x << ", " << at.y << ")";
+                }
+            }
+            from = to;
+        }
     }
 }
 
