@@ -53,10 +53,10 @@ constexpr float kPressedMemory = 0.1f;
 // steering times the speed's share of kFullSteeringSpeed: the turn rate is in step with the
 // steering, and a key's short tap, whose steering eases in only part of the way, turns the car a
 // little; below kFullSteeringSpeed the car drives the same circle at any speed and never turns in
-// place (but against a wall, see Drive). At a turning pace the wheels get more than at speed, so that a car slowed beside a check
-// point turns into it (a circle of radius 4 at 5 units a second, not 5.3), while at speed a held key
-// still makes a curve a player can follow. Full lock turns the car at the rate of its top steering
-// (1 spins the car out).
+// place (but against a wall, see Drive). At a turning pace the wheels get more than at speed, so
+// that a car slowed beside a check point turns into it (a circle of radius 4 at 5 units a second,
+// not 5.3), while at speed a held key still makes a curve a player can follow. Full lock turns the
+// car at the rate of its top steering (1 spins the car out).
 float WheelAngle(float steering, float speed) {
     const float share = std::clamp(speed / kFullSteeringSpeed, 0.0f, 1.0f) * std::fabs(steering);
     const float easing =
