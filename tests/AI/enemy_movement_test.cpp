@@ -3,6 +3,7 @@
 // enemy steps out of the driven car's way and out of the shown check point's frame.
 #include <string>
 
+#include "math/PMathConstants.h"
 #include "math/PVector2.h"
 #include "physics/PPhysicData.h"
 
@@ -91,7 +92,6 @@ TEST_F(EnemyMovementTest, BothMovementsSteerAwayFromAnObstacleButNotFromTheGroun
 // turned to every heading: the lane and the frame turn with them.
 TEST_F(EnemyMovementTest, AnEnemyStepsOutOfTheDrivenCarsWayAndOutOfTheCheckPointsFrame) {
     constexpr PVector3 kNone{0.0f, 0.0f, 0.0f};
-    constexpr float kPi = 3.14159265f;
     enum class Drive { None, On, Back };
     // Places in the car's frame: ahead along the way it is driven (its nose when driven on) and
     // to the side, positive to the right of that way; aside is the held velocity's part to the

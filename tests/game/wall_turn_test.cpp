@@ -19,10 +19,10 @@
 
 #include "game/PPlayerCar.h"
 #include "level_run_fixture.h"
+#include "math/PMathConstants.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kDegree = kPi / 180.0f;
 constexpr float kFrameTime = 0.05f;
 constexpr float kHalfLevel = 50.0f;
