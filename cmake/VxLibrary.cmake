@@ -39,8 +39,12 @@ function(vx_test folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} vx_testsupport GTest::gtest GTest::gmock)
+  # CTest lists each program's tests before it runs them. A sanitizer build on a busy or small
+  # machine takes seconds to list them, past CMake's default limit of 5 s, which would fail the
+  # run before any test: the limit is set far above any listing, so only the tests decide.
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 300
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     ${properties})
 endfunction()

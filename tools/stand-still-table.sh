@@ -24,17 +24,22 @@ trap 'rm -rf "$work"' EXIT
 # its own.
 run() {
   local level=$1 seed=$2 seconds=$3
-  local name="$work/$level.$seed.$seconds"
+  local name="$work/$level.$seed.$seconds" status=0
   cp -r "$build/game" "$name.game"
   (cd "$name.game" &&
     VX_LEVEL=$level VX_SEED=$seed VX_FRAME_TIME=0.05 SDL_VIDEODRIVER=offscreen VX_MEDIA_SILENT=1 \
       ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 timeout 900 \
-      "$build/tools/vxdriver/vxdriver" --stand-still "$seconds" >"$name.out" 2>"$name.err") || true
+      "$build/tools/vxdriver/vxdriver" --stand-still "$seconds" >"$name.out" 2>"$name.err") || status=$?
   rm -rf "$name.game"
   # "stood 30.0 s: moved 0.3 units, ... life 64" or "lost in 29.5 s, life 0, ...".
   sed -nE -e 's/^stood .* life (-?[0-9]+)$/\1/p' -e 's/^lost in ([0-9.]+) s.*/destroyed at \1 s/p' \
     "$name.out" | tail -1 >"$name"
-  [ -s "$name" ] || echo "failed to run" >"$name"
+  # A run that printed its line and then crashed measured nothing either.
+  if [ "$status" -ne 0 ] || [ ! -s "$name" ]; then
+    local error
+    error=$(tail -1 "$name.err")
+    echo "failed to run (exit $status)${error:+: $error}" >"$name"
+  fi
 }
 export -f run
 export work build

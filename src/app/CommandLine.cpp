@@ -33,6 +33,8 @@ std::string CommandLineHelp() {
            "\n"
            "The choice is saved in config.cfg with the other settings (screenWidth, screenHeight, ...).\n"
            "One copy runs at a time; a second start says so and ends with exit code 1.\n"
+           "The launcher and the game's window need a display (X11 or Wayland); without one the game says so\n"
+           "and ends, unless SDL_VIDEODRIVER=offscreen asks it to run unseen (with --windowed or --fullscreen).\n"
            "\n"
            "Environment:\n"
            "  VX_LOG=stderr         write the engine log to the standard error stream\n"

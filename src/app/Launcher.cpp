@@ -28,7 +28,9 @@ bool CPLauncherButtons::OnButton(LauncherButton button) {
 int RunLauncher(std::string& error) {
     GetSettings()->Load("config.cfg");
     if (!platform::StartDialogs(error)) {
-        error = "cannot show the launcher: " + error + "; start the game with --windowed or --fullscreen";
+        error = "cannot show the launcher: " + error +
+                "; the launcher and the game's window need a display (X11 or Wayland); SDL_VIDEODRIVER=offscreen with "
+                "--windowed runs the game unseen";
         return 0;
     }
     EnumerateDeviceCaps();

@@ -252,7 +252,8 @@ TEST_F(ProgramTest, TheStartSwitchesChooseTheWindowModeInConfigCfg) {
 TEST_F(ProgramTest, HelpNamesTheSwitchesAndAnUnknownArgumentStartsNothing) {
     const ProgramResult help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* text : {"--windowed", "--fullscreen", "without the launcher", "VX_FRAMES", "VX_NO_EXIT_ACTIONS"}) {
+    for (const char* text : {"--windowed", "--fullscreen", "without the launcher", "VX_FRAMES", "VX_NO_EXIT_ACTIONS",
+                             "need a display", "SDL_VIDEODRIVER=offscreen"}) {
         EXPECT_NE(help.output.find(text), std::string::npos) << text;
     }
     EXPECT_FALSE(fs::exists(Folder() / "config.cfg"));
@@ -420,8 +421,11 @@ const FailedStart kFailedStarts[] = {
      {}, {}, "names no script \"main\""},
     {"NoWindow", {"--windowed"}, [](const fs::path&) {}, {{"SDL_VIDEODRIVER", "x11"}}, {"DISPLAY", "WAYLAND_DISPLAY"},
      "cannot open the game window"},
+    // The launcher names the way that works without a display, not the switches that fail too.
     {"NoDisplayForTheLauncher", {}, [](const fs::path&) {}, {}, {"DISPLAY", "WAYLAND_DISPLAY"},
-     "cannot show the launcher: no display"},
+     "cannot show the launcher: no display can be opened (neither DISPLAY nor WAYLAND_DISPLAY names a usable one); "
+     "the launcher and the game's window need a display (X11 or Wayland); SDL_VIDEODRIVER=offscreen with --windowed "
+     "runs the game unseen"},
     // Without a display the game runs without a window only when SDL_VIDEODRIVER asks for that.
     {"NoDisplay", {"--windowed"}, [](const fs::path&) {}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
      "cannot open the game window: no display answers"},
