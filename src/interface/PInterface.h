@@ -81,6 +81,9 @@ public:
     // The element or text of that name, or null.
     CPWindow* FindElement(const std::string& name) const;
     SPInterfaceText* FindText(const std::string& name);
+    // Every element in layout order, every text by its name.
+    const std::vector<TPtr<CPWindow>>& GetElements() const { return m_elements; }
+    const std::unordered_map<std::string, SPInterfaceText>& GetTexts() const { return m_texts; }
     // Rebuilds the named text's mesh with the string.
     void SetTextString(const std::string& name, const std::string& text);
     // Moves the named text, as it shows, so that its place (x, y) is there.

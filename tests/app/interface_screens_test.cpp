@@ -297,3 +297,30 @@ TEST_F(InterfaceScreensTest, TheCheckPointInViewKeepsItsArrowOverItsBeaconAndNoP
 }
 
 }  // namespace
+
+// The middle of the top third of the view, where the chase view shows the course far ahead: at the
+// start of each mission, with the sample's HUD, it shows what it shows under a HUD of nothing but
+// the check point's arrow, pixel for pixel. Before, the weapon's name plate and its label stood
+// there, the arrow to the far beacon across the plate's letters, and the mission's message below.
+class TopThirdTest : public InterfaceScreensTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TopThirdTest, TheMiddleOfTheTopThirdShowsTheCourse) {
+    const std::vector<std::pair<std::string, std::string>> mission = {
+        {"VX_LEVEL", "level" + std::to_string(GetParam())}, {"VX_SEED", "3"}};
+    Shoot(20, mission);
+    const SPImage withHud = m_image;
+    m_folder.Write("data/interface/hud1024.int",
+                   "gamemenu\nhud.tga,256,256\nnone,off\nwindow\narrow 0,0,32,32,224,0,32,32,false\n");
+    Shoot(20, mission);
+    const auto pixel = [](const SPImage& image, int x, int y) {
+        return reinterpret_cast<const uint32_t*>(image.levels[0].data())[y * kWidth + x] & 0xFFFFFFu;
+    };
+    int covered = 0;
+    for (int y = 0; y < kHeight / 3; ++y) {
+        for (int x = kWidth / 3; x < kWidth * 2 / 3; ++x)
+            covered += !Near(pixel(withHud, x, y), pixel(m_image, x, y), 8);
+    }
+    EXPECT_EQ(covered, 0) << "pixels of the HUD in the middle of the top third";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMission, TopThirdTest, ::testing::Values(1, 2, 3));

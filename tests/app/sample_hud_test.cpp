@@ -1,13 +1,16 @@
 // The sample HUD's script "gamemenu": money changed while the HUD is not shown (in the shop, where
 // "change_money" finds no running HUD to reach) is what the HUD shows once it comes up, and the
-// money the level sends later follows; the "N" beside the minimap goes round it with the view.
+// money the level sends later follows; the "N" beside the minimap goes round it with the view; the
+// check point's arrow is lit and clear of the HUD's plates wherever the check point lies.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "AI/AI_Task.h"
 #include "InProcessGame.h"
@@ -16,6 +19,7 @@
 #include "WorkingFolder.h"
 #include "app/Application.h"
 #include "core/SettingsVariables.h"
+#include "game/PCamera.h"
 #include "game/PGameData.h"
 #include "game/PLevel.h"
 #include "game/PMiniMap.h"
@@ -137,6 +141,141 @@ TEST_F(SampleHudTest, TheNorthMarkGoesRoundTheMinimapTowardNorth) {
         EXPECT_TRUE(left >= 0.0f && top >= 0.0f && right <= 640.0f && bottom <= 480.0f)
             << heading << ": " << left << "," << top << " to " << right << "," << bottom;
     }
+    ASSERT_EQ(luaL_dostring(state, "Release(hud) DeleteLevel()"), 0) << lua_tostring(state, -1);
+    script = nullptr;
+    ai = nullptr;
+    physics = nullptr;
+    render = nullptr;
+    CollectGarbage();
+}
+
+// A rectangle of the screen, in pixels.
+struct Rectangle {
+    float left, top, right, bottom;
+};
+
+// The box round the vertices, moved by (x, y).
+template <typename Vertices>
+Rectangle Around(const Vertices& vertices, float x, float y) {
+    Rectangle box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const SPVertex& vertex : vertices) {
+        box.left = std::min(box.left, vertex.position.x + x);
+        box.right = std::max(box.right, vertex.position.x + x);
+        box.top = std::min(box.top, vertex.position.y + y);
+        box.bottom = std::max(box.bottom, vertex.position.y + y);
+    }
+    return box;
+}
+
+// The plates of the HUD as a player sees them: the windows shown but the arrows and red hit marks,
+// the texts' glyphs and the minimap's square.
+std::vector<Rectangle> Plates(CPInterface& hud, const CPMiniMap& map) {
+    std::vector<Rectangle> plates;
+    for (const TPtr<CPWindow>& window : hud.GetElements()) {
+        const std::string& name = window->GetName();
+        if (!window->IsVisible() || name.rfind("arrow", 0) == 0 || name.rfind("hit_", 0) == 0) continue;
+        plates.push_back(Around(window->GetVertices(), window->x, window->y));
+    }
+    for (const auto& [name, text] : hud.GetTexts()) {
+        const auto& glyphs = text.object->GetAttachment().Get<CPRenderObject>()->GetVertices();
+        if (!glyphs.empty()) plates.push_back(Around(glyphs, 0.0f, 0.0f));
+    }
+    const PVector3 middle = map.Centre();
+    plates.push_back({middle.x - CPMiniMap::kHalfSide, middle.y - CPMiniMap::kHalfSide, middle.x + CPMiniMap::kHalfSide,
+                      middle.y + CPMiniMap::kHalfSide});
+    return plates;
+}
+
+// The check point's arrow as drawn: a turned window turns about its centre, which stands at its
+// place; one pointing up stands at its top-left corner.
+Rectangle ArrowBox(const CPWindow& arrow) {
+    if (arrow.angle == 0.0f) return {arrow.x, arrow.y, arrow.x + arrow.w, arrow.y + arrow.h};
+    const float c = std::cos(arrow.angle), s = std::sin(arrow.angle);
+    Rectangle box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const float u : {-arrow.w / 2.0f, arrow.w / 2.0f}) {
+        for (const float v : {-arrow.h / 2.0f, arrow.h / 2.0f}) {
+            box.left = std::min(box.left, arrow.x + u * c - v * s);
+            box.right = std::max(box.right, arrow.x + u * c - v * s);
+            box.top = std::min(box.top, arrow.y + u * s + v * c);
+            box.bottom = std::max(box.bottom, arrow.y + u * s + v * c);
+        }
+    }
+    return box;
+}
+
+bool Overlap(const Rectangle& a, const Rectangle& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The shown check point from every heading of the view, in steps of 15 degrees, and from 10 to 200
+// units away, with the engine's warning and a level message shown too: in every frame the cyan
+// arrow is lit, on the 640 x 480 screen and over no plate of the HUD. Before, the arrow blinked
+// (dark every other quarter second), stood over the life panel with the check point behind the car
+// and over the minimap behind and to the right, and over the weapon's plate far ahead.
+TEST_F(SampleHudTest, TheCheckPointArrowIsLitOnScreenAndClearOfThePlatesFromEveryHeadingAndDistance) {
+    CPApplication application;
+    application.Init();
+    TPtr<CPRender> render;
+    ASSERT_TRUE(apptest::OpenWindowWithRenderer(application, render));
+    ASSERT_EQ(g_screenWidth, 640);
+    ASSERT_EQ(g_screenHeight, 480);
+    TPtr<CPPhysics> physics(new CPPhysics);
+    TPtr<AI_Task> ai(new AI_Task);
+    CPFontManager fonts;
+    ASSERT_TRUE(fonts.Load());
+    m_folder.Write("data/scripts/caller.lua", "Update()");
+    TPtr<CPLuaScript> script(new CPLuaScript);
+    ASSERT_EQ(script->Load("caller"), 0);
+    lua_State* state = script->GetState();
+    ASSERT_EQ(luaL_dostring(state,
+                            "hud = CreateInterface('hud', 0) InitLevel('level1') StartLevel() "
+                            "SetText(hud, 'message', 'The gate at check point 2 is open') "
+                            "SetWindowVisible(hud, 'engine1', true)"),
+              0)
+        << lua_tostring(state, -1);
+    lua_getglobal(state, "hud");
+    CPInterface* hud = CPInterface::FindLive(ToObject(state, -1));
+    lua_pop(state, 1);
+    CPLevel* level = GetLevel();
+    ASSERT_TRUE(hud && level && level->Scene().MiniMap() && level->Scene().Camera() && level->GetPlayerCar());
+    const SPCheckPoint* shown = level->Stages().NextCheckPoint();
+    ASSERT_TRUE(level->Stages().CurrentCheckPoint() && shown && shown->object);
+    const CPWindow& arrow = *hud->FindElement("arrow");
+    CPCamera& camera = *level->Scene().Camera();
+    const PVector3 car = level->GetPlayerCar()->GetPosition();
+    camera.position = car;
+    camera.heading = camera.targetHeading = level->GetPlayerHeading();
+    camera.changed = true;
+    camera.Update();
+    const float ground = shown->object->GetPosition().z;
+    g_frameDelta = 0.05f;
+    int cases = 0;
+    for (int degrees = 0; degrees < 360; degrees += 15) {
+        const float bearing = camera.heading + static_cast<float>(degrees) * kPi / 180.0f;
+        for (const float distance : {10.0f, 15.0f, 20.0f, 30.0f, 50.0f, 75.0f, 100.0f, 150.0f, 200.0f}) {
+            shown->object->SetPosition(
+                {car.x + distance * std::cos(bearing), car.y + distance * std::sin(bearing), ground});
+            for (int frame = 0; frame < 6; ++frame) {
+                ASSERT_EQ(luaL_dostring(state, "UpdateGameInterface(hud)"), 0) << lua_tostring(state, -1);
+                ASSERT_TRUE(arrow.IsVisible()) << degrees << " degrees, " << distance << " units, frame " << frame;
+            }
+            const Rectangle box = ArrowBox(arrow);
+            EXPECT_TRUE(box.left >= 0.0f && box.top >= 0.0f && box.right <= 640.0f && box.bottom <= 480.0f)
+                << degrees << " degrees, " << distance << " units: " << box.left << "," << box.top << " to "
+                << box.right << "," << box.bottom;
+            const std::vector<Rectangle> plates = Plates(*hud, *level->Scene().MiniMap());
+            ASSERT_GT(plates.size(), 10u);
+            for (const Rectangle& plate : plates) {
+                EXPECT_FALSE(Overlap(box, plate))
+                    << degrees << " degrees, " << distance << " units: the arrow " << box.left << "," << box.top
+                    << " to " << box.right << "," << box.bottom << " over the plate " << plate.left << "," << plate.top
+                    << " to " << plate.right << "," << plate.bottom;
+            }
+            ++cases;
+        }
+    }
+    EXPECT_EQ(cases, 24 * 9);
+    g_frameDelta = 0.0f;
     ASSERT_EQ(luaL_dostring(state, "Release(hud) DeleteLevel()"), 0) << lua_tostring(state, -1);
     script = nullptr;
     ai = nullptr;
