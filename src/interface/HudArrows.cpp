@@ -1,6 +1,8 @@
 #include "interface/HudArrows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "math/ViewFrame.h"
 
@@ -23,6 +25,20 @@ bool Cross(Point a, Point b, Point c, Point d, Point& crossing) {
     if (t < 0.0f || t > 1.0f || u < 0.0f || u > 1.0f) return false;
     crossing = {a.x + t * rx, a.y + t * ry};
     return true;
+}
+
+// Narrows the open range (low, high) of t to where a + b t > 0.
+void NarrowToPositive(float a, float b, float& low, float& high) {
+    if (b == 0.0f) {
+        if (!(a > 0.0f)) high = low;
+        return;
+    }
+    const float root = -a / b;
+    if (b > 0.0f) {
+        low = std::max(low, root);
+    } else {
+        high = std::min(high, root);
+    }
 }
 
 }  // namespace
@@ -66,4 +82,39 @@ bool ScreenPoint(const PVector3& point, const PMatrix& viewProjection, int scree
     x = (clip.x / clip.w + 1.0f) * 0.5f * static_cast<float>(screenWidth);
     y = (1.0f - clip.y / clip.w) * 0.5f * static_cast<float>(screenHeight);
     return std::isfinite(x) && std::isfinite(y);
+}
+
+ScreenBox TurnedBox(float x, float y, float w, float h, float angle) {
+    const float c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
+    const float halfWidth = (w * c + h * s) / 2.0f, halfHeight = (w * s + h * c) / 2.0f;
+    return {x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
+}
+
+void KeepClearOfPlates(float& x, float& y, float halfWidth, float halfHeight, std::span<const ScreenBox> plates,
+                       int screenWidth, int screenHeight) {
+    const float width = static_cast<float>(screenWidth), height = static_cast<float>(screenHeight);
+    x = halfWidth * 2.0f < width ? std::clamp(x, halfWidth, width - halfWidth) : width / 2.0f;
+    y = halfHeight * 2.0f < height ? std::clamp(y, halfHeight, height - halfHeight) : height / 2.0f;
+    // The box at x + t dx, y + t dy for t from 0 (where it stands) to 1 (the middle): each plate
+    // blocks an open range of t; t steps past every range it falls in. A range once passed never
+    // blocks again, so this ends after as many steps as there are plates.
+    const float dx = width / 2.0f - x, dy = height / 2.0f - y;
+    float t = 0.0f;
+    for (bool moved = true; moved && t < 1.0f;) {
+        moved = false;
+        for (const ScreenBox& plate : plates) {
+            float low = -std::numeric_limits<float>::infinity(), high = std::numeric_limits<float>::infinity();
+            NarrowToPositive(x + halfWidth - plate.left + kHudPlateGap, dx, low, high);
+            NarrowToPositive(plate.right + kHudPlateGap - x + halfWidth, -dx, low, high);
+            NarrowToPositive(y + halfHeight - plate.top + kHudPlateGap, dy, low, high);
+            NarrowToPositive(plate.bottom + kHudPlateGap - y + halfHeight, -dy, low, high);
+            if (low < t && t < high) {
+                t = high;
+                moved = true;
+            }
+        }
+    }
+    t = std::min(t, 1.0f);
+    x += t * dx;
+    y += t * dy;
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include <span>
+
 #include "math/PMatrix.h"
 #include "math/PVector3.h"
 
 // Where the HUD's arrows sit: those to off-screen targets on the screen's border, a little
 // inside, turned toward the target; the check point's marker, while the check point is in view,
-// over it, pointing down at it.
+// over it, pointing down at it. Wherever a plate of the HUD (a panel, a text, the minimap) stands
+// there, the arrow moves toward the screen's middle until it is clear of it.
 
 // How far inside the screen's edges the arrows stay, in pixels.
 constexpr float kHudArrowInset = 20.0f;
@@ -25,3 +28,20 @@ bool ArrowToward(const PVector3& target, const PVector3& car, float viewHeading,
 // space) shows the world point. False when the point lies behind the eye or is not finite.
 bool ScreenPoint(const PVector3& point, const PMatrix& viewProjection, int screenWidth, int screenHeight, float& x,
                  float& y);
+
+// A rectangle of the screen in pixels, right and bottom excluded.
+struct ScreenBox {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+
+// How far the arrows keep from the HUD's plates, in pixels.
+constexpr float kHudPlateGap = 4.0f;
+
+// The box that a w x h window covers, centred at (x, y) and turned by angle (radians).
+ScreenBox TurnedBox(float x, float y, float w, float h, float angle);
+
+// Moves the centre (x, y) of an arrow whose box reaches halfWidth and halfHeight from it: onto the
+// screen, then along the line toward the screen's middle just as far as it takes for the box to
+// keep kHudPlateGap from every plate. At the middle it stops, whatever lies there.
+void KeepClearOfPlates(float& x, float& y, float halfWidth, float halfHeight, std::span<const ScreenBox> plates,
+                       int screenWidth, int screenHeight);

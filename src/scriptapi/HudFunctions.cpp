@@ -6,7 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "core/PGlobalTimer.h"
 #include "core/SettingsVariables.h"
@@ -22,13 +25,13 @@
 #include "math/PMathConstants.h"
 #include "math/ViewFrame.h"
 #include "Render/PPerspectiveCamera.h"
+#include "Render/PRenderObject.h"
 #include "script/PScriptManager.h"
 #include "script/ScriptHandles.h"
 #include "scriptapi/InterfaceArgument.h"
 
 namespace {
 
-constexpr float kCheckPointBlink = 0.25f;
 constexpr float kTargetBlink = 0.5f;
 constexpr int kTargetArrows = 10;
 // The check point's marker, while it is in view, points down at this height over the check point:
@@ -37,9 +40,11 @@ constexpr float kMarkerHeight = 10.0f;
 
 // The HUD's state between calls.
 int g_missionTextShown = 0;
-float g_checkPointArrowTimer = 0.0f;
 float g_targetArrowTimer = 0.0f;
 bool g_targetArrowsOn = false;
+// What the arrows keep clear of this frame (CollectPlates); its room grows once, to the most the
+// HUD has shown.
+std::vector<ScreenBox> g_plates;
 
 std::string StringArgument(lua_State* state, int index) {
     const char* text = lua_tostring(state, index);
@@ -111,23 +116,30 @@ bool ArrowOver(const CPLevel& level, const PVector3& target, float& x, float& y,
     return true;
 }
 
+// Places the arrow with its centre at (x, y), or as near as it keeps clear of the HUD's plates. A
+// turned window turns about its centre, which then stands at its place; one pointing straight up
+// stands at its top-left corner.
 void PlaceArrow(CPInterface& hud, const std::string& name, float x, float y, float angle) {
-    if (CPWindow* arrow = hud.FindElement(name)) {
-        arrow->x = x;
-        arrow->y = y;
-        arrow->angle = angle;
-    }
+    CPWindow* arrow = hud.FindElement(name);
+    if (!arrow) return;
+    const ScreenBox reach = TurnedBox(0.0f, 0.0f, arrow->w, arrow->h, angle);
+    KeepClearOfPlates(x, y, reach.right, reach.bottom, g_plates, g_screenWidth, g_screenHeight);
+    const bool turned = angle != 0.0f;
+    arrow->x = turned ? x : x - arrow->w / 2.0f;
+    arrow->y = turned ? y : y - arrow->h / 2.0f;
+    arrow->angle = angle;
 }
 
 void ToggleVisible(CPInterface& hud, const std::string& name) {
     if (CPWindow* window = hud.FindElement(name)) window->SetVisible(!window->IsVisible());
 }
 
+// The check point's arrow is lit in every frame that shows a check point: over its beacon while
+// the beacon is in view, else on the border toward it.
 void UpdateCheckPointArrow(CPInterface& hud, const CPLevel& level, CPGameData* data, const PVector3* target,
                            const PVector3& car) {
     if (!target) {
         SetVisible(hud, "arrow", false);
-        g_checkPointArrowTimer = 0.0f;
         g_missionTextShown = 0;
         return;
     }
@@ -138,21 +150,11 @@ void UpdateCheckPointArrow(CPInterface& hud, const CPLevel& level, CPGameData* d
         ++g_missionTextShown;
     }
     float x = 0.0f, y = 0.0f, angle = 0.0f;
-    if (!ArrowToTarget(level, *target, car, x, y, angle) && !ArrowOver(level, *target, x, y, angle)) {
-        g_checkPointArrowTimer = 0.0f;
-        SetVisible(hud, "arrow", false);
-        return;
-    }
-    PlaceArrow(hud, "arrow", x, y, angle);
-    if (IsGameTimerStopped()) {
-        SetVisible(hud, "arrow", true);  // paused: lit, not caught in the dark half of its blink
-        return;
-    }
-    g_checkPointArrowTimer += g_frameDelta;
-    if (g_checkPointArrowTimer >= kCheckPointBlink) {
-        g_checkPointArrowTimer = 0.0f;
-        ToggleVisible(hud, "arrow");
-    }
+    // A beacon in view whose marker point lies behind the eye gets the border arrow all the same.
+    const bool placed = ArrowToTarget(level, *target, car, x, y, angle) || ArrowOver(level, *target, x, y, angle) ||
+                        ArrowToward(*target, car, ViewHeading(level), g_screenWidth, g_screenHeight, x, y, angle);
+    if (placed) PlaceArrow(hud, "arrow", x, y, angle);
+    SetVisible(hud, "arrow", placed);
 }
 
 std::string ArrowName(int number) { return "arrow" + std::to_string(number); }
@@ -204,6 +206,50 @@ void UpdateHitMarks(CPInterface& hud, const CPLevel& level, const CPPlayerCar& c
         if (!mark) continue;
         if (shown[side]) PlaceAtEdge(*mark, static_cast<HitSide>(side));
         mark->SetVisible(shown[side]);
+    }
+}
+
+// The windows that the HUD places itself, its arrows and hit marks, are no plates.
+bool IsHudMark(const std::string& name) {
+    return name.rfind("arrow", 0) == 0 ||
+           std::find(std::begin(kHitMarks), std::end(kHitMarks), name) != std::end(kHitMarks);
+}
+
+// The box round the vertices, moved by (x, y); false without vertices.
+template <typename Vertices>
+bool BoxOf(const Vertices& vertices, float x, float y, ScreenBox& box) {
+    if (vertices.empty()) return false;
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    box = {kFar, kFar, -kFar, -kFar};
+    for (const SPVertex& vertex : vertices) {
+        box.left = std::min(box.left, vertex.position.x + x);
+        box.right = std::max(box.right, vertex.position.x + x);
+        box.top = std::min(box.top, vertex.position.y + y);
+        box.bottom = std::max(box.bottom, vertex.position.y + y);
+    }
+    return true;
+}
+
+// What the HUD shows this frame that its arrows keep clear of: the windows shown (but the arrows
+// and hit marks), the texts and the minimap's square.
+void CollectPlates(const CPInterface& hud, const CPLevel& level) {
+    g_plates.clear();
+    g_plates.reserve(hud.GetElements().size() + hud.GetTexts().size() + 1);
+    ScreenBox box;
+    for (const TPtr<CPWindow>& window : hud.GetElements()) {
+        if (window->IsVisible() && !IsHudMark(window->GetName()) &&
+            BoxOf(window->GetVertices(), window->x, window->y, box)) {
+            g_plates.push_back(box);
+        }
+    }
+    for (const auto& [name, text] : hud.GetTexts()) {
+        CPRenderObject* glyphs = text.object ? text.object->GetAttachment().Get<CPRenderObject>() : nullptr;
+        if (glyphs && BoxOf(glyphs->GetVertices(), 0.0f, 0.0f, box)) g_plates.push_back(box);
+    }
+    if (const CPMiniMap* map = level.Scene().MiniMap().Get()) {
+        const PVector3 middle = map->Centre();
+        constexpr float half = CPMiniMap::kHalfSide;
+        g_plates.push_back({middle.x - half, middle.y - half, middle.x + half, middle.y + half});
     }
 }
 
@@ -267,9 +313,6 @@ void UpdateHud(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car, c
     for (const char* name : {"hmgun", "ssrlauncher", "firethrower", "contact", "no_mina", "slot2", "super1"}) {
         SetVisible(hud, name, false);
     }
-    const PVector3 carPosition = car.GetPosition();
-    UpdateCheckPointArrow(hud, level, data, checkPoint, carPosition);
-    UpdateTargetArrows(hud, level, data, carPosition);
     PlaceNorthMark(hud, level);
     UpdateHitMarks(hud, level, car);
     static const SPCarSetup kNoSetup;
@@ -282,6 +325,11 @@ void UpdateHud(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car, c
     UpdateWeapons(hud, setup, car);
     UpdateMines(hud, car);
     UpdateCursor(hud, car);
+    // The arrows last, clear of everything else the HUD shows.
+    CollectPlates(hud, level);
+    const PVector3 carPosition = car.GetPosition();
+    UpdateCheckPointArrow(hud, level, data, checkPoint, carPosition);
+    UpdateTargetArrows(hud, level, data, carPosition);
     hud.BuildGeometry();
 }
 

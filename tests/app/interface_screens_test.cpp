@@ -228,11 +228,11 @@ TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeap
         bool shown;
     };
     const Place places[] = {
-        {"heavy machine gun's plate in the slot", 274, 14, 0xC03030, true},
-        {"upgrade point 1", 274, 53, 0x40E040, true},
-        {"upgrade point 2", 286, 53, 0x40E040, true},
-        {"upgrade point 3", 298, 53, 0x40E040, false},
-        {"upgrade point 4", 310, 53, 0x40E040, false},
+        {"heavy machine gun's plate in the slot", 14, 14, 0xC03030, true},
+        {"upgrade point 1", 14, 53, 0x40E040, true},
+        {"upgrade point 2", 26, 53, 0x40E040, true},
+        {"upgrade point 3", 38, 53, 0x40E040, false},
+        {"upgrade point 4", 50, 53, 0x40E040, false},
         {"super weapon", 244, 448, 0x8040C0, true},
         {"super weapon mark 3", 279, 441, 0x40E040, true},
         {"super weapon mark 4", 279, 455, 0x40E040, true},
@@ -259,15 +259,15 @@ TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeap
     EXPECT_GT(last - first, 2.0f * step) << "three digits";
     EXPECT_LT(last - first, 3.0f * step) << "three digits";
 
-    // The next check point lies off screen behind the car: the arrow sits 20 pixels inside the
-    // bottom border toward it, drawn in cyan, unlike the towers' yellow arrows (centred on its
-    // place when turned, from its place when pointing up).
+    // The next check point lies off screen behind the car: the arrow points down from the bottom's
+    // middle, where the life panel stands along the border (its top at 426), so it sits right
+    // above the panel; drawn in cyan, unlike the towers' yellow arrows (centred on its place when
+    // turned).
     float arrowX = 0.0f, arrowY = 0.0f;
     ASSERT_EQ(std::sscanf(apptest::ReadBytes(m_folder.Path() / "arrow.txt").c_str(), "%f %f", &arrowX, &arrowY), 2);
-    const float border = std::min({arrowX, arrowY, kWidth - arrowX, kHeight - arrowY});
-    EXPECT_NEAR(border, 20.0f, 1.5f);
     EXPECT_NEAR(arrowX, kWidth / 2.0f, 2.0f) << "at the bottom's middle: behind the view, which looks along the car";
-    EXPECT_GT(arrowY, kHeight / 2.0f);
+    EXPECT_LT(arrowY + 16.0f, 426.0f) << "above the life panel";
+    EXPECT_GT(arrowY + 16.0f, 426.0f - 10.0f) << "right above it";
     const ArrowColours colours = ColoursAround(arrowX, arrowY);
     EXPECT_GT(colours.cyan, 100) << "the arrow shows at " << arrowX << ", " << arrowY << " (it blinks every 0.25 s)";
     EXPECT_EQ(colours.yellow, 0) << "the check point's arrow is not a tower's";

@@ -260,7 +260,9 @@ TEST_F(SampleHudTest, TheCheckPointArrowIsLitOnScreenAndClearOfThePlatesFromEver
                 ASSERT_TRUE(arrow.IsVisible()) << degrees << " degrees, " << distance << " units, frame " << frame;
             }
             const Rectangle box = ArrowBox(arrow);
-            EXPECT_TRUE(box.left >= 0.0f && box.top >= 0.0f && box.right <= 640.0f && box.bottom <= 480.0f)
+            constexpr float kRounding = 0.01f;
+            EXPECT_TRUE(box.left > -kRounding && box.top > -kRounding && box.right < 640.0f + kRounding &&
+                        box.bottom < 480.0f + kRounding)
                 << degrees << " degrees, " << distance << " units: " << box.left << "," << box.top << " to "
                 << box.right << "," << box.bottom;
             const std::vector<Rectangle> plates = Plates(*hud, *level->Scene().MiniMap());
