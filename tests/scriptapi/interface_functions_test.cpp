@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/PGlobalTimer.h"
 #include "core/SettingsVariables.h"
@@ -284,6 +285,50 @@ TEST(HudArrowsTest, ArrowsPointWhereTheViewShowsTheTarget) {
     }
 }
 
+// An arrow (a 32-pixel square) that would stand on a plate moves along the line toward the
+// screen's middle (400, 300) until it keeps the gap from every plate in its way; one off the screen
+// comes onto it first; at the middle it stops, whatever lies there.
+TEST(HudArrowsTest, ArrowsMoveTowardTheMiddleUntilClearOfThePlates) {
+    const ScreenBox bottomPanel{0.0f, 540.0f, 800.0f, 600.0f};
+    const ScreenBox aboveIt{380.0f, 500.0f, 420.0f, 520.0f};
+    const ScreenBox corner{700.0f, 0.0f, 800.0f, 100.0f};
+    const ScreenBox middle{350.0f, 250.0f, 450.0f, 350.0f};
+    const struct {
+        const char* what;
+        float x, y;
+        std::vector<ScreenBox> plates;
+        float clearX, clearY;
+    } cases[] = {
+        {"no plate", 400.0f, 580.0f, {}, 400.0f, 580.0f},
+        {"a plate elsewhere", 400.0f, 580.0f, {corner}, 400.0f, 580.0f},
+        {"up, above the panel", 400.0f, 580.0f, {bottomPanel}, 400.0f, 540.0f - kHudPlateGap - 16.0f},
+        {"up past the panel and the plate above it",
+         400.0f,
+         580.0f,
+         {aboveIt, bottomPanel},
+         400.0f,
+         500.0f - kHudPlateGap - 16.0f},
+        // 100 of the 380 pixels to the middle's x clear the plate's left side: as much of the 280 down.
+        {"along the diagonal out of the corner", 780.0f, 20.0f, {corner}, 680.0f, 20.0f + 280.0f * 100.0f / 380.0f},
+        {"onto the screen", 900.0f, -50.0f, {}, 784.0f, 16.0f},
+        {"to the middle at most",
+         400.0f,
+         580.0f,
+         {bottomPanel, middle, {390.0f, 300.0f, 410.0f, 540.0f}},
+         400.0f,
+         300.0f},
+    };
+    for (const auto& c : cases) {
+        float x = c.x, y = c.y;
+        KeepClearOfPlates(x, y, 16.0f, 16.0f, c.plates, 800, 600);
+        EXPECT_NEAR(x, c.clearX, 0.01f) << c.what;
+        EXPECT_NEAR(y, c.clearY, 0.01f) << c.what;
+    }
+    const ScreenBox turned = TurnedBox(100.0f, 50.0f, 32.0f, 16.0f, 1.5707964f);
+    EXPECT_NEAR(turned.left, 92.0f, 0.01f) << "a quarter turn swaps the sides";
+    EXPECT_NEAR(turned.bottom, 66.0f, 0.01f);
+}
+
 class HudTest : public InterfaceFunctionsTest {
 protected:
     void SetUp() override {
@@ -397,8 +442,8 @@ TEST_F(HudTest, ArrowsPointToTargetsOfTheListsThatExist) {
     g_frameDelta = 0.0f;
 }
 
-// A paused game's clock stands, and with it the blink: the arrows a player pauses to study are lit
-// whatever half of their blink the pause caught.
+// A paused game's clock stands, and with it the blink: the towers' arrows a player pauses to study
+// are lit whatever half of their blink the pause caught. The check point's arrow never blinks.
 TEST_F(HudTest, WhileTheGameIsPausedTheBlinkingArrowsStayLit) {
     m_data.mission = 1;
     TPtr<CPGameObject> tower(new CPGameObject("target"));
@@ -410,12 +455,13 @@ TEST_F(HudTest, WhileTheGameIsPausedTheBlinkingArrowsStayLit) {
     m_level->Stages().AddCheckPoint({"1", 1, checkPoint});
     m_level->Stages().SetCurrentCheckPoint(checkPoint);
     g_frameDelta = 0.25f;
-    // The blinks' phases carry over from the frames before: within a second both are dark.
+    // The blink's phase carries over from the frames before: within a second the tower's arrow is
+    // dark.
     for (int frame = 0; frame < 5; ++frame) {
         Update();
-        if (!Shown("arrow") && !Shown("arrow1")) break;
+        EXPECT_TRUE(Shown("arrow")) << frame;
+        if (!Shown("arrow1")) break;
     }
-    ASSERT_FALSE(Shown("arrow"));
     ASSERT_FALSE(Shown("arrow1"));
 
     CPGlobalTimer timer;
