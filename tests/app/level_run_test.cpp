@@ -564,9 +564,10 @@ TEST_F(LevelProgramTest, TheCarsShotsShowATracerAndAnExplosion) {
     EXPECT_LT(frame.Glowing(455, 225, 35, 35), 20) << "left of the firing line";
     EXPECT_LT(frame.Glowing(535, 225, 35, 35), 20) << "right of the firing line";
     // The explosion's sparks light about 220 of these pixels under the tests' software renderer
-    // (with the fading glow sprite drawn as well, about 1,200); the terrain there, none.
+    // (with the fading glow sprite drawn as well, about 1,200); the terrain there, none (below the
+    // level's message, which stands under the car for its first 4 s).
     EXPECT_GT(frame.Glowing(455, 150, 120, 50), 100) << "the fireball";
-    EXPECT_EQ(frame.Glowing(560, 420, 240, 140), 0) << "terrain away from the shots";
+    EXPECT_EQ(frame.Glowing(560, 480, 240, 80), 0) << "terrain away from the shots";
 }
 
 }  // namespace

@@ -61,13 +61,14 @@ struct Shot {
 constexpr Box kFireKey{420, 210, 458, 230};
 constexpr Box kAccelerateKey{420, 66, 458, 86};
 constexpr Box kShopSlots{60, 248, 580, 276};
-// The level's message under the HUD's top; the save screen's first two slots.
-constexpr Box kMessage{160, 120, 480, 160};
+// The level's message below the car; the save screen's first two slots.
+constexpr Box kMessage{160, 296, 480, 322};
 constexpr Box kSaveSlot1{30, 46, 610, 66};
 constexpr Box kSaveSlot2{30, 72, 610, 92};
-// The pause menu's Quit label; a corner of the paused mission above the menu, below the car.
+// The pause menu's Quit label; a corner of the paused mission above the menu, below the car and
+// its message.
 constexpr Box kPauseQuitLabel{371, 386, 411, 408};
-constexpr Box kBesideMenu{210, 290, 340, 370};
+constexpr Box kBesideMenu{210, 326, 340, 376};
 // The end screen's title; the score table's first two lines.
 constexpr Box kEndTitle{200, 68, 440, 100};
 constexpr Box kScoreLine1{200, 48, 440, 68};
