@@ -130,10 +130,6 @@ void PlaceArrow(CPInterface& hud, const std::string& name, float x, float y, flo
     arrow->angle = angle;
 }
 
-void ToggleVisible(CPInterface& hud, const std::string& name) {
-    if (CPWindow* window = hud.FindElement(name)) window->SetVisible(!window->IsVisible());
-}
-
 // The check point's arrow is lit in every frame that shows a check point: over its beacon while
 // the beacon is in view, else on the border toward it.
 void UpdateCheckPointArrow(CPInterface& hud, const CPLevel& level, CPGameData* data, const PVector3* target,
@@ -248,7 +244,7 @@ void CollectPlates(const CPInterface& hud, const CPLevel& level) {
     }
     if (const CPMiniMap* map = level.Scene().MiniMap().Get()) {
         const PVector3 middle = map->Centre();
-        constexpr float half = CPMiniMap::kHalfSide;
+        const float half = CPMiniMap::kHalfSide;
         g_plates.push_back({middle.x - half, middle.y - half, middle.x + half, middle.y + half});
     }
 }

@@ -7,9 +7,11 @@ struct lua_State;
 
 // UpdateGameInterface (interface): redraws the HUD from the level, the car and the game data:
 // the selected weapon and its upgrade points, the super weapon, life and mines as texts, the
-// weapon's cursor, and blinking arrows on the screen's border toward the next check point and
-// toward the current targets when they are off screen, and a red mark in the middle of each screen
-// edge (ahead, left, behind, right of the view) toward a shown hit mark of the car (HitMarks).
+// weapon's cursor, the arrow toward the next check point (lit while one is shown: on the screen's
+// border, or over its beacon in view) and blinking arrows on the border toward the current targets
+// off screen, every arrow clear of the HUD's other windows, texts and minimap (HudArrows.h), and a
+// red mark in the middle of each screen edge (ahead, left, behind, right of the view) toward a
+// shown hit mark of the car (HitMarks).
 // Nothing while the camera zooms orthographically or without a level.
 int ScriptUpdateGameInterface(lua_State* state);
 // InitGameInterface (interface): nothing.
