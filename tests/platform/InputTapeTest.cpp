@@ -224,7 +224,8 @@ TEST_F(InputTapeTest, AReplayShowsSeveralEdgesInAPassByTheRuleOfItsRecording) {
         std::string error;
         ASSERT_TRUE(platform::DecodeInputRecording(bytes.data(), bytes.size(), version3, error, build.version3Edges))
             << error;
-        EXPECT_EQ(replay(version3.edges, true), build.replayed) << "a version 3 file, rule " << int(build.version3Edges);
+        EXPECT_EQ(replay(version3.edges, true), build.replayed)
+            << "a version 3 file, rule " << int(build.version3Edges);
     }
 }
 
