@@ -203,6 +203,7 @@ struct FrameBound {
     float longest = kLongestGameFrame;
     const char* text = "1/15 s (the longest frame the game counts)";
 };
+static_assert(kLongestGameFrame == 1.0f / 15.0f, "the reason a frame is refused names the bound");
 
 FrameBound FrameBoundOf(uint32_t version) {
     if (version == kVersion) return {};
