@@ -175,15 +175,15 @@ TEST_F(ReplayTest, AVersion3ReplaySaysWhichKeyRuleItUsesAndHowToChooseTheOther) 
     m_folder.Write("old.rec", version3);
     const struct {
         const char* file;
-        const char* keys;  // VX_REPLAY_KEYS, nullptr to leave it unset
-        const char* note;  // a part of the note, nullptr for none
+        const char* keys;   // VX_REPLAY_KEYS, nullptr to leave it unset
+        const char* rule;   // the note's start, nullptr for no note
+        const char* other;  // how to choose the other rule
     } cases[] = {
-        {"old.rec", nullptr, "vexmoor: VX_REPLAY: old.rec is a recording of version 3: its keys replay queued"},
-        {"old.rec", "queued", "VX_REPLAY_KEYS=prompt replays them as"},
-        {"old.rec", "prompt",
-         "vexmoor: VX_REPLAY: old.rec is a recording of version 3: its keys replay by the prompt rule"},
-        {"old.rec", "prompt", "VX_REPLAY_KEYS=queued (or no VX_REPLAY_KEYS) replays them as"},
-        {"play.rec", "prompt", nullptr},
+        {"old.rec", nullptr, "vexmoor: VX_REPLAY: old.rec is a recording of version 3: its keys replay queued",
+         "VX_REPLAY_KEYS=prompt replays them as"},
+        {"old.rec", "prompt", "vexmoor: VX_REPLAY: old.rec is a recording of version 3: its keys replay by the prompt",
+         "VX_REPLAY_KEYS=queued (or no VX_REPLAY_KEYS) replays them as"},
+        {"play.rec", "queued", nullptr, nullptr},
     };
     for (const auto& c : cases) {
         std::vector<std::pair<std::string, std::string>> switches = {{"VX_REPLAY", c.file}, {"VX_FRAMES", "2"}};
@@ -196,8 +196,9 @@ TEST_F(ReplayTest, AVersion3ReplaySaysWhichKeyRuleItUsesAndHowToChooseTheOther) 
         const RunOutcome outcome = Run(switches, unset);
         const std::string& errors = outcome.result.errors;
         EXPECT_EQ(outcome.result.exitCode, 0) << errors;
-        if (c.note) {
-            EXPECT_NE(errors.find(c.note), std::string::npos) << errors;
+        if (c.rule) {
+            EXPECT_NE(errors.find(c.rule), std::string::npos) << errors;
+            EXPECT_NE(errors.find(c.other), std::string::npos) << errors;
         } else {
             EXPECT_EQ(errors.find("version 3"), std::string::npos) << errors;
         }
