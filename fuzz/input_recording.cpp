@@ -1,6 +1,6 @@
 // An input recording (VX_REPLAY): the input is the file. A recording that reads writes to bytes
-// that read back to the same recording, and playing all of it into the input state and the
-// message queue is safe.
+// that read back to the same recording, the edge rule named for version 3 files changes nothing
+// but the rule, and playing all of it into the input state and the message queue is safe.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::InputRecording again;
     if (!platform::DecodeInputRecording(written.data(), written.size(), again, error)) std::abort();
     if (platform::EncodeInputRecording(again) != written) std::abort();
+    platform::InputRecording prompt;
+    if (!platform::DecodeInputRecording(data, size, prompt, error, platform::EdgeRule::Prompt)) std::abort();
+    prompt.edges = recording.edges;
+    if (platform::EncodeInputRecording(prompt) != written) std::abort();
     for (const platform::RecordedEvent& event : recording.events) platform::ApplyInputEvent(event.event);
     platform::GetInputState().Clear();
     platform::GetMessageQueue().Clear();

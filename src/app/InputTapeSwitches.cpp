@@ -1,27 +1,63 @@
 #include "app/InputTapeSwitches.h"
 
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
 #include "app/GameFileSwitch.h"
 #include "core/PFile.h"
 #include "core/PFileWriter.h"
+#include "core/PLog.h"
 #include "core/Result.h"
 #include "platform/InputTape.h"
 
 namespace {
 
-bool LoadRecording(const std::string& path, platform::InputRecording& recording, std::string& error) {
+// The rule the keys of a version 3 recording replay by: VX_REPLAY_KEYS=queued (the default) or
+// prompt. False, with the reason, for any other value.
+bool ReadVersion3Rule(platform::EdgeRule& rule, std::string& error) {
+    const char* value = std::getenv("VX_REPLAY_KEYS");
+    const std::string text = value ? value : "queued";
+    if (text == "queued" || text == "prompt") {
+        rule = text == "queued" ? platform::EdgeRule::Queued : platform::EdgeRule::Prompt;
+        return true;
+    }
+    error = "VX_REPLAY_KEYS=\"" + text + "\" is neither queued nor prompt";
+    return false;
+}
+
+// What a replay of a version 3 file says: the rule its keys show by, the builds that showed them
+// so, and how to choose the other rule.
+std::string Version3Note(const std::string& path, platform::EdgeRule rule) {
+    const std::string start = "VX_REPLAY: " + path + " is a recording of version 3: its keys replay ";
+    if (rule == platform::EdgeRule::Queued) {
+        return start +
+               "queued, as builds before 12 December 2026, 19:24 UTC showed them; VX_REPLAY_KEYS=prompt replays "
+               "them as later builds that wrote version 3 did (to 13 December, 04:02 UTC)";
+    }
+    return start +
+           "by the prompt rule, as builds from 12 December 2026, 19:24 UTC to 13 December, 04:02 UTC showed "
+           "them; VX_REPLAY_KEYS=queued (or no VX_REPLAY_KEYS) replays them as earlier builds did";
+}
+
+bool LoadRecording(const std::string& path, platform::EdgeRule version3Rule, platform::InputRecording& recording,
+                   std::string& error) {
     CPFile file(path);
     if (file.Load() != S_OK) {
         error = "VX_REPLAY: cannot read the recording " + path;
         return false;
     }
+    const uint8_t* bytes = file.GetData();
+    const size_t size = static_cast<size_t>(file.GetSize());
     std::string reason;
-    if (platform::DecodeInputRecording(file.GetData(), static_cast<size_t>(file.GetSize()), recording, reason))
-        return true;
-    error = "VX_REPLAY: " + path + " cannot be replayed: " + reason;
-    return false;
+    if (!platform::DecodeInputRecording(bytes, size, recording, reason, version3Rule)) {
+        error = "VX_REPLAY: " + path + " cannot be replayed: " + reason;
+        return false;
+    }
+    if (platform::RecordingVersion(bytes, size) == platform::kVersionOfTwoEdgeRules) {
+        GetLog()->Warn("vexmoor: %s\n", Version3Note(path, version3Rule).c_str());
+    }
+    return true;
 }
 
 }  // namespace
@@ -33,7 +69,9 @@ bool CPInputTapeSwitches::Read(std::string& error) {
         error = "VX_RECORD and VX_REPLAY exclude each other";
         return false;
     }
-    if (!m_replayPath.empty()) return LoadRecording(m_replayPath, m_replay, error);
+    platform::EdgeRule version3Rule = platform::EdgeRule::Queued;
+    if (!ReadVersion3Rule(version3Rule, error)) return false;
+    if (!m_replayPath.empty()) return LoadRecording(m_replayPath, version3Rule, m_replay, error);
     if (!m_recordPath.empty() && !CPFileWriter::CanSave(m_recordPath)) {
         error = "VX_RECORD: cannot write the recording " + m_recordPath;
         return false;

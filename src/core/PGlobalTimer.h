@@ -4,6 +4,7 @@
 
 #include "core/PTask.h"
 #include "core/Singleton.h"
+#include "platform/LongestFrame.h"
 
 // The frame clock, the only clock the simulation reads. Written by CPGlobalTimer once per pass;
 // other code only ever sets g_frameDelta to 0.
@@ -25,7 +26,7 @@ extern float g_timeScale;       // multiplies every measured delta; 1 by default
 // when recorded.
 class CPGlobalTimer : public IPTask, public TSingleton<CPGlobalTimer> {
 public:
-    static constexpr float kLongestFrame = 1.0f / 15.0f;
+    static constexpr float kLongestFrame = platform::kLongestGameFrame;
 
     CPGlobalTimer() = default;
 

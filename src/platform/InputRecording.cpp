@@ -11,10 +11,10 @@ namespace platform {
 namespace {
 
 constexpr char kSignature[4] = {'V', 'X', 'I', 'N'};
+// Where the version ends and the seed begins.
+constexpr size_t kSeedAt = sizeof(kSignature) + 4;
 constexpr uint32_t kVersion = 4;
-// The version of runs whose keys queued their edges: blocks, as now.
-constexpr uint32_t kQueuedEdgesVersion = 3;
-// The version of runs whose keys merged edges: blocks, as now.
+// The version of runs whose keys merged edges: blocks, as now (and as kVersionOfTwoEdgeRules).
 constexpr uint32_t kMergedEdgesVersion = 2;
 // The first version: one block's fields after the seed, the pass count first, no block length.
 constexpr uint32_t kFirstVersion = 1;
@@ -197,8 +197,21 @@ bool DecodeEvent(ByteReader& in, uint32_t passCount, uint32_t earliestPass, Reco
     return true;
 }
 
+// The frames a file may hold: none longer than the game counts in files the game writes now; up
+// to an hour in older ones, whose builds played every frame the file held.
+struct FrameBound {
+    float longest = kLongestGameFrame;
+    const char* text = "1/15 s (the longest frame the game counts)";
+};
+static_assert(kLongestGameFrame == 1.0f / 15.0f, "the reason a frame is refused names the bound");
+
+FrameBound FrameBoundOf(uint32_t version) {
+    if (version == kVersion) return {};
+    return {kLongestRecordedFrame, "3600"};
+}
+
 // Reads a count of frame times and the times, after those already in frameTimes.
-bool DecodeFrameTimes(ByteReader& in, std::vector<float>& frameTimes, std::string& error) {
+bool DecodeFrameTimes(ByteReader& in, const FrameBound& bound, std::vector<float>& frameTimes, std::string& error) {
     in.BeginItem();
     uint32_t count = 0;
     if (!in.U32(count) || !in.Holds(count, 4)) {
@@ -211,8 +224,8 @@ bool DecodeFrameTimes(ByteReader& in, std::vector<float>& frameTimes, std::strin
         uint32_t bits = 0;
         in.U32(bits);
         const float seconds = std::bit_cast<float>(bits);
-        if (!(seconds >= 0.0f && seconds <= kLongestRecordedFrame)) {
-            error = "a frame time is no number of seconds from 0 to 3600";
+        if (!(seconds >= 0.0f && seconds <= bound.longest)) {
+            error = std::string("a frame time is no number of seconds from 0 to ") + bound.text;
             return false;
         }
         frameTimes[i] = seconds;
@@ -241,7 +254,7 @@ bool DecodeEvents(ByteReader& in, uint32_t firstPass, uint32_t passCount, std::v
 }
 
 // One block of a file of blocks (versions 2 to 4), added to out.
-bool DecodeBlock(ByteReader& block, InputRecording& out, std::string& error) {
+bool DecodeBlock(ByteReader& block, const FrameBound& bound, InputRecording& out, std::string& error) {
     block.BeginItem();
     uint32_t passes = 0;
     if (!block.U32(passes) || passes > UINT32_MAX - out.passCount) {
@@ -250,7 +263,7 @@ bool DecodeBlock(ByteReader& block, InputRecording& out, std::string& error) {
     }
     const uint32_t firstPass = out.passCount;
     out.passCount += passes;
-    if (!DecodeFrameTimes(block, out.frameTimes, error) ||
+    if (!DecodeFrameTimes(block, bound, out.frameTimes, error) ||
         !DecodeEvents(block, firstPass, out.passCount, out.events, error)) {
         return false;
     }
@@ -273,18 +286,18 @@ void CutBackTo(const RecordingMark& mark, InputRecording& recording) {
 // block), it did not run out inside an item begun before them, and its bytes before them read
 // without fault as far as they go. block is the block as it was when it failed, start as it began.
 bool CutByPowerLoss(const ByteReader& start, const ByteReader& block, size_t after, size_t zeroTail,
-                    InputRecording& out) {
+                    const FrameBound& bound, InputRecording& out) {
     if (after >= zeroTail) return false;                                      // every byte of it was written
     if (block.RanOut() && block.ItemLeft() + after > zeroTail) return false;  // shorter than its fields
     const size_t written = start.Left() + after > zeroTail ? start.Left() + after - zeroTail : 0;
     ByteReader front = start.Front(written);
     std::string error;
-    return !DecodeBlock(front, out, error) && front.RanOut();
+    return !DecodeBlock(front, bound, out, error) && front.RanOut();
 }
 
 // The blocks of a file of blocks up to its end, or up to the last whole block when the file was
 // cut short: it ends inside a block, or a power loss left zero bytes from inside a block on.
-bool DecodeBlocks(ByteReader& in, InputRecording& out, std::string& error) {
+bool DecodeBlocks(ByteReader& in, const FrameBound& bound, InputRecording& out, std::string& error) {
     const size_t zeroTail = in.ZeroTail();
     while (in.Left() > 0) {
         uint32_t length = 0;
@@ -292,9 +305,9 @@ bool DecodeBlocks(ByteReader& in, InputRecording& out, std::string& error) {
         const ByteReader start = in.Front(length);
         ByteReader block = in.Take(length);
         const RecordingMark before{out.passCount, out.frameTimes.size(), out.events.size()};
-        if (DecodeBlock(block, out, error)) continue;
+        if (DecodeBlock(block, bound, out, error)) continue;
         CutBackTo(before, out);
-        if (!CutByPowerLoss(start, block, in.Left(), zeroTail, out)) return false;
+        if (!CutByPowerLoss(start, block, in.Left(), zeroTail, bound, out)) return false;
         CutBackTo(before, out);
         error.clear();
         return true;
@@ -308,7 +321,8 @@ bool DecodeFirstVersion(ByteReader& in, InputRecording& out, std::string& error)
         error = "it ends inside its header";
         return false;
     }
-    if (!DecodeFrameTimes(in, out.frameTimes, error) || !DecodeEvents(in, 0, out.passCount, out.events, error)) {
+    if (!DecodeFrameTimes(in, FrameBoundOf(kFirstVersion), out.frameTimes, error) ||
+        !DecodeEvents(in, 0, out.passCount, out.events, error)) {
         return false;
     }
     if (in.Left() != 0) {
@@ -322,19 +336,24 @@ bool DecodeFirstVersion(ByteReader& in, InputRecording& out, std::string& error)
 uint32_t VersionOf(EdgeRule edges) {
     switch (edges) {
         case EdgeRule::Prompt: return kVersion;
-        case EdgeRule::Queued: return kQueuedEdgesVersion;
+        case EdgeRule::Queued: return kVersionOfTwoEdgeRules;
         case EdgeRule::Merged: return kMergedEdgesVersion;
     }
     return kVersion;
 }
 
-// The edge rule of a file of a version from 1 to kVersion.
-EdgeRule EdgeRuleOf(uint32_t version) {
+// The edge rule of a file of a version from 1 to kVersion; version3Edges for version 3.
+EdgeRule EdgeRuleOf(uint32_t version, EdgeRule version3Edges) {
     if (version == kVersion) return EdgeRule::Prompt;
-    return version == kQueuedEdgesVersion ? EdgeRule::Queued : EdgeRule::Merged;
+    return version == kVersionOfTwoEdgeRules ? version3Edges : EdgeRule::Merged;
 }
 
 }  // namespace
+
+uint32_t RecordingVersion(const uint8_t* data, size_t size) {
+    if (size < kSeedAt || std::memcmp(data, kSignature, sizeof(kSignature)) != 0) return 0;
+    return Read32(data + sizeof(kSignature));
+}
 
 std::vector<uint8_t> EncodeRecordingStart(const InputRecording& recording) {
     std::vector<uint8_t> bytes(std::begin(kSignature), std::end(kSignature));
@@ -366,24 +385,26 @@ std::vector<uint8_t> EncodeInputRecording(const InputRecording& recording) {
     return bytes;
 }
 
-bool DecodeInputRecording(const uint8_t* data, size_t size, InputRecording& out, std::string& error) {
+bool DecodeInputRecording(const uint8_t* data, size_t size, InputRecording& out, std::string& error,
+                          EdgeRule version3Edges) {
     if (size < sizeof(kSignature) || std::memcmp(data, kSignature, sizeof(kSignature)) != 0) {
         error = "it is no input recording (its first bytes are not \"VXIN\")";
         return false;
     }
-    ByteReader in(data + sizeof(kSignature), size - sizeof(kSignature));
-    uint32_t version = 0;
-    if (!in.U32(version) || version < kFirstVersion || version > kVersion) {
+    const uint32_t version = RecordingVersion(data, size);
+    if (version < kFirstVersion || version > kVersion) {
         error = "its version is not one of 1 to " + std::to_string(kVersion);
         return false;
     }
+    ByteReader in(data + kSeedAt, size - kSeedAt);
     out = InputRecording{};
-    out.edges = EdgeRuleOf(version);
+    out.edges = EdgeRuleOf(version, version3Edges);
     if (!in.U32(out.seed)) {
         error = "it ends inside its header";
         return false;
     }
-    return version == kFirstVersion ? DecodeFirstVersion(in, out, error) : DecodeBlocks(in, out, error);
+    return version == kFirstVersion ? DecodeFirstVersion(in, out, error)
+                                    : DecodeBlocks(in, FrameBoundOf(version), out, error);
 }
 
 }  // namespace platform

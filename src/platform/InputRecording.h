@@ -6,6 +6,7 @@
 
 #include "platform/InputEvent.h"
 #include "platform/InputState.h"
+#include "platform/LongestFrame.h"
 
 namespace platform {
 
@@ -26,8 +27,14 @@ struct InputRecording {
     EdgeRule edges = EdgeRule::Prompt;
 };
 
-// The longest frame a recording may hold, in seconds.
+// The longest frame a recording of version 1 to 3 may hold, in seconds (their builds played any
+// frame the file held); a file of version 4 holds none longer than kLongestGameFrame.
 constexpr float kLongestRecordedFrame = 3600.0f;
+
+// The version that two kinds of builds wrote, which its header does not tell apart: first those
+// whose keys queued their edges (EdgeRule::Queued), then those whose keys showed them by the
+// prompt rule (EdgeRule::Prompt), until the prompt rule wrote version 4.
+constexpr uint32_t kVersionOfTwoEdgeRules = 3;
 
 // How much of a recording is in its file: the passes, frame times and events written.
 struct RecordingMark {
@@ -50,10 +57,15 @@ struct RecordingMark {
 // Each block is written in one piece, so the file of a run that was killed ends after a whole
 // block or inside the last one; after a power loss the bytes the system had not written yet can
 // read as zero bytes to the end of the file. Version 4 files hold runs whose keys showed their
-// edges by EdgeRule::Prompt, version 3 files runs whose keys queued them (EdgeRule::Queued) and
-// files of versions 1 and 2 runs whose keys merged them (EdgeRule::Merged); version 1 files (one
-// block's fields after the seed, with the pass count before the frames and without a block
-// length) are still read.
+// edges by EdgeRule::Prompt, version 3 files runs whose keys queued them (EdgeRule::Queued) or,
+// from a later build, showed them by the prompt rule (kVersionOfTwoEdgeRules), and files of
+// versions 1 and 2 runs whose keys merged them (EdgeRule::Merged); version 1 files (one block's
+// fields after the seed, with the pass count before the frames and without a block length) are
+// still read.
+
+// The version in the header of a recording's file; 0 when the bytes do not begin with a
+// recording's signature and a version.
+uint32_t RecordingVersion(const uint8_t* data, size_t size);
 
 // The start of the recording's file: signature, version (by its edge rule) and seed.
 std::vector<uint8_t> EncodeRecordingStart(const InputRecording& recording);
@@ -72,8 +84,11 @@ std::vector<uint8_t> EncodeInputRecording(const InputRecording& recording);
 // False, with the reason in error and out unspecified, for anything else that is not a
 // well-formed recording: a wrong signature or version, a block whose fields do not fill its
 // length, a count larger than what remains, a frame time that is no number of seconds from 0 to
-// kLongestRecordedFrame, an event out of pass order or past the last pass of its block, an
-// unknown kind or a field outside its values, or (version 1) bytes left over.
-bool DecodeInputRecording(const uint8_t* data, size_t size, InputRecording& out, std::string& error);
+// kLongestGameFrame (version 4) or kLongestRecordedFrame (older versions), an event out of pass
+// order or past the last pass of its block, an unknown kind or a field outside its values, or
+// (version 1) bytes left over. The keys of a version 3 file show by version3Edges (Queued or
+// Prompt, the rule of the build that wrote it); those of other versions by their version's rule.
+bool DecodeInputRecording(const uint8_t* data, size_t size, InputRecording& out, std::string& error,
+                          EdgeRule version3Edges = EdgeRule::Queued);
 
 }  // namespace platform

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "InputTimeline.h"
 #include "ProgramRun.h"
@@ -31,8 +33,9 @@ protected:
     std::string Play(const InputTimeline& input, int passes, const std::string& frameTime = "0.05") {
         return Play(input.Encode(), passes, frameTime);
     }
-    // The same with the recording's bytes.
-    std::string Play(const std::string& recording, int passes, const std::string& frameTime = "0.05") {
+    // The same with the recording's bytes, and the switches added to the run's.
+    std::string Play(const std::string& recording, int passes, const std::string& frameTime = "0.05",
+                     const std::vector<std::pair<std::string, std::string>>& switches = {}) {
         m_folder.Write("play.rec", recording);
         apptest::ProgramRun run;
         run.folder = m_folder.Path();
@@ -46,6 +49,7 @@ protected:
                            {"VX_LOG", "stderr"},
                            {"VX_MEDIA_SILENT", "1"},
                            {"SDL_VIDEODRIVER", "offscreen"}};
+        run.environment.insert(run.environment.end(), switches.begin(), switches.end());
         const apptest::ProgramResult result = apptest::RunProgram(run);
         EXPECT_EQ(result.exitCode, 0) << result.errors;
         return apptest::ReadBytes(m_folder.Path() / "state.txt");
@@ -77,7 +81,9 @@ TEST_F(MissionInputTest, AReGrippedThrottleStopsDrivingWhenReleasedAsAPlainHoldD
 
 // The re-gripped throttle in a file of version 3, as the build that queued the edges wrote it:
 // that build showed it held for two passes and let go for one, 40 times (to pass 149, the takes
-// running behind the key after its release), and so does the replay.
+// running behind the key after its release), and so does the replay. Written by a later build of
+// version 3, which showed the keys by the prompt rule, the file replays with VX_REPLAY_KEYS=prompt
+// as that build played it: as the same passes in a file of version 4.
 TEST_F(MissionInputTest, AVersion3FileReplaysAsTheBuildThatWroteItShowedTheKeys) {
     constexpr uint32_t kFirst = 30, kLast = 110;
     InputTimeline regripped, asShown;
@@ -90,6 +96,12 @@ TEST_F(MissionInputTest, AVersion3FileReplaysAsTheBuildThatWroteItShowedTheKeys)
     ASSERT_TRUE(apptest::ReadCarPosition(Play(asShown, kLast + 50), shown));
     EXPECT_LT(Distance(replayed, shown), 0.01f)
         << "the car at y " << replayed.y << ", as the build that wrote the file showed the keys at " << shown.y;
+
+    const std::string byThePromptRule = Play(version3, kLast + 50, "0.05", {{"VX_REPLAY_KEYS", "prompt"}});
+    const std::string version4 = Play(regripped, kLast + 50);
+    PVector3 prompt;
+    ASSERT_TRUE(apptest::ReadCarPosition(byThePromptRule, prompt));
+    EXPECT_EQ(byThePromptRule, version4) << "the car at y " << prompt.y << ", the version 4 file's ends elsewhere";
 }
 
 // Up held for 4 s of the game's time from 1 s in, at 20 frames a second, at 15 (the longest frame

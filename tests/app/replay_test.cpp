@@ -130,6 +130,7 @@ TEST_F(ReplayTest, ABadSwitchOrRecordingIsRefusedWithTheReason) {
         const char* record;
         const char* replay;
         const char* reason;
+        const char* keys = nullptr;  // VX_REPLAY_KEYS
     };
     const Case cases[] = {
         {nullptr, "missing.rec", "VX_REPLAY: cannot read the recording missing.rec"},
@@ -140,10 +141,13 @@ TEST_F(ReplayTest, ABadSwitchOrRecordingIsRefusedWithTheReason) {
         {"/tmp/new.rec", nullptr, "VX_RECORD=\"/tmp/new.rec\" names no file in the game's folder"},
         {"data", nullptr, "VX_RECORD: cannot write the recording data"},
         {"new.rec", "play.rec", "VX_RECORD and VX_REPLAY exclude each other"},
+        {nullptr, "play.rec", "VX_REPLAY_KEYS=\"Prompt\" is neither queued nor prompt", "Prompt"},
+        {nullptr, "play.rec", "VX_REPLAY_KEYS=\"\" is neither queued nor prompt", ""},
     };
     for (const Case& c : cases) {
         SetSwitch("VX_RECORD", c.record);
         SetSwitch("VX_REPLAY", c.replay);
+        SetSwitch("VX_REPLAY_KEYS", c.keys);
         CPInputTapeSwitches switches;
         std::string error;
         EXPECT_FALSE(switches.Read(error)) << c.reason;
@@ -151,6 +155,7 @@ TEST_F(ReplayTest, ABadSwitchOrRecordingIsRefusedWithTheReason) {
     }
     SetSwitch("VX_RECORD", nullptr);
     SetSwitch("VX_REPLAY", nullptr);
+    SetSwitch("VX_REPLAY_KEYS", nullptr);
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "new.rec"));
 
     // The program stops before the game, with exit code 2 and the reason.
@@ -158,6 +163,46 @@ TEST_F(ReplayTest, ABadSwitchOrRecordingIsRefusedWithTheReason) {
     EXPECT_EQ(outcome.result.exitCode, 2);
     EXPECT_NE(outcome.result.errors.find("vexmoor: VX_REPLAY: damaged.rec cannot be replayed"), std::string::npos)
         << outcome.result.errors;
+}
+
+// Two kinds of builds wrote version 3, and its header does not tell them apart: a replay of one
+// says on stderr by which rule its keys show and how to choose the other. Other versions have
+// one rule each and say nothing.
+TEST_F(ReplayTest, AVersion3ReplaySaysWhichKeyRuleItUsesAndHowToChooseTheOther) {
+    MakeRandomInput("play.rec", 5, 0.2);
+    std::string version3 = apptest::ReadBytes(m_folder.Path() / "play.rec");
+    version3[4] = 3;
+    m_folder.Write("old.rec", version3);
+    const struct {
+        const char* file;
+        const char* keys;   // VX_REPLAY_KEYS, nullptr to leave it unset
+        const char* rule;   // the note's start, nullptr for no note
+        const char* other;  // how to choose the other rule
+    } cases[] = {
+        {"old.rec", nullptr, "vexmoor: VX_REPLAY: old.rec is a recording of version 3: its keys replay queued",
+         "VX_REPLAY_KEYS=prompt replays them as"},
+        {"old.rec", "prompt", "vexmoor: VX_REPLAY: old.rec is a recording of version 3: its keys replay by the prompt",
+         "VX_REPLAY_KEYS=queued (or no VX_REPLAY_KEYS) replays them as"},
+        {"play.rec", "queued", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::string>> switches = {{"VX_REPLAY", c.file}, {"VX_FRAMES", "2"}};
+        std::vector<std::string> unset;
+        if (c.keys) {
+            switches.emplace_back("VX_REPLAY_KEYS", c.keys);
+        } else {
+            unset.emplace_back("VX_REPLAY_KEYS");
+        }
+        const RunOutcome outcome = Run(switches, unset);
+        const std::string& errors = outcome.result.errors;
+        EXPECT_EQ(outcome.result.exitCode, 0) << errors;
+        if (c.rule) {
+            EXPECT_NE(errors.find(c.rule), std::string::npos) << errors;
+            EXPECT_NE(errors.find(c.other), std::string::npos) << errors;
+        } else {
+            EXPECT_EQ(errors.find("version 3"), std::string::npos) << errors;
+        }
+    }
 }
 
 // The recording in a file; false when it cannot be read.

@@ -24,7 +24,7 @@ platform::InputRecording EveryKindOfEvent() {
     platform::InputRecording recording;
     recording.seed = 0xDEADBEEF;
     recording.passCount = 9;
-    recording.frameTimes = {0.05f, 0.0f, 0.016666668f, 3600.0f};
+    recording.frameTimes = {0.05f, 0.0f, 0.016666668f, platform::kLongestGameFrame};
     recording.events = {
         {0, InputEvent::WindowEvent({MessageType::Size, platform::SizeRestored, 640, 480})},
         {0, InputEvent::WindowEvent({MessageType::Activate, platform::ActivateActive})},
@@ -66,19 +66,80 @@ TEST(InputRecording, EveryKindOfEventReadsBackAsWritten) {
 }
 
 // The version says how the run's keys showed several edges between two takes: 4 by the prompt
-// rule, 3 queued them, 2 (and 1) merged them.
-TEST(InputRecording, TheEdgeRuleReadsBackAsItsVersion) {
-    for (const auto& [edges, version] : {std::pair{platform::EdgeRule::Prompt, 4u},
-                                         {platform::EdgeRule::Queued, 3u},
-                                         {platform::EdgeRule::Merged, 2u}}) {
+// rule, 2 (and 1) merged them, and 3 queued them or, written by a later build, showed them by the
+// prompt rule: the player says which (queued unless told otherwise).
+TEST(InputRecording, TheEdgeRuleReadsBackAsItsVersionAndVersion3AsThePlayerSays) {
+    using platform::EdgeRule;
+    const struct {
+        EdgeRule written;
+        EdgeRule version3Edges;
+        uint32_t version;
+        EdgeRule read;
+    } cases[] = {
+        {EdgeRule::Prompt, EdgeRule::Queued, 4, EdgeRule::Prompt},
+        {EdgeRule::Queued, EdgeRule::Queued, 3, EdgeRule::Queued},
+        {EdgeRule::Queued, EdgeRule::Prompt, 3, EdgeRule::Prompt},
+        {EdgeRule::Merged, EdgeRule::Prompt, 2, EdgeRule::Merged},
+    };
+    for (const auto& c : cases) {
         platform::InputRecording written = EveryKindOfEvent();
-        written.edges = edges;
+        written.edges = c.written;
         const std::vector<uint8_t> bytes = platform::EncodeInputRecording(written);
-        EXPECT_EQ(bytes[4], version);
+        EXPECT_EQ(platform::RecordingVersion(bytes.data(), bytes.size()), c.version);
         platform::InputRecording read;
         std::string error;
-        ASSERT_TRUE(platform::DecodeInputRecording(bytes.data(), bytes.size(), read, error)) << error;
-        EXPECT_EQ(read.edges, edges) << version;
+        ASSERT_TRUE(platform::DecodeInputRecording(bytes.data(), bytes.size(), read, error, c.version3Edges)) << error;
+        EXPECT_EQ(read.edges, c.read) << c.version;
+    }
+    platform::InputRecording read;
+    std::string error;
+    const std::vector<uint8_t> version3 = [] {
+        platform::InputRecording written = EveryKindOfEvent();
+        written.edges = EdgeRule::Queued;
+        return platform::EncodeInputRecording(written);
+    }();
+    ASSERT_TRUE(platform::DecodeInputRecording(version3.data(), version3.size(), read, error)) << error;
+    EXPECT_EQ(read.edges, EdgeRule::Queued) << "by default";
+    EXPECT_EQ(platform::RecordingVersion(version3.data(), 7), 0u) << "cut inside the version";
+}
+
+// A file of version 4 holds no frame longer than the game counts, as the game writes none; the
+// builds that wrote the older versions played every frame the file held, and such files still
+// read, with frames of up to an hour.
+TEST(InputRecording, AFrameLongerThanTheGameCountsIsRefusedInVersion4Only) {
+    using platform::EdgeRule;
+    const float justLonger = std::nextafter(platform::kLongestGameFrame, 1.0f);
+    const float pastAnHour = std::nextafter(platform::kLongestRecordedFrame, 4000.0f);
+    const struct {
+        EdgeRule edges;
+        float frame;
+        bool readable;
+    } cases[] = {
+        {EdgeRule::Prompt, platform::kLongestGameFrame, true},
+        {EdgeRule::Prompt, justLonger, false},
+        {EdgeRule::Prompt, 3000.0f, false},
+        {EdgeRule::Queued, 3000.0f, true},
+        {EdgeRule::Queued, platform::kLongestRecordedFrame, true},
+        {EdgeRule::Queued, pastAnHour, false},
+        {EdgeRule::Merged, 3000.0f, true},
+    };
+    for (const auto& c : cases) {
+        platform::InputRecording written = EveryKindOfEvent();
+        written.edges = c.edges;
+        written.frameTimes[1] = c.frame;
+        const std::vector<uint8_t> bytes = platform::EncodeInputRecording(written);
+        platform::InputRecording read;
+        std::string error;
+        const std::string label = "version " + std::to_string(bytes[4]) + ", a frame of " + std::to_string(c.frame);
+        ASSERT_EQ(platform::DecodeInputRecording(bytes.data(), bytes.size(), read, error), c.readable) << label;
+        if (c.readable) {
+            EXPECT_EQ(read.frameTimes, written.frameTimes) << label;
+        } else {
+            const char* bound = c.edges == EdgeRule::Prompt ? "1/15 s" : "3600";
+            EXPECT_NE(error.find("a frame time is no number of seconds from 0 to " + std::string(bound)),
+                      std::string::npos)
+                << label << ": " << error;
+        }
     }
 }
 

@@ -210,14 +210,23 @@ TEST_F(InputTapeTest, AReplayShowsSeveralEdgesInAPassByTheRuleOfItsRecording) {
     EXPECT_EQ(replay(platform::EdgeRule::Prompt, false), "11000000");
     EXPECT_EQ(replay(platform::EdgeRule::Merged, true), "10001100") << "the devices' key shows held again";
 
-    // The same passes in a file of version 3, as the build that queued the edges wrote it: that
-    // build showed the re-grip as a release in a take of its own, and so does the replay.
+    // The same passes in a file of version 3, read by the rule the player names for it: the
+    // build that queued the edges showed the re-grip as a release in a take of its own, and the
+    // later build that wrote version 3 with the prompt rule showed the key held.
     std::vector<uint8_t> bytes = platform::EncodeInputRecording(recording);
     bytes[4] = 3;
-    platform::InputRecording version3;
-    std::string error;
-    ASSERT_TRUE(platform::DecodeInputRecording(bytes.data(), bytes.size(), version3, error)) << error;
-    EXPECT_EQ(replay(version3.edges, true), "10101100") << "a version 3 file";
+    const struct {
+        platform::EdgeRule version3Edges;
+        const char* replayed;
+    } builds[] = {{platform::EdgeRule::Queued, "10101100"}, {platform::EdgeRule::Prompt, "11001100"}};
+    for (const auto& build : builds) {
+        platform::InputRecording version3;
+        std::string error;
+        ASSERT_TRUE(platform::DecodeInputRecording(bytes.data(), bytes.size(), version3, error, build.version3Edges))
+            << error;
+        EXPECT_EQ(replay(version3.edges, true), build.replayed)
+            << "a version 3 file, rule " << int(build.version3Edges);
+    }
 }
 
 TEST_F(InputTapeTest, TheWindowCanBeClosedDuringAReplay) {

@@ -1,6 +1,7 @@
 // vxinput: writes seeded random input as an input recording, which the game plays with
 // VX_REPLAY (the soak test's input), and describes a recording.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,8 +18,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vxinput random <seed> <seconds> <frame time> <out.rec>   seeded random play, every frame\n"
-    "                                                               <frame time> seconds long\n"
+    "                                                               <frame time> seconds long (0.001\n"
+    "                                                               to 0.0667, the game's 1/15 s)\n"
     "       vxinput show <file.rec>                                 the seed, passes, frames and events\n";
+
+// The longest frame time the tool takes, as typed: 1/15 s rounded up to four places.
+constexpr double kLongestFrameText = 0.0667;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vxinput: %s\n", message.c_str());
@@ -37,9 +42,11 @@ int Random(const char* seedText, const char* secondsText, const char* frameText,
         return Fail("the seed is a whole number from 0 to 4294967295");
     }
     if (!ReadNumber(secondsText, 0.0, 86400.0, seconds)) return Fail("the seconds are a number from 0 to 86400");
-    if (!ReadNumber(frameText, 0.001, 0.999, frameTime)) return Fail("the frame time is from 0.001 to 0.999 seconds");
+    if (!ReadNumber(frameText, 0.001, kLongestFrameText, frameTime)) {
+        return Fail("the frame time is from 0.001 to 0.0667 seconds (1/15 s, the longest frame the game counts)");
+    }
     const SPRandomInputPlan plan{static_cast<uint32_t>(seed), static_cast<float>(seconds),
-                                 static_cast<float>(frameTime)};
+                                 std::min(static_cast<float>(frameTime), platform::kLongestGameFrame)};
     const std::vector<uint8_t> bytes = platform::EncodeInputRecording(MakeRandomInput(plan));
     CPFileWriter writer(out);
     writer.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
