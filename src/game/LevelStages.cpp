@@ -172,6 +172,15 @@ void LevelStages::RemoveFromWorld(CPGameObject& object) {
     if (CPPhysicData* data = PhysicDataOf(object)) data->RemoveFromWorld();
 }
 
+void LevelStages::TakeDown(CPGameObject& target) {
+    target.SetVisible(false);
+    for (const TPtr<CPGameObject>& child : target.GetChildren()) {
+        if (child->GetName() != "flame") Show(*child, false);
+    }
+    target.SetCollision(false);
+    if (CPPhysicData* data = PhysicDataOf(target)) data->RemoveFromWorld();
+}
+
 void LevelStages::BringIntoWorld(CPGameObject& object) {
     Show(object, true);
     EnterWorld(object);

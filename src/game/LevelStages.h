@@ -104,6 +104,9 @@ public:
 
     // Takes an object out of the world: out of streaming and ray tests, inactive, without a body.
     static void RemoveFromWorld(CPGameObject& object);
+    // A destroyed target falls: all of it but its fire is hidden, and it leaves the ray tests and
+    // the physics world, so nothing of it stops the car or a shot.
+    static void TakeDown(CPGameObject& target);
     // Brings an object into the world: shown, in streaming and ray tests, active, with a body of
     // the barrier class when it has physics data.
     static void BringIntoWorld(CPGameObject& object);
