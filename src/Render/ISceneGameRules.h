@@ -15,8 +15,8 @@ public:
     // Whether damage to the object counts now: it is a target of the current check point when it
     // belongs to one (checkPoint >= 0), else of the current stage.
     virtual bool IsCurrentTarget(const CPGameObject& object, int32_t checkPoint) const = 0;
-    // The target was destroyed: it leaves the target lists and its reward is paid.
-    virtual void OnTargetDestroyed(const CPGameObject& object, float reward) = 0;
+    // The target was destroyed: it leaves the target lists and the way, and its reward is paid.
+    virtual void OnTargetDestroyed(CPGameObject& object, float reward) = 0;
 
 protected:
     ~ISceneGameRules() = default;

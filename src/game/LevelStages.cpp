@@ -7,6 +7,7 @@
 
 #include "Render/PGameObject.h"
 #include "game/CheckPointFrame.h"
+#include "game/CompassDirection.h"
 #include "game/LevelStreaming.h"
 #include "game/PGameData.h"
 #include "game/PMiniMap.h"
@@ -32,22 +33,12 @@ void SendMissionText(const char* key) {
     if (scripts && data) scripts->SendCommandByName("gamemenu", "mission_text", data->GetText(key));
 }
 
-// Tells the interface that a gate went: the text of "gate_open" with "{n}" replaced by the number
-// of the check point the gate belongs to, or the text of "ffd" when there is no such check point
-// or no such text.
-void SendGateText(const SPCheckPoint* point) {
-    CPScriptManager* scripts = GetScriptManager();
-    CPGameData* data = GetGameData();
-    if (!scripts || !data) return;
-    std::string text = point ? data->GetText("gate_open") : std::string();
-    if (text.empty()) {
-        SendMissionText("ffd");
-        return;
+// Replaces every "{name}" in the text with the value.
+void Fill(std::string& text, const char* name, const std::string& value) {
+    const std::string field = name;
+    for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at + value.size())) {
+        text.replace(at, field.size(), value);
     }
-    for (size_t at = text.find("{n}"); at != std::string::npos; at = text.find("{n}", at + point->numberText.size())) {
-        text.replace(at, 3, point->numberText);
-    }
-    scripts->SendCommandByName("gamemenu", "mission_text", text);
 }
 
 // Shows or hides an object and everything below it.
@@ -84,6 +75,27 @@ void EnterWorld(CPGameObject& object) {
 }
 
 }  // namespace
+
+void LevelStages::AnnounceGate(const SPCheckPoint* point, const PVector3& gate) const {
+    CPScriptManager* scripts = GetScriptManager();
+    CPGameData* data = GetGameData();
+    if (!scripts || !data) return;
+    const bool finish = point && point == &m_checkPoints.back();
+    std::string text = finish ? data->GetText("gate_open_finish") : std::string();
+    if (text.empty() && point) {
+        text = data->GetText("gate_open");
+        const std::string where =
+            m_car ? data->GetText(CompassDirectionKey(m_car->GetPosition(), gate)) : std::string();
+        if (text.find("{where}") != std::string::npos && where.empty()) text.clear();
+        Fill(text, "{where}", where);
+        Fill(text, "{n}", point->numberText);
+    }
+    if (text.empty()) {
+        SendMissionText("ffd");
+        return;
+    }
+    scripts->SendCommandByName("gamemenu", "mission_text", text);
+}
 
 void LevelStages::AddCheckPoint(SPCheckPoint point) {
     m_checkPoints.push_back(std::move(point));
@@ -172,6 +184,15 @@ void LevelStages::RemoveFromWorld(CPGameObject& object) {
     if (CPPhysicData* data = PhysicDataOf(object)) data->RemoveFromWorld();
 }
 
+void LevelStages::TakeDown(CPGameObject& target) {
+    target.SetVisible(false);
+    for (const TPtr<CPGameObject>& child : target.GetChildren()) {
+        if (child->GetName() != "flame") Show(*child, false);
+    }
+    target.SetCollision(false);
+    if (CPPhysicData* data = PhysicDataOf(target)) data->RemoveFromWorld();
+}
+
 void LevelStages::BringIntoWorld(CPGameObject& object) {
     Show(object, true);
     EnterWorld(object);
@@ -179,9 +200,9 @@ void LevelStages::BringIntoWorld(CPGameObject& object) {
 
 bool LevelStages::OpenStage() {
     if (!ListAt(LevelList::StageGate, m_stageIndex) || m_stageGates[m_stageIndex].empty()) return false;
-    const SPCheckPoint* point = NearestCheckPoint(m_stageGates[m_stageIndex].front()->GetPosition());
+    const PVector3 gate = m_stageGates[m_stageIndex].front()->GetPosition();
     ClearList(m_stageGates[m_stageIndex], false);
-    SendGateText(point);
+    AnnounceGate(NearestCheckPoint(gate), gate);
     ++m_stageIndex;
     return true;
 }
@@ -190,8 +211,9 @@ void LevelStages::ClearCheckPointBarrier() {
     if (!ListAt(LevelList::CheckPointBarrier, m_checkPointIndex) || m_checkPointBarriers[m_checkPointIndex].empty()) {
         return;
     }
+    const PVector3 gate = m_checkPointBarriers[m_checkPointIndex].front()->GetPosition();
     ClearList(m_checkPointBarriers[m_checkPointIndex], false);
-    SendGateText(CheckPointAt(m_checkPointIndex));
+    AnnounceGate(CheckPointAt(m_checkPointIndex), gate);
 }
 
 // The glass walls and gates of check point c are filed under c - 1: those of the check point
@@ -221,8 +243,9 @@ void LevelStages::RemoveCheckPointObjects() {
     if (!ListAt(LevelList::CheckPointGate, m_checkPointIndex - 1) || m_checkPointGates[m_checkPointIndex - 1].empty()) {
         return;
     }
+    const PVector3 gate = m_checkPointGates[m_checkPointIndex - 1].front()->GetPosition();
     ClearList(m_checkPointGates[m_checkPointIndex - 1], true);
-    SendGateText(CheckPointAt(m_checkPointIndex - 1));
+    AnnounceGate(CheckPointAt(m_checkPointIndex - 1), gate);
 }
 
 void LevelStages::ShowFirst(CPMiniMap* miniMap) {

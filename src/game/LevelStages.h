@@ -22,9 +22,12 @@ struct SPCheckPoint {
 // (its gates leave the world), and its check points, shown one at a time and reached in file
 // order, with their barriers, glass walls, gates and targets. The objects are filed in lists
 // chosen by the name prefixes of the level file (LevelRecordName.h), kListCount of each kind.
-// Whenever gates or barriers go, the interface hears which check point they belong to (the text
-// of "gate_open", else of "ffd"): a check point's barriers and gates belong to it, a stage's gates
-// to the check point nearest to them.
+// Whenever gates or barriers go, the interface hears where they stand in words the player can
+// place: a check point's barriers and gates belong to it, a stage's gates to the check point
+// nearest to them; those of the last check point are the finish's (the text of
+// "gate_open_finish"), the others lie in a direction from the car (the text of "gate_open" with
+// "{where}" replaced by the text of the direction's key, CompassDirection.h, and "{n}" by the
+// check point's number); without those texts, the text of "ffd".
 class LevelStages {
 public:
     // Stages and check points a level can have, numbered from 0.
@@ -37,6 +40,8 @@ public:
     LevelStages(const LevelStages&) = delete;
     LevelStages& operator=(const LevelStages&) = delete;
 
+    // The car from which the gates' directions are told; none tells none.
+    void SetCar(const TPtr<CPGameObject>& car) { m_car = car; }
     // The level's load files a check point (after those before it in the file) and the objects
     // of the lists.
     void AddCheckPoint(SPCheckPoint point);
@@ -104,6 +109,9 @@ public:
 
     // Takes an object out of the world: out of streaming and ray tests, inactive, without a body.
     static void RemoveFromWorld(CPGameObject& object);
+    // A destroyed target falls: all of it but its fire is hidden, and it leaves the ray tests and
+    // the physics world, so nothing of it stops the car or a shot.
+    static void TakeDown(CPGameObject& target);
     // Brings an object into the world: shown, in streaming and ray tests, active, with a body of
     // the barrier class when it has physics data.
     static void BringIntoWorld(CPGameObject& object);
@@ -116,6 +124,9 @@ private:
     const SPCheckPoint* CheckPointAt(int32_t index) const;
     // The check point nearest to the point (by x and y), or null when there is none.
     const SPCheckPoint* NearestCheckPoint(const PVector3& point) const;
+    // Tells the interface that the gate at the point, belonging to the check point (or to none),
+    // went.
+    void AnnounceGate(const SPCheckPoint* point, const PVector3& gate) const;
     // Erases the object from the list; true when the list was emptied by it.
     static bool EraseTarget(ObjectList& list, const CPGameObject* object);
 
@@ -130,6 +141,7 @@ private:
     CheckPoints::iterator m_next = m_checkPoints.end();
     int32_t m_checkPointIndex = 0;
     TPtr<CPGameObject> m_current;
+    TPtr<CPGameObject> m_car;
     int32_t m_stageIndex = 0;
     PVector3 m_respawnPoint{0.0f, 0.0f, 0.0f};
 };

@@ -30,7 +30,8 @@ bool CPLevel::IsCurrentTarget(const CPGameObject& object, int32_t checkPoint) co
     return m_stages.IsCurrentTarget(object, checkPoint);
 }
 
-void CPLevel::OnTargetDestroyed(const CPGameObject& object, float reward) {
+void CPLevel::OnTargetDestroyed(CPGameObject& object, float reward) {
     m_stages.RemoveTarget(&object);
+    LevelStages::TakeDown(object);
     PayReward(reward);
 }

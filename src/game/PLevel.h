@@ -152,7 +152,7 @@ public:
     // The stages decide the targets (LevelStages::IsCurrentTarget, RemoveTarget).
     float GetDamageFactor() const override;
     bool IsCurrentTarget(const CPGameObject& object, int32_t checkPoint) const override;
-    void OnTargetDestroyed(const CPGameObject& object, float reward) override;
+    void OnTargetDestroyed(CPGameObject& object, float reward) override;
     // LevelCollisions.cpp. The physics world's collision rules for the player's car: the body it
     // touches stops its hold, an enemy hit above speed 5 takes ram damage, a barrier touched near
     // the current check point asks for the "df" text.

@@ -231,10 +231,10 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
     EXPECT_GT(Whites(saved, kSaveSlot1), Whites(saved, kSaveSlot2) + 100) << "slot 1 holds a save, slot 2 none";
 
     // 4. Mission 1 with that money: check point 1 reached, the finish pen's tower destroyed and
-    // its gate opened (the message names the finish, check point 11), enemies killed, which pays;
+    // its gate opened (the message names the finish pen), enemies killed, which pays;
     // Escape pauses it and Quit ends the game, which writes its settings.
     EXPECT_TRUE(HeardInOrder({"main,shop_closed", "gamemenu,set_money," + std::to_string(money) + ".000000",
-                              "level,check_point,1,", "gamemenu,mission_text,The gate at check point 11 is open",
+                              "level,check_point,1,", "gamemenu,mission_text,The finish pen's gate is open",
                               "level,enemy_death,", "main,key,27", "menu,button,quit"}));
     EXPECT_EQ(Count("main,mission_complete"), 0);
     EXPECT_GE(Count("level,enemy_death,"), 1);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "Render/PGameObject.h"
 #include "game/PPlayerCar.h"
@@ -26,7 +27,15 @@ protected:
     void SetUp() override {
         LevelRunTest::SetUp();
         m_data.strings["ffd"] = "The way is open";
-        m_data.strings["gate_open"] = "The gate at check point {n} is open";
+        m_data.strings["gate_open"] = "The gate {where} is open";
+        m_data.strings["gate_open_finish"] = "The finish pen's gate is open";
+        for (const auto& [key, words] : {std::pair{"dir_n", "north of you"}, {"dir_ne", "north-east of you"},
+                                         {"dir_e", "east of you"}, {"dir_se", "south-east of you"},
+                                         {"dir_s", "south of you"}, {"dir_sw", "south-west of you"},
+                                         {"dir_w", "west of you"}, {"dir_nw", "north-west of you"},
+                                         {"dir_near", "beside you"}}) {
+            m_data.strings[key] = words;
+        }
     }
     // Damages the object as a weapon would until it is destroyed.
     static void Destroy(CPGameObject& target) {
@@ -58,8 +67,8 @@ TEST_F(LevelStagesTest, DestroyingTheStageTargetTakesTheGateOutOfTheWorldOnce) {
     EXPECT_FALSE(InWorld(*pane));
     EXPECT_TRUE(m_level->Stages().Lists(LevelList::StageGate)[0].empty());
     EXPECT_EQ(m_level->Stages().StageIndex(), 1);
-    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate at check point 11 is open)"})
-        << "the finish pen's gate stands beside check point 11";
+    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The finish pen's gate is open)"})
+        << "the gate stands beside the last check point, the finish; nothing on screen numbers check points";
 
     Frame();
     EXPECT_FALSE(InWorld(*gate)) << "the streaming of the tree leaves it out";
@@ -142,18 +151,36 @@ TEST_F(CheckPointObjectsTest, TheSecondCheckPointsObjectsComeAndGoInTheirTurn) {
     EXPECT_EQ(PhysicDataOf(*barrier)->GetBody()->GetCollisionClass(), 3);
     EXPECT_FALSE(InWorld(*gate));
     EXPECT_FALSE(gate->IsVisible());
-    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate at check point 2 is open)"});
+    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate west of you is open)"})
+        << "the gate of check point 2, 40 units west and 10 south of the car there";
 
     Destroy(*target);
     EXPECT_FALSE(InWorld(*barrier));
     EXPECT_EQ(PhysicDataOf(*barrier)->GetBody(), nullptr);
     EXPECT_EQ(m_level->Stages().CheckPointIndex(), 2);
-    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate at check point 3 is open)"})
-        << "the barrier of the check point shown";
+    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The finish pen's gate is open)"})
+        << "the barrier of the check point shown, the last one";
+}
+
+// The gate of check point 2's pen opens when its tower falls; the message says where the gate lies
+// from the car as the minimap shows it (north up), wherever the car is when the tower falls.
+TEST_F(LevelStagesTest, AnOpenedGateIsPlacedByItsDirectionFromTheCar) {
+    ASSERT_TRUE(m_level->Load("level1"));
+    ASSERT_TRUE(m_level->Start());
+    m_level->ShowNextCheckPoint();
+    Reach(*m_level->Stages().CurrentCheckPoint());
+    m_level->ShowNextCheckPoint();
+    ASSERT_EQ(m_level->Stages().CheckPointIndex(), 1);
+    // The pen's first barrier stands at (-41.75, -4.75), in the level's east (east is -x).
+    PutCar({0.0f, -5.0f, 2.5f});
+    DropCommands();
+    Destroy(*m_level->Stages().Lists(LevelList::CheckPointTarget)[1].front());
+    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate east of you is open)"});
 }
 
 TEST_F(LevelStagesTest, WithoutATextThatNamesTheCheckPointAGateSaysTheWayIsOpen) {
     m_data.strings.erase("gate_open");
+    m_data.strings.erase("gate_open_finish");
     ASSERT_TRUE(m_level->Load("level1"));
     ASSERT_TRUE(m_level->Start());
     DropCommands();

@@ -8,7 +8,9 @@
 // under 3 units a second) or 30 units short at full throttle (it meets it at full speed). From the
 // moment the car touches the wall, Up and the turn key are held; the cell's time is the game time
 // from then until the car is clear: its body's outline at least kClearGap off every wall and not
-// getting nearer, while it drives on at kDrivingOn or more.
+// getting nearer, while it drives on at kDrivingOn or more. A standing tower of the sample levels
+// is met the same way, head-on and at 45 degrees, and the car never gets past its face; a destroyed
+// one leaves nothing in the way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +96,7 @@ struct WallKind {
     std::vector<SPLevelRecord> records;
     std::vector<Outline> walls;
     Point aim, out, along;
+    bool carMiddleAtAim = false;  // the car's middle runs at the aim point, not its front corner
 };
 
 constexpr float kQuarterZ = -0.70710677f, kQuarterW = 0.70710677f;  // a wall turned to run along y
@@ -125,10 +128,20 @@ WallKind Pane() {
             {0.0f, -0.25f}, {0.0f, -1.0f}, {1.0f, 0.0f}};
 }
 
+// A tower of the sample levels (a stage's target, 2.2 x 2.2 at its foot) in the middle, met from
+// the south by the car's middle; the car turns west.
+WallKind Tower() {
+    WallKind kind{"tower", {{"sfw_1_target", {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {}}},
+                  {{{0.0f, 0.0f}, 1.1f, 1.1f}}, {0.0f, -1.1f}, {0.0f, -1.0f}, {1.0f, 0.0f}};
+    kind.carMiddleAtAim = true;
+    return kind;
+}
+
 // What a cell measured.
 struct Cell {
     float seconds = kGiveUp;  // from the touch until clear; kGiveUp when it never was
     float speed = 0.0f;       // when it touched, units a second of the game
+    float past = -1e9f;       // how far the car's middle got past the aim point into the wall
 };
 
 class WallTurnTest : public LevelRunTest {
@@ -154,7 +167,8 @@ protected:
         const Point heading = kind.along * std::cos(angle) - kind.out * std::sin(angle);
         Point side{-heading.y, heading.x};
         if (Dot(side, kind.out) > 0.0f) side = side * -1.0f;  // toward the wall
-        const Point start = kind.aim - heading * (runUp + kCarHalfLength) - side * kCarHalfWidth;
+        const Point start =
+            kind.aim - heading * (runUp + kCarHalfLength) - side * (kind.carMiddleAtAim ? 0.0f : kCarHalfWidth);
         const float yaw = std::atan2(heading.y, heading.x) + kPi / 2.0f;  // the car's forward is its -y
         SPLevelFile level = Level(kHalfLevel, kHalfLevel, kind.records);
         level.records.push_back(
@@ -179,6 +193,7 @@ protected:
             m_physics->Update();
             const Outline car = CarOutline();
             const float gap = GapToWalls(car, kind);
+            cell.past = std::max(cell.past, -Dot(car.middle - kind.aim, kind.out));
             const Point moved = car.middle - last;
             const float speed = std::sqrt(Dot(moved, moved)) / kFrameTime;
             if (touched < 0 && gap < kTouching) {
@@ -215,6 +230,43 @@ TEST_F(WallTurnTest, HeldAgainstAWallTheCarTurnsOffItTowardOpenGroundWithinASeco
             }
         }
     }
+}
+
+TEST_F(WallTurnTest, AStandingTowerStopsTheCarWhichTurnsOffItAsOffAWall) {
+    std::printf("| angle | met at (units/s) | middle past the face | clear after (s) |\n|---|---|---|---|\n");
+    for (const float degrees : {90.0f, 45.0f}) {
+        const Cell cell = Drive(Tower(), degrees * kDegree, 30.0f, 1.0f);
+        std::printf("| %.0f | %.1f | %.2f | %s%.2f |\n", degrees, cell.speed, cell.past,
+                    cell.seconds >= kGiveUp ? "over " : "", cell.seconds);
+        EXPECT_LT(cell.past, 0.0f) << degrees << " degrees: the car's middle got into the tower";
+        EXPECT_LE(cell.seconds, kLongestClearing) << degrees << " degrees";
+    }
+}
+
+TEST_F(WallTurnTest, ADestroyedTowerLeavesNothingToStopTheCar) {
+    SPLevelFile level = Level(kHalfLevel, kHalfLevel, Tower().records);
+    level.records.push_back({"player", {0.0f, -20.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {}});  // facing north
+    WriteLevel("walls", level);
+    m_folder.Write("data/meshes/walls.rdf", "mesh = box.msh\n");
+    ASSERT_TRUE(m_level->Load("walls"));
+    ASSERT_TRUE(m_level->Start());
+    ASSERT_EQ(m_level->Stages().Lists(LevelList::StageTarget)[0].size(), 1u);
+    CPGameObject& tower = *m_level->Stages().Lists(LevelList::StageTarget)[0].front();
+    tower.SetHealth(5.0f);
+    tower.Damage(tower.GetPosition(), {0.0f, -1.0f, 0.0f}, 10.0f, {.silent = true});
+    ASSERT_TRUE(m_level->Stages().Lists(LevelList::StageTarget)[0].empty()) << "destroyed";
+    m_level->GetPlayerCar()->SetControls(1.0f, 0.0f);
+    float farthest = -1e9f;
+    for (int frame = 0; frame < 100; ++frame) {
+        Frame(kFrameTime);
+        m_physics->Update();
+        farthest = std::max(farthest, m_level->GetPlayerCar()->GetPosition().y);
+    }
+    EXPECT_GT(farthest, 5.0f) << "the car drove on through where the tower stood";
+    EXPECT_FALSE(tower.IsVisible()) << "the tower fell";
+    const TPtr<CPGameObject> lamp = tower.GetChild("glow");
+    ASSERT_TRUE(lamp);
+    EXPECT_FALSE(lamp->IsVisible()) << "its lamp went out";
 }
 
 }  // namespace

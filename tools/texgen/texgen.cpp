@@ -20,6 +20,9 @@
 // sample_fog.tga      16 × 16: a pale grey-blue, half transparent
 // sample_border.tga   8 × 16, opaque: the border fence's stripes, red over white
 // beacon.tga          8 × 16, opaque: a check point's stripes, yellow over black
+// tower.tga           32 × 8, opaque: a tower's colours side by side, 8 texels violet, 8 white
+//                     and 16 of its lamp's pink
+// tower_glow.tga      32 × 32: a pink disc whose alpha falls off towards its rim, the tower's lamp
 // menu.tga            256 × 128: the sample menu's buttons, choice frame, panel, cursor block and title plate
 // hud.tga             256 × 256: the HUD's arrow, weapon signs and name plates, marks and panel
 //
@@ -36,6 +39,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -82,7 +86,8 @@ Picture Stripes(int width, int height, uint32_t top, uint32_t bottom) {
     return picture;
 }
 
-Picture Glow() {
+// A disc of the colour (0xRRGGBB) whose alpha falls off towards its rim.
+Picture Glow(uint32_t colour) {
     Picture picture{32, 32, {}};
     const float centre = 15.5f;
     for (int y = 0; y < picture.height; ++y) {
@@ -90,8 +95,19 @@ Picture Glow() {
             const float distance = std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre) / 16.0f;
             const float strength = std::clamp(1.0f - distance, 0.0f, 1.0f);
             const uint32_t alpha = static_cast<uint32_t>(std::lround(255.0f * std::min(1.0f, 2.0f * strength)));
-            picture.pixels.push_back(alpha << 24 | 0x00FFE040u);
+            picture.pixels.push_back(alpha << 24 | colour);
         }
+    }
+    return picture;
+}
+
+// Columns of the colours, each as wide as given, left to right.
+Picture Columns(int height, std::initializer_list<std::pair<int, uint32_t>> columns) {
+    Picture picture{0, height, {}};
+    for (const auto& [width, colour] : columns) picture.width += width;
+    for (int y = 0; y < height; ++y) {
+        for (const auto& [width, colour] : columns)
+            picture.pixels.insert(picture.pixels.end(), static_cast<size_t>(width), colour);
     }
     return picture;
 }
@@ -461,7 +477,7 @@ int WriteSampleTextures(const std::string& folder) {
         Picture picture;
     } textures[] = {
         {"sample_checker.tga", Checker()},
-        {"sample_glow.tga", Glow()},
+        {"sample_glow.tga", Glow(0x00FFE040u)},
         {"sample_ground.tga", Squares(64, 16, 0xFF3C7838u, 0xFF4E8C44u)},
         {"sample_paint.tga", Squares(8, 8, 0xFF2858D0u, 0xFF2858D0u)},
         {"sample_tyre.tga", Squares(8, 8, 0xFF383838u, 0xFF383838u)},
@@ -474,6 +490,8 @@ int WriteSampleTextures(const std::string& folder) {
         {"sample_fog.tga", Squares(16, 16, 0x80B0B8C8u, 0x80B0B8C8u)},
         {"sample_border.tga", Stripes(8, 16, 0xFFD02818u, 0xFFF0F0F0u)},
         {"beacon.tga", Stripes(8, 16, 0xFFFFD040u, 0xFF202020u)},
+        {"tower.tga", Columns(8, {{8, 0xFF6A2CC8u}, {8, 0xFFF4F0FFu}, {16, 0xFFFF3CA0u}})},
+        {"tower_glow.tga", Glow(0x00FF50C0u)},
         {"menu.tga", Menu()},
         {"hud.tga", Hud()},
     };
