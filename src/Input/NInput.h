@@ -50,9 +50,9 @@ public:
     // Writes one line per entry of the action list, "%s;%s;%s\r\n" of the action, its label and
     // its key name, each field written so that it reads back the same (ActionLineText). An empty
     // list is never written: E_FAIL, the file untouched. The first write over a damaged file that
-    // LoadActions read, when its text differs from the file's, keeps that file aside first
-    // ("Actions.cfg.refused", see FileAside.h); when it cannot be, E_FAIL and the file untouched
-    // (the reason logged). Otherwise the writer's result.
+    // LoadActions read, when its text differs from the file's, keeps that file aside as the new
+    // one takes its place ("Actions.cfg.refused", see CPFileWriter::SaveKeepingAside); when it
+    // cannot be, E_FAIL and the file untouched (the reason logged). Otherwise the writer's result.
     int32_t WriteActions(const std::string& path);
 
     // Grabs the mouse while the game window is active and lets it go otherwise.
@@ -83,9 +83,9 @@ private:
     // The action's binding in the map and in the record of its key's code.
     void BindKey(const std::string& action, const CNActionBinding& binding);
     void RestoreBuiltInKeys(const std::string& path);
-    // Before text is written to path: keeps the damaged file read from path aside when the text
-    // differs from it. False when the file must stay in its place.
-    bool KeepDamagedFileAside(const std::string& path, const std::string& text);
+    // Whether writing text to path must keep the damaged file read from path aside: the text
+    // differs from it.
+    bool KeepsDamagedFile(const std::string& path, const std::string& text) const;
     void ScanMouse();
     void ScanWheel(int32_t wheel);
     void MoveCursor(float dx, float dy);

@@ -10,6 +10,7 @@
 #include "core/PMMObject.h"
 #include "platform/ScanCodes.h"
 #include "support/LogCapture.h"
+#include "support/ResourceLimits.h"
 #include "support/WorkingFolder.h"
 
 namespace {
@@ -188,6 +189,25 @@ TEST(ActionsFileTest, ADamagedFileIsKeptAsideBeforeTheFirstWriteThatChangesIt) {
         const std::string log = testsupport::LogOf([&] { EXPECT_NE(input->WriteActions("Actions.cfg"), 0); });
         EXPECT_NE(log.find("cannot be kept aside"), std::string::npos) << log;
         EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg"), damaged) << "not written over";
+    }
+}
+
+// A damaged file whose write fails stays in its place, and nothing is kept aside.
+TEST(ActionsFileTest, ADamagedFileWhoseWriteFailsStaysInItsPlace) {
+    const std::string damaged = "fire;Fire;mmb\r\nmine;Drop a mine;lctrl\r\n";
+    for (const bool readOnly : {false, true}) {  // else the write comes up short, as on a full disk
+        SCOPED_TRACE(readOnly ? "read-only" : "the write fails");
+        testsupport::WorkingFolder folder;
+        folder.Write("Actions.cfg", damaged);
+        if (readOnly) std::filesystem::permissions(folder.Path() / "Actions.cfg", std::filesystem::perms::owner_read);
+        TPtr<CNInput> input(new CNInput);
+        testsupport::LogOf([&] { ASSERT_TRUE(input->Start()); });
+        {
+            testsupport::FileSizeLimit limit(readOnly ? RLIM_INFINITY : 16);
+            testsupport::LogOf([&] { EXPECT_NE(input->WriteActions("Actions.cfg"), 0); });
+        }
+        EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg"), damaged);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "nothing kept aside";
     }
 }
 

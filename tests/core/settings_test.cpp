@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <locale>
@@ -19,6 +24,7 @@
 #include "core/files_fixture.h"
 #include "support/CommaLocale.h"
 #include "support/LogCapture.h"
+#include "support/ResourceLimits.h"
 
 namespace {
 
@@ -316,6 +322,71 @@ TEST_F(SettingsTest, AFileWithALineTheSaveDoesNotWriteBackIsKeptAsideBeforeTheSa
             EXPECT_FALSE(std::filesystem::exists("config.cfg.refused")) << "every line is written back";
         }
         std::filesystem::remove("config.cfg.refused");
+    }
+}
+
+// A hand-edited file (a note the save would not write back) whose save fails is left where it
+// was: nothing is kept aside, the save says why, and the next start reads the player's settings.
+TEST_F(SettingsTest, AHandEditedFileWhoseSaveFailsStaysInItsPlace) {
+    const std::string edited = "screenWidth = 800\r\n# my note\r\nscreenHeight = 600\r\nmusicVolume = 0.25\r\n";
+    const struct Case {
+        const char* name;
+        bool readOnly;  // else the write comes up short, as on a full disk
+        std::string why;
+    } cases[] = {
+        {"the write fails", false, std::strerror(EFBIG)},
+        {"the file is read-only", true, "the file is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::LogOf([&] { LoadText(edited); });
+        std::string why;
+        if (c.readOnly) {
+            std::filesystem::permissions("config.cfg", std::filesystem::perms::owner_read);
+            EXPECT_FALSE(m_settings->Save("config.cfg", &why));
+        } else {
+            testsupport::FileSizeLimit limit(64);
+            EXPECT_FALSE(m_settings->Save("config.cfg", &why));
+        }
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(ReadDiskFile("config.cfg"), edited);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
+            << "nothing is kept aside";
+        CPSettings nextStart;
+        testsupport::LogOf([&] { nextStart.Load("config.cfg"); });
+        EXPECT_EQ(g_screenWidth, 800);
+        EXPECT_EQ(g_musicVolume, 0.25f);
+        std::filesystem::remove("config.cfg");
+    }
+}
+
+// A game killed at any moment while it keeps a hand-edited file aside and saves, again and
+// again, leaves config.cfg in its place: the player's file or the saved one, never none. Where
+// the kills land varies from run to run; every place must pass.
+TEST_F(SettingsTest, AGameKilledWhileItSavesOverAHandEditedFileLeavesConfigCfgInPlace) {
+    const std::string edited = "screenWidth = 800\r\n# my note\r\n";
+    WriteDiskFile("edited.txt", edited);
+    WriteDiskFile("config.cfg", edited);
+    for (int32_t round = 1; round <= 20; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            GetLog()->SetEnabled(false);
+            for (;;) {
+                std::filesystem::copy_file("edited.txt", "edited.new",
+                                           std::filesystem::copy_options::overwrite_existing);
+                std::filesystem::rename("edited.new", "config.cfg");
+                m_settings->Load("config.cfg");
+                m_settings->Save("config.cfg");
+                std::filesystem::remove("config.cfg.refused");
+            }
+        }
+        usleep(static_cast<useconds_t>(round * 3000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const std::string left = ReadDiskFile("config.cfg");
+        EXPECT_TRUE(left == edited || left.find("screenWidth = 800\r\n") != std::string::npos)
+            << "round " << round << ": config.cfg holds \"" << left << "\"";
     }
 }
 
