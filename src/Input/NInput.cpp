@@ -64,6 +64,11 @@ bool CNInput::Start() {
 int32_t CNInput::LoadActions(const std::string& path) {
     CPFile file(path);
     const int32_t result = file.Load();
+    m_unreadablePath = file.Failure().empty() ? "" : path;
+    if (!file.Failure().empty()) {
+        GetLog()->Warn("%s cannot be read (%s): its key bindings are not used, and none are written over it\n",
+                       path.c_str(), file.Failure().c_str());
+    }
     if (result < 0) return result;
     bool damaged = false;
     const std::vector<SNActionLine> lines =
@@ -118,6 +123,10 @@ void CNInput::RestoreBuiltInKeys(const std::string& path) {
 
 int32_t CNInput::WriteActions(const std::string& path) {
     if (m_actionList.empty()) return E_FAIL;
+    if (path == m_unreadablePath) {
+        GetLog()->Warn("%s could not be read: the key bindings are not written over it\n", path.c_str());
+        return E_FAIL;
+    }
     std::string text;
     for (const std::string& action : m_actionList) {
         const auto binding = m_actions.find(action);

@@ -1,10 +1,9 @@
 #include "core/PSettings.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
+#include "core/PFile.h"
 #include "core/PFileWriter.h"
 #include "core/PLog.h"
 #include "core/Result.h"
@@ -61,11 +60,18 @@ void CPSettings::CreateBindings() {
 
 void CPSettings::Load(const std::string& fileName) {
     m_keepAside = false;
+    m_unreadable = false;
     std::string diskPath;
     if (!platform::ResolveFile(fileName, diskPath)) return;
-    std::ifstream file(diskPath, std::ios::binary);
-    if (!file) return;
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadWholeFile(diskPath, bytes, why)) {
+        GetLog()->Warn("%s cannot be read (%s): the game runs without its settings and does not save over it\n",
+                       fileName.c_str(), why.c_str());
+        m_unreadable = true;
+        return;
+    }
+    const std::string text(bytes.begin(), bytes.end());
     const bool said = text == m_saidText;
     if (!said) {
         m_saidText = text;
@@ -136,6 +142,7 @@ CPSettings::LineReading CPSettings::SetValue(const std::string& key, const std::
 }
 
 bool CPSettings::Save(const std::string& fileName, std::string* why) {
+    if (m_unreadable) return true;
     CPFileWriter writer(fileName);
     for (const auto& [key, dator] : m_keys) {
         const std::string line = key + " = " + dator->ToString() + "\r\n";

@@ -33,10 +33,11 @@ public:
         std::string key;
     };
 
-    // Reads the file; a file that cannot be opened leaves every variable unchanged. Each line
-    // that a save would not write back (one not read as written, or one whose key a later line
-    // sets again) is a warning with its number and why (once: the same text read again says
-    // nothing new), and makes the next save keep the file aside.
+    // Reads the file; a missing file leaves every variable unchanged, and so does one that exists
+    // but cannot be read: a warning says why, and no save writes over it until a Load reads it.
+    // Each line that a save would not write back (one not read as written, or one whose key a
+    // later line sets again) is a warning with its number and why (once: the same text read again
+    // says nothing new), and makes the next save keep the file aside.
     void Load(const std::string& fileName);
     // Applies one line of the file.
     LineReading ParseLine(std::string line);
@@ -46,9 +47,10 @@ public:
     // Replaces the file with every binding. A file that the last Load read with lines a save
     // would not write back is kept aside as the new one takes its place ("<name>.refused", see
     // CPFileWriter::SaveKeepingAside); when it cannot be, it is left as it is and a warning says
-    // why (once for the text read): the game goes on with what was read, its settings unsaved.
-    // False only when the file cannot be written (it then stays as it was, nothing kept aside),
-    // with the reason in why when given ("No space left on device", "the file is read-only").
+    // why (once for the text read): the game goes on with what was read, its settings unsaved. A
+    // file the last Load could not read is left as it is too. False only when the file cannot be
+    // written (it then stays as it was, nothing kept aside), with the reason in why when given
+    // ("No space left on device", "the file is read-only").
     bool Save(const std::string& fileName, std::string* why = nullptr);
     // Drops the program's own hold on the bindings; the key table keeps them until destruction.
     void ReleaseBindings();
@@ -79,6 +81,8 @@ private:
     std::vector<TPtr<CPDator>> m_holders;
     // Whether the last Load met a line that a save would not write back.
     bool m_keepAside = false;
+    // Whether the last Load found a file it could not read.
+    bool m_unreadable = false;
     // The text whose faults the log has said, and whether it said that the file is left as it is:
     // the game saves config.cfg at the start and at the end, and the same text may be read again.
     std::string m_saidText;

@@ -12,6 +12,7 @@
 #include <locale>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -387,6 +388,40 @@ TEST_F(SettingsTest, AGameKilledWhileItSavesOverAHandEditedFileLeavesConfigCfgIn
         const std::string left = ReadDiskFile("config.cfg");
         EXPECT_TRUE(left == edited || left.find("screenWidth = 800\r\n") != std::string::npos)
             << "round " << round << ": config.cfg holds \"" << left << "\"";
+    }
+}
+
+// A file that exists but cannot be read is never written over: the game warns with the
+// system's reason, runs on the defaults and leaves the file unsaved. Root reads a file of any
+// mode, so the write-only file is tried only where it cannot be read.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    const struct Case {
+        const char* name;
+        std::filesystem::perms mode;
+        bool noFileOpens;
+        int error;
+    } cases[] = {
+        {"write-only", std::filesystem::perms::owner_write, false, EACCES},
+        {"no descriptor left", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, true, EMFILE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDiskFile("config.cfg", "screenWidth = 800\r\n");
+        std::filesystem::permissions("config.cfg", c.mode);
+        if (!c.noFileOpens && access("config.cfg", R_OK) == 0) continue;  // root
+        const std::string log = testsupport::LogOf([&] {
+            std::optional<testsupport::NoFileOpens> noFileOpens;
+            if (c.noFileOpens) noFileOpens.emplace();
+            m_settings->Load("config.cfg");
+        });
+        EXPECT_NE(log.find("config.cfg"), std::string::npos) << log;
+        EXPECT_NE(log.find(std::strerror(c.error)), std::string::npos) << log;
+        EXPECT_EQ(g_screenWidth, 640) << "the game runs on the defaults";
+        EXPECT_TRUE(m_settings->Save("config.cfg")) << "the game goes on";
+        std::filesystem::permissions("config.cfg", std::filesystem::perms::owner_read);
+        EXPECT_EQ(ReadDiskFile("config.cfg"), "screenWidth = 800\r\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+        std::filesystem::remove("config.cfg");
     }
 }
 
