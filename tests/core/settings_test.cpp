@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -372,7 +373,7 @@ TEST_F(SettingsTest, AGameKilledWhileItSavesOverAHandEditedFileLeavesConfigCfgIn
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            GetLog()->SetEnabled(false);
+            dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);  // its warnings, again and again
             for (;;) {
                 std::filesystem::copy_file("edited.txt", "edited.new",
                                            std::filesystem::copy_options::overwrite_existing);
