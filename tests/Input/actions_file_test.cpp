@@ -1,12 +1,10 @@
 // Actions.cfg as the input task writes it reads back the same bindings.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "core/PMMObject.h"
 #include "platform/ScanCodes.h"
 #include "support/LogCapture.h"
+#include "support/PermissionBits.h"
 #include "support/ResourceLimits.h"
 #include "support/WorkingFolder.h"
 
@@ -215,40 +214,26 @@ TEST(ActionsFileTest, ADamagedFileWhoseWriteFailsStaysInItsPlace) {
     }
 }
 
-// A file that exists but cannot be read is never written over: the log says why, and the game
-// plays on the built-in bindings. Root reads a file of any mode, so the write-only file is tried
-// only where it cannot be read.
+// A file that exists but cannot be read (write-only, or no permission at all) is never written
+// over: the log says why, and the game plays on the built-in bindings.
 TEST(ActionsFileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
-    const struct Case {
-        const char* name;
-        std::filesystem::perms mode;
-        bool noFileOpens;
-        int error;
-    } cases[] = {
-        {"write-only", std::filesystem::perms::owner_write, false, EACCES},
-        {"no descriptor left", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, true, EMFILE},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const std::filesystem::perms mode : {std::filesystem::perms::owner_write, std::filesystem::perms::none}) {
+        SCOPED_TRACE(static_cast<int>(mode));
         testsupport::WorkingFolder folder;
-        // Named as the game asks for it: another case would be found in the folder's listing,
-        // which takes a descriptor too.
-        const std::filesystem::path file = folder.Path() / "actions.cfg";
-        folder.Write("actions.cfg", "fire;Fire;mlb\r\n");
-        std::filesystem::permissions(file, c.mode);
-        if (!c.noFileOpens && access(file.c_str(), R_OK) == 0) continue;  // root
+        folder.Write("Actions.cfg", "fire;Fire;mlb\r\n");
+        std::filesystem::permissions(folder.Path() / "Actions.cfg", mode);
         TPtr<CNInput> input(new CNInput);
         const std::string log = testsupport::LogOf([&] {
-            std::optional<testsupport::NoFileOpens> noFileOpens;
-            if (c.noFileOpens) noFileOpens.emplace();
+            testsupport::PermissionBitsApply asAnyUser;
             ASSERT_TRUE(input->Start());
         });
-        EXPECT_NE(log.find("Actions.cfg"), std::string::npos) << log;
-        EXPECT_NE(log.find(std::strerror(c.error)), std::string::npos) << log;
+        EXPECT_NE(log.find("Actions.cfg cannot be read (" + std::string(std::strerror(EACCES)) + ")"),
+                  std::string::npos)
+            << log;
         EXPECT_EQ(Bindings(*input), kBuiltIn);
         testsupport::LogOf([&] { EXPECT_NE(input->WriteActions("Actions.cfg"), 0); });
-        std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-        EXPECT_EQ(testsupport::ReadBytes(file), "fire;Fire;mlb\r\n");
+        std::filesystem::permissions(folder.Path() / "Actions.cfg", std::filesystem::perms::owner_read);
+        EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg"), "fire;Fire;mlb\r\n");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
     }
 }

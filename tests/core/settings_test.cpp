@@ -13,7 +13,6 @@
 #include <locale>
 #include <map>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -26,6 +25,7 @@
 #include "core/files_fixture.h"
 #include "support/CommaLocale.h"
 #include "support/LogCapture.h"
+#include "support/PermissionBits.h"
 #include "support/ResourceLimits.h"
 
 namespace {
@@ -392,31 +392,19 @@ TEST_F(SettingsTest, AGameKilledWhileItSavesOverAHandEditedFileLeavesConfigCfgIn
     }
 }
 
-// A file that exists but cannot be read is never written over: the game warns with the
-// system's reason, runs on the defaults and leaves the file unsaved. Root reads a file of any
-// mode, so the write-only file is tried only where it cannot be read.
+// A file that exists but cannot be read (write-only, or no permission at all) is never written
+// over: the game warns with the system's reason, runs on the defaults and leaves the file unsaved.
 TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
-    const struct Case {
-        const char* name;
-        std::filesystem::perms mode;
-        bool noFileOpens;
-        int error;
-    } cases[] = {
-        {"write-only", std::filesystem::perms::owner_write, false, EACCES},
-        {"no descriptor left", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, true, EMFILE},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const std::filesystem::perms mode : {std::filesystem::perms::owner_write, std::filesystem::perms::none}) {
+        SCOPED_TRACE(static_cast<int>(mode));
         WriteDiskFile("config.cfg", "screenWidth = 800\r\n");
-        std::filesystem::permissions("config.cfg", c.mode);
-        if (!c.noFileOpens && access("config.cfg", R_OK) == 0) continue;  // root
+        std::filesystem::permissions("config.cfg", mode);
         const std::string log = testsupport::LogOf([&] {
-            std::optional<testsupport::NoFileOpens> noFileOpens;
-            if (c.noFileOpens) noFileOpens.emplace();
+            testsupport::PermissionBitsApply asAnyUser;
             m_settings->Load("config.cfg");
         });
-        EXPECT_NE(log.find("config.cfg"), std::string::npos) << log;
-        EXPECT_NE(log.find(std::strerror(c.error)), std::string::npos) << log;
+        EXPECT_NE(log.find("config.cfg cannot be read (" + std::string(std::strerror(EACCES)) + ")"), std::string::npos)
+            << log;
         EXPECT_EQ(g_screenWidth, 640) << "the game runs on the defaults";
         EXPECT_TRUE(m_settings->Save("config.cfg")) << "the game goes on";
         std::filesystem::permissions("config.cfg", std::filesystem::perms::owner_read);

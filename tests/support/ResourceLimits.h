@@ -28,17 +28,4 @@ private:
     void (*m_oldHandler)(int);
 };
 
-// Lets this process open no further file while the object lives (EMFILE): a file that exists
-// cannot be opened, whoever runs the test (root reads a file of any mode).
-class NoFileOpens {
-public:
-    NoFileOpens();
-    ~NoFileOpens() { setrlimit(RLIMIT_NOFILE, &m_old); }
-    NoFileOpens(const NoFileOpens&) = delete;
-    NoFileOpens& operator=(const NoFileOpens&) = delete;
-
-private:
-    rlimit m_old{};
-};
-
 }  // namespace testsupport
