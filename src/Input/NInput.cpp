@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/FileAside.h"
 #include "core/PFile.h"
 #include "core/PFileWriter.h"
 #include "core/PGlobalTimer.h"
@@ -65,6 +64,11 @@ bool CNInput::Start() {
 int32_t CNInput::LoadActions(const std::string& path) {
     CPFile file(path);
     const int32_t result = file.Load();
+    m_unreadablePath = file.Failure().empty() ? "" : path;
+    if (!file.Failure().empty()) {
+        GetLog()->Warn("%s cannot be read (%s): its key bindings are not used, and none are written over it\n",
+                       path.c_str(), file.Failure().c_str());
+    }
     if (result < 0) return result;
     bool damaged = false;
     const std::vector<SNActionLine> lines =
@@ -119,31 +123,35 @@ void CNInput::RestoreBuiltInKeys(const std::string& path) {
 
 int32_t CNInput::WriteActions(const std::string& path) {
     if (m_actionList.empty()) return E_FAIL;
+    if (path == m_unreadablePath) {
+        GetLog()->Warn("%s could not be read: the key bindings are not written over it\n", path.c_str());
+        return E_FAIL;
+    }
     std::string text;
     for (const std::string& action : m_actionList) {
         const auto binding = m_actions.find(action);
         const CNActionBinding& entry = binding != m_actions.end() ? binding->second : CNActionBinding();
         text += ActionLineText({action, entry.label, entry.keyName});
     }
-    if (!KeepDamagedFileAside(path, text)) return E_FAIL;
     CPFileWriter writer(path);
     writer.Write(text.data(), static_cast<int32_t>(text.size()));
-    return writer.Save();
+    if (!KeepsDamagedFile(path, text)) return writer.Save();
+    CPFileWriter::KeptAside kept;
+    const int32_t result = writer.SaveKeepingAside(kept);
+    if (!kept.whyNot.empty()) {
+        GetLog()->Warn("The damaged %s cannot be kept aside (%s): the key bindings are not written over it\n",
+                       path.c_str(), kept.whyNot.c_str());
+    }
+    if (!kept.name.empty()) GetLog()->Warn("The damaged %s is kept as %s\n", path.c_str(), kept.name.c_str());
+    if (result == S_OK || !kept.name.empty()) {
+        m_damagedPath.clear();
+        m_damagedText.clear();
+    }
+    return result;
 }
 
-bool CNInput::KeepDamagedFileAside(const std::string& path, const std::string& text) {
-    if (m_damagedPath.empty() || path != m_damagedPath || text == m_damagedText) return true;
-    std::string stays;
-    const std::string aside = KeepAside(path, &stays);
-    if (!stays.empty()) {
-        GetLog()->Warn("The damaged %s cannot be kept aside (%s): the key bindings are not written over it\n",
-                       path.c_str(), stays.c_str());
-        return false;
-    }
-    if (!aside.empty()) GetLog()->Warn("The damaged %s is kept as %s\n", path.c_str(), aside.c_str());
-    m_damagedPath.clear();
-    m_damagedText.clear();
-    return true;
+bool CNInput::KeepsDamagedFile(const std::string& path, const std::string& text) const {
+    return !m_damagedPath.empty() && path == m_damagedPath && text != m_damagedText;
 }
 
 void CNInput::AcquireDevices() {

@@ -40,7 +40,8 @@ public:
     std::string GetClassName() const override { return "CNInput"; }
 
     // Replaces the bindings with those of the file; the file's load result, negative (and
-    // nothing changed) when it could not be read. A file the game wrote loads as it is. In a
+    // nothing changed) when it could not be read: a file that exists but cannot be read is logged
+    // with the reason and not written over. A file the game wrote loads as it is. In a
     // damaged one (a line without an action name, a key that is missing or unknown: each logged,
     // see ActionsFile.h) each built-in action left without a usable key (none, unknown or
     // "undefined") takes its built-in key when no other action has it, and says so.
@@ -49,10 +50,11 @@ public:
     void LoadDefaultActions();
     // Writes one line per entry of the action list, "%s;%s;%s\r\n" of the action, its label and
     // its key name, each field written so that it reads back the same (ActionLineText). An empty
-    // list is never written: E_FAIL, the file untouched. The first write over a damaged file that
-    // LoadActions read, when its text differs from the file's, keeps that file aside first
-    // ("Actions.cfg.refused", see FileAside.h); when it cannot be, E_FAIL and the file untouched
-    // (the reason logged). Otherwise the writer's result.
+    // list is never written: E_FAIL, the file untouched; nor is a file that the last LoadActions
+    // could not read (E_FAIL, logged). The first write over a damaged file that LoadActions read,
+    // when its text differs from the file's, keeps that file aside as the new one takes its place
+    // ("Actions.cfg.refused", see CPFileWriter::SaveKeepingAside); when it cannot be, E_FAIL and
+    // the file untouched (the reason logged). Otherwise the writer's result.
     int32_t WriteActions(const std::string& path);
 
     // Grabs the mouse while the game window is active and lets it go otherwise.
@@ -83,9 +85,9 @@ private:
     // The action's binding in the map and in the record of its key's code.
     void BindKey(const std::string& action, const CNActionBinding& binding);
     void RestoreBuiltInKeys(const std::string& path);
-    // Before text is written to path: keeps the damaged file read from path aside when the text
-    // differs from it. False when the file must stay in its place.
-    bool KeepDamagedFileAside(const std::string& path, const std::string& text);
+    // Whether writing text to path must keep the damaged file read from path aside: the text
+    // differs from it.
+    bool KeepsDamagedFile(const std::string& path, const std::string& text) const;
     void ScanMouse();
     void ScanWheel(int32_t wheel);
     void MoveCursor(float dx, float dy);
@@ -112,6 +114,9 @@ private:
     // aside; an empty path when they were not.
     std::string m_damagedPath;
     std::string m_damagedText;
+    // The path of the file the last LoadActions found but could not read, never written over;
+    // "" when there was none.
+    std::string m_unreadablePath;
     bool m_enabled = true;
     bool m_assignKey = false;
     bool m_acquired = false;

@@ -1,13 +1,10 @@
 #include "core/FileAside.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <stdio.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include "platform/PathResolver.h"
 
 namespace {
 
@@ -17,29 +14,24 @@ std::string AsideName(const std::string& diskPath, int attempt) {
     return diskPath + ".refused" + (attempt == 1 ? std::string() : std::to_string(attempt));
 }
 
-// Why the file cannot be renamed to a free name: errno of the last attempt.
-std::string WhyNotMoved(const std::string& diskPath) {
+// Why the file got no second name: errno of the last attempt.
+std::string WhyNotLinked(const std::string& diskPath) {
     if (errno == EEXIST) {
         return "the names " + AsideName(diskPath, 1) + " to " + AsideName(diskPath, kMostAsideNames) + " are all taken";
     }
-    if (errno == EINVAL) return "its file system refuses a rename that replaces nothing";
     return std::strerror(errno);
 }
 
 }  // namespace
 
-std::string KeepAside(const std::string& gamePath, std::string* why) {
-    std::string diskPath;
-    if (why) why->clear();
-    if (!platform::ResolveFile(gamePath, diskPath)) return "";
+std::string LinkAside(const std::string& diskPath, std::string& why) {
+    why.clear();
     for (int attempt = 1; attempt <= kMostAsideNames; ++attempt) {
         const std::string aside = AsideName(diskPath, attempt);
-        if (renameat2(AT_FDCWD, diskPath.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
-            platform::InvalidateListings();
-            return aside;
-        }
+        // No AT_SYMLINK_FOLLOW: a link in the file's place is what is kept, as it stood.
+        if (linkat(AT_FDCWD, diskPath.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) return aside;
         if (errno != EEXIST) break;
     }
-    if (why && errno != ENOENT) *why = WhyNotMoved(diskPath);
+    if (errno != ENOENT) why = WhyNotLinked(diskPath);
     return "";
 }

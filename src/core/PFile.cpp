@@ -1,6 +1,8 @@
 #include "core/PFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "core/FilePointer.h"
@@ -10,10 +12,32 @@
 #include "core/TextHelpers.h"
 #include "platform/PathResolver.h"
 
+bool ReadWholeFile(const std::string& diskPath, std::vector<uint8_t>& bytes, std::string& why) {
+    bytes.clear();
+    const FilePointer file(std::fopen(diskPath.c_str(), "rb"));
+    long size = -1;
+    if (file && std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
+    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (size > std::numeric_limits<int32_t>::max()) {
+        why = "it is 2 GiB or larger";
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    const size_t arrived = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    bytes.resize(arrived);
+    if (arrived == static_cast<size_t>(size)) return true;
+    why = std::ferror(file.get()) ? std::strerror(errno) : "it grew shorter while it was read";
+    return false;
+}
+
 CPFile::CPFile(const std::string& path, bool scrambled) : m_path(path), m_scrambled(scrambled) { StrToLower(m_path); }
 
 int32_t CPFile::Load() {
     m_data.clear();
+    m_failure.clear();
     std::string diskPath;
     const int32_t result = platform::ResolveFile(m_path, diskPath) ? LoadFromDisk(diskPath) : LoadFromPacks();
     m_reader = CPBinaryReader(m_data.data(), m_data.size());
@@ -21,17 +45,7 @@ int32_t CPFile::Load() {
 }
 
 int32_t CPFile::LoadFromDisk(const std::string& diskPath) {
-    const FilePointer file(std::fopen(diskPath.c_str(), "rb"));
-    if (!file) return E_FAIL;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return E_FAIL;
-    const long size = std::ftell(file.get());
-    if (size < 0 || size > std::numeric_limits<int32_t>::max() || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        return E_FAIL;
-    }
-    m_data.resize(static_cast<size_t>(size));
-    const size_t arrived = std::fread(m_data.data(), 1, m_data.size(), file.get());
-    m_data.resize(arrived);
-    if (arrived != static_cast<size_t>(size)) return E_FAIL;
+    if (!ReadWholeFile(diskPath, m_data, m_failure)) return E_FAIL;
     if (m_scrambled) Unscramble(m_data);
     return S_OK;
 }

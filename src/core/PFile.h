@@ -5,6 +5,11 @@
 
 #include "core/PBinaryReader.h"
 
+// Reads the whole disk file at a resolved path into bytes; false, with the system's reason in
+// why ("Permission denied"), when it cannot be opened or read whole (the bytes that arrived are
+// kept) or is too large for a reader (2 GiB and over).
+bool ReadWholeFile(const std::string& diskPath, std::vector<uint8_t>& bytes, std::string& why);
+
 // Reads a whole file: from disk if it exists there (relative to the working directory, any case),
 // else from the highest-numbered mounted data pack that holds the path. Pack bodies are always
 // unscrambled; a file found on disk is unscrambled only when the reader was made with scrambled
@@ -18,6 +23,9 @@ public:
     // Reads the whole file, replacing what an earlier Load read. S_OK or E_FAIL; after a short
     // read the bytes that arrived are kept.
     int32_t Load();
+    // Why the last Load could not read the disk file it found (ReadWholeFile); "" after a Load that
+    // succeeded or found no file.
+    const std::string& Failure() const { return m_failure; }
 
     const uint8_t* GetData() const { return m_data.data(); }
     int32_t GetSize() const { return static_cast<int32_t>(m_data.size()); }
@@ -39,5 +47,6 @@ private:
     std::vector<uint8_t> m_data;
     std::string m_path;
     bool m_scrambled;
+    std::string m_failure;
     CPBinaryReader m_reader;
 };

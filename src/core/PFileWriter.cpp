@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/FileAside.h"
 #include "core/Result.h"
 #include "core/Scramble.h"
 #include "platform/PathResolver.h"
@@ -173,12 +174,31 @@ bool Exchange(const std::string& one, const std::string& other) {
     return renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0;
 }
 
-// Writes the bytes to a fresh temporary file and renames it over the target.
-bool ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes) {
+// Gives the old target its second name (LinkAside); false, with kept.whyNot saying why, when it
+// cannot have one.
+bool KeepOld(const std::string& target, CPFileWriter::KeptAside& kept) {
+    kept.name = LinkAside(target, kept.whyNot);
+    return kept.whyNot.empty();
+}
+
+// Takes back the old target's second name when the new file did not take its place. errno stays
+// that of the failure.
+void TakeBack(CPFileWriter::KeptAside& kept) {
+    const int failure = errno;
+    if (!kept.name.empty()) unlink(kept.name.c_str());
+    kept.name.clear();
+    errno = failure;
+}
+
+// Writes the bytes to a fresh temporary file and renames it over the target. With kept given,
+// the old target first gets a second name (KeepOld), and nothing is renamed when it cannot.
+bool ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes,
+                 CPFileWriter::KeptAside* kept = nullptr) {
     Temporary temporary;
     if (!WriteTemporary(target, bytes, temporary)) return false;
-    const bool renamed = RenameIntoPlace(temporary);
+    const bool renamed = (!kept || KeepOld(target, *kept)) && RenameIntoPlace(temporary);
     Release(temporary, renamed);
+    if (kept && !renamed) TakeBack(*kept);
     return renamed && SyncFolder(FolderOf(target));
 }
 
@@ -277,14 +297,25 @@ bool CPFileWriter::Prepare(std::string& target, std::vector<uint8_t>& bytes, std
     return true;
 }
 
-int32_t CPFileWriter::Save() {
+int32_t CPFileWriter::Save() { return Replace(nullptr); }
+
+int32_t CPFileWriter::SaveKeepingAside(KeptAside& kept) {
+    kept = {};
+    return Replace(&kept);
+}
+
+int32_t CPFileWriter::Replace(KeptAside* kept) {
     std::string target;
     std::vector<uint8_t> bytes;
     m_failure.clear();
     if (!Prepare(target, bytes, m_failure)) return E_FAIL;
     errno = 0;
-    const bool saved = ReplaceFile(target, bytes);
-    if (!saved) m_failure = errno != 0 ? std::strerror(errno) : "the system gives no reason";
+    const bool saved = ReplaceFile(target, bytes, kept);
+    if (!saved) {
+        m_failure = kept && !kept->whyNot.empty() ? kept->whyNot
+                    : errno != 0                  ? std::strerror(errno)
+                                                  : "the system gives no reason";
+    }
     platform::InvalidateListings();
     return saved ? S_OK : E_FAIL;
 }

@@ -33,6 +33,18 @@ public:
     // or a folder, or any write, sync or rename fails (a failing sync of the folder comes after
     // the rename); Failure then says why.
     int32_t Save();
+    // What SaveKeepingAside did with the file it replaces.
+    struct KeptAside {
+        std::string name;    // the disk path it is kept under; "" when there was none to keep
+        std::string whyNot;  // why it could not be kept (the save then failed), else ""
+    };
+    // Saves as Save does, keeping the file it replaces for its owner: once the new file is written
+    // in full, the old one gets a second name beside it (LinkAside, FileAside.h: "<name>.refused",
+    // ...), and only then is the new one renamed into place, so the old file is never missing,
+    // not even to a kill, and is kept only when the new one took its place. E_FAIL as for Save;
+    // also when the old file cannot get a second name (kept.whyNot and Failure say why), the old
+    // file then left in its place.
+    int32_t SaveKeepingAside(KeptAside& kept);
     // Why the last Save failed, as the system says it ("No space left on device", "Permission
     // denied") or "the file is read-only" or "a folder stands in its place or on its path cannot
     // be made"; "" after a Save that succeeded.
@@ -51,6 +63,8 @@ public:
     const std::vector<uint8_t>& GetBuffer() const { return m_buffer; }
 
 private:
+    // Save, keeping the old file aside when kept is given (SaveKeepingAside).
+    int32_t Replace(KeptAside* kept);
     // The disk path to replace and the bytes to write there; false, with the reason in why, when
     // the path does not resolve for writing or names a read-only file.
     bool Prepare(std::string& target, std::vector<uint8_t>& bytes, std::string& why) const;

@@ -1,11 +1,9 @@
 #include "core/PSettings.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
-#include "core/FileAside.h"
+#include "core/PFile.h"
 #include "core/PFileWriter.h"
 #include "core/PLog.h"
 #include "core/Result.h"
@@ -62,11 +60,18 @@ void CPSettings::CreateBindings() {
 
 void CPSettings::Load(const std::string& fileName) {
     m_keepAside = false;
+    m_unreadable = false;
     std::string diskPath;
     if (!platform::ResolveFile(fileName, diskPath)) return;
-    std::ifstream file(diskPath, std::ios::binary);
-    if (!file) return;
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadWholeFile(diskPath, bytes, why)) {
+        GetLog()->Warn("%s cannot be read (%s): the game runs without its settings and does not save over it\n",
+                       fileName.c_str(), why.c_str());
+        m_unreadable = true;
+        return;
+    }
+    const std::string text(bytes.begin(), bytes.end());
     const bool said = text == m_saidText;
     if (!said) {
         m_saidText = text;
@@ -137,35 +142,32 @@ CPSettings::LineReading CPSettings::SetValue(const std::string& key, const std::
 }
 
 bool CPSettings::Save(const std::string& fileName, std::string* why) {
-    if (m_keepAside && !KeepFileAside(fileName)) return true;
+    if (m_unreadable) return true;
     CPFileWriter writer(fileName);
     for (const auto& [key, dator] : m_keys) {
         const std::string line = key + " = " + dator->ToString() + "\r\n";
         writer.Write(line.data(), static_cast<int32_t>(line.size()));
     }
-    if (writer.Save() == S_OK) return true;
-    if (why) *why = writer.Failure();
-    return false;
-}
-
-bool CPSettings::KeepFileAside(const std::string& fileName) {
-    std::string stays;
-    const std::string aside = KeepAside(fileName, &stays);
-    if (!stays.empty()) {
+    CPFileWriter::KeptAside kept;
+    const int32_t saved = m_keepAside ? writer.SaveKeepingAside(kept) : writer.Save();
+    if (!kept.whyNot.empty()) {
         if (!m_saidLeftAsItIs) {
             GetLog()->Warn(
                 "%s holds lines a save would not write back and cannot be kept aside (%s): it is left as it "
                 "is, and the settings are not saved\n",
-                fileName.c_str(), stays.c_str());
+                fileName.c_str(), kept.whyNot.c_str());
         }
         m_saidLeftAsItIs = true;
-        return false;
+        return true;
     }
-    if (!aside.empty()) {
-        GetLog()->Warn("%s is kept as %s before the settings are saved\n", fileName.c_str(), aside.c_str());
+    if (!kept.name.empty()) {
+        GetLog()->Warn("%s is kept as %s, and the settings are saved in its place\n", fileName.c_str(),
+                       kept.name.c_str());
     }
-    m_keepAside = false;
-    return true;
+    if (saved == S_OK || !kept.name.empty()) m_keepAside = false;
+    if (saved == S_OK) return true;
+    if (why) *why = writer.Failure();
+    return false;
 }
 
 void CPSettings::ReleaseBindings() { m_holders.clear(); }

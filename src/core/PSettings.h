@@ -17,7 +17,7 @@
 // so a damaged file cannot stop the game and is mended by the next save. A number is read up to
 // its end ("bitrate = 16 bits" is 16); what follows it is logged. A save writes back only what
 // was read as written, so a file holding any other line (a note, an unknown key, text after a
-// number, a key set again) is kept aside whole before it is written over.
+// number, a key set again) is kept aside whole when it is written over.
 class CPSettings : public TSingleton<CPSettings> {
 public:
     CPSettings();
@@ -33,10 +33,11 @@ public:
         std::string key;
     };
 
-    // Reads the file; a file that cannot be opened leaves every variable unchanged. Each line
-    // that a save would not write back (one not read as written, or one whose key a later line
-    // sets again) is a warning with its number and why (once: the same text read again says
-    // nothing new), and makes the next save keep the file aside.
+    // Reads the file; a missing file leaves every variable unchanged, and so does one that exists
+    // but cannot be read: a warning says why, and no save writes over it until a Load reads it.
+    // Each line that a save would not write back (one not read as written, or one whose key a
+    // later line sets again) is a warning with its number and why (once: the same text read again
+    // says nothing new), and makes the next save keep the file aside.
     void Load(const std::string& fileName);
     // Applies one line of the file.
     LineReading ParseLine(std::string line);
@@ -44,10 +45,12 @@ public:
     // range; the sign only chose the value of a bare key.
     LineReading SetValue(const std::string& key, const std::string& value, int sign);
     // Replaces the file with every binding. A file that the last Load read with lines a save
-    // would not write back is first kept aside ("<name>.refused", see FileAside.h); when it cannot
-    // be, it is left as it is and a warning says why (once for the text read): the game goes on
-    // with what was read, its settings unsaved. False only when the file cannot be written, with
-    // the reason in why when given ("No space left on device").
+    // would not write back is kept aside as the new one takes its place ("<name>.refused", see
+    // CPFileWriter::SaveKeepingAside); when it cannot be, it is left as it is and a warning says
+    // why (once for the text read): the game goes on with what was read, its settings unsaved. A
+    // file the last Load could not read is left as it is too. False only when the file cannot be
+    // written (it then stays as it was, nothing kept aside), with the reason in why when given
+    // ("No space left on device", "the file is read-only").
     bool Save(const std::string& fileName, std::string* why = nullptr);
     // Drops the program's own hold on the bindings; the key table keeps them until destruction.
     void ReleaseBindings();
@@ -72,15 +75,14 @@ private:
     // A line with a message (none: nothing to note) makes the file one to keep aside; unless its
     // text was said before, the message is a warning.
     void NoteLineNotWrittenBack(const std::string& fileName, int32_t number, const std::string& message, bool said);
-    // Moves the file out of the way; false, with a warning, when it stays in its place, not to be
-    // written over.
-    bool KeepFileAside(const std::string& fileName);
 
     std::unordered_map<std::string, TPtr<CPDator>> m_keys;
     std::unordered_map<std::string, Range> m_ranges;
     std::vector<TPtr<CPDator>> m_holders;
     // Whether the last Load met a line that a save would not write back.
     bool m_keepAside = false;
+    // Whether the last Load found a file it could not read.
+    bool m_unreadable = false;
     // The text whose faults the log has said, and whether it said that the file is left as it is:
     // the game saves config.cfg at the start and at the end, and the same text may be read again.
     std::string m_saidText;

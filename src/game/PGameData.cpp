@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/FileAside.h"
 #include "core/PFileWriter.h"
 #include "core/PLog.h"
 #include "core/Result.h"
@@ -98,30 +97,27 @@ void CPGameData::LoadScores() {
     const DataFileResult result = LoadDataFile(
         kScoresPath, true,
         [&](const uint8_t* data, size_t size, std::string& error) { return ReadScoreTable(data, size, read, error); });
-    m_scoresNotStored.clear();
     if (result == DataFileResult::Loaded) scoreTable = std::move(read);
-    if (result != DataFileResult::Refused) return;
-    // The player's scores are never written over: the next SaveScores starts a new file, or when
-    // the file stays in its place, no score of this run is stored.
-    const std::string aside = KeepAside(kScoresPath, &m_scoresNotStored);
-    if (!aside.empty()) GetLog()->Warn("The refused %s is kept as %s\n", kScoresPath, aside.c_str());
-    if (!m_scoresNotStored.empty()) {
-        GetLog()->Warn("The refused %s cannot be kept aside (%s): the scores of this run are not stored\n", kScoresPath,
-                       m_scoresNotStored.c_str());
-    }
+    // The player's scores are never written over: the next SaveScores keeps the file aside.
+    m_scoresRefused = result == DataFileResult::Refused;
 }
 
-bool CPGameData::SaveScores() const {
-    if (!m_scoresNotStored.empty()) {
-        GetLog()->Warn("The score table is not stored: the refused %s stays in its place (%s)\n", kScoresPath,
-                       m_scoresNotStored.c_str());
-        return false;
-    }
+bool CPGameData::SaveScores() {
     CPFileWriter writer(kScoresPath, true);
     const std::vector<uint8_t> bytes = ScoreTableBytes(scoreTable);
     writer.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    if (writer.Save() == S_OK) return true;
-    GetLog()->Warn("Cannot write the score table to %s\n", kScoresPath);
+    CPFileWriter::KeptAside kept;
+    const int32_t saved = m_scoresRefused ? writer.SaveKeepingAside(kept) : writer.Save();
+    if (!kept.name.empty()) GetLog()->Warn("The refused %s is kept as %s\n", kScoresPath, kept.name.c_str());
+    if (saved == S_OK || !kept.name.empty()) m_scoresRefused = false;
+    if (saved == S_OK) return true;
+    if (!kept.whyNot.empty()) {
+        GetLog()->Warn(
+            "The score table is not stored: the refused %s cannot be kept aside and stays in its place (%s)\n",
+            kScoresPath, kept.whyNot.c_str());
+    } else {
+        GetLog()->Warn("Cannot write the score table to %s (%s)\n", kScoresPath, writer.Failure().c_str());
+    }
     return false;
 }
 

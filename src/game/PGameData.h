@@ -55,14 +55,15 @@ public:
 
     // Score table.
     // Reads Data\scores.dat over the table; a missing or damaged file leaves it as it was, and a
-    // damaged one is kept aside (KeepAside) so that saving the table never writes over it. When
-    // it cannot be kept aside (every name taken, the rename refused), it stays, and the scores of
-    // the run are not stored (logged, and again at every save).
+    // damaged one is kept aside by the next save (SaveScores) so that the table is never written
+    // over it.
     void LoadScores();
-    // Writes the table to Data\scores.dat as a whole (a temporary file renamed over the old one):
-    // false, with the old file left as it was and a line in the log, when it cannot be written or
-    // is a damaged table that stays in its place.
-    bool SaveScores() const;
+    // Writes the table to Data\scores.dat as a whole (a temporary file renamed over the old one);
+    // a damaged file that LoadScores read is kept aside as the new one takes its place
+    // (CPFileWriter::SaveKeepingAside). False, with the old file left as it was and a line in the
+    // log, when it cannot be written or is a damaged table that cannot be kept aside (every name
+    // taken, no link made): then no score is stored, the log says so at every save.
+    bool SaveScores();
     // Makes room for a new score: its 0-based place, the lines below moved down one, or -1 when
     // it does not beat the last line. The place is left for SetScoreLine to fill.
     int32_t AddScore(int32_t newScore);
@@ -185,9 +186,8 @@ private:
     // Sends ("gamemenu", "mission_text2", the text of key) to the scripts.
     void ShowUpgradeText(const std::string& key) const;
 
-    // Why the damaged score file LoadScores found stays where the table is saved; "" when the
-    // table may be saved.
-    std::string m_scoresNotStored;
+    // Whether the score file LoadScores read was refused and is still to be kept aside.
+    bool m_scoresRefused = false;
 };
 
 // Multiplies the damage that hits do: 1 until the player car's "damage" equipment sets it.

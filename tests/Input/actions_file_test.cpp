@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "core/PMMObject.h"
 #include "platform/ScanCodes.h"
 #include "support/LogCapture.h"
+#include "support/PermissionBits.h"
+#include "support/ResourceLimits.h"
 #include "support/WorkingFolder.h"
 
 namespace {
@@ -188,6 +192,49 @@ TEST(ActionsFileTest, ADamagedFileIsKeptAsideBeforeTheFirstWriteThatChangesIt) {
         const std::string log = testsupport::LogOf([&] { EXPECT_NE(input->WriteActions("Actions.cfg"), 0); });
         EXPECT_NE(log.find("cannot be kept aside"), std::string::npos) << log;
         EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg"), damaged) << "not written over";
+    }
+}
+
+// A damaged file whose write fails stays in its place, and nothing is kept aside.
+TEST(ActionsFileTest, ADamagedFileWhoseWriteFailsStaysInItsPlace) {
+    const std::string damaged = "fire;Fire;mmb\r\nmine;Drop a mine;lctrl\r\n";
+    for (const bool readOnly : {false, true}) {  // else the write comes up short, as on a full disk
+        SCOPED_TRACE(readOnly ? "read-only" : "the write fails");
+        testsupport::WorkingFolder folder;
+        folder.Write("Actions.cfg", damaged);
+        if (readOnly) std::filesystem::permissions(folder.Path() / "Actions.cfg", std::filesystem::perms::owner_read);
+        TPtr<CNInput> input(new CNInput);
+        testsupport::LogOf([&] { ASSERT_TRUE(input->Start()); });
+        {
+            testsupport::FileSizeLimit limit(readOnly ? RLIM_INFINITY : 16);
+            testsupport::LogOf([&] { EXPECT_NE(input->WriteActions("Actions.cfg"), 0); });
+        }
+        EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg"), damaged);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "nothing kept aside";
+    }
+}
+
+// A file that exists but cannot be read (write-only, or no permission at all) is never written
+// over: the log says why, and the game plays on the built-in bindings.
+TEST(ActionsFileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    for (const std::filesystem::perms mode : {std::filesystem::perms::owner_write, std::filesystem::perms::none}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        testsupport::WorkingFolder folder;
+        folder.Write("Actions.cfg", "fire;Fire;mlb\r\n");
+        std::filesystem::permissions(folder.Path() / "Actions.cfg", mode);
+        TPtr<CNInput> input(new CNInput);
+        const std::string log = testsupport::LogOf([&] {
+            testsupport::PermissionBitsApply asAnyUser;
+            ASSERT_TRUE(input->Start());
+        });
+        EXPECT_NE(log.find("Actions.cfg cannot be read (" + std::string(std::strerror(EACCES)) + ")"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(Bindings(*input), kBuiltIn);
+        testsupport::LogOf([&] { EXPECT_NE(input->WriteActions("Actions.cfg"), 0); });
+        std::filesystem::permissions(folder.Path() / "Actions.cfg", std::filesystem::perms::owner_read);
+        EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg"), "fire;Fire;mlb\r\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
     }
 }
 

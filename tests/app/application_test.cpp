@@ -133,16 +133,17 @@ TEST_P(StartChoiceRunTest, AChoiceThatCannotBeSavedStillAppliesToTheRun) {
     EXPECT_EQ(apptest::ReadBytes(m_folder.Path() / "config.cfg"), settings);
 }
 
-// A damaged file is kept aside before it is written over, so only a clean one can be read-only.
+// A damaged file (a line the save would not write back) and a clean one.
 constexpr char kDamaged[] = "fullScreen = 1\r\nscreenWidth = 320\r\nbitrate = many\r\n";
 constexpr char kClean[] = "fullScreen = 1\r\nscreenWidth = 320\r\n";
 
-INSTANTIATE_TEST_SUITE_P(Refusals, StartChoiceRunTest,
-                         ::testing::Values(RefusedSave{"AsideNamesTaken", kDamaged, TakeEveryAsideName, false, 0},
-                                           RefusedSave{"AsideNamesTakenLauncher", kDamaged, TakeEveryAsideName, true,
-                                                       0},
-                                           RefusedSave{"ReadOnlyConfig", kClean, MakeConfigReadOnly, false, 1},
-                                           RefusedSave{"ReadOnlyConfigLauncher", kClean, MakeConfigReadOnly, true, 1}),
-                         [](const ::testing::TestParamInfo<RefusedSave>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, StartChoiceRunTest,
+    ::testing::Values(RefusedSave{"AsideNamesTaken", kDamaged, TakeEveryAsideName, false, 0},
+                      RefusedSave{"AsideNamesTakenLauncher", kDamaged, TakeEveryAsideName, true, 0},
+                      RefusedSave{"ReadOnlyConfig", kClean, MakeConfigReadOnly, false, 1},
+                      RefusedSave{"ReadOnlyConfigLauncher", kClean, MakeConfigReadOnly, true, 1},
+                      RefusedSave{"ReadOnlyDamagedConfig", kDamaged, MakeConfigReadOnly, false, 1}),
+    [](const ::testing::TestParamInfo<RefusedSave>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,12 @@
 #include "core/Result.h"
 #include "core/Scramble.h"
 #include "core/files_fixture.h"
+#include "support/ResourceLimits.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::FileSizeLimit;
 
 class FilesTest : public TempWorkingFolder {};
 
@@ -234,26 +237,6 @@ TEST_F(FilesTest, PlantedLinksLeaveTheirVictimUntouched) {
     EXPECT_TRUE(fs::is_symlink("config.cfg.tmp")) << "a foreign file is left as it is";
 }
 
-// Limits the size of files this process may write, so a write comes up short.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
-
 TEST_F(FilesTest, AShortWriteFailsAndKeepsTheOldFile) {
     WriteDiskFile("Data/Saves/save1.sav", "the old save");
     CPFileWriter writer("Data\\Saves\\save1.sav", true);
@@ -269,6 +252,67 @@ TEST_F(FilesTest, AShortWriteFailsAndKeepsTheOldFile) {
     EXPECT_EQ(ReadDiskFile("Data/Saves/save1.sav"), "the old save");
     EXPECT_EQ(std::distance(fs::directory_iterator("Data/Saves"), fs::directory_iterator()), 1)
         << "the temporary file is removed";
+}
+
+// The folder's files and what they hold.
+std::map<std::string, std::string> FolderFiles() {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// A save that keeps the old file aside gives it a second name only once the new file is written,
+// and takes its place only once the old one has that name: a save that fails leaves the folder
+// as it was, the old file in its place and nothing kept.
+TEST_F(FilesTest, SaveKeepingAsideKeepsTheOldFileOnlyWhenTheNewOneTakesItsPlace) {
+    const std::string allTaken = "the names config.cfg.refused to config.cfg.refused100 are all taken";
+    const struct Case {
+        const char* name;
+        bool hasOld;
+        int takenNames;  // config.cfg.refused, .refused2, ... already there
+        bool readOnly;
+        bool writeFails;  // comes up short, as on a full disk
+        int32_t result;
+        std::string failure;
+        const char* keptAs;
+    } cases[] = {
+        {"no old file", false, 0, false, false, S_OK, "", ""},
+        {"an old file", true, 0, false, false, S_OK, "", "config.cfg.refused"},
+        {"the first name taken", true, 1, false, false, S_OK, "", "config.cfg.refused2"},
+        {"every name taken", true, 100, false, false, E_FAIL, allTaken, ""},
+        {"the write fails", true, 0, false, true, E_FAIL, std::strerror(EFBIG), ""},
+        {"the write fails without an old file", false, 0, false, true, E_FAIL, std::strerror(EFBIG), ""},
+        {"a read-only old file", true, 0, true, false, E_FAIL, "the file is read-only", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        if (c.hasOld) WriteDiskFile("config.cfg", "old");
+        for (int taken = 1; taken <= c.takenNames; ++taken) {
+            WriteDiskFile("config.cfg.refused" + (taken == 1 ? std::string() : std::to_string(taken)), "earlier");
+        }
+        if (c.readOnly) fs::permissions("config.cfg", fs::perms::owner_read);
+        std::map<std::string, std::string> expected = FolderFiles();
+        if (c.result == S_OK) expected["config.cfg"] = std::string(2000, 'n');
+        if (*c.keptAs) expected[c.keptAs] = "old";
+
+        CPFileWriter writer("config.cfg");
+        writer.Write(std::string(2000, 'n').data(), 2000);
+        CPFileWriter::KeptAside kept;
+        int32_t result;
+        {
+            FileSizeLimit limit(c.writeFails ? 1000 : RLIM_INFINITY);
+            result = writer.SaveKeepingAside(kept);
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(writer.Failure(), c.failure);
+        EXPECT_EQ(kept.whyNot, c.failure == allTaken ? allTaken : "");
+        EXPECT_EQ(fs::path(kept.name).filename().string(), c.keptAs);
+        EXPECT_EQ(FolderFiles(), expected);
+    }
 }
 
 // The names of the temporary files in a folder.

@@ -1,7 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <locale>
@@ -19,6 +25,8 @@
 #include "core/files_fixture.h"
 #include "support/CommaLocale.h"
 #include "support/LogCapture.h"
+#include "support/PermissionBits.h"
+#include "support/ResourceLimits.h"
 
 namespace {
 
@@ -316,6 +324,93 @@ TEST_F(SettingsTest, AFileWithALineTheSaveDoesNotWriteBackIsKeptAsideBeforeTheSa
             EXPECT_FALSE(std::filesystem::exists("config.cfg.refused")) << "every line is written back";
         }
         std::filesystem::remove("config.cfg.refused");
+    }
+}
+
+// A hand-edited file (a note the save would not write back) whose save fails is left where it
+// was: nothing is kept aside, the save says why, and the next start reads the player's settings.
+TEST_F(SettingsTest, AHandEditedFileWhoseSaveFailsStaysInItsPlace) {
+    const std::string edited = "screenWidth = 800\r\n# my note\r\nscreenHeight = 600\r\nmusicVolume = 0.25\r\n";
+    const struct Case {
+        const char* name;
+        bool readOnly;  // else the write comes up short, as on a full disk
+        std::string why;
+    } cases[] = {
+        {"the write fails", false, std::strerror(EFBIG)},
+        {"the file is read-only", true, "the file is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::LogOf([&] { LoadText(edited); });
+        std::string why;
+        if (c.readOnly) {
+            std::filesystem::permissions("config.cfg", std::filesystem::perms::owner_read);
+            EXPECT_FALSE(m_settings->Save("config.cfg", &why));
+        } else {
+            testsupport::FileSizeLimit limit(64);
+            EXPECT_FALSE(m_settings->Save("config.cfg", &why));
+        }
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(ReadDiskFile("config.cfg"), edited);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
+            << "nothing is kept aside";
+        CPSettings nextStart;
+        testsupport::LogOf([&] { nextStart.Load("config.cfg"); });
+        EXPECT_EQ(g_screenWidth, 800);
+        EXPECT_EQ(g_musicVolume, 0.25f);
+        std::filesystem::remove("config.cfg");
+    }
+}
+
+// A game killed at any moment while it keeps a hand-edited file aside and saves, again and
+// again, leaves config.cfg in its place: the player's file or the saved one, never none. Where
+// the kills land varies from run to run; every place must pass.
+TEST_F(SettingsTest, AGameKilledWhileItSavesOverAHandEditedFileLeavesConfigCfgInPlace) {
+    const std::string edited = "screenWidth = 800\r\n# my note\r\n";
+    WriteDiskFile("edited.txt", edited);
+    WriteDiskFile("config.cfg", edited);
+    for (int32_t round = 1; round <= 20; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);  // its warnings, again and again
+            for (;;) {
+                std::filesystem::copy_file("edited.txt", "edited.new",
+                                           std::filesystem::copy_options::overwrite_existing);
+                std::filesystem::rename("edited.new", "config.cfg");
+                m_settings->Load("config.cfg");
+                m_settings->Save("config.cfg");
+                std::filesystem::remove("config.cfg.refused");
+            }
+        }
+        usleep(static_cast<useconds_t>(round * 3000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const std::string left = ReadDiskFile("config.cfg");
+        EXPECT_TRUE(left == edited || left.find("screenWidth = 800\r\n") != std::string::npos)
+            << "round " << round << ": config.cfg holds \"" << left << "\"";
+    }
+}
+
+// A file that exists but cannot be read (write-only, or no permission at all) is never written
+// over: the game warns with the system's reason, runs on the defaults and leaves the file unsaved.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    for (const std::filesystem::perms mode : {std::filesystem::perms::owner_write, std::filesystem::perms::none}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        WriteDiskFile("config.cfg", "screenWidth = 800\r\n");
+        std::filesystem::permissions("config.cfg", mode);
+        const std::string log = testsupport::LogOf([&] {
+            testsupport::PermissionBitsApply asAnyUser;
+            m_settings->Load("config.cfg");
+        });
+        EXPECT_NE(log.find("config.cfg cannot be read (" + std::string(std::strerror(EACCES)) + ")"), std::string::npos)
+            << log;
+        EXPECT_EQ(g_screenWidth, 640) << "the game runs on the defaults";
+        EXPECT_TRUE(m_settings->Save("config.cfg")) << "the game goes on";
+        std::filesystem::permissions("config.cfg", std::filesystem::perms::owner_read);
+        EXPECT_EQ(ReadDiskFile("config.cfg"), "screenWidth = 800\r\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+        std::filesystem::remove("config.cfg");
     }
 }
 

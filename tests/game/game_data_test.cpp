@@ -23,6 +23,7 @@
 #include "script/PLuaScript.h"
 #include "support/RunningScripts.h"
 #include "support/LogCapture.h"
+#include "support/ResourceLimits.h"
 #include "support/WorkingFolder.h"
 
 // Readable failures for score tables.
@@ -335,11 +336,12 @@ TEST_F(GameDataTest, ARefusedScoreFileIsKeptAsideAndNeverWrittenOver) {
     m_folder.Write("Data/scores.dat.refused", "an earlier one");
 
     CPGameData data;
-    const std::string log = testsupport::LogOf([&] { data.LoadScores(); });
+    testsupport::LogOf([&] { data.LoadScores(); });
     EXPECT_EQ(data.scoreTable, DefaultScoreTable());
+    EXPECT_EQ(ScoreFileBytes(), stored) << "the file stays in its place until a table takes it";
+    const std::string log = testsupport::LogOf([&] { ASSERT_TRUE(data.SetScoreLine(0, "New", 9999)); });
     EXPECT_NE(log.find("kept as"), std::string::npos) << log;
     EXPECT_NE(log.find("scores.dat.refused2"), std::string::npos) << log;
-    ASSERT_TRUE(data.SetScoreLine(0, "New", 9999));
     EXPECT_EQ(ReadBytes(m_folder.Path() / "Data" / "scores.dat.refused2"), stored) << "the player's file is kept";
     EXPECT_EQ(ReadBytes(m_folder.Path() / "Data" / "scores.dat.refused"), "an earlier one");
     CPGameData read;
@@ -355,12 +357,13 @@ TEST_F(GameDataTest, ADamagedScoreFileWithNoNameLeftToKeepItAsideIsNeverWrittenO
     for (int n = 2; n <= 100; ++n) m_folder.Write("Data/scores.dat.refused" + std::to_string(n), std::to_string(n));
 
     CPGameData data;
-    const std::string loadLog = testsupport::LogOf([&] { data.LoadScores(); });
+    testsupport::LogOf([&] { data.LoadScores(); });
     EXPECT_EQ(data.scoreTable, DefaultScoreTable());
-    EXPECT_NE(loadLog.find("scores.dat.refused100 are all taken"), std::string::npos) << loadLog;
-    EXPECT_NE(loadLog.find("scores of this run are not stored"), std::string::npos) << loadLog;
-    const std::string saveLog = testsupport::LogOf([&] { EXPECT_FALSE(data.SetScoreLine(0, "New", 9999)); });
-    EXPECT_NE(saveLog.find("not stored"), std::string::npos) << saveLog;
+    for (const int32_t line : {0, 1}) {
+        const std::string saveLog = testsupport::LogOf([&] { EXPECT_FALSE(data.SetScoreLine(line, "New", 9999)); });
+        EXPECT_NE(saveLog.find("scores.dat.refused100 are all taken"), std::string::npos) << saveLog;
+        EXPECT_NE(saveLog.find("not stored"), std::string::npos) << saveLog;
+    }
     EXPECT_EQ(data.GetScoreLine(0)->name, "New") << "the line is set for the rest of the run";
     EXPECT_EQ(ScoreFileBytes(), "the player's damaged table");
     EXPECT_FALSE(fs::exists(m_folder.Path() / "Data" / "scores.dat.refused101"));
@@ -370,6 +373,25 @@ TEST_F(GameDataTest, ADamagedScoreFileWithNoNameLeftToKeepItAsideIsNeverWrittenO
     CPGameData later;
     later.LoadScores();
     EXPECT_TRUE(later.SetScoreLine(0, "Later", 1)) << "a run without a damaged table stores its scores";
+}
+
+// A damaged table whose save fails stays in its place, and nothing is kept aside: the next start
+// finds the player's file as it was.
+TEST_F(GameDataTest, ADamagedScoreFileWhoseSaveFailsStaysInItsPlace) {
+    for (const bool readOnly : {false, true}) {  // else the write comes up short, as on a full disk
+        SCOPED_TRACE(readOnly ? "read-only" : "the write fails");
+        m_folder.Write("Data/scores.dat", "the player's damaged table");
+        if (readOnly) fs::permissions(m_folder.Path() / "Data" / "scores.dat", fs::perms::owner_read);
+        CPGameData data;
+        testsupport::LogOf([&] { data.LoadScores(); });
+        {
+            testsupport::FileSizeLimit limit(readOnly ? RLIM_INFINITY : 16);
+            testsupport::LogOf([&] { EXPECT_FALSE(data.SetScoreLine(0, "New", 9999)); });
+        }
+        EXPECT_EQ(ScoreFileBytes(), "the player's damaged table");
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Path() / "Data"), {}), 6) << "nothing kept aside";
+        fs::remove(m_folder.Path() / "Data" / "scores.dat");
+    }
 }
 
 // A game killed after writing the new table beside the old file, before renaming it, leaves a
