@@ -9,9 +9,13 @@
 // damage and is kept at full health, and the enemies have a thousand times their health, so the
 // crowd stays: this is a measuring rig, not play. The load task's own work is not measured.
 //
-// Every measured frame must be played on a live mission (the level running, the car alive): a
-// run with a frame that was not, or with fewer measured frames than asked, fails (an error in the
-// report and a non-zero exit), so that the bench never reports figures of frames nobody played.
+// The frames are counted from the game's start (its main-loop passes), so every run measures the
+// same frames of the same play, whatever the machine's load: 20 frames to load the level and fill
+// the crowd, 250 of warm-up, then the measured ones. From the warm-up on every frame must start
+// with the crowd complete, and every measured frame must be played on a live mission (the level
+// running, the car alive): a run with a frame that was not, or with fewer measured frames than
+// asked, fails (an error in the report and a non-zero exit), so that the bench never reports
+// figures of frames nobody played, nor of other frames than the last run's.
 // A run in whose measured frames the game's thread allocated on the heap fails too (its figures
 // still reported): the game's pools and lists are sized when it starts and when the level starts,
 // and steady play takes no heap, the Lua states' included.
@@ -31,7 +35,7 @@
 // library_allocations (those the GL driver, the media framework and the sound library make inside
 // the game's calls: the driver's per draw, a music seek's, a sound's placing) and
 // other_thread_allocations (the driver's, the sound's and the music's own threads), and the mean
-// live enemies, weapon objects and particles.
+// live enemies, weapon objects and particles; measured_frames: how many frames were measured.
 //
 // To find an allocation's origin, break on OnCountedAllocation in a debugger (gdb: break
 // OnCountedAllocation, commands, bt, continue) during a short run (VX_BENCH_FRAMES).
@@ -87,18 +91,23 @@ namespace fs = std::filesystem;
 using platform::InputEvent;
 
 constexpr float kFrameTime = 0.02f;
-constexpr uint32_t kWarmUpFrames = 250;  // the level loaded, the crowd complete and settled
+constexpr uint32_t kLoadingFrames = 20;  // the level loads and the crowd fills in these
+constexpr uint32_t kWarmUpFrames = 250;  // the crowd complete and settling
 constexpr uint32_t kMeasuredFrames = 1000;
-constexpr uint32_t kLoadingFrames = 20;  // before the crowd is complete
+constexpr uint32_t kSpareFrames = 5;  // played after the measured frames, before the game ends
 constexpr size_t kWeaponObjects = 300;
 constexpr int32_t kLoadPriority = 9500;  // after every game task, before the renderer
 
-// The frames of a run: kMeasuredFrames, or VX_BENCH_FRAMES=N frames, after kWarmUpFrames (steady
-// play either way).
+// The frames of a run, by the game's pass count from its start: the loading frames, the warm-up,
+// then kMeasuredFrames or VX_BENCH_FRAMES=N measured frames (steady play either way). The same
+// passes are measured in every run, whatever the machine's load.
 struct RunFrames {
     const uint32_t warmUp = kWarmUpFrames;
     uint32_t measured = kMeasuredFrames;
-    uint32_t Passes() const { return warmUp + measured + kLoadingFrames; }
+    uint32_t FirstWarmUp() const { return kLoadingFrames; }
+    uint32_t FirstMeasured() const { return kLoadingFrames + warmUp; }
+    uint32_t EndMeasured() const { return FirstMeasured() + measured; }
+    uint32_t Passes() const { return EndMeasured() + kSpareFrames; }
 };
 
 RunFrames ChosenFrames() {
@@ -228,11 +237,16 @@ public:
         }
     }
 
-    bool Complete() const {
+    // Why the crowd is not complete; empty when every enemy and weapon object is there.
+    std::string Incomplete() const {
         const AI_Task* ai = GetAITask();
         const CPWeaponsSystem* weapons = GetWeaponsSystem();
-        return ai && weapons && ai->Manager().Entities().size() >= m_enemies &&
-               weapons->GetLiveObjects().size() >= kWeaponObjects;
+        if (!ai || !weapons) return "the crowd is not complete (no AI or no weapons)";
+        const size_t enemies = ai->Manager().Entities().size();
+        const size_t objects = weapons->GetLiveObjects().size();
+        if (enemies >= m_enemies && objects >= kWeaponObjects) return {};
+        return "the crowd is not complete (" + std::to_string(enemies) + " of " + std::to_string(m_enemies) +
+               " enemies, " + std::to_string(objects) + " of " + std::to_string(kWeaponObjects) + " weapon objects)";
     }
 
     size_t LiveParticles() const {
@@ -256,38 +270,43 @@ constexpr std::array<const char*, kParts> kPartNames{"level_ms",     "physics_ms
                                                      "particles_ms", "interface_ms", "scripts_ms", "other_ms",
                                                      "render_ms",    "load"};
 
-// Times the tasks of the steady frames, counts the allocations of their passes and checks that
-// each was played on a live mission.
+// Times the tasks of the measured frames, counts the allocations of their passes and checks that
+// each frame from the warm-up on was played with the crowd complete, and each measured frame on a
+// live mission.
 class FrameMeter : public IPTaskObserver {
 public:
     FrameMeter(const RunFrames& frames, Load& load, const IPTask& loadTask)
         : m_run(frames), m_load(load), m_loadTask(loadTask) {}
 
     void PassStarting() override {
-        m_measuring = m_load.Complete() && m_frames < m_run.warmUp + m_run.measured;
-        if (!m_measuring) return;
+        m_pass = m_passesStarted++;
+        m_tracking = m_pass >= m_run.FirstWarmUp() && m_pass < m_run.EndMeasured();
+        m_measuring = m_tracking && m_pass >= m_run.FirstMeasured();
+        if (!m_tracking) return;
+        CheckComplete();
         testsupport::ResetCountedAllocations();
-        testsupport::SetCountingAllocations(m_frames >= m_run.warmUp);
+        testsupport::SetCountingAllocations(m_measuring);
     }
     void TaskStarting(const IPTask& task) override {
-        if (!m_measuring) return;
+        if (!m_tracking) return;
         if (&task == &m_loadTask) testsupport::SetCountingAllocations(false);
-        if (m_frames < m_run.warmUp) CountScriptAllocations(task);
+        if (!m_measuring) CountScriptAllocations(task);
         m_taskStart = ThreadSeconds();
     }
     void TaskFinished(const IPTask& task) override {
         if (!m_measuring) return;
-        if (m_frames >= m_run.warmUp) seconds[PartOf(task)] += ThreadSeconds() - m_taskStart;
-        if (&task == &m_loadTask) testsupport::SetCountingAllocations(m_frames >= m_run.warmUp);
+        seconds[PartOf(task)] += ThreadSeconds() - m_taskStart;
+        if (&task == &m_loadTask) testsupport::SetCountingAllocations(true);
     }
     void PassFinished() override {
-        if (!m_measuring) return;
+        if (!m_tracking) return;
         testsupport::SetCountingAllocations(false);
-        if (m_frames++ < m_run.warmUp) return;
+        if (!m_measuring) return;
+        ++m_measuredFrames;
         allocations += testsupport::CountedOwnAllocations();
         libraryAllocations += testsupport::CountedLibraryAllocations();
         otherThreadAllocations += testsupport::CountedOtherThreadAllocations();
-        if (m_frames == m_run.warmUp + m_run.measured) StopCountingScripts();
+        if (m_pass + 1 == m_run.EndMeasured()) StopCountingScripts();
         CheckLive();
         enemies += static_cast<double>(GetAITask()->Manager().Entities().size());
         weaponObjects += static_cast<double>(GetWeaponsSystem()->GetLiveObjects().size());
@@ -300,8 +319,9 @@ public:
         for (int part = kLevel; part <= kOther; ++part) engine += seconds[part];
         return engine;
     }
-    uint32_t MeasuredFrames() const { return m_frames > m_run.warmUp ? m_frames - m_run.warmUp : 0; }
-    // Why the measured frames cannot be reported; empty when all were played on a live mission.
+    uint32_t MeasuredFrames() const { return m_measuredFrames; }
+    // Why the measured frames cannot be reported; empty when all were played on a live mission
+    // with the crowd complete from the warm-up on.
     std::string Failure() const {
         if (!m_notLive.empty()) return m_notLive;
         if (MeasuredFrames() < m_run.measured) {
@@ -329,11 +349,16 @@ public:
     double particles = 0.0;
 
 private:
-    // The first measured frame that was not played on a live mission is kept, with the reason.
+    // The first frame that was not played as it must be is kept, with the reason.
+    void CheckComplete() {
+        if (!m_notLive.empty()) return;
+        const std::string reason = m_load.Incomplete();
+        if (!reason.empty()) m_notLive = "frame " + std::to_string(m_pass) + ": " + reason;
+    }
     void CheckLive() {
         if (!m_notLive.empty()) return;
         const std::string reason = NotLive();
-        if (!reason.empty()) m_notLive = "measured frame " + std::to_string(MeasuredFrames()) + ": " + reason;
+        if (!reason.empty()) m_notLive = "frame " + std::to_string(m_pass) + " (measured): " + reason;
     }
     // Every script that runs in the warm-up gets its Lua allocations counted.
     void CountScriptAllocations(const IPTask& task) {
@@ -368,8 +393,11 @@ private:
     RunFrames m_run;
     Load& m_load;
     const IPTask& m_loadTask;
-    bool m_measuring = false;
-    uint32_t m_frames = 0;
+    uint32_t m_passesStarted = 0;
+    uint32_t m_pass = 0;  // the pass being played, counted from the game's start
+    bool m_tracking = false;   // a pass of the warm-up or a measured one
+    bool m_measuring = false;  // a measured pass
+    uint32_t m_measuredFrames = 0;
     double m_taskStart = 0.0;
     std::string m_notLive;
     std::vector<std::unique_ptr<testsupport::LuaAllocationCounter>> m_scriptCounters;
@@ -396,6 +424,7 @@ void ReportCounters(benchmark::State& state, const FrameMeter& meter) {
     state.counters["enemies"] = meter.enemies / measured;
     state.counters["weapon_objects"] = meter.weaponObjects / measured;
     state.counters["particles"] = meter.particles / measured;
+    state.counters["measured_frames"] = measured;
 }
 
 void BusiestMissionFrame(benchmark::State& state) {

@@ -17,6 +17,9 @@ std::atomic<bool> g_counting{false};
 std::atomic<int> g_allocations{0};
 std::atomic<int> g_otherThreads{0};
 std::atomic<int> g_libraries{0};
+// The counting thread's own, counted as they come: not the difference of the counts above, which
+// another thread's allocation would skew while it is between two of them.
+std::atomic<int> g_own{0};
 pthread_t g_countingThread{};
 
 // The code of the libraries that allocate on their own inside the calls the game makes: the GL
@@ -90,6 +93,7 @@ void CountAllocation(const void* caller) {
     } else if (caller && IsLibraryCode(caller)) {
         g_libraries.fetch_add(1, std::memory_order_relaxed);
     } else {
+        g_own.fetch_add(1, std::memory_order_relaxed);
         OnCountedAllocation();
     }
 }
@@ -110,13 +114,12 @@ void ResetCountedAllocations() {
     g_allocations = 0;
     g_otherThreads = 0;
     g_libraries = 0;
+    g_own = 0;
 }
 int CountedAllocations() { return g_allocations.load(); }
 int CountedOtherThreadAllocations() { return g_otherThreads.load(); }
 int CountedLibraryAllocations() { return g_libraries.load(); }
-int CountedOwnAllocations() {
-    return CountedAllocations() - CountedLibraryAllocations() - CountedOtherThreadAllocations();
-}
+int CountedOwnAllocations() { return g_own.load(); }
 
 }  // namespace testsupport
 
