@@ -25,7 +25,9 @@ std::string& FieldList::Append() {
     return field;
 }
 
-bool FieldList::operator==(const FieldList& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+bool FieldList::operator==(const FieldList& other) const {
+    return std::equal(begin(), end(), other.begin(), other.end());
+}
 
 bool FieldList::operator==(const std::vector<std::string>& fields) const {
     return std::equal(begin(), end(), fields.begin(), fields.end());
