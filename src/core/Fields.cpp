@@ -3,21 +3,20 @@
 #include "core/PTokenizer.h"
 
 std::vector<std::string> SplitFields(std::string_view text, std::string_view delimiter, size_t limit) {
-    std::vector<std::string> fields;
+    FieldList fields;
     SplitFieldsInto(text, delimiter, fields, limit);
-    return fields;
+    return {fields.begin(), fields.end()};
 }
 
-void SplitFieldsInto(std::string_view text, std::string_view delimiter, std::vector<std::string>& fields,
-                     size_t limit) {
+void SplitFieldsInto(std::string_view text, std::string_view delimiter, FieldList& fields, size_t limit) {
     CPTokenizerView tokenizer(text, delimiter, true);
-    size_t count = 0;
-    while (count <= limit) {
-        if (count == fields.size()) fields.emplace_back();
-        if (!tokenizer.NextToken(fields[count])) break;
-        ++count;
+    fields.Clear();
+    while (fields.size() <= limit) {
+        if (!tokenizer.NextToken(fields.Append())) {
+            fields.DropLast();
+            break;
+        }
     }
-    fields.resize(count);
 }
 
 const std::string& FieldAt(const std::vector<std::string>& fields, size_t index) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "Render/PGameObject.h"
 #include "game/CheckPointFrame.h"
@@ -11,6 +12,7 @@
 #include "game/LevelStreaming.h"
 #include "game/PGameData.h"
 #include "game/PMiniMap.h"
+#include "core/TextRoom.h"
 #include "physics/PPhysicData.h"
 #include "physics/PPhysics.h"
 #include "script/PScriptManager.h"
@@ -20,6 +22,11 @@ namespace {
 
 constexpr int32_t kBarrierClass = 3;
 constexpr PVector3 kUp{0.0f, 0.0f, 1.0f};
+// The keys of the gates' messages in the string table, made with the program (a key longer than
+// a string's inline buffer made at each message would take the heap).
+const std::string kGateOpenKey = "gate_open";
+const std::string kGateOpenFinishKey = "gate_open_finish";
+const std::string kNoText;
 
 void SparksAt(const PVector3& point) {
     if (CPWeaponsSystem* weapons = GetWeaponsSystem()) {
@@ -34,8 +41,7 @@ void SendMissionText(const char* key) {
 }
 
 // Replaces every "{name}" in the text with the value.
-void Fill(std::string& text, const char* name, const std::string& value) {
-    const std::string field = name;
+void Fill(std::string& text, std::string_view field, const std::string& value) {
     for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at + value.size())) {
         text.replace(at, field.size(), value);
     }
@@ -76,25 +82,31 @@ void EnterWorld(CPGameObject& object) {
 
 }  // namespace
 
-void LevelStages::AnnounceGate(const SPCheckPoint* point, const PVector3& gate) const {
+LevelStages::LevelStages() { m_announcement.reserve(kTextRoom); }
+
+void LevelStages::AnnounceGate(const SPCheckPoint* point, const PVector3& gate) {
     CPScriptManager* scripts = GetScriptManager();
     CPGameData* data = GetGameData();
     if (!scripts || !data) return;
+    // The texts are looked up, not copied: the message is made in storage the stages keep.
+    auto text = [&](const std::string& key) -> const std::string& {
+        const std::string* found = data->FindText(key);
+        return found ? *found : kNoText;
+    };
     const bool finish = point && point == &m_checkPoints.back();
-    std::string text = finish ? data->GetText("gate_open_finish") : std::string();
-    if (text.empty() && point) {
-        text = data->GetText("gate_open");
-        const std::string where =
-            m_car ? data->GetText(CompassDirectionKey(m_car->GetPosition(), gate)) : std::string();
-        if (text.find("{where}") != std::string::npos && where.empty()) text.clear();
-        Fill(text, "{where}", where);
-        Fill(text, "{n}", point->numberText);
+    m_announcement = finish ? text(kGateOpenFinishKey) : kNoText;
+    if (m_announcement.empty() && point) {
+        m_announcement = text(kGateOpenKey);
+        const std::string& where = m_car ? text(CompassDirectionKey(m_car->GetPosition(), gate)) : kNoText;
+        if (m_announcement.find("{where}") != std::string::npos && where.empty()) m_announcement.clear();
+        Fill(m_announcement, "{where}", where);
+        Fill(m_announcement, "{n}", point->numberText);
     }
-    if (text.empty()) {
+    if (m_announcement.empty()) {
         SendMissionText("ffd");
         return;
     }
-    scripts->SendCommandByName("gamemenu", "mission_text", text);
+    scripts->SendCommandByName("gamemenu", "mission_text", m_announcement);
 }
 
 void LevelStages::AddCheckPoint(SPCheckPoint point) {

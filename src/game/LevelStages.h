@@ -36,7 +36,7 @@ public:
     using ObjectLists = std::array<ObjectList, kListCount>;
     using CheckPoints = std::list<SPCheckPoint>;
 
-    LevelStages() = default;
+    LevelStages();
     LevelStages(const LevelStages&) = delete;
     LevelStages& operator=(const LevelStages&) = delete;
 
@@ -126,7 +126,7 @@ private:
     const SPCheckPoint* NearestCheckPoint(const PVector3& point) const;
     // Tells the interface that the gate at the point, belonging to the check point (or to none),
     // went.
-    void AnnounceGate(const SPCheckPoint* point, const PVector3& gate) const;
+    void AnnounceGate(const SPCheckPoint* point, const PVector3& gate);
     // Erases the object from the list; true when the list was emptied by it.
     static bool EraseTarget(ObjectList& list, const CPGameObject* object);
 
@@ -144,4 +144,6 @@ private:
     TPtr<CPGameObject> m_car;
     int32_t m_stageIndex = 0;
     PVector3 m_respawnPoint{0.0f, 0.0f, 0.0f};
+    // The gate's message being made, with room for one from the level's start.
+    std::string m_announcement;
 };

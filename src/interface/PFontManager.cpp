@@ -3,6 +3,7 @@
 #include "core/PFile.h"
 #include "core/PLog.h"
 #include "core/PTokenizer.h"
+#include "core/TextRoom.h"
 #include "interface/FontFiles.h"
 #include "Render/PGameObject.h"
 #include "Render/PMaterialManager.h"
@@ -42,6 +43,11 @@ void AppendGlyph(const SPFont& font, uint8_t character, float x, float y, std::v
 
 }  // namespace
 
+CPFontManager::CPFontManager() {
+    m_lineWidths.reserve(kTextRoom);
+    m_line.reserve(kTextRoom);
+}
+
 bool CPFontManager::Load() {
     const std::string listName = std::string(kFontFolder) + "fonts.dat";
     CPFile list(listName);
@@ -78,7 +84,7 @@ const SPFont* CPFontManager::FindFont(const std::string& name) const {
     return found != m_fonts.end() ? found->second.Get() : nullptr;
 }
 
-float CPFontManager::MeasureText(const std::string& fontName, const std::string& text) const {
+float CPFontManager::MeasureText(const std::string& fontName, std::string_view text) const {
     const SPFont* font = FindFont(fontName);
     if (!font) return 0.0f;
     float width = 0.0f;
@@ -86,17 +92,23 @@ float CPFontManager::MeasureText(const std::string& fontName, const std::string&
     return width;
 }
 
-std::vector<float> CPFontManager::MeasureLines(const std::string& fontName, const std::string& text) const {
-    std::vector<float> widths;
-    CPTokenizer lines(text, "^", true);
-    std::string line;
-    while (lines.NextToken(line)) widths.push_back(MeasureText(fontName, line));
-    if (widths.empty()) widths.push_back(MeasureText(fontName, text));
-    return widths;
+void CPFontManager::MeasureLines(const std::string& fontName, std::string_view text) const {
+    m_lineWidths.clear();
+    CPTokenizerView lines(text, "^", true);
+    while (lines.NextToken(m_line)) m_lineWidths.push_back(MeasureText(fontName, m_line));
+    if (m_lineWidths.empty()) m_lineWidths.push_back(MeasureText(fontName, text));
+}
+
+void CPFontManager::ReserveTextRoom(CPRenderObject& mesh) {
+    constexpr size_t kCorners = 4;
+    constexpr size_t kIndices = 6;
+    mesh.GetVertices().reserve(kCorners * kTextRoom);
+    mesh.GetWorldVertices().reserve(kCorners * kTextRoom);
+    mesh.GetIndices().reserve(kIndices * kTextRoom);
 }
 
 TPtr<CPRenderObject> CPFontManager::MakeText(CPGameObject* object, float x, float y, const std::string& fontName,
-                                             const std::string& text, bool centred) const {
+                                             std::string_view text, bool centred) const {
     if (!object || object->GetKind() != CPGameObject::kMesh) return nullptr;
     TPtr<CPRenderObject> mesh = TPtr<CPRenderObject>::From(object->GetAttachment());
     if (!mesh) return nullptr;
@@ -110,16 +122,16 @@ TPtr<CPRenderObject> CPFontManager::MakeText(CPGameObject* object, float x, floa
     }
     if (font) {
         mesh->SetMaterial(font->material);
-        const std::vector<float> widths = centred ? MeasureLines(fontName, text) : std::vector<float>();
+        if (centred) MeasureLines(fontName, text);
         size_t line = 0;
-        float penX = centred ? x - LineWidth(widths, line) / 2.0f : x;
+        float penX = centred ? x - LineWidth(m_lineWidths, line) / 2.0f : x;
         float penY = y;
         for (const char c : text) {
             if (vertices.size() + 4 > static_cast<size_t>(kMaxMeshVertices)) break;
             if (c == '^') {
                 ++line;
                 penY += font->glyphs.lineHeight;
-                penX = centred ? x - LineWidth(widths, line) / 2.0f : x;
+                penX = centred ? x - LineWidth(m_lineWidths, line) / 2.0f : x;
                 continue;
             }
             const auto character = static_cast<uint8_t>(c);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -17,7 +18,7 @@ class CPRenderObject;
 // and destroyed first at shutdown.
 class CPFontManager : public TSingleton<CPFontManager> {
 public:
-    CPFontManager() = default;
+    CPFontManager();
     virtual ~CPFontManager() = default;
 
     // Reads every font of the list; a font whose metrics are missing or unusable is left out.
@@ -30,7 +31,7 @@ public:
 
     // The width the pen moves over the text (one line: "^" counts like any other character);
     // 0 for a font that is not loaded.
-    float MeasureText(const std::string& fontName, const std::string& text) const;
+    float MeasureText(const std::string& fontName, std::string_view text) const;
 
     // Rebuilds the text object's mesh from the text: (x, y) is the top-left corner, or with
     // centred the top centre of the first line; "^" starts a new line, which a centred text
@@ -38,15 +39,22 @@ public:
     // per font name). Returns the
     // object's mesh, or null (and changes nothing) when the object shows no mesh.
     TPtr<CPRenderObject> MakeText(CPGameObject* object, float x, float y, const std::string& fontName,
-                                  const std::string& text, bool centred) const;
+                                  std::string_view text, bool centred) const;
+    // Gives a text object's new mesh room for a text of kTextRoom characters, so that showing
+    // one rebuilds the mesh in place.
+    static void ReserveTextRoom(CPRenderObject& mesh);
 
 private:
-    // The widths of the "^"-separated lines of a centred text.
-    std::vector<float> MeasureLines(const std::string& fontName, const std::string& text) const;
+    // The widths of the "^"-separated lines of a centred text, into m_lineWidths.
+    void MeasureLines(const std::string& fontName, std::string_view text) const;
 
     std::unordered_map<std::string, TPtr<SPFont>> m_fonts;
     // The fonts asked for but not loaded, logged once each.
     mutable std::unordered_set<std::string> m_missingFonts;
+    // MeasureLines' storage, with room for a text of kTextRoom characters from the start: the
+    // widths and the line being measured.
+    mutable std::vector<float> m_lineWidths;
+    mutable std::string m_line;
 };
 
 // The font manager, null before its construction and after its destruction.

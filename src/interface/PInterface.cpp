@@ -151,7 +151,9 @@ void CPInterface::AddCursor(const std::string& name, const std::string& objectNa
 
 void CPInterface::AddText(const SPTextDef& definition) {
     TPtr<CPGameObject> object(new CPGameObject("text"));
-    object->SetAttachment(kMesh, new CPRenderObject(object.Get()));
+    auto* mesh = new CPRenderObject(object.Get());
+    CPFontManager::ReserveTextRoom(*mesh);
+    object->SetAttachment(kMesh, mesh);
     SPInterfaceText text{object, definition.font, definition.x, definition.y, definition.centred};
     ApplyAnchor(text.x, text.y, definition.anchor, g_screenWidth, g_screenHeight);
     m_texts.insert_or_assign(definition.name, text);

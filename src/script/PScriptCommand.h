@@ -1,9 +1,10 @@
 #pragma once
 #include <string>
-#include <vector>
+
+#include "core/FieldList.h"
 
 // One command queued for a script: its name and its parameters, as text.
 struct CPScriptCommand {
     std::string command;
-    std::vector<std::string> params;
+    FieldList params;
 };

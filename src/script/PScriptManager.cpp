@@ -7,6 +7,7 @@
 #include "core/Fields.h"
 #include "core/PTokenizer.h"
 #include "core/TextHelpers.h"
+#include "core/TextRoom.h"
 #include "script/ScriptCommandQueue.h"
 
 namespace {
@@ -31,10 +32,10 @@ bool NextField(CPTokenizer& tokenizer, std::string& field) {
 }  // namespace
 
 CPScriptManager::CPScriptManager() : m_byName(kBuckets), m_byCategory(kBuckets) {
-    // Room for a usual command (the split takes one field more than it keeps), so that sending
-    // one does not grow the storage.
+    // Room for a usual command (the split takes one field more than it keeps), a shown message
+    // among them, so that sending one does not grow the storage.
     m_command.command.reserve(CPScriptCommandQueue::kNameRoom);
-    m_command.params.reserve(CPScriptCommandQueue::kSlotParameters + 1);
+    m_command.params.Reserve(CPScriptCommandQueue::kSlotParameters + 1, kTextRoom);
 }
 
 CPScriptManager::~CPScriptManager() {

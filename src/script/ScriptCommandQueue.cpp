@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/TextRoom.h"
+
 CPScriptCommandQueue::CPScriptCommandQueue() {
     m_slots.reserve(kStartSlots);
     for (size_t slot = 0; slot < kStartSlots; ++slot) AddSlot();
@@ -10,7 +12,7 @@ CPScriptCommandQueue::CPScriptCommandQueue() {
 void CPScriptCommandQueue::Push(const CPScriptCommand& command) {
     if (m_count == m_slots.size()) Grow();
     CPScriptCommand& slot = m_slots[(m_oldest + m_count) % m_slots.size()];
-    // Assignment keeps the slot's buffers where they are large enough.
+    // Assignment writes over the slot's strings, keeping their storage where it is large enough.
     slot.command = command.command;
     slot.params = command.params;
     ++m_count;
@@ -33,9 +35,9 @@ void CPScriptCommandQueue::Grow() {
 
 void CPScriptCommandQueue::AddSlot() {
     // Room for a usual command from the start, so that a slot that held a short one takes a
-    // longer name ("update_game_interface") or parameter list (an enemy's death: its kind and
-    // position) without growing.
+    // longer name ("update_game_interface"), parameter list (an enemy's death: its kind and
+    // position) or a shown message without growing.
     CPScriptCommand& slot = m_slots.emplace_back();
     slot.command.reserve(kNameRoom);
-    slot.params.reserve(kSlotParameters);
+    slot.params.Reserve(kSlotParameters, kTextRoom);
 }

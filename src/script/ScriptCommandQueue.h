@@ -8,7 +8,7 @@
 // storage when a command leaves: a queue that has once held as many commands as it holds now
 // copies a new one into a free slot's strings, which allocates nothing unless the new name or
 // parameters need more room than the slot ever had. A queue starts with kStartSlots slots, each
-// with room for a name of kNameRoom characters and for 8 parameters.
+// with room for a name of kNameRoom characters and for 8 parameters of kTextRoom characters.
 class CPScriptCommandQueue {
 public:
     static constexpr size_t kStartSlots = 16;

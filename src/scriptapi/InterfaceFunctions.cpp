@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "core/PFile.h"
 #include "core/PLog.h"
@@ -54,7 +55,13 @@ std::string LookUpString(const std::string& key) {
     return data ? data->strings[key] : std::string();
 }
 
-void BuildText(const SPInterfaceText& text, const std::string& string) {
+// StringArgument read in place, without a copy.
+std::string_view StringViewArgument(lua_State* state, int index) {
+    const char* text = lua_tostring(state, index);
+    return text ? std::string_view(text) : std::string_view();
+}
+
+void BuildText(const SPInterfaceText& text, std::string_view string) {
     if (CPFontManager* fonts = GetFontManager()) {
         fonts->MakeText(text.object.Get(), text.x, text.y, text.font, string, text.centred);
     }
@@ -143,7 +150,7 @@ int ScriptSetTextPosition(lua_State* state) {
 }
 
 int ScriptSetText(lua_State* state) {
-    if (const SPInterfaceText* text = TextArgument(state)) BuildText(*text, StringArgument(state, 3));
+    if (const SPInterfaceText* text = TextArgument(state)) BuildText(*text, StringViewArgument(state, 3));
     return 0;
 }
 

@@ -225,7 +225,7 @@ TEST_F(UpgradeTest, EarningHoldsMoneyAndScoreInTheirRangesAndTellsTheMenu) {
         CPLuaScript& menu = m_scripts["gamemenu"];
         ASSERT_TRUE(menu.NextCommand());
         EXPECT_EQ(menu.GetCurrentCommand()->command, "change_money");
-        EXPECT_EQ(menu.GetCurrentCommand()->params.at(0), FloatText(c.moneyAfter));
+        EXPECT_EQ(menu.GetCurrentCommand()->params, std::vector<std::string>{FloatText(c.moneyAfter)});
         EXPECT_FALSE(menu.NextCommand());
     }
 }

@@ -12,9 +12,11 @@
 #include "game/PPlayerCar.h"
 #include "level_run_fixture.h"
 #include "physics/PPhysicData.h"
+#include "physics/PPhysics.h"
 #include "physics/PhysicsConversions.h"
 #include "physics/engine/PhysicsBody.h"
 #include "physics/engine/PhysicsRigidBody.h"
+#include "support/AllocationCounter.h"
 #include "support/WorkingFolder.h"
 
 namespace {
@@ -176,6 +178,32 @@ TEST_F(LevelStagesTest, AnOpenedGateIsPlacedByItsDirectionFromTheCar) {
     DropCommands();
     Destroy(*m_level->Stages().Lists(LevelList::CheckPointTarget)[1].front());
     EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate east of you is open)"});
+}
+
+// A gate's message, longer than a string's inline buffer, is made and sent without allocating: in
+// play it comes in the middle of steady frames. The pen of check point 2 opens first, uncounted,
+// and the world frees its bodies, so that its list of bodies taken out has grown as in play; then
+// the finish pen's gate.
+TEST_F(LevelStagesTest, AnnouncingAGateAllocatesNothing) {
+    ASSERT_TRUE(m_level->Load("level1"));
+    ASSERT_TRUE(m_level->Start());
+    m_level->ShowNextCheckPoint();
+    Reach(*m_level->Stages().CurrentCheckPoint());
+    m_level->ShowNextCheckPoint();
+    PutCar({0.0f, -5.0f, 2.5f});
+    Destroy(*m_level->Stages().Lists(LevelList::CheckPointTarget)[1].front());
+    for (int32_t frame = 0; frame <= CPPhysics::kRemovalCountdown; ++frame) GetPhysics()->Update();
+    DropCommands();
+
+    CPGameObject& target = *m_level->Stages().Lists(LevelList::StageTarget)[0].front();
+    target.SetDamageClass(CPGameObject::kDestructible);
+    target.SetHealth(5.0f);
+    testsupport::ResetCountedAllocations();
+    testsupport::SetCountingAllocations(true);
+    target.Damage(target.GetPosition(), {1.0f, 0.0f, 0.0f}, 10.0f, {.silent = true});
+    testsupport::SetCountingAllocations(false);
+    EXPECT_EQ(testsupport::CountedAllocations(), 0);
+    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The finish pen's gate is open)"});
 }
 
 TEST_F(LevelStagesTest, WithoutATextThatNamesTheCheckPointAGateSaysTheWayIsOpen) {

@@ -9,6 +9,7 @@
 #include "Render/PGameObject.h"
 #include "Render/PRenderObject.h"
 #include "platform/PathResolver.h"
+#include "support/AllocationCounter.h"
 #include "support/WorkingFolder.h"
 
 namespace {
@@ -131,6 +132,24 @@ TEST_F(FontTextTest, ObjectsThatShowNoMeshAreLeftAlone) {
     TPtr<CPGameObject> group(new CPGameObject("group"));
     EXPECT_FALSE(m_fonts.MakeText(group.Get(), 0.0f, 0.0f, "f", "A", false));
     EXPECT_FALSE(m_fonts.MakeText(nullptr, 0.0f, 0.0f, "f", "A", false));
+}
+
+}  // namespace
+
+namespace {
+
+// A HUD message shown again, centred on two lines and longer than a string's inline buffer,
+// rebuilds its mesh without allocating: measuring its lines and filling the mesh reuse storage.
+TEST_F(FontTextTest, ShowingATextAgainAllocatesNothing) {
+    const std::string message = "ABABABABABABABABABAB^BABABABABABABABABABA";
+    ASSERT_TRUE(m_fonts.MakeText(m_text.Get(), 5.0f, 7.0f, "f", message, true));
+    const size_t quads = Quads().size();
+    testsupport::ResetCountedAllocations();
+    testsupport::SetCountingAllocations(true);
+    m_fonts.MakeText(m_text.Get(), 5.0f, 7.0f, "f", message, true);
+    testsupport::SetCountingAllocations(false);
+    EXPECT_EQ(testsupport::CountedAllocations(), 0);
+    EXPECT_EQ(Quads().size(), quads);
 }
 
 }  // namespace

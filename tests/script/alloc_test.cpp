@@ -82,6 +82,7 @@ TEST_F(ScriptAllocationTest, WarmCommandTrafficAllocatesNothing) {
             SendCommandByName("receiver", "update_game_interface", "")
             SendCommandByName("receiver", "change_money", "1234.500000")
             SendCommandByCategory("hud", "a_command_name_beyond_any_inline_buffer", "first, second ,\"third, quoted\"")
+            SendCommandByName("receiver", "mission_text", "The gate north-east of you is open")
             sent = sent + 1
             Update()
         end)");
@@ -94,7 +95,8 @@ TEST_F(ScriptAllocationTest, WarmCommandTrafficAllocatesNothing) {
                 if (command == "update_game_interface" and first == nil) or
                    (command == "change_money" and first == "1234.500000" and second == nil) or
                    (command == "a_command_name_beyond_any_inline_buffer" and first == "first" and
-                    second == "second" and third == "third, quoted") then
+                    second == "second" and third == "third, quoted") or
+                   (command == "mission_text" and first == "The gate north-east of you is open") then
                     received = received + 1
                 end
             end
@@ -108,7 +110,7 @@ TEST_F(ScriptAllocationTest, WarmCommandTrafficAllocatesNothing) {
     testsupport::LuaAllocationCounter receiverAllocator(receiver->GetState());
     RunMeasuredFrames({sender, receiver});
     EXPECT_EQ(GlobalNumber(*sender, "sent"), 1004);
-    EXPECT_EQ(GlobalNumber(*receiver, "received"), 3 * 1004);
+    EXPECT_EQ(GlobalNumber(*receiver, "received"), 4 * 1004);
     EXPECT_EQ(senderAllocator.GetAllocations(), 0);
     EXPECT_EQ(receiverAllocator.GetAllocations(), 0);
     EXPECT_EQ(testsupport::CountedAllocations(), 0);
@@ -127,6 +129,19 @@ TEST(ScriptCommandQueueAllocation, SlotTakesALongerParameterListWithoutAllocatin
     testsupport::SetCountingAllocations(false);
     EXPECT_EQ(testsupport::CountedAllocations(), 0);
     EXPECT_EQ(queue.Oldest().params, death.params);
+}
+
+// A new queue takes a message longer than a string's inline buffer (a gate's "The gate north-east
+// of you is open") without allocating: its slots have room for a shown text from the start.
+TEST(ScriptCommandQueueAllocation, NewQueueTakesALongMessageWithoutAllocating) {
+    CPScriptCommandQueue queue;
+    const CPScriptCommand message{"mission_text", {"The gate north-east of you is open"}};
+    testsupport::ResetCountedAllocations();
+    testsupport::SetCountingAllocations(true);
+    queue.Push(message);
+    testsupport::SetCountingAllocations(false);
+    EXPECT_EQ(testsupport::CountedAllocations(), 0);
+    EXPECT_EQ(queue.Oldest().params, message.params);
 }
 
 // A new queue takes its first commands, long names among them ("update_game_interface" from the

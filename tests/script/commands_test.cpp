@@ -159,7 +159,7 @@ TEST_F(CommandTest, DestroyingTheManagerGivesRunningScriptsReleaseAll) {
 // Command number n: 0 to 2 parameters, of lengths from 1 to 40 (beyond a string's inline buffer).
 CPScriptCommand NumberedCommand(int number) {
     CPScriptCommand command{"command " + std::to_string(number), {}};
-    for (int i = 0; i < number % 3; ++i) command.params.push_back(std::string(number % 40, 'p') + std::to_string(i));
+    for (int i = 0; i < number % 3; ++i) command.params.Append() = std::string(number % 40, 'p') + std::to_string(i);
     return command;
 }
 
