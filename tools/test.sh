@@ -15,4 +15,6 @@ mkdir -p build/asan/locale
 [ -d build/asan/locale/de_DE.UTF-8 ] || localedef -i de_DE -f UTF-8 build/asan/locale/de_DE.UTF-8 || true
 export LOCPATH="$PWD/build/asan/locale"
 cd build/asan
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" "$@"
+# -noreset: an X server resets when its last client leaves, and a window opened at that moment is
+# refused or cut off (the test dies of SIGPIPE). Tests open and close windows all the time.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$jobs" "$@"
