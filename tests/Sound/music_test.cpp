@@ -206,14 +206,29 @@ TEST_F(MusicTest, WhatIsHeardFadesOutBeforeTheNextTrackIsHeard) {
     // The track asked for opens when the fade ends.
     CaptureMusicTo(folder_.Path() / "second.raw");
     ASSERT_EQ(music_->Play("track2.ogg", true), S_OK);
-    // Frames of 50 ms, in real time: the player hears the whole second of the fade.
-    g_frameDelta = 0.05f;
-    for (int step = 0; step < 20; ++step) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Frames of 50 ms, each once 50 ms more of the track was heard, however busy the machine:
+    // the player hears the whole second of the fade. Empty frames between them keep the track
+    // looping (every 1.2 s); what was heard adds up across its starts.
+    double heard = 0.0;
+    double position = Player().GetPosition();
+    const auto heardUpTo = [&](double seconds) {
+        const double now = Player().GetPosition();  // unknown (negative) while it seeks
+        if (now >= 0.0) {
+            heard += now >= position ? now - position : now;
+            position = now;
+        }
+        return heard >= seconds;
+    };
+    for (int step = 1; step <= 20; ++step) {
+        g_frameDelta = 0.0f;
+        ASSERT_TRUE(UpdateUntil([&] { return heardUpTo(0.05 * step); })) << step;
+        g_frameDelta = 0.05f;
         music_->Update();
     }
     ASSERT_EQ(music_->GetCurrentName(), "track2.ogg");
     setenv("VX_MUSIC_SINK", "fakesink sync=true", 1);
+    // The first track's file is whole once its player has closed (it is closed in the background).
+    platform::MusicPlayer::WaitUntilClosed();
     const Envelope first = WindowLevels(folder_.Path() / "first.raw");
     ASSERT_GT(first.loudest, 1000.0);
     // The last sounds written were processed a decoded block before the end of the fade: already
