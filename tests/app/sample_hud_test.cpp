@@ -94,61 +94,6 @@ TEST_F(SampleHudTest, TheHudShowsTheMoneySpentWhileItWasHiddenAndThenEveryChange
     CollectGarbage();
 }
 
-// The HUD's "N" goes round the minimap with the view: for each heading of the view it stands just
-// outside the square, in the direction in which the minimap shows north, and on the 640 x 480
-// screen.
-TEST_F(SampleHudTest, TheNorthMarkGoesRoundTheMinimapTowardNorth) {
-    CPApplication application;
-    application.Init();
-    TPtr<CPRender> render;
-    ASSERT_TRUE(apptest::OpenWindowWithRenderer(application, render));
-    ASSERT_EQ(g_screenWidth, 640);
-    ASSERT_EQ(g_screenHeight, 480);
-    TPtr<CPPhysics> physics(new CPPhysics);
-    TPtr<AI_Task> ai(new AI_Task);
-    CPFontManager fonts;
-    ASSERT_TRUE(fonts.Load());
-    m_folder.Write("data/scripts/caller.lua", "Update()");
-    TPtr<CPLuaScript> script(new CPLuaScript);
-    ASSERT_EQ(script->Load("caller"), 0);
-    lua_State* state = script->GetState();
-    ASSERT_EQ(luaL_dostring(state, "hud = CreateInterface('hud', 0) InitLevel('level1')"), 0)
-        << lua_tostring(state, -1);
-    lua_getglobal(state, "hud");
-    CPInterface* hud = CPInterface::FindLive(ToObject(state, -1));
-    lua_pop(state, 1);
-    const CPLevel* level = GetLevel();
-    ASSERT_TRUE(hud && level && level->Scene().MiniMap() && level->GetPlayerCar());
-    CPMiniMap& map = *level->Scene().MiniMap();
-    const PVector3 car = level->GetPlayerCar()->GetPosition();
-    for (const float heading : {kHalfPi, kPi, 0.0f, -kHalfPi, 2.5f}) {
-        map.Update(car, heading, heading);
-        ASSERT_EQ(luaL_dostring(state, "UpdateGameInterface(hud)"), 0) << lua_tostring(state, -1);
-        const SPInterfaceText* north = hud->FindText("north_label");
-        ASSERT_TRUE(north);
-        const auto& glyph = north->object->GetAttachment().Get<CPRenderObject>()->GetVertices();
-        ASSERT_EQ(glyph.size(), 4u) << "one glyph";
-        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
-        for (const SPVertex& vertex : glyph) {
-            left = std::min(left, vertex.position.x);
-            right = std::max(right, vertex.position.x);
-            top = std::min(top, vertex.position.y);
-            bottom = std::max(bottom, vertex.position.y);
-        }
-        const PVector3 mark = map.NorthMark();
-        EXPECT_NEAR((left + right) / 2.0f, mark.x, 1.0f) << heading;
-        EXPECT_NEAR((top + bottom) / 2.0f, mark.y, 1.0f) << heading;
-        EXPECT_TRUE(left >= 0.0f && top >= 0.0f && right <= 640.0f && bottom <= 480.0f)
-            << heading << ": " << left << "," << top << " to " << right << "," << bottom;
-    }
-    ASSERT_EQ(luaL_dostring(state, "Release(hud) DeleteLevel()"), 0) << lua_tostring(state, -1);
-    script = nullptr;
-    ai = nullptr;
-    physics = nullptr;
-    render = nullptr;
-    CollectGarbage();
-}
-
 // A rectangle of the screen, in pixels.
 struct Rectangle {
     float left, top, right, bottom;
@@ -165,6 +110,78 @@ Rectangle Around(const Vertices& vertices, float x, float y) {
         box.bottom = std::max(box.bottom, vertex.position.y + y);
     }
     return box;
+}
+
+// A level played on the 640 x 480 screen with the HUD, set up by a few lines of Lua that leave the
+// HUD in "hud"; the HUD is released and the level deleted when it goes.
+class HudOnLevel {
+public:
+    void Open(apptest::WorkingFolder& folder, const char* start) {
+        application_.Init();
+        ASSERT_TRUE(apptest::OpenWindowWithRenderer(application_, render_));
+        ASSERT_EQ(g_screenWidth, 640);
+        ASSERT_EQ(g_screenHeight, 480);
+        physics_ = new CPPhysics;
+        ai_ = new AI_Task;
+        ASSERT_TRUE(fonts_.Load());
+        folder.Write("data/scripts/caller.lua", "Update()");
+        script_ = new CPLuaScript;
+        ASSERT_EQ(script_->Load("caller"), 0);
+        lua_State* state = script_->GetState();
+        ASSERT_EQ(luaL_dostring(state, start), 0) << lua_tostring(state, -1);
+        lua_getglobal(state, "hud");
+        hud_ = CPInterface::FindLive(ToObject(state, -1));
+        lua_pop(state, 1);
+        ASSERT_TRUE(hud_);
+    }
+    ~HudOnLevel() {
+        if (hud_) EXPECT_EQ(luaL_dostring(State(), "Release(hud) DeleteLevel()"), 0) << lua_tostring(State(), -1);
+        script_ = nullptr;
+        ai_ = nullptr;
+        physics_ = nullptr;
+        render_ = nullptr;
+        CollectGarbage();
+    }
+
+    lua_State* State() { return script_->GetState(); }
+    CPInterface* Hud() { return hud_; }
+
+private:
+    CPApplication application_;
+    TPtr<CPRender> render_;
+    TPtr<CPPhysics> physics_;
+    TPtr<AI_Task> ai_;
+    CPFontManager fonts_;
+    TPtr<CPLuaScript> script_;
+    CPInterface* hud_ = nullptr;
+};
+
+// The HUD's "N" goes round the minimap with the view: for each heading of the view it stands just
+// outside the square, in the direction in which the minimap shows north, and on the 640 x 480
+// screen.
+TEST_F(SampleHudTest, TheNorthMarkGoesRoundTheMinimapTowardNorth) {
+    HudOnLevel game;
+    ASSERT_NO_FATAL_FAILURE(game.Open(m_folder, "hud = CreateInterface('hud', 0) InitLevel('level1')"));
+    lua_State* state = game.State();
+    CPInterface* hud = game.Hud();
+    const CPLevel* level = GetLevel();
+    ASSERT_TRUE(hud && level && level->Scene().MiniMap() && level->GetPlayerCar());
+    CPMiniMap& map = *level->Scene().MiniMap();
+    const PVector3 car = level->GetPlayerCar()->GetPosition();
+    for (const float heading : {kHalfPi, kPi, 0.0f, -kHalfPi, 2.5f}) {
+        map.Update(car, heading, heading);
+        ASSERT_EQ(luaL_dostring(state, "UpdateGameInterface(hud)"), 0) << lua_tostring(state, -1);
+        const SPInterfaceText* north = hud->FindText("north_label");
+        ASSERT_TRUE(north);
+        const auto& glyph = north->object->GetAttachment().Get<CPRenderObject>()->GetVertices();
+        ASSERT_EQ(glyph.size(), 4u) << "one glyph";
+        const Rectangle box = Around(glyph, 0.0f, 0.0f);
+        const PVector3 mark = map.NorthMark();
+        EXPECT_NEAR((box.left + box.right) / 2.0f, mark.x, 1.0f) << heading;
+        EXPECT_NEAR((box.top + box.bottom) / 2.0f, mark.y, 1.0f) << heading;
+        EXPECT_TRUE(box.left >= 0.0f && box.top >= 0.0f && box.right <= 640.0f && box.bottom <= 480.0f)
+            << heading << ": " << box.left << "," << box.top << " to " << box.right << "," << box.bottom;
+    }
 }
 
 // The plates of the HUD as a player sees them: the windows shown but the arrows and red hit marks,
@@ -213,29 +230,13 @@ bool Overlap(const Rectangle& a, const Rectangle& b) {
 // (dark every other quarter second), stood over the life panel with the check point behind the car
 // and over the minimap behind and to the right, and over the weapon's plate far ahead.
 TEST_F(SampleHudTest, TheCheckPointArrowIsLitOnScreenAndClearOfThePlatesFromEveryHeadingAndDistance) {
-    CPApplication application;
-    application.Init();
-    TPtr<CPRender> render;
-    ASSERT_TRUE(apptest::OpenWindowWithRenderer(application, render));
-    ASSERT_EQ(g_screenWidth, 640);
-    ASSERT_EQ(g_screenHeight, 480);
-    TPtr<CPPhysics> physics(new CPPhysics);
-    TPtr<AI_Task> ai(new AI_Task);
-    CPFontManager fonts;
-    ASSERT_TRUE(fonts.Load());
-    m_folder.Write("data/scripts/caller.lua", "Update()");
-    TPtr<CPLuaScript> script(new CPLuaScript);
-    ASSERT_EQ(script->Load("caller"), 0);
-    lua_State* state = script->GetState();
-    ASSERT_EQ(luaL_dostring(state,
-                            "hud = CreateInterface('hud', 0) InitLevel('level1') StartLevel() "
-                            "SetText(hud, 'message', 'The gate at check point 2 is open') "
-                            "SetWindowVisible(hud, 'engine1', true)"),
-              0)
-        << lua_tostring(state, -1);
-    lua_getglobal(state, "hud");
-    CPInterface* hud = CPInterface::FindLive(ToObject(state, -1));
-    lua_pop(state, 1);
+    HudOnLevel game;
+    ASSERT_NO_FATAL_FAILURE(game.Open(m_folder,
+                                      "hud = CreateInterface('hud', 0) InitLevel('level1') StartLevel() "
+                                      "SetText(hud, 'message', 'The gate at check point 2 is open') "
+                                      "SetWindowVisible(hud, 'engine1', true)"));
+    lua_State* state = game.State();
+    CPInterface* hud = game.Hud();
     CPLevel* level = GetLevel();
     ASSERT_TRUE(hud && level && level->Scene().MiniMap() && level->Scene().Camera() && level->GetPlayerCar());
     const SPCheckPoint* shown = level->Stages().NextCheckPoint();
@@ -278,12 +279,6 @@ TEST_F(SampleHudTest, TheCheckPointArrowIsLitOnScreenAndClearOfThePlatesFromEver
     }
     EXPECT_EQ(cases, 24 * 9);
     g_frameDelta = 0.0f;
-    ASSERT_EQ(luaL_dostring(state, "Release(hud) DeleteLevel()"), 0) << lua_tostring(state, -1);
-    script = nullptr;
-    ai = nullptr;
-    physics = nullptr;
-    render = nullptr;
-    CollectGarbage();
 }
 
 }  // namespace
