@@ -135,7 +135,9 @@ public:
         ASSERT_TRUE(hud_);
     }
     ~HudOnLevel() {
-        if (hud_) EXPECT_EQ(luaL_dostring(State(), "Release(hud) DeleteLevel()"), 0) << lua_tostring(State(), -1);
+        if (hud_) {
+            EXPECT_EQ(luaL_dostring(State(), "Release(hud) DeleteLevel()"), 0) << lua_tostring(State(), -1);
+        }
         script_ = nullptr;
         ai_ = nullptr;
         physics_ = nullptr;
