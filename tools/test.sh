@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitizer configuration and runs every test headless, after
-# a short run of the fuzz targets.
+# Installs what is missing, builds the sanitizer configuration and runs every test headless, the
+# fuzz targets' seeds among them (fuzzing itself is tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 jobs=$(nproc)
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_TESTS=ON -DVX_BENCH=ON >/dev/null
 cmake --build build/asan -j "$jobs"
-# Every loader's fuzz target (clang, build/fuzz) replays its seeds and fuzzes for a few seconds.
-tools/fuzz.sh -t 5 -j "$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # A comma-decimal locale for the tests that check numbers never depend on the locale.
 mkdir -p build/asan/locale
