@@ -39,6 +39,13 @@ function(vx_test folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} vx_testsupport GTest::gtest GTest::gmock)
+  if(VX_SANITIZE)
+    # The sanitizer build is the one CI makes from nothing: the test framework and the standard
+    # headers most tests include are parsed once per program instead of once per file. (ccache
+    # does not cache compiles that use a precompiled header, so the other builds go without.)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <algorithm> <cmath> <filesystem> <fstream>
+                              <functional> <memory> <string> <vector>)
+  endif()
   # CTest lists each program's tests before it runs them. A sanitizer build on a busy or small
   # machine takes seconds to list them, past CMake's default limit of 5 s, which would fail the
   # run before any test: the limit is set far above any listing, so only the tests decide.
