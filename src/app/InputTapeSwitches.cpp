@@ -13,11 +13,11 @@
 
 namespace {
 
-// The rule the keys of a version 3 recording replay by: VX_REPLAY_KEYS=queued (the default) or
-// prompt. False, with the reason, for any other value.
+// The rule the keys of a version 3 recording replay by: VX_REPLAY_KEYS=queued (the default, also
+// when the variable is empty) or prompt. False, with the reason, for any other value.
 bool ReadVersion3Rule(platform::EdgeRule& rule, std::string& error) {
     const char* value = std::getenv("VX_REPLAY_KEYS");
-    const std::string text = value ? value : "queued";
+    const std::string text = value && *value ? value : "queued";
     if (text == "queued" || text == "prompt") {
         rule = text == "queued" ? platform::EdgeRule::Queued : platform::EdgeRule::Prompt;
         return true;
@@ -40,8 +40,8 @@ std::string Version3Note(const std::string& path, platform::EdgeRule rule) {
            "them; VX_REPLAY_KEYS=queued (or no VX_REPLAY_KEYS) replays them as earlier builds did";
 }
 
-bool LoadRecording(const std::string& path, platform::EdgeRule version3Rule, platform::InputRecording& recording,
-                   std::string& error) {
+// Reads and checks the recording to replay; VX_REPLAY_KEYS is read only when it is of version 3.
+bool LoadRecording(const std::string& path, platform::InputRecording& recording, std::string& error) {
     CPFile file(path);
     if (file.Load() != S_OK) {
         error = "VX_REPLAY: cannot read the recording " + path;
@@ -49,12 +49,15 @@ bool LoadRecording(const std::string& path, platform::EdgeRule version3Rule, pla
     }
     const uint8_t* bytes = file.GetData();
     const size_t size = static_cast<size_t>(file.GetSize());
+    const bool version3 = platform::RecordingVersion(bytes, size) == platform::kVersionOfTwoEdgeRules;
+    platform::EdgeRule version3Rule = platform::EdgeRule::Queued;
+    if (version3 && !ReadVersion3Rule(version3Rule, error)) return false;
     std::string reason;
     if (!platform::DecodeInputRecording(bytes, size, recording, reason, version3Rule)) {
         error = "VX_REPLAY: " + path + " cannot be replayed: " + reason;
         return false;
     }
-    if (platform::RecordingVersion(bytes, size) == platform::kVersionOfTwoEdgeRules) {
+    if (version3) {
         GetLog()->Warn("vexmoor: %s\n", Version3Note(path, version3Rule).c_str());
     }
     return true;
@@ -69,9 +72,7 @@ bool CPInputTapeSwitches::Read(std::string& error) {
         error = "VX_RECORD and VX_REPLAY exclude each other";
         return false;
     }
-    platform::EdgeRule version3Rule = platform::EdgeRule::Queued;
-    if (!ReadVersion3Rule(version3Rule, error)) return false;
-    if (!m_replayPath.empty()) return LoadRecording(m_replayPath, version3Rule, m_replay, error);
+    if (!m_replayPath.empty()) return LoadRecording(m_replayPath, m_replay, error);
     if (!m_recordPath.empty() && !CPFileWriter::CanSave(m_recordPath)) {
         error = "VX_RECORD: cannot write the recording " + m_recordPath;
         return false;

@@ -16,15 +16,16 @@
 //                a run that is killed leaves the recording of what it played up to then;
 //   VX_REPLAY=F  plays the recording F back in place of the keyboard and mouse;
 //   VX_REPLAY_KEYS=queued|prompt  the rule a recording of version 3 shows its keys by (queued
-//                when not set): two kinds of builds wrote that version, and its header does not
-//                tell them apart. Such a replay says on stderr which rule it uses.
+//                when not set or empty): two kinds of builds wrote that version, and its header
+//                does not tell them apart. Such a replay says on stderr which rule it uses; no
+//                other run reads the variable.
 // File names are game paths inside the game's folder (PathResolver.h); one leading '/' is refused.
 class CPInputTapeSwitches : private platform::RecordingSink {
 public:
     // Reads the switches; a replay's file is read and checked now, and whether a recording's file
     // can be written is found out now (without touching a file already there), so that a name
     // that cannot be written is known before the game. False, with the reason, when both are set,
-    // a file cannot be read, written or used, or VX_REPLAY_KEYS names no rule.
+    // a file cannot be read, written or used, or a version 3 replay's VX_REPLAY_KEYS names no rule.
     bool Read(std::string& error);
     // The seed of the replayed run; none without a replay.
     std::optional<unsigned int> RecordedSeed() const;

@@ -82,6 +82,13 @@ protected:
         return outcome;
     }
 
+    // Copies a recording as version 3, the version whose keys replay by the rule VX_REPLAY_KEYS names.
+    void MakeVersion3Copy(const std::string& from, const std::string& to) {
+        std::string recording = apptest::ReadBytes(m_folder.Path() / from);
+        recording[4] = 3;
+        m_folder.Write(to, recording);
+    }
+
     static void SetSwitch(const char* name, const char* value) {
         if (value) {
             setenv(name, value, 1);
@@ -126,6 +133,7 @@ TEST_F(ReplayTest, ABadSwitchOrRecordingIsRefusedWithTheReason) {
     ShortenFirstBlock(damaged);  // its last event is cut short
     m_folder.Write("damaged.rec", damaged);
     m_folder.Write("empty.rec", "");
+    MakeVersion3Copy("play.rec", "old.rec");
     struct Case {
         const char* record;
         const char* replay;
@@ -141,8 +149,7 @@ TEST_F(ReplayTest, ABadSwitchOrRecordingIsRefusedWithTheReason) {
         {"/tmp/new.rec", nullptr, "VX_RECORD=\"/tmp/new.rec\" names no file in the game's folder"},
         {"data", nullptr, "VX_RECORD: cannot write the recording data"},
         {"new.rec", "play.rec", "VX_RECORD and VX_REPLAY exclude each other"},
-        {nullptr, "play.rec", "VX_REPLAY_KEYS=\"Prompt\" is neither queued nor prompt", "Prompt"},
-        {nullptr, "play.rec", "VX_REPLAY_KEYS=\"\" is neither queued nor prompt", ""},
+        {nullptr, "old.rec", "VX_REPLAY_KEYS=\"Prompt\" is neither queued nor prompt", "Prompt"},
     };
     for (const Case& c : cases) {
         SetSwitch("VX_RECORD", c.record);
@@ -170,9 +177,7 @@ TEST_F(ReplayTest, ABadSwitchOrRecordingIsRefusedWithTheReason) {
 // one rule each and say nothing.
 TEST_F(ReplayTest, AVersion3ReplaySaysWhichKeyRuleItUsesAndHowToChooseTheOther) {
     MakeRandomInput("play.rec", 5, 0.2);
-    std::string version3 = apptest::ReadBytes(m_folder.Path() / "play.rec");
-    version3[4] = 3;
-    m_folder.Write("old.rec", version3);
+    MakeVersion3Copy("play.rec", "old.rec");
     const struct {
         const char* file;
         const char* keys;   // VX_REPLAY_KEYS, nullptr to leave it unset
@@ -203,6 +208,36 @@ TEST_F(ReplayTest, AVersion3ReplaySaysWhichKeyRuleItUsesAndHowToChooseTheOther) 
             EXPECT_EQ(errors.find("version 3"), std::string::npos) << errors;
         }
     }
+}
+
+// VX_REPLAY_KEYS chooses between the two rules of version 3 only: a plain start, a recording run and
+// a replay of another version never read it, whatever it holds, and an empty value is no value.
+TEST_F(ReplayTest, VxReplayKeysIsReadOnlyForAVersion3Replay) {
+    MakeRandomInput("play.rec", 3, 0.2);
+    MakeVersion3Copy("play.rec", "old.rec");
+    const struct {
+        const char* record;
+        const char* replay;
+        const char* keys;
+        bool accepted;
+    } cases[] = {
+        {nullptr, nullptr, "", true},          {nullptr, nullptr, "PROMPT", true},
+        {"new.rec", nullptr, "qeued", true},   {nullptr, "play.rec", "", true},
+        {nullptr, "play.rec", "PROMPT", true}, {nullptr, "old.rec", "", true},
+        {nullptr, "old.rec", "qeued", false},
+    };
+    for (const auto& c : cases) {
+        SetSwitch("VX_RECORD", c.record);
+        SetSwitch("VX_REPLAY", c.replay);
+        SetSwitch("VX_REPLAY_KEYS", c.keys);
+        CPInputTapeSwitches switches;
+        std::string error;
+        EXPECT_EQ(switches.Read(error), c.accepted)
+            << (c.replay ? c.replay : c.record ? c.record : "no tape") << " with \"" << c.keys << "\": " << error;
+    }
+    SetSwitch("VX_RECORD", nullptr);
+    SetSwitch("VX_REPLAY", nullptr);
+    SetSwitch("VX_REPLAY_KEYS", nullptr);
 }
 
 // The recording in a file; false when it cannot be read.
