@@ -1,6 +1,7 @@
 #include "core/FieldList.h"
 
 #include <algorithm>
+#include <utility>
 
 FieldList::FieldList(std::initializer_list<std::string_view> fields) {
     for (const std::string_view field : fields) Append().assign(field);
@@ -10,6 +11,19 @@ FieldList& FieldList::operator=(const FieldList& other) {
     if (this == &other) return *this;
     Clear();
     for (const std::string& field : other) Append().assign(field);
+    return *this;
+}
+
+FieldList::FieldList(FieldList&& other) noexcept
+    : m_fields(std::move(other.m_fields)), m_count(std::exchange(other.m_count, 0)) {
+    other.m_fields.clear();
+}
+
+FieldList& FieldList::operator=(FieldList&& other) noexcept {
+    if (this == &other) return *this;
+    m_fields = std::move(other.m_fields);
+    m_count = std::exchange(other.m_count, 0);
+    other.m_fields.clear();
     return *this;
 }
 

@@ -8,7 +8,7 @@
 // A list of text fields whose strings keep their storage when it holds fewer: a list that has
 // once held n fields of some length (or was given room for them by Reserve) takes n such fields
 // again without allocating, however few it held in between. Copying one list into another writes
-// over the target's strings in place.
+// over the target's strings in place; a list moved from is empty.
 class FieldList {
 public:
     using const_iterator = std::vector<std::string>::const_iterator;
@@ -18,8 +18,8 @@ public:
     FieldList(std::initializer_list<std::string_view> fields);
     FieldList(const FieldList& other) { *this = other; }
     FieldList& operator=(const FieldList& other);
-    FieldList(FieldList&&) = default;
-    FieldList& operator=(FieldList&&) = default;
+    FieldList(FieldList&& other) noexcept;
+    FieldList& operator=(FieldList&& other) noexcept;
 
     // Room for that many fields of that many characters each.
     void Reserve(size_t fields, size_t characters);

@@ -3,8 +3,10 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/FieldList.h"
 #include "core/Fields.h"
 
 namespace {
@@ -42,6 +44,23 @@ TEST(Fields, AFieldTheLineDoesNotHaveIsEmpty) {
     EXPECT_EQ(FieldAt(fields, 3), "");
     EXPECT_EQ(FieldAt({}, 0), "");
     EXPECT_EQ(FieldAt(fields, std::numeric_limits<size_t>::max()), "");
+}
+
+// A list moved from, by construction or by assignment, is empty and takes new fields.
+TEST(FieldList, AListMovedFromIsEmptyAndTakesNewFields) {
+    FieldList from{"a", "b"};
+    const FieldList constructed(std::move(from));
+    FieldList assigned;
+    assigned = FieldList{"c"};
+    FieldList from2{"d", "e", "f"};
+    assigned = std::move(from2);
+    EXPECT_EQ(constructed, (Fields{"a", "b"}));
+    EXPECT_EQ(assigned, (Fields{"d", "e", "f"}));
+    for (FieldList* moved : {&from, &from2}) {
+        ASSERT_TRUE(moved->empty());
+        moved->Append() = "g";
+        EXPECT_EQ(*moved, (Fields{"g"}));
+    }
 }
 
 }  // namespace
