@@ -2,6 +2,7 @@
 // other threads, however the threads interleave: the benchmarks read the count at the end of
 // every frame while the GL driver's, the sound's and the music's threads allocate.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -38,14 +39,35 @@ TEST(AllocationCounter, AnotherThreadsAllocationsNeverCountAsOwn) {
     EXPECT_EQ(ownSeen, 0);
 }
 
-TEST(AllocationCounter, OwnAllocationsAreCounted) {
-    testsupport::ResetCountedAllocations();
-    testsupport::SetCountingAllocations(true);
-    g_block = std::malloc(32);
-    std::free(g_block);
-    testsupport::SetCountingAllocations(false);
-    EXPECT_EQ(testsupport::CountedOwnAllocations(), 1);
-    EXPECT_EQ(testsupport::CountedOtherThreadAllocations(), 0);
+// Every way into the C heap counts once, so that a library calling any of them shows in the count.
+TEST(AllocationCounter, EveryEntryOfTheCHeapIsCounted) {
+    const struct {
+        const char* name;
+        void* (*allocate)();
+    } entries[] = {
+        {"malloc", [] { return std::malloc(32); }},
+        {"calloc", [] { return std::calloc(4, 8); }},
+        {"realloc", [] { return std::realloc(nullptr, 32); }},
+        {"memalign", [] { return memalign(64, 32); }},
+        {"aligned_alloc", [] { return std::aligned_alloc(64, 64); }},
+        {"posix_memalign",
+         [] {
+             void* block = nullptr;
+             return posix_memalign(&block, 64, 32) == 0 ? block : nullptr;
+         }},
+        {"valloc", [] { return valloc(32); }},
+        {"pvalloc", [] { return pvalloc(32); }},
+    };
+    for (const auto& entry : entries) {
+        testsupport::ResetCountedAllocations();
+        testsupport::SetCountingAllocations(true);
+        g_block = entry.allocate();
+        testsupport::SetCountingAllocations(false);
+        EXPECT_NE(g_block, nullptr) << entry.name;
+        std::free(g_block);
+        EXPECT_EQ(testsupport::CountedOwnAllocations(), 1) << entry.name;
+        EXPECT_EQ(testsupport::CountedOtherThreadAllocations(), 0) << entry.name;
+    }
 }
 
 }  // namespace

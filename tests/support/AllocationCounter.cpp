@@ -153,6 +153,8 @@ void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* block, size_t size);
 void* __libc_memalign(size_t alignment, size_t size);
+void* __libc_valloc(size_t size);
+void* __libc_pvalloc(size_t size);
 
 void* malloc(size_t size) noexcept {
     CountAllocation(__builtin_return_address(0));
@@ -174,6 +176,14 @@ void* memalign(size_t alignment, size_t size) noexcept {
 void* aligned_alloc(size_t alignment, size_t size) noexcept {
     CountAllocation(__builtin_return_address(0));
     return __libc_memalign(alignment, size);
+}
+void* valloc(size_t size) noexcept {
+    CountAllocation(__builtin_return_address(0));
+    return __libc_valloc(size);
+}
+void* pvalloc(size_t size) noexcept {
+    CountAllocation(__builtin_return_address(0));
+    return __libc_pvalloc(size);
 }
 int posix_memalign(void** block, size_t alignment, size_t size) noexcept {
     if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
