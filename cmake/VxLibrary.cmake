@@ -17,6 +17,22 @@ function(vx_library folder)
 endfunction()
 
 # vx_test(<folder> [CHECK_LEAKS] [SERIAL] [DEPS <targets...>])
+# Every test has a time limit far above its slowest run on a busy two-core machine: a test that
+# hangs is stopped there and failed by name, and the run goes on without it.
+set(VX_TEST_TIME_LIMIT 900 CACHE STRING "Seconds a test may run before CTest stops it and fails it")
+
+# vx_limit_test_time(): gives each test added so far in the calling folder that has no time limit of
+# its own the limit of all tests, VX_TEST_TIME_LIMIT (vx_test gives its tests that limit itself).
+function(vx_limit_test_time)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} TIMEOUT limit)
+    if(NOT limit)
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${VX_TEST_TIME_LIMIT})
+    endif()
+  endforeach()
+endfunction()
+
 # One GoogleTest executable per test folder, test_<folder>, registered with CTest.
 # Tests run headless (see tests/CMakeLists.txt). CHECK_LEAKS turns on LeakSanitizer for folders
 # whose tests open no window (the GL and D-Bus libraries under the window leak on their own).
@@ -24,12 +40,12 @@ endfunction()
 # played in real time and must not be starved by a busy machine (not together with CHECK_LEAKS).
 function(vx_test folder)
   cmake_parse_arguments(ARG "CHECK_LEAKS;SERIAL" "" "DEPS" ${ARGN})
+  set(properties PROPERTIES TIMEOUT ${VX_TEST_TIME_LIMIT})
   # One variable at most: gtest_discover_tests would split a list of them.
-  set(properties "")
   if(ARG_CHECK_LEAKS AND VX_SANITIZE)
-    set(properties PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1")
+    list(APPEND properties ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1")
   elseif(ARG_SERIAL)
-    set(properties PROPERTIES RUN_SERIAL TRUE)
+    list(APPEND properties RUN_SERIAL TRUE)
   endif()
   string(TOLOWER "test_${folder}" target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
