@@ -27,18 +27,32 @@ bool Cross(Point a, Point b, Point c, Point d, Point& crossing) {
     return true;
 }
 
-// Narrows the open range (low, high) of t to where a + b t > 0.
-void NarrowToPositive(float a, float b, float& low, float& high) {
-    if (b == 0.0f) {
-        if (!(a > 0.0f)) high = low;
-        return;
-    }
-    const float root = -a / b;
-    if (b > 0.0f) {
-        low = std::max(low, root);
-    } else {
-        high = std::min(high, root);
-    }
+// An open range of the parameter t of a path.
+struct Range {
+    float low, high;
+
+    bool Contains(float t) const { return low < t && t < high; }
+};
+
+constexpr Range kAlways{-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+constexpr Range kNever{0.0f, 0.0f};
+
+// Where one coordinate, from + t * step, lies strictly between low and high.
+Range WhereBetween(float from, float step, float low, float high) {
+    if (step == 0.0f) return low < from && from < high ? kAlways : kNever;
+    const float atLow = (low - from) / step, atHigh = (high - from) / step;
+    return {std::min(atLow, atHigh), std::max(atLow, atHigh)};
+}
+
+Range Both(Range a, Range b) { return {std::max(a.low, b.low), std::min(a.high, b.high)}; }
+
+// Where along the path (x + t dx, y + t dy) a box reaching halfWidth and halfHeight from its centre
+// comes nearer to the plate than kHudPlateGap.
+Range BlockedRange(const ScreenBox& plate, float x, float y, float dx, float dy, float halfWidth, float halfHeight) {
+    // Wherever the box's centre lies inside the plate grown by the box's reach and the gap.
+    const float growX = halfWidth + kHudPlateGap, growY = halfHeight + kHudPlateGap;
+    const ScreenBox keepOut{plate.left - growX, plate.top - growY, plate.right + growX, plate.bottom + growY};
+    return Both(WhereBetween(x, dx, keepOut.left, keepOut.right), WhereBetween(y, dy, keepOut.top, keepOut.bottom));
 }
 
 }  // namespace
@@ -95,21 +109,17 @@ void KeepClearOfPlates(float& x, float& y, float halfWidth, float halfHeight, st
     const float width = static_cast<float>(screenWidth), height = static_cast<float>(screenHeight);
     x = halfWidth * 2.0f < width ? std::clamp(x, halfWidth, width - halfWidth) : width / 2.0f;
     y = halfHeight * 2.0f < height ? std::clamp(y, halfHeight, height - halfHeight) : height / 2.0f;
-    // The box at x + t dx, y + t dy for t from 0 (where it stands) to 1 (the middle): each plate
-    // blocks an open range of t; t steps past every range it falls in. A range once passed never
-    // blocks again, so this ends after as many steps as there are plates.
+    // The box's path from where it stands (t = 0) to the middle (t = 1): t steps past every
+    // plate's blocked range it falls in. A range once passed never blocks again, so this ends
+    // after as many steps as there are plates.
     const float dx = width / 2.0f - x, dy = height / 2.0f - y;
     float t = 0.0f;
     for (bool moved = true; moved && t < 1.0f;) {
         moved = false;
         for (const ScreenBox& plate : plates) {
-            float low = -std::numeric_limits<float>::infinity(), high = std::numeric_limits<float>::infinity();
-            NarrowToPositive(x + halfWidth - plate.left + kHudPlateGap, dx, low, high);
-            NarrowToPositive(plate.right + kHudPlateGap - x + halfWidth, -dx, low, high);
-            NarrowToPositive(y + halfHeight - plate.top + kHudPlateGap, dy, low, high);
-            NarrowToPositive(plate.bottom + kHudPlateGap - y + halfHeight, -dy, low, high);
-            if (low < t && t < high) {
-                t = high;
+            const Range blocked = BlockedRange(plate, x, y, dx, dy, halfWidth, halfHeight);
+            if (blocked.Contains(t)) {
+                t = blocked.high;
                 moved = true;
             }
         }
