@@ -83,7 +83,7 @@ bool ArrowToward(const PVector3& target, const PVector3& car, float viewHeading,
     const float length = Vec2Length(offset);
     if (!(length > 0.0f) || !std::isfinite(length)) return false;
     const float dx = offset.x / length, dy = offset.y / length;
-    angle = std::atan2(dx, -dy);
+    angle = AngleAlong(dx, dy);
     const float cx = std::floor(static_cast<float>(screenWidth) / 2.0f);
     const float cy = std::floor(static_cast<float>(screenHeight) / 2.0f);
     return BorderPoint(cx + kReach * dx, cy + kReach * dy, screenWidth, screenHeight, x, y);
@@ -98,10 +98,21 @@ bool ScreenPoint(const PVector3& point, const PMatrix& viewProjection, int scree
     return std::isfinite(x) && std::isfinite(y);
 }
 
+float AngleAlong(float dx, float dy) { return std::atan2(dx, -dy); }
+
 ScreenBox TurnedBox(float x, float y, float w, float h, float angle) {
     const float c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
     const float halfWidth = (w * c + h * s) / 2.0f, halfHeight = (w * s + h * c) / 2.0f;
     return {x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
+}
+
+float TurningReach(float w, float h) { return std::hypot(w, h) / 2.0f; }
+
+bool UnderAPlate(float x, float y, std::span<const ScreenBox> plates) {
+    return std::any_of(plates.begin(), plates.end(), [x, y](const ScreenBox& plate) {
+        return plate.left - kHudPlateGap < x && x < plate.right + kHudPlateGap && plate.top - kHudPlateGap < y &&
+               y < plate.bottom + kHudPlateGap;
+    });
 }
 
 void KeepClearOfPlates(float& x, float& y, float halfWidth, float halfHeight, std::span<const ScreenBox> plates,

@@ -5,9 +5,10 @@
 #include "math/PVector3.h"
 
 // Where the HUD's arrows sit: those to off-screen targets on the screen's border, a little
-// inside, turned toward the target; the check point's marker, while the check point is in view,
-// over it, pointing down at it. Wherever a plate of the HUD (a panel, a text, the minimap) stands
-// there, the arrow moves toward the screen's middle until it is clear of it.
+// inside, turned toward the target; those to targets in view over them or, where a plate hides a
+// target, beside the plate, turned toward the target's point of the screen. Wherever a plate of the
+// HUD (a panel, a text, the minimap) stands, the arrow moves toward the screen's middle until it is
+// clear of it.
 
 // How far inside the screen's edges the arrows stay, in pixels.
 constexpr float kHudArrowInset = 20.0f;
@@ -24,6 +25,10 @@ bool BorderPoint(float px, float py, int screenWidth, int screenHeight, float& x
 bool ArrowToward(const PVector3& target, const PVector3& car, float viewHeading, int screenWidth, int screenHeight,
                  float& x, float& y, float& angle);
 
+// The angle of an arrow pointing along (dx, dy) on the screen (x to the right, y down): radians, 0
+// pointing up, clockwise.
+float AngleAlong(float dx, float dy);
+
 // The screen point (pixels from the top left) where the view of viewProjection (Direct3D's clip
 // space) shows the world point. False when the point lies behind the eye or is not finite.
 bool ScreenPoint(const PVector3& point, const PMatrix& viewProjection, int screenWidth, int screenHeight, float& x,
@@ -39,6 +44,12 @@ constexpr float kHudPlateGap = 4.0f;
 
 // The box that a w x h window covers, centred at (x, y) and turned by angle (radians).
 ScreenBox TurnedBox(float x, float y, float w, float h, float angle);
+
+// How far a w x h window reaches from its centre along either axis, however it is turned.
+float TurningReach(float w, float h);
+
+// Whether the point (x, y) lies on a plate or within kHudPlateGap of one.
+bool UnderAPlate(float x, float y, std::span<const ScreenBox> plates);
 
 // Moves the centre (x, y) of an arrow whose box reaches halfWidth and halfHeight from it: onto the
 // screen, then along the line toward the screen's middle just as far as it takes for the box to

@@ -22,7 +22,6 @@
 #include "interface/HudArrows.h"
 #include "interface/PFontManager.h"
 #include "interface/PInterface.h"
-#include "math/PMathConstants.h"
 #include "math/ViewFrame.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRenderObject.h"
@@ -34,9 +33,13 @@ namespace {
 
 constexpr float kTargetBlink = 0.5f;
 constexpr int kTargetArrows = 10;
-// The check point's marker, while it is in view, points down at this height over the check point:
+// The check point's marker, while it is in view, stands at this height over the check point:
 // above the lamp and glow of its beacon.
 constexpr float kMarkerHeight = 10.0f;
+// How high over their feet the lamps of the check point's beacon and of the towers glow: an arrow
+// toward a target in view points at its lamp.
+constexpr float kBeaconLampHeight = 6.8f;
+constexpr float kTowerLampHeight = 5.45f;
 
 // The HUD's state between calls.
 int g_missionTextShown = 0;
@@ -87,51 +90,75 @@ float ViewHeading(const CPLevel& level) {
     return view ? view->heading : level.GetPlayerHeading();
 }
 
+// The camera the level is drawn with, or null.
+TPtr<CPPerspectiveCamera> RenderCamera(const CPLevel& level) {
+    const CPCamera* view = level.Scene().Camera().Get();
+    return view ? view->GetRenderCamera() : nullptr;
+}
+
+// The screen point (pixels) where the level's view shows the world point, on the screen or off it;
+// false without a view or when the point lies behind it.
+bool OnScreen(const CPLevel& level, const PVector3& point, float& x, float& y) {
+    const TPtr<CPPerspectiveCamera> camera = RenderCamera(level);
+    return camera && ScreenPoint(point, camera->GetViewProjection(), g_screenWidth, g_screenHeight, x, y);
+}
+
+PVector3 Above(const PVector3& point, float height) { return point + PVector3{0.0f, 0.0f, height}; }
+
 // Where the arrow toward the target sits and how it turns; false when the target is on screen
 // or no arrow can point at it.
 bool ArrowToTarget(const CPLevel& level, const PVector3& target, const PVector3& car, float& x, float& y,
                    float& angle) {
-    const CPCamera* view = level.Scene().Camera().Get();
-    const TPtr<CPPerspectiveCamera> camera = view ? view->GetRenderCamera() : nullptr;
+    const TPtr<CPPerspectiveCamera> camera = RenderCamera(level);
     const PVector3 margin{1.0f, 1.0f, 1.0f};
     if (camera && camera->TestBox(target - margin, target + margin)) return false;
     return ArrowToward(target, car, ViewHeading(level), g_screenWidth, g_screenHeight, x, y, angle);
 }
 
-// Where the marker of a check point in view sits: over its beacon's lamp, pointing down at it;
-// false without a view or when the point lies behind it.
-bool ArrowOver(const CPLevel& level, const PVector3& target, float& x, float& y, float& angle) {
-    const CPCamera* view = level.Scene().Camera().Get();
-    const TPtr<CPPerspectiveCamera> camera = view ? view->GetRenderCamera() : nullptr;
-    if (!camera) return false;
-    if (!ScreenPoint(target + PVector3{0.0f, 0.0f, kMarkerHeight}, camera->GetViewProjection(), g_screenWidth,
-                     g_screenHeight, x, y)) {
-        return false;
-    }
+// Where the marker of a check point in view sits: over its beacon's lamp; false without a view or
+// when the point lies behind it.
+bool MarkerOver(const CPLevel& level, const PVector3& target, float& x, float& y) {
+    if (!OnScreen(level, Above(target, kMarkerHeight), x, y)) return false;
     // Kept on the screen, as far inside its edges as the border arrows, when the beacon's foot
     // is seen but not the point over it.
     x = std::clamp(x, kHudArrowInset, std::max(kHudArrowInset, static_cast<float>(g_screenWidth) - kHudArrowInset));
     y = std::clamp(y, kHudArrowInset, std::max(kHudArrowInset, static_cast<float>(g_screenHeight) - kHudArrowInset));
-    angle = kPi;
     return true;
 }
 
-// Places the arrow with its centre at (x, y), or as near as it keeps clear of the HUD's plates. A
-// turned window turns about its centre, which then stands at its place; one pointing straight up
-// stands at its top-left corner.
+// Puts the arrow's centre at (x, y), turned by angle. A turned window turns about its centre, which
+// then stands at its place; one pointing straight up stands at its top-left corner.
+void SetArrow(CPWindow& arrow, float x, float y, float angle) {
+    const bool turned = angle != 0.0f;
+    arrow.x = turned ? x : x - arrow.w / 2.0f;
+    arrow.y = turned ? y : y - arrow.h / 2.0f;
+    arrow.angle = angle;
+}
+
+// Places the arrow with its centre at (x, y), or as near as it keeps clear of the HUD's plates.
+// Its angle stays: it moves along the line toward the screen's middle, which a border arrow
+// points along.
 void PlaceArrow(CPInterface& hud, const std::string& name, float x, float y, float angle) {
     CPWindow* arrow = hud.FindElement(name);
     if (!arrow) return;
     const ScreenBox reach = TurnedBox(0.0f, 0.0f, arrow->w, arrow->h, angle);
     KeepClearOfPlates(x, y, reach.right, reach.bottom, g_plates, g_screenWidth, g_screenHeight);
-    const bool turned = angle != 0.0f;
-    arrow->x = turned ? x : x - arrow->w / 2.0f;
-    arrow->y = turned ? y : y - arrow->h / 2.0f;
-    arrow->angle = angle;
+    SetArrow(*arrow, x, y, angle);
+}
+
+// Places the arrow with its centre at (x, y), or as near as it keeps clear of the HUD's plates
+// however it turns, pointing at the screen point (aimX, aimY) from where it stands.
+void PlaceAimedArrow(CPInterface& hud, const std::string& name, float x, float y, float aimX, float aimY) {
+    CPWindow* arrow = hud.FindElement(name);
+    if (!arrow) return;
+    const float reach = TurningReach(arrow->w, arrow->h);
+    KeepClearOfPlates(x, y, reach, reach, g_plates, g_screenWidth, g_screenHeight);
+    SetArrow(*arrow, x, y, AngleAlong(aimX - x, aimY - y));
 }
 
 // The check point's arrow is lit in every frame that shows a check point: over its beacon while
-// the beacon is in view, else on the border toward it.
+// the beacon is in view (beside the plate that hides the place over it), pointing at its lamp, else
+// on the border toward it.
 void UpdateCheckPointArrow(CPInterface& hud, const CPLevel& level, CPGameData* data, const PVector3* target,
                            const PVector3& car) {
     if (!target) {
@@ -145,17 +172,30 @@ void UpdateCheckPointArrow(CPInterface& hud, const CPLevel& level, CPGameData* d
         if (CPScriptManager* scripts = GetScriptManager()) scripts->SendCommandByName("gamemenu", "mission_text", text);
         ++g_missionTextShown;
     }
-    float x = 0.0f, y = 0.0f, angle = 0.0f;
-    // A beacon in view whose marker point lies behind the eye gets the border arrow all the same.
-    const bool placed = ArrowToTarget(level, *target, car, x, y, angle) || ArrowOver(level, *target, x, y, angle) ||
-                        ArrowToward(*target, car, ViewHeading(level), g_screenWidth, g_screenHeight, x, y, angle);
-    if (placed) PlaceArrow(hud, "arrow", x, y, angle);
+    float x = 0.0f, y = 0.0f, angle = 0.0f, lampX = 0.0f, lampY = 0.0f;
+    bool placed = true;
+    if (ArrowToTarget(level, *target, car, x, y, angle)) {
+        PlaceArrow(hud, "arrow", x, y, angle);
+    } else if (MarkerOver(level, *target, x, y) && OnScreen(level, Above(*target, kBeaconLampHeight), lampX, lampY)) {
+        PlaceAimedArrow(hud, "arrow", x, y, lampX, lampY);
+    } else {
+        // A beacon in view whose marker point lies behind the eye gets the border arrow all the same.
+        placed = ArrowToward(*target, car, ViewHeading(level), g_screenWidth, g_screenHeight, x, y, angle);
+        if (placed) PlaceArrow(hud, "arrow", x, y, angle);
+    }
     SetVisible(hud, "arrow", placed);
 }
 
 std::string ArrowName(int number) { return "arrow" + std::to_string(number); }
 
-// One arrow per off-screen target of the current stage, then of the current check point, up to ten.
+// Whether the view shows the target's lamp under a plate of the HUD, and where.
+bool LampUnderAPlate(const CPLevel& level, const PVector3& target, float& x, float& y) {
+    return OnScreen(level, Above(target, kTowerLampHeight), x, y) && UnderAPlate(x, y, g_plates);
+}
+
+// One arrow per target of the current stage, then of the current check point, up to ten, for each
+// target off screen or in view with its lamp under a plate (the arrow stands beside the plate,
+// pointing at the lamp).
 void UpdateTargetArrows(CPInterface& hud, const CPLevel& level, const CPGameData* data, const PVector3& car) {
     g_targetArrowTimer += g_frameDelta;
     int arrow = 1;
@@ -166,12 +206,17 @@ void UpdateTargetArrows(CPInterface& hud, const CPLevel& level, const CPGameData
                 if (!object) continue;
                 if (arrow > kTargetArrows) break;
                 float x = 0.0f, y = 0.0f, angle = 0.0f;
-                if (!ArrowToTarget(level, object->GetPosition(), car, x, y, angle)) continue;
+                const bool offScreen = ArrowToTarget(level, object->GetPosition(), car, x, y, angle);
+                if (!offScreen && !LampUnderAPlate(level, object->GetPosition(), x, y)) continue;
                 if (arrow == 1 && g_targetArrowTimer >= kTargetBlink) {
                     g_targetArrowTimer = 0.0f;
                     g_targetArrowsOn = !g_targetArrowsOn;
                 }
-                PlaceArrow(hud, ArrowName(arrow), x, y, angle);
+                if (offScreen) {
+                    PlaceArrow(hud, ArrowName(arrow), x, y, angle);
+                } else {
+                    PlaceAimedArrow(hud, ArrowName(arrow), x, y, x, y);
+                }
                 SetVisible(hud, ArrowName(arrow), g_targetArrowsOn || IsGameTimerStopped());
                 ++arrow;
             }

@@ -8,8 +8,10 @@ struct lua_State;
 // UpdateGameInterface (interface): redraws the HUD from the level, the car and the game data:
 // the selected weapon and its upgrade points, the super weapon, life and mines as texts, the
 // weapon's cursor, the arrow toward the next check point (lit while one is shown: on the screen's
-// border, or over its beacon in view) and blinking arrows on the border toward the current targets
-// off screen, every arrow clear of the HUD's other windows, texts and minimap (HudArrows.h), and a
+// border, or over its beacon in view pointing at its lamp) and blinking arrows on the border toward
+// the current targets off screen (and toward a target in view whose lamp a plate hides), every
+// arrow clear of the HUD's other windows, texts and minimap, pointing at its target from where it
+// stands (HudArrows.h), and a
 // red mark in the middle of each screen edge (ahead, left, behind, right of the view) toward a
 // shown hit mark of the car (HitMarks).
 // Nothing while the camera zooms orthographically or without a level.

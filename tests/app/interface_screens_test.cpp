@@ -2,10 +2,12 @@
 // in the sample font lights the pixels of its glyphs and none elsewhere, while a text in a font
 // that does not exist draws nothing; the HUD in the sample level shows the car's life, its
 // weapon with the upgrade points, the mines, the super weapon with its marks, and the arrow at
-// the screen's border toward the next check point.
+// the screen's border toward the next check point; with the next check point under a top corner's
+// texts, the arrow beside them points at its beacon.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,11 @@ int Brightness(uint32_t pixel) {
 }
 
 uint32_t Grey(int level) { return static_cast<uint32_t>(level * 0x010101); }
+
+// The colour of a pixel of a screenshot.
+uint32_t PixelOf(const SPImage& image, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(image.levels[0].data())[y * kWidth + x] & 0xFFFFFFu;
+}
 
 // Cyan and yellow pixels (the check point's arrow, the towers' arrows and the beacons) around the
 // arrow's place.
@@ -62,11 +69,10 @@ protected:
     }
 
     void PrepareHud(const std::string& prefix, const PVector3& place);
+    void MoveRecords(const std::string& levelName, const std::string& prefix, const PVector3& place);
     ArrowColours ColoursAround(float arrowX, float arrowY) const;
 
-    uint32_t Pixel(int x, int y) const {
-        return reinterpret_cast<const uint32_t*>(m_image.levels[0].data())[y * kWidth + x] & 0xFFFFFFu;
-    }
+    uint32_t Pixel(int x, int y) const { return PixelOf(m_image, x, y); }
 
     apptest::WorkingFolder m_folder;
     SPImage m_image;
@@ -188,7 +194,12 @@ void InterfaceScreensTest::PrepareHud(const std::string& prefix, const PVector3&
     const std::string list = apptest::ReadBytes(m_folder.Path() / "data/scripts/list.dat");
     m_folder.Write("data/scripts/list.dat", list + "gamemenu t_interface\n");
     m_folder.Write("data/player.dat", kSetUp);
-    const std::string path = "data/levels/level1.lvl";
+    MoveRecords("level1", prefix, place);
+}
+
+// The level's records whose names start with the prefix moved to the place.
+void InterfaceScreensTest::MoveRecords(const std::string& levelName, const std::string& prefix, const PVector3& place) {
+    const std::string path = "data/levels/" + levelName + ".lvl";
     const std::string bytes = apptest::ReadBytes(m_folder.Path() / path);
     SPLevelFile level;
     std::string error;
@@ -312,15 +323,125 @@ TEST_P(TopThirdTest, TheMiddleOfTheTopThirdShowsTheCourse) {
     m_folder.Write("data/interface/hud1024.int",
                    "gamemenu\nhud.tga,256,256\nnone,off\nwindow\narrow 0,0,32,32,224,0,32,32,false\n");
     Shoot(20, mission);
-    const auto pixel = [](const SPImage& image, int x, int y) {
-        return reinterpret_cast<const uint32_t*>(image.levels[0].data())[y * kWidth + x] & 0xFFFFFFu;
-    };
     int covered = 0;
     for (int y = 0; y < kHeight / 3; ++y) {
-        for (int x = kWidth / 3; x < kWidth * 2 / 3; ++x)
-            covered += !Near(pixel(withHud, x, y), pixel(m_image, x, y), 8);
+        for (int x = kWidth / 3; x < kWidth * 2 / 3; ++x) covered += !Near(PixelOf(withHud, x, y), Pixel(x, y), 8);
     }
     EXPECT_EQ(covered, 0) << "pixels of the HUD in the middle of the top third";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMission, TopThirdTest, ::testing::Values(1, 2, 3));
+
+namespace {
+
+// A rectangle of the screen, in pixels, right and bottom excluded.
+struct PixelBox {
+    int left, top, right, bottom;
+};
+
+struct Spot {
+    float x, y;
+};
+
+// The pixels inside the box whose colour is near the colour.
+std::vector<Spot> PixelsOf(const SPImage& image, const PixelBox& box, uint32_t colour) {
+    std::vector<Spot> spots;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            if (Near(PixelOf(image, x, y), colour, 8)) spots.push_back({static_cast<float>(x), static_cast<float>(y)});
+        }
+    }
+    return spots;
+}
+
+Spot MiddleOf(const std::vector<Spot>& spots) {
+    Spot middle{0.0f, 0.0f};
+    for (const Spot& spot : spots) {
+        middle.x += spot.x / static_cast<float>(spots.size());
+        middle.y += spot.y / static_cast<float>(spots.size());
+    }
+    return middle;
+}
+
+// An arrow's axis: through its middle, along (alongX, alongY) toward its tip.
+struct ArrowAxis {
+    Spot middle;
+    float alongX, alongY;
+
+    // How far the point lies from the axis, and how far ahead of the arrow's middle.
+    float Miss(Spot point) const { return std::fabs((point.x - middle.x) * alongY - (point.y - middle.y) * alongX); }
+    float Ahead(Spot point) const { return (point.x - middle.x) * alongX + (point.y - middle.y) * alongY; }
+};
+
+// The axis of the arrow whose pixels these are: the longer of their principal axes (the triangle is
+// as long as it is wide at its base, which spreads its pixels less across than along), toward its
+// tip, which lies farther from their middle than its base does.
+ArrowAxis AxisOf(const std::vector<Spot>& pixels) {
+    const Spot middle = MiddleOf(pixels);
+    double xx = 0.0, yy = 0.0, xy = 0.0;
+    for (const Spot& pixel : pixels) {
+        xx += (pixel.x - middle.x) * (pixel.x - middle.x);
+        yy += (pixel.y - middle.y) * (pixel.y - middle.y);
+        xy += (pixel.x - middle.x) * (pixel.y - middle.y);
+    }
+    const double turn = 0.5 * std::atan2(2.0 * xy, xx - yy);
+    ArrowAxis axis{middle, static_cast<float>(std::cos(turn)), static_cast<float>(std::sin(turn))};
+    float forward = 0.0f, backward = 0.0f;
+    for (const Spot& pixel : pixels) {
+        forward = std::max(forward, axis.Ahead(pixel));
+        backward = std::max(backward, -axis.Ahead(pixel));
+    }
+    if (backward > forward) axis = {middle, -axis.alongX, -axis.alongY};
+    return axis;
+}
+
+// A mission whose first check point is moved to the place, and the corner whose plates then hide
+// its beacon's lamp at the start.
+struct CornerCase {
+    int mission;
+    PVector3 checkPoint;
+    PixelBox corner;
+};
+
+void PrintTo(const CornerCase& c, std::ostream* out) { *out << "mission " << c.mission; }
+
+class CheckPointInACornerTest : public InterfaceScreensTest, public ::testing::WithParamInterface<CornerCase> {};
+
+// The first check point ahead and to the right in mission 1, its lamp between "Kills" and "Score"
+// at the top right, and ahead and to the left in missions 2 and 3, under the weapon's label at the
+// top left: the cyan arrow stands beside the texts, and its axis (as its pixels show it) passes
+// within a few pixels of the lamp (as the same frame shows it under a HUD of nothing, where the
+// middle of its glowing yellow lies). Before, the arrow stood beside the texts pointing straight
+// down, at the ground: 60 to 80 pixels beside the lamp.
+TEST_P(CheckPointInACornerTest, TheArrowBesideTheCornersTextsPointsAtTheBeaconsLamp) {
+    const CornerCase& c = GetParam();
+    const std::string level = "level" + std::to_string(c.mission);
+    MoveRecords(level, "chk1_", c.checkPoint);
+    const std::vector<std::pair<std::string, std::string>> mission = {{"VX_LEVEL", level}, {"VX_SEED", "3"}};
+    Shoot(20, mission);
+    const SPImage withHud = m_image;
+    // A HUD of one pixel's window, so that the frame is drawn as under the HUD.
+    m_folder.Write("data/interface/hud1024.int",
+                   "gamemenu\nhud.tga,256,256\nnone,off\nwindow\ndot 0,0,1,1,64,32,8,8,true,lu\n");
+    Shoot(20, mission);
+    const std::vector<Spot> glow = PixelsOf(m_image, c.corner, 0xFFE040);
+    ASSERT_GT(glow.size(), 100u) << "the lamp's glow in the corner";
+    const Spot lamp = MiddleOf(glow);
+    const std::vector<Spot> cyan = PixelsOf(withHud, {0, 0, kWidth, kHeight}, 0x40E0FF);
+    ASSERT_GT(cyan.size(), 300u) << "the check point's arrow";
+    const ArrowAxis arrow = AxisOf(cyan);
+    EXPECT_LT(arrow.Miss(lamp), 6.0f) << "the arrow at " << arrow.middle.x << ", " << arrow.middle.y << " along "
+                                      << arrow.alongX << ", " << arrow.alongY << "; the lamp at " << lamp.x << ", "
+                                      << lamp.y;
+    EXPECT_GT(arrow.Ahead(lamp), 0.0f) << "the lamp lies where the arrow's tip points";
+}
+
+constexpr PixelBox kTopRight{441, 0, kWidth, 160};
+constexpr PixelBox kTopLeft{0, 0, 141, 160};
+
+INSTANTIATE_TEST_SUITE_P(EveryMission, CheckPointInACornerTest,
+                         ::testing::Values(CornerCase{1, {-22.0f, -8.0f, 0.0f}, kTopRight},
+                                           CornerCase{2, {-24.0f, -40.0f, 0.0f}, kTopLeft},
+                                           CornerCase{3, {-24.0f, -40.0f, 0.0f}, kTopLeft}));
+
+}  // namespace

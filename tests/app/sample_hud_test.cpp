@@ -1,7 +1,8 @@
 // The sample HUD's script "gamemenu": money changed while the HUD is not shown (in the shop, where
 // "change_money" finds no running HUD to reach) is what the HUD shows once it comes up, and the
 // money the level sends later follows; the "N" beside the minimap goes round it with the view; the
-// check point's arrow is lit and clear of the HUD's plates wherever the check point lies.
+// check point's arrow is lit and clear of the HUD's plates wherever the check point lies, and points
+// at its beacon where a plate hides it.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "game/PPlayerCar.h"
 #include "math/PMathConstants.h"
 #include "physics/PPhysics.h"
+#include "interface/HudArrows.h"
 #include "interface/PFontManager.h"
 #include "interface/PInterface.h"
 #include "script/PLuaScript.h"
@@ -186,27 +189,32 @@ TEST_F(SampleHudTest, TheNorthMarkGoesRoundTheMinimapTowardNorth) {
     }
 }
 
-// The plates of the HUD as a player sees them: the windows shown but the arrows and red hit marks,
-// the texts' glyphs and the minimap's square.
-std::vector<Rectangle> Plates(CPInterface& hud, const CPMiniMap& map) {
-    std::vector<Rectangle> plates;
-    for (const TPtr<CPWindow>& window : hud.GetElements()) {
+// The plates of a screen as a player sees them: the windows shown but the arrows and red hit marks,
+// and the texts' glyphs.
+void AddPlates(const CPInterface& screen, std::vector<Rectangle>& plates) {
+    for (const TPtr<CPWindow>& window : screen.GetElements()) {
         const std::string& name = window->GetName();
         if (!window->IsVisible() || name.rfind("arrow", 0) == 0 || name.rfind("hit_", 0) == 0) continue;
         plates.push_back(Around(window->GetVertices(), window->x, window->y));
     }
-    for (const auto& [name, text] : hud.GetTexts()) {
+    for (const auto& [name, text] : screen.GetTexts()) {
         const auto& glyphs = text.object->GetAttachment().Get<CPRenderObject>()->GetVertices();
         if (!glyphs.empty()) plates.push_back(Around(glyphs, 0.0f, 0.0f));
     }
+}
+
+// The plates of the HUD, with the minimap's square.
+std::vector<Rectangle> Plates(const CPInterface& hud, const CPMiniMap& map) {
+    std::vector<Rectangle> plates;
+    AddPlates(hud, plates);
     const PVector3 middle = map.Centre();
     plates.push_back({middle.x - CPMiniMap::kHalfSide, middle.y - CPMiniMap::kHalfSide, middle.x + CPMiniMap::kHalfSide,
                       middle.y + CPMiniMap::kHalfSide});
     return plates;
 }
 
-// The check point's arrow as drawn: a turned window turns about its centre, which stands at its
-// place; one pointing up stands at its top-left corner.
+// An arrow as drawn: a turned window turns about its centre, which stands at its place; one
+// pointing up stands at its top-left corner.
 Rectangle ArrowBox(const CPWindow& arrow) {
     if (arrow.angle == 0.0f) return {arrow.x, arrow.y, arrow.x + arrow.w, arrow.y + arrow.h};
     const float c = std::cos(arrow.angle), s = std::sin(arrow.angle);
@@ -226,61 +234,144 @@ bool Overlap(const Rectangle& a, const Rectangle& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// The shown check point from every heading of the view, in steps of 15 degrees, and from 10 to 200
-// units away, with the engine's warning and a level message shown too: in every frame the cyan
-// arrow is lit, on the 640 x 480 screen and over no plate of the HUD. Before, the arrow blinked
-// (dark every other quarter second), stood over the life panel with the check point behind the car
-// and over the minimap behind and to the right, and over the weapon's plate far ahead.
-TEST_F(SampleHudTest, TheCheckPointArrowIsLitOnScreenAndClearOfThePlatesFromEveryHeadingAndDistance) {
-    HudOnLevel game;
-    ASSERT_NO_FATAL_FAILURE(game.Open(m_folder,
-                                      "hud = CreateInterface('hud', 0) InitLevel('level1') StartLevel() "
-                                      "SetText(hud, 'message', 'The gate at check point 2 is open') "
-                                      "SetWindowVisible(hud, 'engine1', true)"));
-    lua_State* state = game.State();
-    CPInterface* hud = game.Hud();
-    CPLevel* level = GetLevel();
-    ASSERT_TRUE(hud && level && level->Scene().MiniMap() && level->Scene().Camera() && level->GetPlayerCar());
-    const SPCheckPoint* shown = level->Stages().NextCheckPoint();
-    ASSERT_TRUE(level->Stages().CurrentCheckPoint() && shown && shown->object);
-    const CPWindow& arrow = *hud->FindElement("arrow");
-    CPCamera& camera = *level->Scene().Camera();
-    const PVector3 car = level->GetPlayerCar()->GetPosition();
-    camera.position = car;
-    camera.heading = camera.targetHeading = level->GetPlayerHeading();
-    camera.changed = true;
-    camera.Update();
-    const float ground = shown->object->GetPosition().z;
-    g_frameDelta = 0.05f;
-    int cases = 0;
-    for (int degrees = 0; degrees < 360; degrees += 15) {
-        const float bearing = camera.heading + static_cast<float>(degrees) * kPi / 180.0f;
-        for (const float distance : {10.0f, 15.0f, 20.0f, 30.0f, 50.0f, 75.0f, 100.0f, 150.0f, 200.0f}) {
-            shown->object->SetPosition(
-                {car.x + distance * std::cos(bearing), car.y + distance * std::sin(bearing), ground});
-            for (int frame = 0; frame < 6; ++frame) {
-                ASSERT_EQ(luaL_dostring(state, "UpdateGameInterface(hud)"), 0) << lua_tostring(state, -1);
-                ASSERT_TRUE(arrow.IsVisible()) << degrees << " degrees, " << distance << " units, frame " << frame;
-            }
-            const Rectangle box = ArrowBox(arrow);
-            constexpr float kRounding = 0.01f;
-            EXPECT_TRUE(box.left > -kRounding && box.top > -kRounding && box.right < 640.0f + kRounding &&
-                        box.bottom < 480.0f + kRounding)
-                << degrees << " degrees, " << distance << " units: " << box.left << "," << box.top << " to "
-                << box.right << "," << box.bottom;
-            const std::vector<Rectangle> plates = Plates(*hud, *level->Scene().MiniMap());
-            ASSERT_GT(plates.size(), 10u);
-            for (const Rectangle& plate : plates) {
-                EXPECT_FALSE(Overlap(box, plate))
-                    << degrees << " degrees, " << distance << " units: the arrow " << box.left << "," << box.top
-                    << " to " << box.right << "," << box.bottom << " over the plate " << plate.left << "," << plate.top
-                    << " to " << plate.right << "," << plate.bottom;
-            }
-            ++cases;
-        }
+bool Inside(float x, float y, const Rectangle& box) {
+    return box.left < x && x < box.right && box.top < y && y < box.bottom;
+}
+
+// Whether the view shows the point under a plate.
+bool UnderAPlate(const std::vector<Rectangle>& plates, float x, float y) {
+    return std::any_of(plates.begin(), plates.end(), [&](const Rectangle& plate) { return Inside(x, y, plate); });
+}
+
+// How far the point lies from the arrow's axis, the ray from its centre the way its tip points
+// (the window's texture points up; its angle turns it clockwise); infinite behind the arrow.
+float MissBy(const CPWindow& arrow, float x, float y) {
+    const bool turned = arrow.angle != 0.0f;
+    const float centreX = turned ? arrow.x : arrow.x + arrow.w / 2.0f;
+    const float centreY = turned ? arrow.y : arrow.y + arrow.h / 2.0f;
+    const float alongX = std::sin(arrow.angle), alongY = -std::cos(arrow.angle);
+    const float ahead = (x - centreX) * alongX + (y - centreY) * alongY;
+    if (!(ahead > 0.0f)) return std::numeric_limits<float>::infinity();
+    return std::fabs((x - centreX) * alongY - (y - centreY) * alongX);
+}
+
+// How high over their feet the lamps glow: the beacon's and the tower's glow sprites
+// (beacon.rdf, target.rdf).
+constexpr float kBeaconLamp = 6.8f;
+constexpr float kTowerLamp = 5.45f;
+// How near an arrow's axis passes to the lamp it points at, in pixels.
+constexpr float kAim = 2.0f;
+
+// The sample HUD on level1 with the chase view behind the car, from which the sweeps move a target
+// round the car: from every heading of the view in steps of 15 degrees and 10 to 200 units away.
+class HudSweep {
+public:
+    void Open(apptest::WorkingFolder& folder) {
+        ASSERT_NO_FATAL_FAILURE(game_.Open(folder,
+                                           "hud = CreateInterface('hud', 0) InitLevel('level1') StartLevel() "
+                                           "SetText(hud, 'message', 'The gate at check point 2 is open') "
+                                           "SetWindowVisible(hud, 'engine1', true)"));
+        level_ = GetLevel();
+        ASSERT_TRUE(level_ && level_->Scene().MiniMap() && level_->Scene().Camera() && level_->GetPlayerCar());
+        CPCamera& camera = *level_->Scene().Camera();
+        car_ = level_->GetPlayerCar()->GetPosition();
+        camera.position = car_;
+        camera.heading = camera.targetHeading = level_->GetPlayerHeading();
+        camera.changed = true;
+        camera.Update();
+        g_frameDelta = 0.05f;
     }
-    EXPECT_EQ(cases, 24 * 9);
-    g_frameDelta = 0.0f;
+    ~HudSweep() { g_frameDelta = 0.0f; }
+
+    // Runs the Lua line in the level's script.
+    void Run(const char* line) { ASSERT_EQ(luaL_dostring(State(), line), 0) << lua_tostring(State(), -1); }
+
+    // For every place of the sweep: moves the object there, lets the HUD place its arrows in
+    // frames frames (each followed by eachFrame) and calls check with the place's description and
+    // where the view shows the object's lamp, lampHeight over its foot (off the screen, or
+    // behind the eye, at infinity). Returns at how many places the view shows the lamp under a plate
+    // in the top third (the top corners' texts and plates).
+    template <typename EachFrame, typename Check>
+    int Sweep(CPGameObject& object, float lampHeight, int frames, EachFrame eachFrame, Check check) {
+        const float ground = object.GetPosition().z;
+        const CPCamera& camera = *level_->Scene().Camera();
+        int cornered = 0;
+        for (int degrees = 0; degrees < 360; degrees += 15) {
+            const float bearing = camera.heading + static_cast<float>(degrees) * kPi / 180.0f;
+            for (const float distance : {10.0f, 15.0f, 20.0f, 25.0f, 30.0f, 35.0f, 40.0f, 45.0f, 50.0f, 60.0f, 75.0f,
+                                         100.0f, 150.0f, 200.0f}) {
+                const PVector3 foot{car_.x + distance * std::cos(bearing), car_.y + distance * std::sin(bearing),
+                                    ground};
+                object.SetPosition(foot);
+                const std::string place =
+                    std::to_string(degrees) + " degrees, " + std::to_string(static_cast<int>(distance)) + " units";
+                for (int frame = 0; frame < frames; ++frame) {
+                    Run("UpdateGameInterface(hud)");
+                    eachFrame(place);
+                }
+                float x = std::numeric_limits<float>::infinity(), y = x;
+                ScreenPoint(foot + PVector3{0.0f, 0.0f, lampHeight}, camera.GetRenderCamera()->GetViewProjection(), 640,
+                            480, x, y);
+                const std::vector<Rectangle> plates = Plates(*game_.Hud(), *level_->Scene().MiniMap());
+                cornered += y < 480.0f / 3.0f && UnderAPlate(plates, x, y);
+                check(place, plates, x, y);
+            }
+        }
+        return cornered;
+    }
+
+    lua_State* State() { return game_.State(); }
+    CPInterface& Hud() { return *game_.Hud(); }
+    CPLevel& Level() { return *level_; }
+
+private:
+    HudOnLevel game_;
+    CPLevel* level_ = nullptr;
+    PVector3 car_{};
+};
+
+// Whether the arrow stands on the 640 x 480 screen and over no plate.
+void ExpectClear(const CPWindow& arrow, const std::vector<Rectangle>& plates, const std::string& place) {
+    const Rectangle box = ArrowBox(arrow);
+    constexpr float kRounding = 0.01f;
+    EXPECT_TRUE(box.left > -kRounding && box.top > -kRounding && box.right < 640.0f + kRounding &&
+                box.bottom < 480.0f + kRounding)
+        << arrow.GetName() << " at " << place << ": " << box.left << "," << box.top << " to " << box.right << ","
+        << box.bottom;
+    for (const Rectangle& plate : plates) {
+        EXPECT_FALSE(Overlap(box, plate))
+            << arrow.GetName() << " at " << place << ": the arrow " << box.left << "," << box.top << " to " << box.right
+            << "," << box.bottom << " over the plate " << plate.left << "," << plate.top << " to " << plate.right << ","
+            << plate.bottom;
+    }
+}
+
+// The shown check point swept round the car, with the engine's warning and a level message shown
+// too: in every frame the cyan arrow is lit, on the 640 x 480 screen and over no plate of the HUD,
+// and wherever the view shows the beacon's lamp under a plate (a text at the top right, the
+// weapon's label at the top left), the arrow's axis passes through the lamp. Before, the arrow
+// blinked (dark every other quarter second), stood over the life panel with the check point behind
+// the car and over the minimap behind and to the right, and over the weapon's plate far ahead; and
+// with the beacon under a plate it stood beside the plate pointing straight down, at the ground.
+TEST_F(SampleHudTest, TheCheckPointArrowIsLitOnScreenClearOfThePlatesAndPointsAtAHiddenBeaconFromEveryPlace) {
+    HudSweep sweep;
+    ASSERT_NO_FATAL_FAILURE(sweep.Open(m_folder));
+    const SPCheckPoint* shown = sweep.Level().Stages().NextCheckPoint();
+    ASSERT_TRUE(sweep.Level().Stages().CurrentCheckPoint() && shown && shown->object);
+    const CPWindow& arrow = *sweep.Hud().FindElement("arrow");
+    int places = 0;
+    const int cornered = sweep.Sweep(
+        *shown->object, kBeaconLamp, 6, [&](const std::string& place) { ASSERT_TRUE(arrow.IsVisible()) << place; },
+        [&](const std::string& place, const std::vector<Rectangle>& plates, float lampX, float lampY) {
+            ASSERT_GT(plates.size(), 10u);
+            ExpectClear(arrow, plates, place);
+            if (UnderAPlate(plates, lampX, lampY)) {
+                EXPECT_LT(MissBy(arrow, lampX, lampY), kAim) << place << ": the lamp at " << lampX << "," << lampY;
+            }
+            ++places;
+        });
+    EXPECT_EQ(places, 24 * 14);
+    EXPECT_GE(cornered, 8) << "places where a plate in a top corner hides the lamp";
 }
 
 }  // namespace
