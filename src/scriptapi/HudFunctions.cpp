@@ -271,21 +271,38 @@ bool BoxOf(const Vertices& vertices, float x, float y, ScreenBox& box) {
     return true;
 }
 
-// What the HUD shows this frame that its arrows keep clear of: the windows shown (but the arrows
-// and hit marks), the texts and the minimap's square.
-void CollectPlates(const CPInterface& hud, const CPLevel& level) {
-    g_plates.clear();
-    g_plates.reserve(hud.GetElements().size() + hud.GetTexts().size() + 1);
+// The screens shown beside the HUD (the menu over a paused mission).
+bool BesideTheHud(const CPInterface& screen, const CPInterface& hud) {
+    return &screen != &hud && screen.IsScreenActive();
+}
+
+// The plates of one screen: its windows shown (but the arrows and hit marks) and its texts.
+void AddPlatesOf(const CPInterface& screen) {
     ScreenBox box;
-    for (const TPtr<CPWindow>& window : hud.GetElements()) {
+    for (const TPtr<CPWindow>& window : screen.GetElements()) {
         if (window->IsVisible() && !IsHudMark(window->GetName()) &&
             BoxOf(window->GetVertices(), window->x, window->y, box)) {
             g_plates.push_back(box);
         }
     }
-    for (const auto& [name, text] : hud.GetTexts()) {
+    for (const auto& [name, text] : screen.GetTexts()) {
         CPRenderObject* glyphs = text.object ? text.object->GetAttachment().Get<CPRenderObject>() : nullptr;
         if (glyphs && BoxOf(glyphs->GetVertices(), 0.0f, 0.0f, box)) g_plates.push_back(box);
+    }
+}
+
+// What the HUD shows this frame that its arrows keep clear of: the plates of the HUD and of every
+// screen shown beside it, and the minimap's square.
+void CollectPlates(const CPInterface& hud, const CPLevel& level) {
+    g_plates.clear();
+    size_t most = hud.GetElements().size() + hud.GetTexts().size() + 1;
+    for (const CPInterface* screen : CPInterface::GetLiveList()) {
+        if (BesideTheHud(*screen, hud)) most += screen->GetElements().size() + screen->GetTexts().size();
+    }
+    g_plates.reserve(most);
+    AddPlatesOf(hud);
+    for (const CPInterface* screen : CPInterface::GetLiveList()) {
+        if (BesideTheHud(*screen, hud)) AddPlatesOf(*screen);
     }
     if (const CPMiniMap* map = level.Scene().MiniMap().Get()) {
         const PVector3 middle = map->Centre();

@@ -10,8 +10,8 @@ struct lua_State;
 // weapon's cursor, the arrow toward the next check point (lit while one is shown: on the screen's
 // border, or over its beacon in view pointing at its lamp) and blinking arrows on the border toward
 // the current targets off screen (and toward a target in view whose lamp a plate hides), every
-// arrow clear of the HUD's other windows, texts and minimap, pointing at its target from where it
-// stands (HudArrows.h), and a
+// arrow clear of the HUD's other windows, texts and minimap and of the screens shown beside the HUD
+// (the pause menu), pointing at its target from where it stands (HudArrows.h), and a
 // red mark in the middle of each screen edge (ahead, left, behind, right of the view) toward a
 // shown hit mark of the car (HitMarks).
 // Nothing while the camera zooms orthographically or without a level.

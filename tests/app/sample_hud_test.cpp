@@ -2,7 +2,8 @@
 // "change_money" finds no running HUD to reach) is what the HUD shows once it comes up, and the
 // money the level sends later follows; the "N" beside the minimap goes round it with the view; the
 // check point's arrow is lit and clear of the HUD's plates wherever the check point lies, and points
-// at its beacon where a plate hides it.
+// at its beacon where a plate hides it; under the pause every arrow keeps clear of the menu, and a
+// tower that a plate hides is pointed at.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -20,6 +21,7 @@
 #include "Render/PRenderObject.h"
 #include "WorkingFolder.h"
 #include "app/Application.h"
+#include "core/PGlobalTimer.h"
 #include "core/SettingsVariables.h"
 #include "game/PCamera.h"
 #include "game/PGameData.h"
@@ -312,7 +314,7 @@ public:
                 float x = std::numeric_limits<float>::infinity(), y = x;
                 ScreenPoint(foot + PVector3{0.0f, 0.0f, lampHeight}, camera.GetRenderCamera()->GetViewProjection(), 640,
                             480, x, y);
-                const std::vector<Rectangle> plates = Plates(*game_.Hud(), *level_->Scene().MiniMap());
+                const std::vector<Rectangle> plates = AllPlates();
                 cornered += y < 480.0f / 3.0f && UnderAPlate(plates, x, y);
                 check(place, plates, x, y);
             }
@@ -320,9 +322,18 @@ public:
         return cornered;
     }
 
+    // The plates of the HUD and of the screens shown beside it.
+    std::vector<Rectangle> AllPlates() {
+        std::vector<Rectangle> plates = Plates(*game_.Hud(), *level_->Scene().MiniMap());
+        for (const CPInterface* screen : beside) AddPlates(*screen, plates);
+        return plates;
+    }
+
     lua_State* State() { return game_.State(); }
     CPInterface& Hud() { return *game_.Hud(); }
     CPLevel& Level() { return *level_; }
+
+    std::vector<const CPInterface*> beside;
 
 private:
     HudOnLevel game_;
@@ -372,6 +383,59 @@ TEST_F(SampleHudTest, TheCheckPointArrowIsLitOnScreenClearOfThePlatesAndPointsAt
         });
     EXPECT_EQ(places, 24 * 14);
     EXPECT_GE(cornered, 8) << "places where a plate in a top corner hides the lamp";
+}
+
+// Under the pause, with its menu shown beside the HUD (a row at the bottom left, right above the
+// HUD's panel), the check point and a tower swept round the car: every arrow shown stands on the
+// screen and over no plate of the HUD and the menu, and wherever the view shows the tower's lamp
+// under a plate, a yellow arrow's axis passes through it. Before, the arrows to the check point
+// and the towers behind and to the left stood over the menu's buttons, and a tower in view got no
+// arrow, though a text at the top right or the weapon's label hid it.
+TEST_F(SampleHudTest, UnderThePauseEveryArrowIsClearOfTheMenuAndAHiddenTowerIsPointedAt) {
+    HudSweep sweep;
+    ASSERT_NO_FATAL_FAILURE(sweep.Open(m_folder));
+    TPtr<CPGlobalTimer> timer(new CPGlobalTimer);
+    ASSERT_NO_FATAL_FAILURE(sweep.Run(
+        "pause = CreateInterface('pause', 0) ActivateInterface(pause) StopGlobalTimer() SetCurrentMission(1)"));
+    lua_getglobal(sweep.State(), "pause");
+    const CPInterface* pause = CPInterface::FindLive(ToObject(sweep.State(), -1));
+    lua_pop(sweep.State(), 1);
+    ASSERT_TRUE(pause && pause->IsScreenActive());
+    sweep.beside.push_back(pause);
+    const SPCheckPoint* shown = sweep.Level().Stages().NextCheckPoint();
+    const CPLevel::ObjectList* towers = sweep.Level().Stages().CheckPointTargets();
+    if (!towers || towers->empty()) towers = sweep.Level().Stages().StageTargets();
+    ASSERT_TRUE(shown && shown->object && towers && !towers->empty() && towers->front());
+    std::vector<const CPWindow*> arrows;
+    for (const TPtr<CPWindow>& window : sweep.Hud().GetElements()) {
+        if (window->GetName().rfind("arrow", 0) == 0) arrows.push_back(window.Get());
+    }
+    ASSERT_EQ(arrows.size(), 11u) << "the check point's and ten towers' arrows";
+    const auto clear = [&](const std::string& place, const std::vector<Rectangle>& plates) {
+        for (const CPWindow* arrow : arrows) {
+            if (arrow->IsVisible()) ExpectClear(*arrow, plates, place);
+        }
+    };
+    const auto noFrameCheck = [](const std::string&) {};
+    sweep.Sweep(*shown->object, kBeaconLamp, 1, noFrameCheck,
+                [&](const std::string& place, const std::vector<Rectangle>& plates, float, float) {
+                    clear("the check point at " + place, plates);
+                });
+    const int cornered = sweep.Sweep(
+        *towers->front(), kTowerLamp, 1, noFrameCheck,
+        [&](const std::string& place, const std::vector<Rectangle>& plates, float lampX, float lampY) {
+            clear("the tower at " + place, plates);
+            if (!UnderAPlate(plates, lampX, lampY)) return;
+            float nearest = std::numeric_limits<float>::infinity();
+            for (const CPWindow* arrow : arrows) {
+                if (arrow->IsVisible() && arrow->GetName() != "arrow") {
+                    nearest = std::min(nearest, MissBy(*arrow, lampX, lampY));
+                }
+            }
+            EXPECT_LT(nearest, kAim) << "the tower at " << place << ": the lamp at " << lampX << "," << lampY;
+        });
+    EXPECT_GE(cornered, 8) << "places where a plate in a top corner hides the tower's lamp";
+    ASSERT_NO_FATAL_FAILURE(sweep.Run("DeactivateInterface(pause) Release(pause)"));
 }
 
 }  // namespace
