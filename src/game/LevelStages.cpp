@@ -8,10 +8,11 @@
 
 #include "Render/PGameObject.h"
 #include "game/CheckPointFrame.h"
-#include "game/CompassDirection.h"
 #include "game/LevelStreaming.h"
+#include "game/PCamera.h"
 #include "game/PGameData.h"
 #include "game/PMiniMap.h"
+#include "game/ViewDirection.h"
 #include "core/TextRoom.h"
 #include "physics/PPhysicData.h"
 #include "physics/PPhysics.h"
@@ -84,6 +85,11 @@ void EnterWorld(CPGameObject& object) {
 
 LevelStages::LevelStages() { m_announcement.reserve(kTextRoom); }
 
+void LevelStages::SetViewer(const TPtr<CPGameObject>& car, const TPtr<CPCamera>& view) {
+    m_car = car;
+    m_view = view;
+}
+
 void LevelStages::AnnounceGate(const SPCheckPoint* point, const PVector3& gate) {
     CPScriptManager* scripts = GetScriptManager();
     CPGameData* data = GetGameData();
@@ -97,7 +103,8 @@ void LevelStages::AnnounceGate(const SPCheckPoint* point, const PVector3& gate) 
     m_announcement = finish ? text(kGateOpenFinishKey) : kNoText;
     if (m_announcement.empty() && point) {
         m_announcement = text(kGateOpenKey);
-        const std::string& where = m_car ? text(CompassDirectionKey(m_car->GetPosition(), gate)) : kNoText;
+        const std::string& where =
+            m_car && m_view ? text(ViewDirectionKey(m_car->GetPosition(), gate, m_view->heading)) : kNoText;
         if (m_announcement.find("{where}") != std::string::npos && where.empty()) m_announcement.clear();
         Fill(m_announcement, "{where}", where);
         Fill(m_announcement, "{n}", point->numberText);

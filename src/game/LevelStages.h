@@ -8,6 +8,7 @@
 #include "game/LevelRecordName.h"
 #include "math/PVector3.h"
 
+class CPCamera;
 class CPGameObject;
 class CPMiniMap;
 
@@ -25,9 +26,9 @@ struct SPCheckPoint {
 // Whenever gates or barriers go, the interface hears where they stand in words the player can
 // place: a check point's barriers and gates belong to it, a stage's gates to the check point
 // nearest to them; those of the last check point are the finish's (the text of
-// "gate_open_finish"), the others lie in a direction from the car (the text of "gate_open" with
-// "{where}" replaced by the text of the direction's key, CompassDirection.h, and "{n}" by the
-// check point's number); without those texts, the text of "ffd".
+// "gate_open_finish"), the others lie in a direction from the car as the view shows it at that
+// moment (the text of "gate_open" with "{where}" replaced by the text of the direction's key,
+// ViewDirection.h, and "{n}" by the check point's number); without those texts, the text of "ffd".
 class LevelStages {
 public:
     // Stages and check points a level can have, numbered from 0.
@@ -40,8 +41,9 @@ public:
     LevelStages(const LevelStages&) = delete;
     LevelStages& operator=(const LevelStages&) = delete;
 
-    // The car from which the gates' directions are told; none tells none.
-    void SetCar(const TPtr<CPGameObject>& car) { m_car = car; }
+    // The car from which the gates' directions are told, and the view (the chase camera) whose
+    // heading they are told in; without either, none is told.
+    void SetViewer(const TPtr<CPGameObject>& car, const TPtr<CPCamera>& view);
     // The level's load files a check point (after those before it in the file) and the objects
     // of the lists.
     void AddCheckPoint(SPCheckPoint point);
@@ -142,6 +144,7 @@ private:
     int32_t m_checkPointIndex = 0;
     TPtr<CPGameObject> m_current;
     TPtr<CPGameObject> m_car;
+    TPtr<CPCamera> m_view;
     int32_t m_stageIndex = 0;
     PVector3 m_respawnPoint{0.0f, 0.0f, 0.0f};
     // The gate's message being made, with room for one from the level's start.

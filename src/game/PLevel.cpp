@@ -37,7 +37,7 @@ CPLevel::~CPLevel() {
 
 bool CPLevel::Load(const std::string& levelName) {
     const bool loaded = m_scene.Load(levelName, m_streaming, m_stages);
-    m_stages.SetCar(m_scene.PlayerCar());
+    m_stages.SetViewer(m_scene.PlayerCar(), m_scene.Camera());
     BuildNavGrid();
     return loaded;
 }

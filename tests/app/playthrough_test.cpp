@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -75,6 +76,13 @@ constexpr Box kScoreLine1{200, 48, 440, 68};
 constexpr Box kScoreLine2{200, 74, 440, 94};
 // The looks of a button away from its label and border.
 constexpr uint32_t kButtonNormal = 0x203060, kButtonHover = 0x3860B0;
+
+// The end of a gate's message that places it as the view shows it.
+constexpr const char* kViewDirections[] = {"ahead of you is open",  "ahead to your right is open",
+                                           "to your right is open", "behind you to the right is open",
+                                           "behind you is open",    "behind you to the left is open",
+                                           "to your left is open",  "ahead to your left is open",
+                                           "beside you is open"};
 
 int Blue(uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
 
@@ -324,6 +332,17 @@ TEST_F(PlaythroughTest, TheDriversRecordingWinsAllThreeMissionsAndReachesTheScor
                       {"main,shop_closed", "level,check_point,1,", "level,check_point,2,", "main,mission_complete"});
     }
     EXPECT_TRUE(HeardInOrder(course));
+    // Mission 1's pen at check point 2 opens when its tower falls, and the message places its gate
+    // as the view shows it then (the minimap turns with the view, so no compass word would do).
+    const std::string gate = "gamemenu,mission_text,The gate ";
+    EXPECT_TRUE(HeardInOrder({"main,shop_closed", "level,check_point,1,", gate, "level,check_point,2,"}));
+    const std::vector<std::string> lines = apptest::RecordedLines(m_folder);
+    const auto message =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(gate, 0) == 0; });
+    ASSERT_NE(message, lines.end());
+    const std::string where = message->substr(gate.size());
+    EXPECT_TRUE(std::find(std::begin(kViewDirections), std::end(kViewDirections), where) != std::end(kViewDirections))
+        << *message;
     EXPECT_EQ(Count("main,mission_complete"), 3);
     EXPECT_EQ(Count("main,player_dead"), 0);
     EXPECT_EQ(Count("main,time_out"), 0);

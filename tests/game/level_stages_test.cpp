@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "Render/PGameObject.h"
+#include "game/PCamera.h"
 #include "game/PPlayerCar.h"
 #include "level_run_fixture.h"
+#include "math/PMathConstants.h"
 #include "physics/PPhysicData.h"
 #include "physics/PPhysics.h"
 #include "physics/PhysicsConversions.h"
@@ -31,10 +33,14 @@ protected:
         m_data.strings["ffd"] = "The way is open";
         m_data.strings["gate_open"] = "The gate {where} is open";
         m_data.strings["gate_open_finish"] = "The finish pen's gate is open";
-        for (const auto& [key, words] : {std::pair{"dir_n", "north of you"}, {"dir_ne", "north-east of you"},
-                                         {"dir_e", "east of you"}, {"dir_se", "south-east of you"},
-                                         {"dir_s", "south of you"}, {"dir_sw", "south-west of you"},
-                                         {"dir_w", "west of you"}, {"dir_nw", "north-west of you"},
+        for (const auto& [key, words] : {std::pair{"dir_ahead", "ahead of you"},
+                                         {"dir_ahead_right", "ahead to your right"},
+                                         {"dir_right", "to your right"},
+                                         {"dir_behind_right", "behind you to the right"},
+                                         {"dir_behind", "behind you"},
+                                         {"dir_behind_left", "behind you to the left"},
+                                         {"dir_left", "to your left"},
+                                         {"dir_ahead_left", "ahead to your left"},
                                          {"dir_near", "beside you"}}) {
             m_data.strings[key] = words;
         }
@@ -49,6 +55,8 @@ protected:
         PutCar(checkPoint.GetPosition());
         Frame();
     }
+    // Turns the view to look along the heading (radians about z from +x).
+    void LookAlong(float heading) { ASSERT_TRUE(m_level->Scene().Camera()->SetHeading(heading)); }
 };
 
 TEST_F(LevelStagesTest, DestroyingTheStageTargetTakesTheGateOutOfTheWorldOnce) {
@@ -141,6 +149,7 @@ TEST_F(CheckPointObjectsTest, TheSecondCheckPointsObjectsComeAndGoInTheirTurn) {
     ASSERT_EQ(m_level->Stages().CheckPointIndex(), 2);
     EXPECT_TRUE(InWorld(*glass)) << "behind the player";
     EXPECT_FALSE(InWorld(*barrier));
+    LookAlong(kHalfPi);
     DropCommands();
 
     m_level->ShowNextCheckPoint();
@@ -153,8 +162,8 @@ TEST_F(CheckPointObjectsTest, TheSecondCheckPointsObjectsComeAndGoInTheirTurn) {
     EXPECT_EQ(PhysicDataOf(*barrier)->GetBody()->GetCollisionClass(), 3);
     EXPECT_FALSE(InWorld(*gate));
     EXPECT_FALSE(gate->IsVisible());
-    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate west of you is open)"})
-        << "the gate of check point 2, 40 units west and 10 south of the car there";
+    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate to your left is open)"})
+        << "the gate of check point 2, 40 units west and 10 south of the car there, which looks north";
 
     Destroy(*target);
     EXPECT_FALSE(InWorld(*barrier));
@@ -165,19 +174,31 @@ TEST_F(CheckPointObjectsTest, TheSecondCheckPointsObjectsComeAndGoInTheirTurn) {
 }
 
 // The gate of check point 2's pen opens when its tower falls; the message says where the gate lies
-// from the car as the minimap shows it (north up), wherever the car is when the tower falls.
-TEST_F(LevelStagesTest, AnOpenedGateIsPlacedByItsDirectionFromTheCar) {
-    ASSERT_TRUE(m_level->Load("level1"));
-    ASSERT_TRUE(m_level->Start());
-    m_level->ShowNextCheckPoint();
-    Reach(*m_level->Stages().CurrentCheckPoint());
-    m_level->ShowNextCheckPoint();
-    ASSERT_EQ(m_level->Stages().CheckPointIndex(), 1);
-    // The pen's first barrier stands at (-41.75, -4.75), in the level's east (east is -x).
-    PutCar({0.0f, -5.0f, 2.5f});
-    DropCommands();
-    Destroy(*m_level->Stages().Lists(LevelList::CheckPointTarget)[1].front());
-    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate east of you is open)"});
+// from the car as the view shows it when the tower falls (the minimap turns with the view, so a
+// compass direction would have to be turned in the head).
+TEST_F(LevelStagesTest, AnOpenedGateIsPlacedByItsDirectionInTheView) {
+    const struct {
+        float viewHeading;
+        const char* message;
+    } cases[] = {{kHalfPi, "The gate to your right is open"},
+                 {kPi, "The gate ahead of you is open"},
+                 {-kHalfPi, "The gate to your left is open"},
+                 {kPi / 4.0f, "The gate behind you to the right is open"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ASSERT_TRUE(NewLevel().Load("level1"));
+        ASSERT_TRUE(m_level->Start());
+        m_level->ShowNextCheckPoint();
+        Reach(*m_level->Stages().CurrentCheckPoint());
+        m_level->ShowNextCheckPoint();
+        ASSERT_EQ(m_level->Stages().CheckPointIndex(), 1);
+        // The pen's first barrier stands at (-41.75, -4.75), in the level's east (east is -x).
+        PutCar({0.0f, -5.0f, 2.5f});
+        LookAlong(c.viewHeading);
+        DropCommands();
+        Destroy(*m_level->Stages().Lists(LevelList::CheckPointTarget)[1].front());
+        EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(" + std::string(c.message) + ")"});
+    }
 }
 
 // A gate's message, longer than a string's inline buffer, is made and sent without allocating: in

@@ -87,11 +87,11 @@ TEST_F(SampleDataTest, TheStartAndTheShopNameOnlyExistingItems) {
 }
 
 TEST_F(SampleDataTest, EveryTextTheGameAsksForIsThere) {
-    const char* const kKeys[] = {"df", "ffd", "gate_open", "gate_open_finish", "dir_n", "dir_ne", "dir_e", "dir_se",
-                                 "dir_s", "dir_sw", "dir_w", "dir_nw", "dir_near", "lgu", "pgu", "rlu", "nu", "td", "gp",
-                                 "ar", "na", "mission",
-                                 "autosave", "noname", "moon", "mars", "jupiter", "neptune", "saturn", "venus", "gtpg",
-                                 "gtnl",
+    const char* const kKeys[] = {"df", "ffd", "gate_open", "gate_open_finish", "dir_ahead", "dir_ahead_right",
+                                 "dir_right", "dir_behind_right", "dir_behind", "dir_behind_left", "dir_left",
+                                 "dir_ahead_left", "dir_near", "lgu", "pgu", "rlu", "nu", "td", "gp", "ar", "na",
+                                 "mission", "autosave", "noname", "moon", "mars", "jupiter", "neptune", "saturn",
+                                 "venus", "gtpg", "gtnl",
                                  // the key screen's names of keys and buttons
                                  "undefined", "space", "enter", "mwheel1", "mwheel2", "mlb", "mrb"};
     for (const char* key : kKeys) {

@@ -82,7 +82,7 @@ TEST_F(ScriptAllocationTest, WarmCommandTrafficAllocatesNothing) {
             SendCommandByName("receiver", "update_game_interface", "")
             SendCommandByName("receiver", "change_money", "1234.500000")
             SendCommandByCategory("hud", "a_command_name_beyond_any_inline_buffer", "first, second ,\"third, quoted\"")
-            SendCommandByName("receiver", "mission_text", "The gate north-east of you is open")
+            SendCommandByName("receiver", "mission_text", "The gate behind you to the right is open")
             sent = sent + 1
             Update()
         end)");
@@ -96,7 +96,7 @@ TEST_F(ScriptAllocationTest, WarmCommandTrafficAllocatesNothing) {
                    (command == "change_money" and first == "1234.500000" and second == nil) or
                    (command == "a_command_name_beyond_any_inline_buffer" and first == "first" and
                     second == "second" and third == "third, quoted") or
-                   (command == "mission_text" and first == "The gate north-east of you is open") then
+                   (command == "mission_text" and first == "The gate behind you to the right is open") then
                     received = received + 1
                 end
             end
@@ -131,11 +131,11 @@ TEST(ScriptCommandQueueAllocation, SlotTakesALongerParameterListWithoutAllocatin
     EXPECT_EQ(queue.Oldest().params, death.params);
 }
 
-// A new queue takes a message longer than a string's inline buffer (a gate's "The gate north-east
-// of you is open") without allocating: its slots have room for a shown text from the start.
+// A new queue takes a message longer than a string's inline buffer (a gate's "The gate behind you
+// to the right is open") without allocating: its slots have room for a shown text from the start.
 TEST(ScriptCommandQueueAllocation, NewQueueTakesALongMessageWithoutAllocating) {
     CPScriptCommandQueue queue;
-    const CPScriptCommand message{"mission_text", {"The gate north-east of you is open"}};
+    const CPScriptCommand message{"mission_text", {"The gate behind you to the right is open"}};
     testsupport::ResetCountedAllocations();
     testsupport::SetCountingAllocations(true);
     queue.Push(message);
