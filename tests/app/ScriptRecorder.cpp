@@ -53,4 +53,15 @@ std::vector<std::string> RecordedLines(const WorkingFolder& folder) {
     return lines;
 }
 
+::testing::AssertionResult HeardInOrder(const std::vector<std::string>& lines,
+                                        const std::vector<std::string>& expected) {
+    auto at = lines.begin();
+    for (const std::string& start : expected) {
+        at = std::find_if(at, lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+        if (at == lines.end()) return ::testing::AssertionFailure() << "not heard in order: " << start;
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace apptest

@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -15,5 +17,9 @@ bool RecordScripts(const WorkingFolder& folder, const std::vector<std::string>& 
 
 // The lines of the folder's events.log so far.
 std::vector<std::string> RecordedLines(const WorkingFolder& folder);
+
+// Whether the lines hold lines starting with these, in this order (others between).
+::testing::AssertionResult HeardInOrder(const std::vector<std::string>& lines,
+                                        const std::vector<std::string>& expected);
 
 }  // namespace apptest

@@ -140,14 +140,7 @@ protected:
 
     // Whether the recorded lines hold lines starting with these, in this order (others between).
     ::testing::AssertionResult HeardInOrder(const std::vector<std::string>& expected) const {
-        const std::vector<std::string> lines = apptest::RecordedLines(m_folder);
-        auto at = lines.begin();
-        for (const std::string& start : expected) {
-            at = std::find_if(at, lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-            if (at == lines.end()) return ::testing::AssertionFailure() << "not heard in order: " << start;
-            ++at;
-        }
-        return ::testing::AssertionSuccess();
+        return apptest::HeardInOrder(apptest::RecordedLines(m_folder), expected);
     }
 
     // How many recorded lines start with the text.
