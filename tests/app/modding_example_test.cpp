@@ -1,13 +1,12 @@
 // The worked example of docs/modding.md ("A new level, step by step") followed as a modder
 // would: its files (docs/example/level4) are the ones the guide shows, the guide's own commands
 // build the level, its ground pictures and its mission into a copy of the sample game, level4
-// joins the missions, and the real program, headless, plays it by recorded input from the start
-// to its first check point. What the player sees: the check point reached, and a ground of the
-// level's colours, not the magenta error texture.
+// joins the missions, and the player-view driver (tools/vxdriver), headless, plays the mission:
+// through the pen at the course's middle, which it enters and leaves once its tower falls, to the
+// finish. What the player sees: a ground of the level's colours, not the magenta error texture.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "InputTimeline.h"
+#include "DriverRun.h"
 #include "ProgramRun.h"
 #include "ScriptRecorder.h"
 #include "WorkingFolder.h"
@@ -106,36 +105,27 @@ bool IsExampleGround(uint32_t rgb) {
     return r > g && g > b && r - b > 12;
 }
 
-TEST_F(ModdingExampleRunTest, ThePlayerDrivesTheNewLevelToItsFirstCheckPointOverItsOwnGround) {
+TEST_F(ModdingExampleRunTest, TheDriverWinsTheNewLevelThroughItsMiddlePenOverItsOwnGround) {
     const std::string commands = CodeBlock(GuideSection(), "vxlevel build ");
     ASSERT_NE(commands.find("texgen level "), std::string::npos) << commands;
     ASSERT_TRUE(RunGuideCommands(commands));
     AddMission();
     std::string error;
-    ASSERT_TRUE(apptest::RecordScripts(m_folder, {"level"}, {}, error)) << error;
+    ASSERT_TRUE(apptest::RecordScripts(m_folder, {"main", "level", "gamemenu"}, {}, error)) << error;
 
-    // Straight up the road from the start to check point 1, 17 units ahead.
-    const std::string recording = apptest::InputTimeline().Hold(5, "Up", 45).Encode();
-    m_folder.Write("play.rec", recording);
     const std::string shot = (m_folder.Path() / "ground.png").string();
-    apptest::ProgramRun run;
-    run.folder = m_folder.Path();
-    run.timeLimit = std::chrono::seconds(180);
-    run.environment = {{"VX_LEVEL", "level4"},
-                       {"VX_REPLAY", "play.rec"},
-                       {"VX_FRAME_TIME", "0.05"},
-                       {"VX_FRAMES", "60"},
-                       {"VX_SEED", "5"},
-                       {"VX_LOG", "stderr"},
-                       {"VX_SCREENSHOT", shot + ":12"},
-                       {"VX_MEDIA_SILENT", "1"},
-                       {"SDL_VIDEODRIVER", "offscreen"}};
-    const apptest::ProgramResult result = apptest::RunProgram(run);
-    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    const apptest::DriverResult result = apptest::RunPlayerViewDriver(
+        m_folder.Path(), "VX_LEVEL=level4 VX_SEED=5 VX_LOG=stderr VX_SCREENSHOT='" + shot + ":12'");
+    EXPECT_EQ(result.status, 0) << result.output << result.errors;
+    EXPECT_EQ(result.output.rfind("won in ", 0), 0u) << result.output;
 
+    // Check point 2 is reached once its pen's gates open with the tower of stage 1, and left: the
+    // finish lies beyond the pen's other gate.
     const std::vector<std::string> heard = apptest::RecordedLines(m_folder);
-    const auto reached = [](const std::string& line) { return line.rfind("level,check_point,1", 0) == 0; };
-    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), reached)) << "check point 1 not reached";
+    EXPECT_TRUE(
+        apptest::HeardInOrder(heard, {"level,check_point,1,", "gamemenu,mission_text,The gate ", "level,check_point,2,",
+                                      "level,check_point,3,", "main,mission_complete"}));
+    EXPECT_TRUE(apptest::HeardInOrder(heard, {"gamemenu,mission_text,The finish pen's gate is open"}));
     EXPECT_EQ(result.errors.find("The texture data/textures/level4"), std::string::npos) << result.errors;
     EXPECT_EQ(result.errors.find("Script "), std::string::npos) << result.errors;
 

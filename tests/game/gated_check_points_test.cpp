@@ -1,9 +1,10 @@
-// The sample levels' gated check points: while a check point's gates stand (its barriers, and the
-// gates of a stage that lie nearer to it than to any other check point), no way as wide as the car
-// leads from the check point before it (the car's start, for the first) into its frame; once they
-// are gone, one does. Every other object that goes with a stage or a check point (the other gates,
-// the glass walls, the towers) is out of the world, as a player who has opened them finds the
-// level, so that the flood looks for the widest way round the gates the level leaves.
+// The gated check points of the sample levels and of docs/modding.md's worked example: while a
+// check point's gates stand (its barriers, and the gates of a stage that lie nearer to it than to
+// any other check point), no way as wide as the car leads from the check point before it (the
+// car's start, for the first) into its frame; once they are gone, one does. Every other object that
+// goes with a stage or a check point (the other gates, the glass walls, the towers) is out of the
+// world, as a player who has opened them finds the level, so that the flood looks for the widest way
+// round the gates the level leaves.
 #include <cmath>
 #include <deque>
 #include <vector>
@@ -149,7 +150,8 @@ void OnlyTheseGatesStand(const CPLevel& level, const std::vector<CPGameObject*>&
 }
 
 TEST_F(LevelTest, AGatedCheckPointIsReachedOnlyThroughItsGates) {
-    for (const char* name : kSampleLevels) {
+    WriteExampleLevel(m_folder);
+    for (const char* name : kLayoutLevels) {
         SCOPED_TRACE(name);
         int gated = 0;
         ASSERT_TRUE(NewLevel().Load(name));
@@ -171,7 +173,7 @@ TEST_F(LevelTest, AGatedCheckPointIsReachedOnlyThroughItsGates) {
             }
             previous = centre;
         }
-        EXPECT_GT(gated, 0) << "every sample level has gates";
+        EXPECT_GT(gated, 0) << "every level here has gates";
     }
 }
 

@@ -25,7 +25,8 @@ constexpr float kLineOfFireReach = 150.0f;
 constexpr float kLineOfFireAngle = 10.0f * 3.14159265f / 180.0f;
 
 TEST_F(LevelTest, NoTowerStandsInTheLineOfFireFromAMissionsStart) {
-    for (const char* name : kSampleLevels) {
+    WriteExampleLevel(m_folder);
+    for (const char* name : kLayoutLevels) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(NewLevel().Load(name));
         const CPLevel& level = *m_level;
@@ -75,7 +76,8 @@ float IntoFrame(const PVector3& start, const PVector3& direction, const PVector3
 }
 
 TEST_F(LevelTest, EveryCheckPointLiesOpenToTheWayTheCourseComesIn) {
-    for (const char* name : kSampleLevels) {
+    WriteExampleLevel(m_folder);
+    for (const char* name : kLayoutLevels) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(NewLevel().Load(name));
         CPLevel& level = *m_level;
@@ -122,7 +124,8 @@ bool InAPen(const CPLevel& level, const PVector3& centre) {
 }
 
 TEST_F(LevelTest, EveryCheckPointInTheOpenCanBeDrivenIntoFromEverySide) {
-    for (const char* name : kSampleLevels) {
+    WriteExampleLevel(m_folder);
+    for (const char* name : kLayoutLevels) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(NewLevel().Load(name));
         CPLevel& level = *m_level;
@@ -154,7 +157,8 @@ constexpr float kTurningCircle = 8.0f;
 constexpr float kAlongStep = 0.5f;
 
 TEST_F(LevelTest, EveryWayBetweenCheckPointsKeepsClearOfTheWallsBesideIt) {
-    for (const char* name : kSampleLevels) {
+    WriteExampleLevel(m_folder);
+    for (const char* name : kLayoutLevels) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(NewLevel().Load(name));
         CPLevel& level = *m_level;

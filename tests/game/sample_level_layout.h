@@ -1,18 +1,39 @@
 #pragma once
-// What the layout tests of the sample levels share: the sample levels, the car's size against the
-// level's objects, and the level's objects that stay (a wall, a box) told from those that go with a
-// stage or a check point (a gate, a barrier, a glass wall, a tower).
+// What the layout tests of the sample levels share: the sample levels and the worked example of
+// docs/modding.md, the car's size against the level's objects, and the level's objects that stay
+// (a wall, a box) told from those that go with a stage or a check point (a gate, a barrier, a
+// glass wall, a tower).
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "LevelText.h"
 #include "Render/PGameObject.h"
 #include "Render/PRayQuery.h"
+#include "game/LevelFile.h"
 #include "game/PLevel.h"
+#include "support/WorkingFolder.h"
 
 namespace samplelayout {
 
-constexpr const char* kSampleLevels[] = {"level1", "level2", "level3"};
+// The sample levels and the worked example of docs/modding.md, which WriteExampleLevel writes.
+constexpr const char* kLayoutLevels[] = {"level1", "level2", "level3", "level4"};
+
+// Writes the worked example of docs/modding.md (docs/example/level4) into the working folder as
+// level4: its level, read from its text by the level tool's reader, and its own model.
+inline void WriteExampleLevel(const testsupport::WorkingFolder& folder) {
+    const std::filesystem::path example = VX_MODDING_EXAMPLE;
+    SPLevelFile level;
+    std::string error;
+    ASSERT_TRUE(vxlevel::ParseLevelText(testsupport::ReadBytes(example / "level4.txt"), level, error)) << error;
+    const std::vector<uint8_t> bytes = WriteLevelFile(level);
+    folder.Write("data/levels/level4.lvl", std::string(bytes.begin(), bytes.end()));
+    folder.Write("data/meshes/level4.rdf", testsupport::ReadBytes(example / "level4.rdf"));
+}
 
 // The car is 1.8 wide; its body meets the level's objects at this height.
 constexpr float kCarHalfWidth = 0.9f;
