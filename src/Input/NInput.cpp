@@ -121,12 +121,9 @@ void CNInput::RestoreBuiltInKeys(const std::string& path) {
     }
 }
 
-int32_t CNInput::WriteActions(const std::string& path) {
-    if (m_actionList.empty()) return E_FAIL;
-    if (path == m_unreadablePath) {
-        GetLog()->Warn("%s could not be read: the key bindings are not written over it\n", path.c_str());
-        return E_FAIL;
-    }
+SaveOutcome CNInput::WriteActions(const std::string& path, std::string* why) {
+    if (m_actionList.empty()) return SaveOutcome::Failed;
+    if (path == m_unreadablePath) return SaveOutcome::LeftAlone;
     std::string text;
     for (const std::string& action : m_actionList) {
         const auto binding = m_actions.find(action);
@@ -135,19 +132,47 @@ int32_t CNInput::WriteActions(const std::string& path) {
     }
     CPFileWriter writer(path);
     writer.Write(text.data(), static_cast<int32_t>(text.size()));
-    if (!KeepsDamagedFile(path, text)) return writer.Save();
-    CPFileWriter::KeptAside kept;
-    const int32_t result = writer.SaveKeepingAside(kept);
-    if (!kept.whyNot.empty()) {
-        GetLog()->Warn("The damaged %s cannot be kept aside (%s): the key bindings are not written over it\n",
-                       path.c_str(), kept.whyNot.c_str());
+    if (KeepsDamagedFile(path, text)) {
+        const SaveOutcome outcome = WriteKeepingDamagedFile(writer, path);
+        if (outcome != SaveOutcome::Failed) return outcome;
+    } else if (writer.Save() == S_OK) {
+        return SaveOutcome::Saved;
     }
-    if (!kept.name.empty()) GetLog()->Warn("The damaged %s is kept as %s\n", path.c_str(), kept.name.c_str());
-    if (result == S_OK || !kept.name.empty()) {
+    if (writer.FoundReadOnly()) {
+        SayLeftAsItIs(path, "is read-only");
+        return SaveOutcome::LeftAlone;
+    }
+    if (why) *why = writer.Failure();
+    return SaveOutcome::Failed;
+}
+
+SaveOutcome CNInput::WriteKeepingDamagedFile(CPFileWriter& writer, const std::string& path) {
+    using Outcome = CPFileWriter::KeptAside::Outcome;
+    const CPFileWriter::KeptAside kept = writer.SaveKeepingAside();
+    if (kept.outcome == Outcome::Kept) GetLog()->Warn("The damaged %s is kept as %s\n", path.c_str(), kept.name.c_str());
+    if (kept.Saved()) {
         m_damagedPath.clear();
         m_damagedText.clear();
+        return SaveOutcome::Saved;
     }
-    return result;
+    if (kept.outcome != Outcome::NotKept) return SaveOutcome::Failed;
+    SayLeftAsItIs(path, "is damaged and cannot be kept aside (" + writer.Failure() + ")");
+    return SaveOutcome::LeftAlone;
+}
+
+void CNInput::SayLeftAsItIs(const std::string& path, const std::string& why) {
+    if (m_saidLeftAsItIs == path) return;
+    GetLog()->Warn("%s %s: it is left as it is, and the key bindings are not written over it\n", path.c_str(),
+                   why.c_str());
+    m_saidLeftAsItIs = path;
+}
+
+void CNInput::ApplyKeys() {
+    m_keys.fill(CNKeyBinding{});
+    for (const std::string& action : m_actionList) {
+        const auto binding = m_actions.find(action);
+        if (binding != m_actions.end()) BindKey(action, CNActionBinding(binding->second));
+    }
 }
 
 bool CNInput::KeepsDamagedFile(const std::string& path, const std::string& text) const {

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "core/PTask.h"
+#include "core/SaveOutcome.h"
 #include "core/Singleton.h"
 #include "Input/ActionsFile.h"
 #include "Input/NActionBinding.h"
 #include "Input/NKeyBinding.h"
 #include "Input/NRawInputListener.h"
+
+class CPFileWriter;
 
 // The input task (a system task at priority 12, added after the music task): turns key presses
 // and releases into "key_action" commands for the scripts of the category "action_listener"
@@ -50,12 +53,16 @@ public:
     void LoadDefaultActions();
     // Writes one line per entry of the action list, "%s;%s;%s\r\n" of the action, its label and
     // its key name, each field written so that it reads back the same (ActionLineText). An empty
-    // list is never written: E_FAIL, the file untouched; nor is a file that the last LoadActions
-    // could not read (E_FAIL, logged). The first write over a damaged file that LoadActions read,
-    // when its text differs from the file's, keeps that file aside as the new one takes its place
-    // ("Actions.cfg.refused", see CPFileWriter::SaveKeepingAside); when it cannot be, E_FAIL and
-    // the file untouched (the reason logged). Otherwise the writer's result.
-    int32_t WriteActions(const std::string& path);
+    // list is never written: Failed, the file untouched. LeftAlone, nothing written, for a file
+    // the game leaves as it is: one the last LoadActions could not read (its warning said so), a
+    // read-only one, or a damaged one that cannot be kept aside (each of the last two said once).
+    // The first write over a damaged file that LoadActions read, when its text differs from the
+    // file's, keeps that file aside as the new one takes its place ("Actions.cfg.refused", see
+    // CPFileWriter::SaveKeepingAside). Failed, with the system's reason in why when given, when
+    // the file cannot be written; else Saved.
+    SaveOutcome WriteActions(const std::string& path, std::string* why = nullptr);
+    // Puts the action map's keys on the keyboard, as a load of the bindings written would.
+    void ApplyKeys();
 
     // Grabs the mouse while the game window is active and lets it go otherwise.
     void AcquireDevices();
@@ -73,7 +80,8 @@ public:
     // Binds the action to the key (a key name or "mlb", "mrb", "mwheel1", "mwheel2"); the first
     // other action found on that key gives it up ("undefined"). An unknown action changes
     // nothing; an unknown key name displaces, but the action keeps its key. The keyboard
-    // follows once the bindings are written and loaded again; the mouse at once.
+    // follows once the bindings are written and loaded again, or applied (ApplyKeys); the mouse
+    // at once.
     void SetAction(const std::string& action, const std::string& keyName);
     // The cursor in screen pixels, truncated toward zero.
     void GetMousePosition(int32_t& x, int32_t& y) const;
@@ -88,6 +96,10 @@ private:
     // Whether writing text to path must keep the damaged file read from path aside: the text
     // differs from it.
     bool KeepsDamagedFile(const std::string& path, const std::string& text) const;
+    // Writes over the damaged file, keeping it aside (WriteActions).
+    SaveOutcome WriteKeepingDamagedFile(CPFileWriter& writer, const std::string& path);
+    // Says once for the file's path that it is left as it is, and why.
+    void SayLeftAsItIs(const std::string& path, const std::string& why);
     void ScanMouse();
     void ScanWheel(int32_t wheel);
     void MoveCursor(float dx, float dy);
@@ -117,6 +129,8 @@ private:
     // The path of the file the last LoadActions found but could not read, never written over;
     // "" when there was none.
     std::string m_unreadablePath;
+    // The path whose file the log said is left as it is (read-only, or damaged and not kept aside).
+    std::string m_saidLeftAsItIs;
     bool m_enabled = true;
     bool m_assignKey = false;
     bool m_acquired = false;

@@ -209,8 +209,9 @@ bool CPApplication::Shutdown(ShutdownFrom from) {
 
 bool CPApplication::WriteBindings() {
     if (m_input->GetActionList().empty()) return true;
-    if (m_input->WriteActions("Actions.cfg") == S_OK) return true;
-    ReportError("cannot write the key bindings to Actions.cfg");
+    std::string why;
+    if (m_input->WriteActions("Actions.cfg", &why) != SaveOutcome::Failed) return true;
+    ReportError("cannot write the key bindings to Actions.cfg (" + why + ")");
     return false;
 }
 
@@ -222,7 +223,7 @@ bool CPApplication::WriteStateDump() {
 
 bool CPApplication::SaveSettings() {
     std::string why;
-    if (GetSettings()->Save("config.cfg", &why)) return true;
+    if (GetSettings()->Save("config.cfg", &why) != SaveOutcome::Failed) return true;
     ReportError("cannot write the settings to config.cfg (" + why + ")");
     return false;
 }

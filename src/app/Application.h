@@ -80,8 +80,11 @@ private:
     int FailStart(const std::string& reason, ShutdownFrom from);
     // Writes the VX_STATE file (GameStateDump.h) when it was asked for.
     bool WriteStateDump();
-    // Writes Actions.cfg from the input task's bindings; an empty list writes nothing.
+    // Writes Actions.cfg from the input task's bindings; an empty list writes nothing. False, said,
+    // only when the write fails: a file the game leaves as it is (SaveOutcome::LeftAlone) was
+    // named when that was found and is no failure of the run.
     bool WriteBindings();
+    // Saves config.cfg; false, said, only when the write fails, as for WriteBindings.
     bool SaveSettings();
     void ReleaseTasks();
     void DestroySingletons();

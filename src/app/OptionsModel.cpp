@@ -193,7 +193,7 @@ void CPOptionsModel::Store() const {
 void CPOptionsModel::Accept() {
     Store();
     std::string why;
-    if (!GetSettings()->Save("config.cfg", &why)) {
+    if (GetSettings()->Save("config.cfg", &why) == SaveOutcome::Failed) {
         std::fprintf(stderr, "vexmoor: cannot write the settings to config.cfg (%s)\n", why.c_str());
     }
 }

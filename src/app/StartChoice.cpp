@@ -33,7 +33,7 @@ bool SaveStartChoice(bool fullScreen, std::string& error) {
     }
     g_fullScreen = fullScreen ? 1 : 0;
     std::string why;
-    if (!GetSettings()->Save("config.cfg", &why)) {
+    if (GetSettings()->Save("config.cfg", &why) == SaveOutcome::Failed) {
         GetLog()->Warn(
             "config.cfg cannot be written in the working folder %s (%s): the game runs with its settings unsaved\n",
             WorkingFolder().c_str(), why.c_str());

@@ -80,9 +80,13 @@ void ReportRefusedFile(const std::string& path, const std::string& error) {
     GetLog()->Warn("Data file %s refused, its defaults stand: %s\n", path.c_str(), error.c_str());
 }
 
-bool ReadDataFile(const std::string& path, bool scrambled, std::vector<uint8_t>& bytes) {
+bool ReadDataFile(const std::string& path, bool scrambled, std::vector<uint8_t>& bytes, std::string* failure) {
     CPFile file(path, scrambled);
-    if (file.Load() != S_OK) return false;
+    if (failure) failure->clear();
+    if (file.Load() != S_OK) {
+        if (failure) *failure = file.Failure();
+        return false;
+    }
     bytes.assign(file.GetData(), file.GetData() + file.GetSize());
     return true;
 }

@@ -65,24 +65,33 @@ private:
 void ReportRefusedLine(const std::string& path, int32_t lineNumber, const std::string& why);
 
 // How loading one data file went.
-enum class DataFileResult { Loaded, Missing, Refused };
+enum class DataFileResult { Loaded, Missing, Unreadable, Refused };
 
 // Reads the file (disk, else the data packs; unscrambled when scrambled is set) and hands its
 // bytes to parse, a callable (const uint8_t* data, size_t size, std::string& error) -> bool.
-// Missing: the file cannot be read (nothing is logged). Refused: parse returned false; the log
-// says which file and why.
+// Missing: neither the disk nor a pack holds the file. Unreadable: the disk holds it but it
+// cannot be read; unreadable, when given, gets the system's reason ("Permission denied"). Nothing
+// is logged for either. Refused: parse returned false; the log says which file and why.
 template <class Parse>
-DataFileResult LoadDataFile(const std::string& path, bool scrambled, Parse&& parse);
+DataFileResult LoadDataFile(const std::string& path, bool scrambled, Parse&& parse,
+                            std::string* unreadable = nullptr);
 
 // The log line of a refused file.
 void ReportRefusedFile(const std::string& path, const std::string& error);
-// Reads the whole file into bytes; false when neither the disk nor a pack holds it.
-bool ReadDataFile(const std::string& path, bool scrambled, std::vector<uint8_t>& bytes);
+// Reads the whole file into bytes; false when neither the disk nor a pack holds it, or the disk
+// file cannot be read (then failure, when given, gets the system's reason; else it is "").
+bool ReadDataFile(const std::string& path, bool scrambled, std::vector<uint8_t>& bytes,
+                  std::string* failure = nullptr);
 
 template <class Parse>
-DataFileResult LoadDataFile(const std::string& path, bool scrambled, Parse&& parse) {
+DataFileResult LoadDataFile(const std::string& path, bool scrambled, Parse&& parse, std::string* unreadable) {
     std::vector<uint8_t> bytes;
-    if (!ReadDataFile(path, scrambled, bytes)) return DataFileResult::Missing;
+    std::string failure;
+    if (!ReadDataFile(path, scrambled, bytes, &failure)) {
+        if (failure.empty()) return DataFileResult::Missing;
+        if (unreadable) *unreadable = failure;
+        return DataFileResult::Unreadable;
+    }
     std::string error;
     if (parse(bytes.data(), bytes.size(), error)) return DataFileResult::Loaded;
     ReportRefusedFile(path, error);

@@ -174,16 +174,24 @@ bool Exchange(const std::string& one, const std::string& other) {
     return renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0;
 }
 
-// Gives the old target its second name (LinkAside); false, with kept.whyNot saying why, when it
-// cannot have one.
-bool KeepOld(const std::string& target, CPFileWriter::KeptAside& kept) {
-    kept.name = LinkAside(target, kept.whyNot);
-    return kept.whyNot.empty();
+// What keeping the old target came to: its second name, or why it has none ("" when there was
+// no old target).
+struct OldKept {
+    std::string name;
+    std::string whyNot;
+};
+
+// Keeps the old target under a second name (KeepAside), made to last before the new file takes
+// its place; false, with kept.whyNot saying why when it cannot have one (errno when that name
+// cannot be made to last).
+bool KeepOld(const std::string& target, OldKept& kept) {
+    kept.name = KeepAside(target, kept.whyNot);
+    return kept.whyNot.empty() && (kept.name.empty() || SyncFolder(FolderOf(target)));
 }
 
 // Takes back the old target's second name when the new file did not take its place. errno stays
 // that of the failure.
-void TakeBack(CPFileWriter::KeptAside& kept) {
+void TakeBack(OldKept& kept) {
     const int failure = errno;
     if (!kept.name.empty()) unlink(kept.name.c_str());
     kept.name.clear();
@@ -193,7 +201,7 @@ void TakeBack(CPFileWriter::KeptAside& kept) {
 // Writes the bytes to a fresh temporary file and renames it over the target. With kept given,
 // the old target first gets a second name (KeepOld), and nothing is renamed when it cannot.
 bool ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes,
-                 CPFileWriter::KeptAside* kept = nullptr) {
+                 OldKept* kept = nullptr) {
     Temporary temporary;
     if (!WriteTemporary(target, bytes, temporary)) return false;
     const bool renamed = (!kept || KeepOld(target, *kept)) && RenameIntoPlace(temporary);
@@ -297,27 +305,35 @@ bool CPFileWriter::Prepare(std::string& target, std::vector<uint8_t>& bytes, std
     return true;
 }
 
-int32_t CPFileWriter::Save() { return Replace(nullptr); }
+int32_t CPFileWriter::Save() { return Replace(nullptr) ? S_OK : E_FAIL; }
 
-int32_t CPFileWriter::SaveKeepingAside(KeptAside& kept) {
-    kept = {};
-    return Replace(&kept);
+CPFileWriter::KeptAside CPFileWriter::SaveKeepingAside() {
+    KeptAside kept;
+    Replace(&kept);
+    return kept;
 }
 
-int32_t CPFileWriter::Replace(KeptAside* kept) {
+bool CPFileWriter::Replace(KeptAside* kept) {
     std::string target;
     std::vector<uint8_t> bytes;
     m_failure.clear();
-    if (!Prepare(target, bytes, m_failure)) return E_FAIL;
-    errno = 0;
-    const bool saved = ReplaceFile(target, bytes, kept);
-    if (!saved) {
-        m_failure = kept && !kept->whyNot.empty() ? kept->whyNot
-                    : errno != 0                  ? std::strerror(errno)
-                                                  : "the system gives no reason";
+    m_foundReadOnly = false;
+    if (!Prepare(target, bytes, m_failure)) {
+        m_foundReadOnly = IsReadOnly(target);
+        return false;
     }
+    OldKept old;
+    errno = 0;
+    const bool saved = ReplaceFile(target, bytes, kept ? &old : nullptr);
+    if (!saved) {
+        m_failure = !old.whyNot.empty() ? old.whyNot
+                    : errno != 0        ? std::strerror(errno)
+                                        : "the system gives no reason";
+    }
+    if (kept && saved) *kept = {old.name.empty() ? KeptAside::Outcome::NothingToKeep : KeptAside::Outcome::Kept, old.name};
+    if (kept && !old.whyNot.empty()) kept->outcome = KeptAside::Outcome::NotKept;
     platform::InvalidateListings();
-    return saved ? S_OK : E_FAIL;
+    return saved;
 }
 
 int32_t CPFileWriter::SaveBoth(const CPFileWriter& first, const CPFileWriter& second) {

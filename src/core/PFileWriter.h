@@ -33,22 +33,33 @@ public:
     // or a folder, or any write, sync or rename fails (a failing sync of the folder comes after
     // the rename); Failure then says why.
     int32_t Save();
-    // What SaveKeepingAside did with the file it replaces.
+    // What SaveKeepingAside came to: whether the new file took the old one's place, and what
+    // became of the old one.
     struct KeptAside {
-        std::string name;    // the disk path it is kept under; "" when there was none to keep
-        std::string whyNot;  // why it could not be kept (the save then failed), else ""
+        enum class Outcome {
+            Kept,           // saved; the old file is kept under name
+            NothingToKeep,  // saved; there was no old file
+            NotKept,        // not saved: the old file cannot be kept (Failure says why) and stays as it was
+            NotWritten,     // not saved: the new file cannot be written (Failure says why); the old one
+                            // stays as it was, nothing kept
+        };
+        Outcome outcome = Outcome::NotWritten;
+        std::string name;  // the disk path the old file is kept under; "" unless Kept
+        bool Saved() const { return outcome == Outcome::Kept || outcome == Outcome::NothingToKeep; }
     };
     // Saves as Save does, keeping the file it replaces for its owner: once the new file is written
-    // in full, the old one gets a second name beside it (LinkAside, FileAside.h: "<name>.refused",
-    // ...), and only then is the new one renamed into place, so the old file is never missing,
-    // not even to a kill, and is kept only when the new one took its place. E_FAIL as for Save;
-    // also when the old file cannot get a second name (kept.whyNot and Failure say why), the old
-    // file then left in its place.
-    int32_t SaveKeepingAside(KeptAside& kept);
+    // in full, the old one gets a second name beside it (KeepAside, FileAside.h: "<name>.refused",
+    // ..., a hard link or, where the file system makes none, a synced copy), and only then is the
+    // new one renamed into place, so the old file is never missing, not even to a kill, and is
+    // kept only when the new one took its place (a copy made for a rename that fails is removed).
+    // Fails as Save does; also when the old file cannot be kept (NotKept), left in its place.
+    KeptAside SaveKeepingAside();
     // Why the last Save failed, as the system says it ("No space left on device", "Permission
     // denied") or "the file is read-only" or "a folder stands in its place or on its path cannot
     // be made"; "" after a Save that succeeded.
     const std::string& Failure() const { return m_failure; }
+    // Whether the last Save found the file read-only (which the game respects): nothing written.
+    bool FoundReadOnly() const { return m_foundReadOnly; }
     // Replaces the files of two writers together, each as Save does: both are replaced, or
     // neither is (E_FAIL, both old files as they were). Until the second file is in place, the
     // first one's old version waits under its temporary's name (the two swapped by an exchanging
@@ -63,8 +74,9 @@ public:
     const std::vector<uint8_t>& GetBuffer() const { return m_buffer; }
 
 private:
-    // Save, keeping the old file aside when kept is given (SaveKeepingAside).
-    int32_t Replace(KeptAside* kept);
+    // Save, keeping the old file aside when kept is given (SaveKeepingAside, which gets what came
+    // of it there); false, with the reason in m_failure, when nothing was saved.
+    bool Replace(KeptAside* kept);
     // The disk path to replace and the bytes to write there; false, with the reason in why, when
     // the path does not resolve for writing or names a read-only file.
     bool Prepare(std::string& target, std::vector<uint8_t>& bytes, std::string& why) const;
@@ -73,4 +85,5 @@ private:
     std::string m_path;
     bool m_scrambled;
     std::string m_failure;
+    bool m_foundReadOnly = false;
 };

@@ -141,33 +141,45 @@ CPSettings::LineReading CPSettings::SetValue(const std::string& key, const std::
     return {": \"" + ShowControlBytes(value) + "\" read as " + dator->ToString(), key};
 }
 
-bool CPSettings::Save(const std::string& fileName, std::string* why) {
-    if (m_unreadable) return true;
+SaveOutcome CPSettings::Save(const std::string& fileName, std::string* why) {
+    if (m_unreadable) return SaveOutcome::LeftAlone;
     CPFileWriter writer(fileName);
     for (const auto& [key, dator] : m_keys) {
         const std::string line = key + " = " + dator->ToString() + "\r\n";
         writer.Write(line.data(), static_cast<int32_t>(line.size()));
     }
-    CPFileWriter::KeptAside kept;
-    const int32_t saved = m_keepAside ? writer.SaveKeepingAside(kept) : writer.Save();
-    if (!kept.whyNot.empty()) {
-        if (!m_saidLeftAsItIs) {
-            GetLog()->Warn(
-                "%s holds lines a save would not write back and cannot be kept aside (%s): it is left as it "
-                "is, and the settings are not saved\n",
-                fileName.c_str(), kept.whyNot.c_str());
+    if (m_keepAside) {
+        using Outcome = CPFileWriter::KeptAside::Outcome;
+        const CPFileWriter::KeptAside kept = writer.SaveKeepingAside();
+        if (kept.outcome == Outcome::Kept) {
+            GetLog()->Warn("%s is kept as %s, and the settings are saved in its place\n", fileName.c_str(),
+                           kept.name.c_str());
         }
-        m_saidLeftAsItIs = true;
-        return true;
+        if (kept.Saved()) {
+            m_keepAside = false;
+            return SaveOutcome::Saved;
+        }
+        if (kept.outcome == Outcome::NotKept) {
+            SayLeftAsItIs(fileName, "holds lines a save would not write back and cannot be kept aside (" +
+                                        writer.Failure() + ")");
+            return SaveOutcome::LeftAlone;
+        }
+    } else if (writer.Save() == S_OK) {
+        return SaveOutcome::Saved;
     }
-    if (!kept.name.empty()) {
-        GetLog()->Warn("%s is kept as %s, and the settings are saved in its place\n", fileName.c_str(),
-                       kept.name.c_str());
+    if (writer.FoundReadOnly()) {
+        SayLeftAsItIs(fileName, "is read-only");
+        return SaveOutcome::LeftAlone;
     }
-    if (saved == S_OK || !kept.name.empty()) m_keepAside = false;
-    if (saved == S_OK) return true;
     if (why) *why = writer.Failure();
-    return false;
+    return SaveOutcome::Failed;
+}
+
+void CPSettings::SayLeftAsItIs(const std::string& fileName, const std::string& why) {
+    if (!m_saidLeftAsItIs) {
+        GetLog()->Warn("%s %s: it is left as it is, and the settings are not saved\n", fileName.c_str(), why.c_str());
+    }
+    m_saidLeftAsItIs = true;
 }
 
 void CPSettings::ReleaseBindings() { m_holders.clear(); }

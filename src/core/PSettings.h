@@ -5,6 +5,7 @@
 
 #include "core/PDator.h"
 #include "core/PSmartPointer.h"
+#include "core/SaveOutcome.h"
 #include "core/Singleton.h"
 
 // The settings store: binds each variable of SettingsVariables.h to its key and reads and writes
@@ -46,12 +47,13 @@ public:
     LineReading SetValue(const std::string& key, const std::string& value, int sign);
     // Replaces the file with every binding. A file that the last Load read with lines a save
     // would not write back is kept aside as the new one takes its place ("<name>.refused", see
-    // CPFileWriter::SaveKeepingAside); when it cannot be, it is left as it is and a warning says
-    // why (once for the text read): the game goes on with what was read, its settings unsaved. A
-    // file the last Load could not read is left as it is too. False only when the file cannot be
+    // CPFileWriter::SaveKeepingAside). LeftAlone, nothing written, for a file the game leaves as
+    // it is: one the last Load could not read (its warning said so), a read-only one, or one
+    // that must be kept aside and cannot be; a warning says why once for the text read, and the
+    // game goes on with what was read, its settings unsaved. Failed when the file cannot be
     // written (it then stays as it was, nothing kept aside), with the reason in why when given
-    // ("No space left on device", "the file is read-only").
-    bool Save(const std::string& fileName, std::string* why = nullptr);
+    // ("No space left on device").
+    SaveOutcome Save(const std::string& fileName, std::string* why = nullptr);
     // Drops the program's own hold on the bindings; the key table keeps them until destruction.
     void ReleaseBindings();
 
@@ -83,6 +85,9 @@ private:
     bool m_keepAside = false;
     // Whether the last Load found a file it could not read.
     bool m_unreadable = false;
+    // Says once for the text read that the file is left as it is, and why.
+    void SayLeftAsItIs(const std::string& fileName, const std::string& why);
+
     // The text whose faults the log has said, and whether it said that the file is left as it is:
     // the game saves config.cfg at the start and at the end, and the same text may be read again.
     std::string m_saidText;

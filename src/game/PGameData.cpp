@@ -94,27 +94,45 @@ std::string CPGameData::GetText(const std::string& key) const {
 
 void CPGameData::LoadScores() {
     std::vector<SPScoreLine> read;
+    std::string unreadable;
     const DataFileResult result = LoadDataFile(
         kScoresPath, true,
-        [&](const uint8_t* data, size_t size, std::string& error) { return ReadScoreTable(data, size, read, error); });
+        [&](const uint8_t* data, size_t size, std::string& error) { return ReadScoreTable(data, size, read, error); },
+        &unreadable);
     if (result == DataFileResult::Loaded) scoreTable = std::move(read);
-    // The player's scores are never written over: the next SaveScores keeps the file aside.
+    // The player's scores are never written over: the next SaveScores keeps a refused file aside,
+    // and no save touches one that cannot be read.
     m_scoresRefused = result == DataFileResult::Refused;
+    m_scoresUnreadable = result == DataFileResult::Unreadable;
+    if (m_scoresUnreadable) {
+        GetLog()->Warn(
+            "%s cannot be read (%s): the game plays on the default score table, and no score of this run is "
+            "stored over it\n",
+            kScoresPath, unreadable.c_str());
+    }
 }
 
 bool CPGameData::SaveScores() {
+    if (m_scoresUnreadable) return false;
     CPFileWriter writer(kScoresPath, true);
     const std::vector<uint8_t> bytes = ScoreTableBytes(scoreTable);
     writer.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    CPFileWriter::KeptAside kept;
-    const int32_t saved = m_scoresRefused ? writer.SaveKeepingAside(kept) : writer.Save();
-    if (!kept.name.empty()) GetLog()->Warn("The refused %s is kept as %s\n", kScoresPath, kept.name.c_str());
-    if (saved == S_OK || !kept.name.empty()) m_scoresRefused = false;
-    if (saved == S_OK) return true;
-    if (!kept.whyNot.empty()) {
+    if (!m_scoresRefused) {
+        if (writer.Save() == S_OK) return true;
+        GetLog()->Warn("Cannot write the score table to %s (%s)\n", kScoresPath, writer.Failure().c_str());
+        return false;
+    }
+    using Outcome = CPFileWriter::KeptAside::Outcome;
+    const CPFileWriter::KeptAside kept = writer.SaveKeepingAside();
+    if (kept.outcome == Outcome::Kept) GetLog()->Warn("The refused %s is kept as %s\n", kScoresPath, kept.name.c_str());
+    if (kept.Saved()) {
+        m_scoresRefused = false;
+        return true;
+    }
+    if (kept.outcome == Outcome::NotKept) {
         GetLog()->Warn(
             "The score table is not stored: the refused %s cannot be kept aside and stays in its place (%s)\n",
-            kScoresPath, kept.whyNot.c_str());
+            kScoresPath, writer.Failure().c_str());
     } else {
         GetLog()->Warn("Cannot write the score table to %s (%s)\n", kScoresPath, writer.Failure().c_str());
     }

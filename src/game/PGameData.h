@@ -56,13 +56,15 @@ public:
     // Score table.
     // Reads Data\scores.dat over the table; a missing or damaged file leaves it as it was, and a
     // damaged one is kept aside by the next save (SaveScores) so that the table is never written
-    // over it.
+    // over it. One that exists but cannot be read (a write-only file) leaves the table as it was
+    // too and is named in a warning with the system's reason; no save of the run touches it.
     void LoadScores();
     // Writes the table to Data\scores.dat as a whole (a temporary file renamed over the old one);
     // a damaged file that LoadScores read is kept aside as the new one takes its place
     // (CPFileWriter::SaveKeepingAside). False, with the old file left as it was and a line in the
     // log, when it cannot be written or is a damaged table that cannot be kept aside (every name
-    // taken, no link made): then no score is stored, the log says so at every save.
+    // taken, no copy made): then no score is stored, the log says so at every save. False without
+    // a word, nothing written, after a LoadScores that could not read the file (it said so).
     bool SaveScores();
     // Makes room for a new score: its 0-based place, the lines below moved down one, or -1 when
     // it does not beat the last line. The place is left for SetScoreLine to fill.
@@ -188,6 +190,8 @@ private:
 
     // Whether the score file LoadScores read was refused and is still to be kept aside.
     bool m_scoresRefused = false;
+    // Whether LoadScores found a score file it could not read, which no save touches.
+    bool m_scoresUnreadable = false;
 };
 
 // Multiplies the damage that hits do: 1 until the player car's "damage" equipment sets it.

@@ -75,7 +75,7 @@ bool CPGameData::LoadGame(const std::string& name) {
         SavePath(name), true,
         [&](const uint8_t* data, size_t size, std::string& error) { return ReadSaveGame(data, size, save, error); });
     if (result != DataFileResult::Loaded) {
-        if (result == DataFileResult::Missing) GetLog()->Print(0, "No save %s\n", SavePath(name).c_str());
+        if (result != DataFileResult::Refused) GetLog()->Print(0, "No save %s\n", SavePath(name).c_str());
         return false;
     }
     money = static_cast<float>(save.money);

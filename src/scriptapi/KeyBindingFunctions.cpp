@@ -7,6 +7,7 @@
 
 #include "Input/NInput.h"
 #include "core/PGlobalTimer.h"
+#include "core/PLog.h"
 #include "game/PGameData.h"
 #include "scriptapi/ScriptArguments.h"
 
@@ -73,10 +74,23 @@ int ScriptGetActionNames(lua_State* state) {
     return 3;
 }
 
-int ScriptSaveActions(lua_State*) {
+int ScriptSaveActions(lua_State* state) {
     CNInput* input = GetInput();
-    if (!input) return 0;
-    input->WriteActions(kActionsPath);
-    input->LoadActions(kActionsPath);
-    return 0;
+    if (!input) {
+        lua_pushboolean(state, false);
+        return 1;
+    }
+    std::string why;
+    const SaveOutcome outcome = input->WriteActions(kActionsPath, &why);
+    if (outcome == SaveOutcome::Saved) {
+        input->LoadActions(kActionsPath);
+    } else {
+        input->ApplyKeys();
+    }
+    if (outcome == SaveOutcome::Failed) {
+        GetLog()->Warn("%s cannot be written (%s): the key bindings hold for this run only\n", kActionsPath,
+                       why.c_str());
+    }
+    lua_pushboolean(state, outcome == SaveOutcome::Saved);
+    return 1;
 }

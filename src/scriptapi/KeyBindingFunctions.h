@@ -17,5 +17,8 @@ int ScriptSetAction(lua_State* state);
 // "Space", "Enter", "mwheel1", "mwheel2", "mlb" and "mrb" and the labels "undefined", "Space"
 // and "Enter" are shown as the texts of their lower-case keys; other names as they are.
 int ScriptGetActionNames(lua_State* state);
-// SaveActions (): writes the bindings to Actions.cfg and reads them back from it.
+// SaveActions () -> stored: writes the bindings to Actions.cfg and reads them back from it; true
+// when they were stored. When they were not (the write failed: a warning gives the system's
+// reason; or the file is one the game leaves as it is, named at the start), the bindings set
+// hold for the run all the same, keyboard and mouse, and false is returned.
 int ScriptSaveActions(lua_State* state);

@@ -11,6 +11,7 @@
 #include "Input/NInput.h"
 #include "core/PMMObject.h"
 #include "platform/ScanCodes.h"
+#include "support/LinksRefused.h"
 #include "support/LogCapture.h"
 #include "support/PermissionBits.h"
 #include "support/ResourceLimits.h"
@@ -70,7 +71,7 @@ TEST(ActionsFileTest, WhatTheReaderCanHoldIsWrittenSoItReadsBackTheSame) {
         ASSERT_GE(input->LoadActions("Actions.cfg"), 0);
         ASSERT_EQ(Bindings(*input), read) << "the case's line spells these fields";
 
-        ASSERT_EQ(input->WriteActions("Written.cfg"), 0);
+        ASSERT_EQ(input->WriteActions("Written.cfg"), SaveOutcome::Saved);
         EXPECT_EQ(Loaded("Written.cfg"), read);
     }
 }
@@ -147,14 +148,15 @@ TEST(ActionsFileTest, ADamagedFileIsNamedLineByLineAndTheBuiltInActionsGetTheirF
                 EXPECT_EQ(input->GetKeyBinding(code).actionName, binding.action) << "the keyboard follows";
             }
         }
-        ASSERT_EQ(input->WriteActions("Actions.cfg"), 0);
+        ASSERT_EQ(input->WriteActions("Actions.cfg"), SaveOutcome::Saved);
         EXPECT_EQ(testsupport::LogOf([&] { EXPECT_EQ(Loaded("Actions.cfg"), c.bindings); }), "");
     }
 }
 
 // The player's text of a damaged file is never lost: the first write of other bindings over it
-// keeps it as Actions.cfg.refused, and later writes replace only what the game wrote. When it
-// cannot be kept aside (every aside name taken), it is not written over.
+// keeps it as Actions.cfg.refused (a copy where the file system makes no hard links), and later
+// writes replace only what the game wrote. When it cannot be kept aside (every aside name taken),
+// it is not written over.
 TEST(ActionsFileTest, ADamagedFileIsKeptAsideBeforeTheFirstWriteThatChangesIt) {
     const std::string damaged = "fire;Fire;mmb\r\nmine;Drop a mine;lctrl\r\n";
     {
@@ -162,15 +164,27 @@ TEST(ActionsFileTest, ADamagedFileIsKeptAsideBeforeTheFirstWriteThatChangesIt) {
         folder.Write("Actions.cfg", damaged);
         TPtr<CNInput> input(new CNInput);
         ASSERT_TRUE(input->Start());
-        const std::string log = testsupport::LogOf([&] { ASSERT_EQ(input->WriteActions("Actions.cfg"), 0); });
+        const std::string log = testsupport::LogOf([&] { ASSERT_EQ(input->WriteActions("Actions.cfg"), SaveOutcome::Saved); });
         EXPECT_NE(log.find("Actions.cfg.refused"), std::string::npos) << log;
         EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg.refused"), damaged);
         EXPECT_EQ(Loaded("Actions.cfg"), WithBuiltIns({{"fire", "Fire", "Space"}, {"mine", "Drop a mine", "LCtrl"}}));
         input->SetAction("fire", "mlb");
-        ASSERT_EQ(input->WriteActions("Actions.cfg"), 0);
+        ASSERT_EQ(input->WriteActions("Actions.cfg"), SaveOutcome::Saved);
         EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Actions.cfg.refused2"))
             << "what the game wrote is not kept";
         EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg.refused"), damaged);
+    }
+    {
+        testsupport::WorkingFolder folder;
+        folder.Write("Actions.cfg", damaged);
+        TPtr<CNInput> input(new CNInput);
+        testsupport::LogOf([&] { ASSERT_TRUE(input->Start()); });
+        const int outcome = testsupport::RunWhereLinksFail(
+            EPERM, [&] { return static_cast<int>(input->WriteActions("Actions.cfg")); });
+        if (outcome == testsupport::kLinksNotRefused) GTEST_SKIP() << "this system refuses seccomp filters";
+        EXPECT_EQ(outcome, static_cast<int>(SaveOutcome::Saved)) << "saved where links fail";
+        EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg.refused"), damaged);
+        EXPECT_EQ(Loaded("Actions.cfg"), WithBuiltIns({{"fire", "Fire", "Space"}, {"mine", "Drop a mine", "LCtrl"}}));
     }
     {
         testsupport::WorkingFolder folder;
@@ -178,7 +192,7 @@ TEST(ActionsFileTest, ADamagedFileIsKeptAsideBeforeTheFirstWriteThatChangesIt) {
         TPtr<CNInput> input(new CNInput);
         ASSERT_TRUE(input->Start());
         input->SetAction("fire", "mlb");
-        ASSERT_EQ(input->WriteActions("Actions.cfg"), 0);
+        ASSERT_EQ(input->WriteActions("Actions.cfg"), SaveOutcome::Saved);
         EXPECT_EQ(Loaded("Actions.cfg"), (std::vector<Binding>{{"fire", "Fire", "mlb"}}));
         EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Actions.cfg.refused")) << "a sound file is not kept";
     }
@@ -189,13 +203,20 @@ TEST(ActionsFileTest, ADamagedFileIsKeptAsideBeforeTheFirstWriteThatChangesIt) {
         for (int n = 2; n <= 100; ++n) folder.Write("Actions.cfg.refused" + std::to_string(n), "older");
         TPtr<CNInput> input(new CNInput);
         ASSERT_TRUE(input->Start());
-        const std::string log = testsupport::LogOf([&] { EXPECT_NE(input->WriteActions("Actions.cfg"), 0); });
-        EXPECT_NE(log.find("cannot be kept aside"), std::string::npos) << log;
+        const std::string log = testsupport::LogOf([&] {
+            for (int write = 0; write < 2; ++write) EXPECT_EQ(input->WriteActions("Actions.cfg"), SaveOutcome::LeftAlone);
+        });
+        EXPECT_EQ(log,
+                  "Actions.cfg is damaged and cannot be kept aside (the names Actions.cfg.refused to "
+                  "Actions.cfg.refused100 are all taken): it is left as it is, and the key bindings are not written "
+                  "over it\n")
+            << "said once";
         EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg"), damaged) << "not written over";
     }
 }
 
-// A damaged file whose write fails stays in its place, and nothing is kept aside.
+// A damaged file whose write fails stays in its place, and nothing is kept aside: a failed write
+// gives the system's reason, a read-only file is left as it is (said once).
 TEST(ActionsFileTest, ADamagedFileWhoseWriteFailsStaysInItsPlace) {
     const std::string damaged = "fire;Fire;mmb\r\nmine;Drop a mine;lctrl\r\n";
     for (const bool readOnly : {false, true}) {  // else the write comes up short, as on a full disk
@@ -205,17 +226,25 @@ TEST(ActionsFileTest, ADamagedFileWhoseWriteFailsStaysInItsPlace) {
         if (readOnly) std::filesystem::permissions(folder.Path() / "Actions.cfg", std::filesystem::perms::owner_read);
         TPtr<CNInput> input(new CNInput);
         testsupport::LogOf([&] { ASSERT_TRUE(input->Start()); });
-        {
+        std::string why;
+        const std::string said = testsupport::LogOf([&] {
             testsupport::FileSizeLimit limit(readOnly ? RLIM_INFINITY : 16);
-            testsupport::LogOf([&] { EXPECT_NE(input->WriteActions("Actions.cfg"), 0); });
-        }
+            for (int write = 0; write < 2; ++write) {
+                EXPECT_EQ(input->WriteActions("Actions.cfg", &why),
+                          readOnly ? SaveOutcome::LeftAlone : SaveOutcome::Failed);
+            }
+        });
+        EXPECT_EQ(why, readOnly ? "" : std::strerror(EFBIG));
+        EXPECT_EQ(said, readOnly ? "Actions.cfg is read-only: it is left as it is, and the key bindings are not "
+                                   "written over it\n"
+                                 : "");
         EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg"), damaged);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "nothing kept aside";
     }
 }
 
 // A file that exists but cannot be read (write-only, or no permission at all) is never written
-// over: the log says why, and the game plays on the built-in bindings.
+// over: the log says why once, when it is read, and the game plays on the built-in bindings.
 TEST(ActionsFileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
     for (const std::filesystem::perms mode : {std::filesystem::perms::owner_write, std::filesystem::perms::none}) {
         SCOPED_TRACE(static_cast<int>(mode));
@@ -231,7 +260,8 @@ TEST(ActionsFileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
                   std::string::npos)
             << log;
         EXPECT_EQ(Bindings(*input), kBuiltIn);
-        testsupport::LogOf([&] { EXPECT_NE(input->WriteActions("Actions.cfg"), 0); });
+        EXPECT_EQ(testsupport::LogOf([&] { EXPECT_EQ(input->WriteActions("Actions.cfg"), SaveOutcome::LeftAlone); }),
+                  "");
         std::filesystem::permissions(folder.Path() / "Actions.cfg", std::filesystem::perms::owner_read);
         EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg"), "fire;Fire;mlb\r\n");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);

@@ -15,6 +15,7 @@
 
 #include "Render/ImageDecoders.h"
 #include "WorkingFolder.h"
+#include "support/LinksRefused.h"
 #include "support/TempDir.h"
 
 namespace apptest {
@@ -47,6 +48,7 @@ bool DropPermissionOverrides() {
     for (const auto& [name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : run.unsetEnvironment) unsetenv(name.c_str());
     if (run.unprivileged && geteuid() == 0 && !DropPermissionOverrides()) _exit(126);
+    if (run.linkError != 0 && !testsupport::RefuseLinks(run.linkError)) _exit(testsupport::kLinksNotRefused);
     std::vector<char*> argv{const_cast<char*>(VX_GAME_BINARY)};
     for (const std::string& argument : run.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

@@ -25,6 +25,9 @@ struct ProgramRun {
     // When the tests run as root, the program runs without root's power to override file and
     // folder permissions, so they hold for it as for any user.
     bool unprivileged = false;
+    // When not 0, link(2) fails with this error in the program, as on a file system without hard
+    // links (EPERM on FAT); the run exits with 126 when the system refuses that (RefuseLinks).
+    int linkError = 0;
     // How long the run may take before it is killed; a long run on a busy machine needs more.
     std::chrono::seconds timeLimit{60};
 };

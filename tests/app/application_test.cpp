@@ -84,7 +84,6 @@ struct RefusedSave {
     const char* settings;  // config.cfg
     void (*refuse)(const apptest::WorkingFolder& folder);
     bool fromTheLauncher;  // else from the command line
-    int exitCode;          // a file that cannot be written at the end is a failure of the run
 };
 
 void TakeEveryAsideName(const apptest::WorkingFolder& folder) {
@@ -110,6 +109,7 @@ protected:
 
 // The choices made for a run (the window mode, an Options choice in the launcher) are the run's
 // whether or not config.cfg could store them: the game does not read the file again over them.
+// A config.cfg the game leaves as it is (read-only, or not to be kept aside) ends the run with 0.
 TEST_P(StartChoiceRunTest, AChoiceThatCannotBeSavedStillAppliesToTheRun) {
     setenv("VX_FRAMES", "2", 1);
     const std::string settings = GetParam().settings;
@@ -126,7 +126,7 @@ TEST_P(StartChoiceRunTest, AChoiceThatCannotBeSavedStillAppliesToTheRun) {
         } else {
             ASSERT_TRUE(ApplyStartChoice(false, error)) << error;
         }
-        EXPECT_EQ(application.Run(), GetParam().exitCode);
+        EXPECT_EQ(application.Run(), 0) << "a file the game leaves as it is is no failure of the run";
     }
     EXPECT_EQ(g_fullScreen, 0) << "the window opened was windowed";
     EXPECT_EQ(g_screenWidth, GetParam().fromTheLauncher ? 800 : 320);
@@ -139,11 +139,11 @@ constexpr char kClean[] = "fullScreen = 1\r\nscreenWidth = 320\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, StartChoiceRunTest,
-    ::testing::Values(RefusedSave{"AsideNamesTaken", kDamaged, TakeEveryAsideName, false, 0},
-                      RefusedSave{"AsideNamesTakenLauncher", kDamaged, TakeEveryAsideName, true, 0},
-                      RefusedSave{"ReadOnlyConfig", kClean, MakeConfigReadOnly, false, 1},
-                      RefusedSave{"ReadOnlyConfigLauncher", kClean, MakeConfigReadOnly, true, 1},
-                      RefusedSave{"ReadOnlyDamagedConfig", kDamaged, MakeConfigReadOnly, false, 1}),
+    ::testing::Values(RefusedSave{"AsideNamesTaken", kDamaged, TakeEveryAsideName, false},
+                      RefusedSave{"AsideNamesTakenLauncher", kDamaged, TakeEveryAsideName, true},
+                      RefusedSave{"ReadOnlyConfig", kClean, MakeConfigReadOnly, false},
+                      RefusedSave{"ReadOnlyConfigLauncher", kClean, MakeConfigReadOnly, true},
+                      RefusedSave{"ReadOnlyDamagedConfig", kDamaged, MakeConfigReadOnly, false}),
     [](const ::testing::TestParamInfo<RefusedSave>& info) { return info.param.name; });
 
 }  // namespace

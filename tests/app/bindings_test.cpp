@@ -86,7 +86,7 @@ TEST(BindingsTest, AnEmptyListIsNeverWritten) {
     apptest::WorkingFolder folder;
     folder.Write("Actions.cfg", "jump;Jump;Q\r\n");
     TPtr<CNInput> input(new CNInput);
-    EXPECT_EQ(input->WriteActions("Actions.cfg"), E_FAIL);
+    EXPECT_EQ(input->WriteActions("Actions.cfg"), SaveOutcome::Failed);
     EXPECT_EQ(apptest::ReadBytes(folder.Path() / "Actions.cfg"), "jump;Jump;Q\r\n");
 }
 

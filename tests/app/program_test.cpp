@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "app/SingleInstance.h"
 #include "core/PSettings.h"
 #include "core/SettingsVariables.h"
+#include "support/LinksRefused.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -213,6 +215,89 @@ TEST_F(ProgramTest, AConfigCfgThatCannotBeKeptAsideNeverBlocksTheStart) {
     EXPECT_EQ(left.errors.find('\xff'), std::string::npos) << "no raw byte reaches the terminal";
     EXPECT_EQ(Bytes("config.cfg"), damaged);
     EXPECT_EQ(Bytes("config.cfg.refused"), "old\n");
+}
+
+// A file the player protected (read-only, or not even readable): the game names it once, with
+// the reason, leaves it as it is and ends the run with 0; warnings only, without VX_LOG.
+struct ProtectedFile {
+    const char* name;
+    const char* file;  // below the working folder
+    fs::perms mode;
+    const char* named;  // the file's name as the warning gives it
+    const char* said;
+};
+
+// clang-format off
+const ProtectedFile kProtectedFiles[] = {
+    {"ReadOnlyConfig", "config.cfg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+     "config.cfg", "config.cfg is read-only: it is left as it is, and the settings are not saved\n"},
+    {"UnreadableConfig", "config.cfg", fs::perms::owner_write, "config.cfg", "config.cfg cannot be read (Permission denied)"},
+    {"ReadOnlyActions", "Actions.cfg", fs::perms::owner_read, "Actions.cfg",
+     "Actions.cfg is read-only: it is left as it is, and the key bindings are not written over it\n"},
+    {"UnreadableActions", "Actions.cfg", fs::perms::owner_write, "Actions.cfg",
+     "Actions.cfg cannot be read (Permission denied)"},
+    {"UnreadableScores", "data/scores.dat", fs::perms::owner_write, "scores.dat",
+     "Data\\scores.dat cannot be read (Permission denied): the game plays on the default score table, and no score "
+     "of this run is stored over it\n"},
+};
+// clang-format on
+
+void PrintTo(const ProtectedFile& file, std::ostream* out) { *out << file.name; }
+
+class ProtectedFileTest : public ProgramTest, public ::testing::WithParamInterface<ProtectedFile> {};
+
+TEST_P(ProtectedFileTest, IsNamedOnceLeftAsItIsAndFailsNoRun) {
+    const ProtectedFile& file = GetParam();
+    std::ofstream(Folder() / "config.cfg", std::ios::binary) << "screenWidth = 640\r\n";
+    const std::string before = Bytes(file.file);
+    fs::permissions(Folder() / file.file, file.mode);
+
+    ProgramRun run;
+    run.folder = Folder();
+    run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+    run.unprivileged = true;
+    const ProgramResult result = apptest::RunProgram(run);
+    fs::permissions(Folder() / file.file, fs::perms::owner_read | fs::perms::owner_write);
+
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.errors.find(file.said), std::string::npos) << result.errors;
+    size_t named = 0;
+    for (size_t at = result.errors.find(file.named); at != std::string::npos; at = result.errors.find(file.named, at + 1)) {
+        ++named;
+    }
+    EXPECT_EQ(named, 1u) << "named once: " << result.errors;
+    EXPECT_EQ(Bytes(file.file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProtectedFileTest, ::testing::ValuesIn(kProtectedFiles),
+                         [](const ::testing::TestParamInfo<ProtectedFile>& info) { return info.param.name; });
+
+// On a file system without hard links (a game folder on a FAT memory card: link(2) fails with
+// EPERM), a hand-edited config.cfg and a damaged Actions.cfg are kept aside by copies of the
+// player's bytes, and the game's files are saved in their place.
+TEST_F(ProgramTest, WhereLinksFailHandEditedFilesAreKeptByACopyAndSaved) {
+    const std::string edited = "mouse = 0.3 // faster\r\n";
+    const std::string damaged = "fire;Fire;mmb\r\nmine;Drop a mine;lctrl\r\n";
+    std::ofstream(Folder() / "config.cfg", std::ios::binary) << edited;
+    std::ofstream(Folder() / "Actions.cfg", std::ios::binary) << damaged;
+
+    ProgramRun run;
+    run.folder = Folder();
+    run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+    run.linkError = EPERM;
+    const ProgramResult result = apptest::RunProgram(run);
+    if (result.exitCode == testsupport::kLinksNotRefused) GTEST_SKIP() << "this system refuses seccomp filters";
+
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.errors.find("config.cfg is kept as config.cfg.refused, and the settings are saved in its place"),
+              std::string::npos)
+        << result.errors;
+    EXPECT_NE(result.errors.find("The damaged Actions.cfg is kept as Actions.cfg.refused"), std::string::npos)
+        << result.errors;
+    EXPECT_EQ(Bytes("config.cfg.refused"), edited);
+    EXPECT_EQ(Bytes("Actions.cfg.refused"), damaged);
+    EXPECT_NE(Bytes("config.cfg").find("mouse = 0.3\r\n"), std::string::npos) << Bytes("config.cfg");
+    EXPECT_NE(Bytes("Actions.cfg").find("fire;Fire;Space\r\n"), std::string::npos) << Bytes("Actions.cfg");
 }
 
 // The sample's main script fails in its third frame: the game ends there with the script's error

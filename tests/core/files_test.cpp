@@ -20,6 +20,7 @@
 #include "core/Result.h"
 #include "core/Scramble.h"
 #include "core/files_fixture.h"
+#include "support/LinksRefused.h"
 #include "support/ResourceLimits.h"
 
 namespace {
@@ -266,8 +267,12 @@ std::map<std::string, std::string> FolderFiles() {
 
 // A save that keeps the old file aside gives it a second name only once the new file is written,
 // and takes its place only once the old one has that name: a save that fails leaves the folder
-// as it was, the old file in its place and nothing kept.
+// as it was, the old file in its place and nothing kept. Where the file system makes no hard
+// links (EPERM on FAT, or any other refusal but a taken name), the second name is a copy of the
+// old file's bytes with its mode, removed again when the new file cannot take its place. A name
+// that already is the old file (a save killed before its rename left it) is its second name.
 TEST_F(FilesTest, SaveKeepingAsideKeepsTheOldFileOnlyWhenTheNewOneTakesItsPlace) {
+    using Outcome = CPFileWriter::KeptAside::Outcome;
     const std::string allTaken = "the names config.cfg.refused to config.cfg.refused100 are all taken";
     const struct Case {
         const char* name;
@@ -275,43 +280,74 @@ TEST_F(FilesTest, SaveKeepingAsideKeepsTheOldFileOnlyWhenTheNewOneTakesItsPlace)
         int takenNames;  // config.cfg.refused, .refused2, ... already there
         bool readOnly;
         bool writeFails;  // comes up short, as on a full disk
-        int32_t result;
-        std::string failure;
+        int linkError;    // what link(2) fails with; 0: it works
+        bool renameFails;
+        bool alreadyLinked;  // config.cfg.refused is config.cfg
+        Outcome outcome;
+        std::string failure;  // checked where links work
         const char* keptAs;
     } cases[] = {
-        {"no old file", false, 0, false, false, S_OK, "", ""},
-        {"an old file", true, 0, false, false, S_OK, "", "config.cfg.refused"},
-        {"the first name taken", true, 1, false, false, S_OK, "", "config.cfg.refused2"},
-        {"every name taken", true, 100, false, false, E_FAIL, allTaken, ""},
-        {"the write fails", true, 0, false, true, E_FAIL, std::strerror(EFBIG), ""},
-        {"the write fails without an old file", false, 0, false, true, E_FAIL, std::strerror(EFBIG), ""},
-        {"a read-only old file", true, 0, true, false, E_FAIL, "the file is read-only", ""},
+        {"no old file", false, 0, false, false, 0, false, false, Outcome::NothingToKeep, "", ""},
+        {"an old file", true, 0, false, false, 0, false, false, Outcome::Kept, "", "config.cfg.refused"},
+        {"the first name taken", true, 1, false, false, 0, false, false, Outcome::Kept, "", "config.cfg.refused2"},
+        {"every name taken", true, 100, false, false, 0, false, false, Outcome::NotKept, allTaken, ""},
+        {"the write fails", true, 0, false, true, 0, false, false, Outcome::NotWritten, std::strerror(EFBIG), ""},
+        {"the write fails without an old file", false, 0, false, true, 0, false, false, Outcome::NotWritten,
+         std::strerror(EFBIG), ""},
+        {"a read-only old file", true, 0, true, false, 0, false, false, Outcome::NotWritten, "the file is read-only",
+         ""},
+        {"the first name already is the old file", true, 0, false, false, 0, false, true, Outcome::Kept, "",
+         "config.cfg.refused"},
+        {"no links: an old file", true, 0, false, false, EPERM, false, false, Outcome::Kept, "",
+         "config.cfg.refused"},
+        {"no links: the first name taken", true, 1, false, false, EOPNOTSUPP, false, false, Outcome::Kept, "",
+         "config.cfg.refused2"},
+        {"no links: every name taken", true, 100, false, false, EMLINK, false, false, Outcome::NotKept, "", ""},
+        {"no links: no old file", false, 0, false, false, ENOSYS, false, false, Outcome::NothingToKeep, "", ""},
+        {"no links: the write fails", true, 0, false, true, EPERM, false, false, Outcome::NotWritten, "", ""},
+        {"no links: the rename fails", true, 0, false, false, EPERM, true, false, Outcome::NotWritten, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
         if (c.hasOld) WriteDiskFile("config.cfg", "old");
+        if (c.hasOld) fs::permissions("config.cfg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        if (c.alreadyLinked) fs::create_hard_link("config.cfg", "config.cfg.refused");
         for (int taken = 1; taken <= c.takenNames; ++taken) {
             WriteDiskFile("config.cfg.refused" + (taken == 1 ? std::string() : std::to_string(taken)), "earlier");
         }
         if (c.readOnly) fs::permissions("config.cfg", fs::perms::owner_read);
         std::map<std::string, std::string> expected = FolderFiles();
-        if (c.result == S_OK) expected["config.cfg"] = std::string(2000, 'n');
+        const bool saved = c.outcome == Outcome::Kept || c.outcome == Outcome::NothingToKeep;
+        if (saved) expected["config.cfg"] = std::string(2000, 'n');
         if (*c.keptAs) expected[c.keptAs] = "old";
 
         CPFileWriter writer("config.cfg");
         writer.Write(std::string(2000, 'n').data(), 2000);
         CPFileWriter::KeptAside kept;
-        int32_t result;
-        {
+        const auto save = [&] {
             FileSizeLimit limit(c.writeFails ? 1000 : RLIM_INFINITY);
-            result = writer.SaveKeepingAside(kept);
+            kept = writer.SaveKeepingAside();
+            return static_cast<int>(kept.outcome);
+        };
+        if (c.linkError == 0) {
+            save();
+            EXPECT_EQ(writer.Failure(), c.failure);
+            EXPECT_EQ(fs::path(kept.name).filename().string(), c.keptAs);
+        } else {
+            const int outcome = testsupport::RunWhereLinksFail(c.linkError, save, c.renameFails);
+            if (outcome == testsupport::kLinksNotRefused) GTEST_SKIP() << "this system refuses seccomp filters";
+            kept.outcome = static_cast<Outcome>(outcome);
         }
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(writer.Failure(), c.failure);
-        EXPECT_EQ(kept.whyNot, c.failure == allTaken ? allTaken : "");
-        EXPECT_EQ(fs::path(kept.name).filename().string(), c.keptAs);
+        EXPECT_EQ(static_cast<int>(kept.outcome), static_cast<int>(c.outcome));
+        EXPECT_EQ(kept.Saved(), saved);
         EXPECT_EQ(FolderFiles(), expected);
+        if (*c.keptAs) {
+            EXPECT_EQ(fs::status(c.keptAs).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                                    fs::perms::group_read)
+                << "kept with its mode";
+        }
+        if (c.alreadyLinked) EXPECT_EQ(fs::hard_link_count(c.keptAs), 1u) << "the old file, no longer in place";
     }
 }
 

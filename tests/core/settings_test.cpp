@@ -24,6 +24,7 @@
 #include "core/SettingsVariables.h"
 #include "core/files_fixture.h"
 #include "support/CommaLocale.h"
+#include "support/LinksRefused.h"
 #include "support/LogCapture.h"
 #include "support/PermissionBits.h"
 #include "support/ResourceLimits.h"
@@ -148,7 +149,7 @@ TEST_F(SettingsTest, BareKeyWithoutSignSetsZero) {
 TEST_F(SettingsTest, UnknownOrMiscasedKeysChangeNothingAndAreNotSaved) {
     LoadText("ScreenWidth = 5\nnoSuchKey = 7\n+Bloom\n= 3\n+\n\n");
     for (const Binding& binding : kBindings) EXPECT_EQ(Get(binding), binding.defaultValue) << binding.key;
-    ASSERT_TRUE(m_settings->Save("config.cfg"));
+    ASSERT_EQ(m_settings->Save("config.cfg"), SaveOutcome::Saved);
     const auto lines = SavedLines();
     EXPECT_EQ(lines.size(), 20u);
     EXPECT_FALSE(lines.count("noSuchKey"));
@@ -214,7 +215,7 @@ TEST_F(SettingsTest, AValueOutsideItsRangeIsLoggedAndGivesTheDefaultWhichIsSaved
         testing::internal::CaptureStderr();
         LoadText(std::string(c.line) + "\n");
         const std::string logged = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(m_settings->Save("config.cfg"));
+        ASSERT_EQ(m_settings->Save("config.cfg"), SaveOutcome::Saved);
         EXPECT_EQ(SavedLines().at(c.key), c.saved);
         const bool replaced = std::string(c.line).find(c.saved) == std::string::npos;
         EXPECT_EQ(logged.find(c.key) != std::string::npos, replaced) << logged;
@@ -250,7 +251,7 @@ TEST_F(SettingsTest, ADamagedFileIsLoggedLineByLineKeptAsideAndReplacedByItsRead
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), std::ssize(notRead)) << log;
     EXPECT_EQ(log.find('\x1b'), std::string::npos) << "the log shows control bytes as text";
 
-    ASSERT_TRUE(m_settings->Save("config.cfg"));
+    ASSERT_EQ(m_settings->Save("config.cfg"), SaveOutcome::Saved);
     EXPECT_EQ(ReadDiskFile("config.cfg.refused"), damaged);
     const auto lines = SavedLines();
     EXPECT_EQ(lines.size(), 20u);
@@ -262,7 +263,7 @@ TEST_F(SettingsTest, ADamagedFileIsLoggedLineByLineKeptAsideAndReplacedByItsRead
 
     EXPECT_EQ(testsupport::LogOf([&] {
                   m_settings->Load("config.cfg");
-                  EXPECT_TRUE(m_settings->Save("config.cfg"));
+                  EXPECT_EQ(m_settings->Save("config.cfg"), SaveOutcome::Saved);
               }),
               "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2)
@@ -278,7 +279,7 @@ TEST_F(SettingsTest, ADamagedFileThatCannotBeKeptAsideIsLeftAsItIsAndTheReasonSa
     const bool logging = GetLog()->IsEnabled();
     GetLog()->SetEnabled(false);
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(m_settings->Save("config.cfg")) << "the game goes on";
+    EXPECT_EQ(m_settings->Save("config.cfg"), SaveOutcome::LeftAlone) << "the game goes on";
     const std::string said = testing::internal::GetCapturedStderr();
     GetLog()->SetEnabled(logging);
     EXPECT_NE(said.find("config.cfg.refused to config.cfg.refused100 are all taken"), std::string::npos) << said;
@@ -316,7 +317,7 @@ TEST_F(SettingsTest, AFileWithALineTheSaveDoesNotWriteBackIsKeptAsideBeforeTheSa
         if (c.variable) {
             EXPECT_EQ(*c.variable, c.expected);
         }
-        ASSERT_TRUE(m_settings->Save("config.cfg"));
+        ASSERT_EQ(m_settings->Save("config.cfg"), SaveOutcome::Saved);
         EXPECT_EQ(SavedLines().size(), 20u);
         if (*c.said) {
             EXPECT_EQ(ReadDiskFile("config.cfg.refused"), c.text);
@@ -328,29 +329,33 @@ TEST_F(SettingsTest, AFileWithALineTheSaveDoesNotWriteBackIsKeptAsideBeforeTheSa
 }
 
 // A hand-edited file (a note the save would not write back) whose save fails is left where it
-// was: nothing is kept aside, the save says why, and the next start reads the player's settings.
+// was: nothing is kept aside, and the next start reads the player's settings. A write that fails
+// is the save's failure, with the system's reason; a read-only file is one the game leaves as it
+// is, which a warning says once, however often the game saves.
 TEST_F(SettingsTest, AHandEditedFileWhoseSaveFailsStaysInItsPlace) {
     const std::string edited = "screenWidth = 800\r\n# my note\r\nscreenHeight = 600\r\nmusicVolume = 0.25\r\n";
     const struct Case {
         const char* name;
         bool readOnly;  // else the write comes up short, as on a full disk
+        SaveOutcome outcome;
         std::string why;
+        std::string said;
     } cases[] = {
-        {"the write fails", false, std::strerror(EFBIG)},
-        {"the file is read-only", true, "the file is read-only"},
+        {"the write fails", false, SaveOutcome::Failed, std::strerror(EFBIG), ""},
+        {"the file is read-only", true, SaveOutcome::LeftAlone, "",
+         "config.cfg is read-only: it is left as it is, and the settings are not saved\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::LogOf([&] { LoadText(edited); });
         std::string why;
-        if (c.readOnly) {
-            std::filesystem::permissions("config.cfg", std::filesystem::perms::owner_read);
-            EXPECT_FALSE(m_settings->Save("config.cfg", &why));
-        } else {
-            testsupport::FileSizeLimit limit(64);
-            EXPECT_FALSE(m_settings->Save("config.cfg", &why));
-        }
+        if (c.readOnly) std::filesystem::permissions("config.cfg", std::filesystem::perms::owner_read);
+        const std::string said = testsupport::LogOf([&] {
+            testsupport::FileSizeLimit limit(c.readOnly ? RLIM_INFINITY : 64);
+            for (int save = 0; save < 2; ++save) EXPECT_EQ(m_settings->Save("config.cfg", &why), c.outcome);
+        });
         EXPECT_EQ(why, c.why);
+        EXPECT_EQ(said, c.said);
         EXPECT_EQ(ReadDiskFile("config.cfg"), edited);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
             << "nothing is kept aside";
@@ -362,18 +367,56 @@ TEST_F(SettingsTest, AHandEditedFileWhoseSaveFailsStaysInItsPlace) {
     }
 }
 
+// Where the file system makes no hard links (a game folder on a FAT memory card: link(2) fails
+// with EPERM), a hand-edited file is kept aside by a copy of its bytes, and the settings are
+// saved in its place. A name that already is the file (a save killed between keeping it and its
+// rename left it) keeps it: it is not kept again under another name.
+TEST_F(SettingsTest, AHandEditedFileIsKeptAsideOnceAndTheSettingsSavedInItsPlace) {
+    const std::string edited = "screenWidth = 800\r\n# my note\r\n";
+    for (const char* state : {"links are made", "links fail", "a killed save left a second name"}) {
+        SCOPED_TRACE(state);
+        for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove(entry.path());
+        WriteDiskFile("config.cfg", edited);
+        testsupport::LogOf([&] { m_settings->Load("config.cfg"); });
+        const auto save = [&] { return static_cast<int>(m_settings->Save("config.cfg")); };
+        int outcome;
+        const std::string said = testsupport::LogOf([&] {
+            if (std::string(state) == "links fail") {
+                outcome = testsupport::RunWhereLinksFail(EPERM, save);
+            } else {
+                if (std::string(state) != "links are made") std::filesystem::create_hard_link("config.cfg", "config.cfg.refused");
+                outcome = save();
+            }
+        });
+        if (outcome == testsupport::kLinksNotRefused) GTEST_SKIP() << "this system refuses seccomp filters";
+        EXPECT_EQ(outcome, static_cast<int>(SaveOutcome::Saved));
+        EXPECT_EQ(ReadDiskFile("config.cfg.refused"), edited);
+        EXPECT_EQ(std::filesystem::hard_link_count("config.cfg.refused"), 1u);
+        EXPECT_NE(ReadDiskFile("config.cfg").find("screenWidth = 800\r\n"), std::string::npos);
+        EXPECT_EQ(ReadDiskFile("config.cfg").find("# my note"), std::string::npos);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2)
+            << "kept once";
+        if (std::string(state) != "links fail") {
+            EXPECT_EQ(said, "config.cfg is kept as config.cfg.refused, and the settings are saved in its place\n");
+        }
+    }
+}
+
 // A game killed at any moment while it keeps a hand-edited file aside and saves, again and
-// again, leaves config.cfg in its place: the player's file or the saved one, never none. Where
-// the kills land varies from run to run; every place must pass.
+// again, leaves config.cfg in its place: the player's file or the saved one, never none; so does
+// one where the file system makes no hard links, and the file is kept by a copy. Where the kills
+// land varies from run to run; every place must pass.
 TEST_F(SettingsTest, AGameKilledWhileItSavesOverAHandEditedFileLeavesConfigCfgInPlace) {
     const std::string edited = "screenWidth = 800\r\n# my note\r\n";
     WriteDiskFile("edited.txt", edited);
     WriteDiskFile("config.cfg", edited);
     for (int32_t round = 1; round <= 20; ++round) {
+        const bool linksFail = round % 2 == 0;
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);  // its warnings, again and again
+            if (linksFail && !testsupport::RefuseLinks(EPERM)) _exit(testsupport::kLinksNotRefused);
             for (;;) {
                 std::filesystem::copy_file("edited.txt", "edited.new",
                                            std::filesystem::copy_options::overwrite_existing);
@@ -388,7 +431,7 @@ TEST_F(SettingsTest, AGameKilledWhileItSavesOverAHandEditedFileLeavesConfigCfgIn
         waitpid(child, nullptr, 0);
         const std::string left = ReadDiskFile("config.cfg");
         EXPECT_TRUE(left == edited || left.find("screenWidth = 800\r\n") != std::string::npos)
-            << "round " << round << ": config.cfg holds \"" << left << "\"";
+            << "round " << round << (linksFail ? ", links failing" : "") << ": config.cfg holds \"" << left << "\"";
     }
 }
 
@@ -406,7 +449,7 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
         EXPECT_NE(log.find("config.cfg cannot be read (" + std::string(std::strerror(EACCES)) + ")"), std::string::npos)
             << log;
         EXPECT_EQ(g_screenWidth, 640) << "the game runs on the defaults";
-        EXPECT_TRUE(m_settings->Save("config.cfg")) << "the game goes on";
+        EXPECT_EQ(m_settings->Save("config.cfg"), SaveOutcome::LeftAlone) << "the game goes on";
         std::filesystem::permissions("config.cfg", std::filesystem::perms::owner_read);
         EXPECT_EQ(ReadDiskFile("config.cfg"), "screenWidth = 800\r\n");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
@@ -416,7 +459,7 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
 
 TEST_F(SettingsTest, SaveWritesAllTwentyKeysInTheLineFormat) {
     LoadText("screenWidth = 1280\r\n+fullScreen\r\nsoundVolume = 0.05\r\n");
-    ASSERT_TRUE(m_settings->Save("config.cfg"));
+    ASSERT_EQ(m_settings->Save("config.cfg"), SaveOutcome::Saved);
     const auto lines = SavedLines();
     ASSERT_EQ(lines.size(), 20u);
     for (const Binding& binding : kBindings) EXPECT_TRUE(lines.count(binding.key)) << binding.key;
@@ -431,7 +474,7 @@ TEST_F(SettingsTest, SaveWritesAllTwentyKeysInTheLineFormat) {
 TEST_F(SettingsTest, RoundTripOfEveryKey) {
     const Value values[] = {1920, 1080, 32, 1, 1, 1, 1, 44100, 16, 0.05f, 0.123457f, 2.5f, 1.0f, 1, 1, 1, 1, 1, 2, 8};
     for (size_t i = 0; i < std::size(kBindings); ++i) Put(kBindings[i], values[i]);
-    ASSERT_TRUE(m_settings->Save("Config.CFG"));
+    ASSERT_EQ(m_settings->Save("Config.CFG"), SaveOutcome::Saved);
     for (const Binding& binding : kBindings) Put(binding, binding.defaultValue);
     m_settings->Load("config.cfg");
     for (size_t i = 0; i < std::size(kBindings); ++i) EXPECT_EQ(Get(kBindings[i]), values[i]) << kBindings[i].key;
@@ -451,12 +494,12 @@ TEST_F(SettingsTest, NumbersIgnoreACommaDecimalLocale) {
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPunctuation));
     g_brightness = 0.75f;
     g_frequency = 44100;
-    const bool saved = m_settings->Save("config.cfg");
+    const SaveOutcome saved = m_settings->Save("config.cfg");
     const auto lines = SavedLines();
     LoadText("brightness = 0.3\nmusicVolume = 1,5\nfrequency = 11025\n");
     std::locale::global(previous);
 
-    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved, SaveOutcome::Saved);
     EXPECT_EQ(lines.at("brightness"), "0.75");
     EXPECT_EQ(lines.at("frequency"), "44100");
     EXPECT_EQ(g_brightness, 0.3f);

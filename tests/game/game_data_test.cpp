@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <ostream>
@@ -22,7 +24,9 @@
 #include "game/PGameData.h"
 #include "script/PLuaScript.h"
 #include "support/RunningScripts.h"
+#include "support/LinksRefused.h"
 #include "support/LogCapture.h"
+#include "support/PermissionBits.h"
 #include "support/ResourceLimits.h"
 #include "support/WorkingFolder.h"
 
@@ -327,26 +331,72 @@ TEST_F(GameDataTest, SetScoreLineRefusesLinesOutsideTheTableAndKeepsLongNamesWho
     EXPECT_EQ(read.GetScoreLine(11)->name, std::string(1000, 'n'));
 }
 
+// A refused table is kept aside by the first score that takes its place: as a second name, or
+// where the file system makes no hard links (link(2) fails with EPERM on FAT), as a copy.
 TEST_F(GameDataTest, ARefusedScoreFileIsKeptAsideAndNeverWrittenOver) {
     std::vector<uint8_t> damaged = ScoreTableBytes(DefaultScoreTable());
     damaged.push_back(7);
     Scramble(damaged);
     const std::string stored(damaged.begin(), damaged.end());
-    m_folder.Write("Data/scores.dat", stored);
-    m_folder.Write("Data/scores.dat.refused", "an earlier one");
+    for (const bool linksFail : {false, true}) {
+        SCOPED_TRACE(linksFail ? "links fail" : "links are made");
+        m_folder.Write("Data/scores.dat", stored);
+        m_folder.Write("Data/scores.dat.refused", "an earlier one");
+        fs::remove(m_folder.Path() / "Data" / "scores.dat.refused2");
+        platform::InvalidateListings();
 
-    CPGameData data;
-    testsupport::LogOf([&] { data.LoadScores(); });
-    EXPECT_EQ(data.scoreTable, DefaultScoreTable());
-    EXPECT_EQ(ScoreFileBytes(), stored) << "the file stays in its place until a table takes it";
-    const std::string log = testsupport::LogOf([&] { ASSERT_TRUE(data.SetScoreLine(0, "New", 9999)); });
-    EXPECT_NE(log.find("kept as"), std::string::npos) << log;
-    EXPECT_NE(log.find("scores.dat.refused2"), std::string::npos) << log;
-    EXPECT_EQ(ReadBytes(m_folder.Path() / "Data" / "scores.dat.refused2"), stored) << "the player's file is kept";
-    EXPECT_EQ(ReadBytes(m_folder.Path() / "Data" / "scores.dat.refused"), "an earlier one");
-    CPGameData read;
-    read.LoadScores();
-    EXPECT_EQ(read.GetScoreLine(0)->name, "New");
+        CPGameData data;
+        testsupport::LogOf([&] { data.LoadScores(); });
+        EXPECT_EQ(data.scoreTable, DefaultScoreTable());
+        EXPECT_EQ(ScoreFileBytes(), stored) << "the file stays in its place until a table takes it";
+        if (linksFail) {
+            const int result =
+                testsupport::RunWhereLinksFail(EPERM, [&] { return data.SetScoreLine(0, "New", 9999) ? 0 : 1; });
+            if (result == testsupport::kLinksNotRefused) GTEST_SKIP() << "this system refuses seccomp filters";
+            EXPECT_EQ(result, 0) << "the score is stored where links fail";
+            platform::InvalidateListings();
+        } else {
+            const std::string log = testsupport::LogOf([&] { ASSERT_TRUE(data.SetScoreLine(0, "New", 9999)); });
+            EXPECT_NE(log.find("kept as"), std::string::npos) << log;
+            EXPECT_NE(log.find("scores.dat.refused2"), std::string::npos) << log;
+        }
+        EXPECT_EQ(ReadBytes(m_folder.Path() / "Data" / "scores.dat.refused2"), stored) << "the player's file is kept";
+        EXPECT_EQ(ReadBytes(m_folder.Path() / "Data" / "scores.dat.refused"), "an earlier one");
+        CPGameData read;
+        read.LoadScores();
+        EXPECT_EQ(read.GetScoreLine(0)->name, "New");
+    }
+}
+
+// A table that exists but cannot be read (write-only, or no permission at all) is never written
+// over: a warning names it with the system's reason and says that no score of the run is stored,
+// the run plays on the default table, and its scores are set but not saved, without a word more.
+TEST_F(GameDataTest, AScoreFileThatCannotBeReadIsNeverWrittenOver) {
+    std::vector<SPScoreLine> table = DefaultScoreTable();
+    table[0] = {"Best", 987654};
+    std::vector<uint8_t> bytes = ScoreTableBytes(table);
+    Scramble(bytes);
+    const std::string stored(bytes.begin(), bytes.end());
+    for (const fs::perms mode : {fs::perms::owner_write, fs::perms::none}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        m_folder.Write("Data/scores.dat", stored);
+        fs::permissions(m_folder.Path() / "Data" / "scores.dat", mode);
+        CPGameData data;
+        const std::string log = testsupport::LogOf([&] {
+            testsupport::PermissionBitsApply asAnyUser;
+            data.LoadScores();
+        });
+        EXPECT_EQ(log, "Data\\scores.dat cannot be read (" + std::string(std::strerror(EACCES)) +
+                           "): the game plays on the default score table, and no score of this run is stored over "
+                           "it\n");
+        EXPECT_EQ(data.scoreTable, DefaultScoreTable());
+        EXPECT_EQ(testsupport::LogOf([&] { EXPECT_FALSE(data.SetScoreLine(0, "New", 1)); }), "");
+        EXPECT_EQ(data.GetScoreLine(0)->name, "New") << "the line is set for the rest of the run";
+        fs::permissions(m_folder.Path() / "Data" / "scores.dat", fs::perms::owner_read);
+        EXPECT_EQ(ScoreFileBytes(), stored);
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Path() / "Data"), {}), 6) << "nothing kept aside";
+        fs::remove(m_folder.Path() / "Data" / "scores.dat");
+    }
 }
 
 // With every name to keep it aside taken, a damaged table stays in its place, and no score of

@@ -1,6 +1,8 @@
 // The key-binding script functions over the input task.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -8,7 +10,11 @@
 #include "core/PGlobalTimer.h"
 #include "game/PGameData.h"
 #include "platform/PathResolver.h"
+#include "platform/ScanCodes.h"
 #include "scriptapi/game_functions_fixture.h"
+#include "support/LogCapture.h"
+#include "support/ResourceLimits.h"
+#include "support/WorkingFolder.h"
 
 namespace {
 
@@ -70,6 +76,31 @@ TEST_F(KeyBindingFunctionsTest, SetActionBindsAnActionToAKeyTheOtherActionGivesU
         WriteActions("fire;Fire;Space\r\njump;Jump;J\r\n");
         EXPECT_EQ(Results("GetActionNames()", c.call), c.shown) << c.call;
     }
+}
+
+// SaveActions says whether the bindings were stored. One that cannot be (the write fails, as on a
+// full disk) holds for the run all the same, on the keyboard too, and a warning gives the
+// system's reason; the file stays as it was.
+TEST_F(KeyBindingFunctionsTest, SaveActionsSaysWhetherTheBindingsWereStoredAndKeepsThemForTheRun) {
+    // Longer than the files this process may write meanwhile; the log's line is shorter.
+    const std::string stored = "fire;Fire;Space\r\njump;" + std::string(200, 'J') + ";J\r\n";
+    WriteActions(stored);
+    std::string saved;
+    const std::string log = testsupport::LogOf([&] {
+        testsupport::FileSizeLimit limit(150);
+        saved = Results("SaveActions()", "SetAction('fire', 'F')");
+    });
+    EXPECT_EQ(saved, "false");
+    EXPECT_EQ(log, "Actions.cfg cannot be written (" + std::string(std::strerror(EFBIG)) +
+                       "): the key bindings hold for this run only\n");
+    EXPECT_EQ(testsupport::ReadBytes(m_folder.Path() / "Actions.cfg"), stored);
+    EXPECT_EQ(m_input->GetKeyBinding(platform::FindKeyCode("F")).actionName, "fire") << "the keyboard follows";
+    EXPECT_FALSE(m_input->GetKeyBinding(platform::FindKeyCode("Space")).bound);
+
+    EXPECT_EQ(Results("SaveActions()"), "true");
+    CNInput reread;
+    ASSERT_GE(reread.LoadActions("Actions.cfg"), 0);
+    EXPECT_EQ(reread.GetActionMap().at("fire").keyName, "F");
 }
 
 TEST_F(KeyBindingFunctionsTest, SetActionsStopsTheFrame) {

@@ -70,7 +70,7 @@ TEST_F(SettingsFunctionsTest, WhatTheSettersStoreIsLoadedBackUnchangedAndSilentl
         g_bboxes = 7;
         ASSERT_EQ(Run(*m_script, call), "");
         const Values stored = Current();
-        ASSERT_TRUE(settings.Save("config.cfg"));
+        ASSERT_EQ(settings.Save("config.cfg"), SaveOutcome::Saved);
         g_mouse = g_brightness = 0.5f;
         g_difficulty = g_bboxes = 0;
         const std::string log = testsupport::LogOf([&] { settings.Load("config.cfg"); });
