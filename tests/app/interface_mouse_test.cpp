@@ -256,6 +256,36 @@ TEST_F(InterfaceMouseTest, TheSampleMenuWorksByMouseAndKeyboard) {
 // Menu -> Keys: the key screen shows the sample bindings in the game's words; a row's button
 // rebinds its action to the next key, left click or wheel notch, which works at once, and
 // Actions.cfg is written; "Back" returns to the menu.
+// An Actions.cfg the game leaves as it is (read-only): a key bound on the key screen works for the
+// run all the same, the screen's title says that it is not stored, and the file stays as it was.
+TEST_F(InterfaceMouseTest, AKeyThatCannotBeStoredHoldsForTheRunAndTheKeyScreenSaysSo) {
+    std::filesystem::permissions(m_folder.Path() / "Actions.cfg", std::filesystem::perms::owner_read);
+    const std::string stored = ActionsFile();
+    Start();
+    PressTab();
+    MoveTo(kKeys.left + 50, kKeys.top + 30);
+    size_t from = HeardSoFar();
+    Click();
+    Await("keys,add_object,", from);
+
+    MoveTo(Row(5).left + 50, Row(5).top + 10);
+    from = HeardSoFar();
+    Click();
+    Await("text,key5,Press a key", from);
+    TapKey("x");
+    Await("text,key5,X", from);
+    Await("text,title,Keys (not stored: this run only)", from);
+    PressKey("x", "fire");
+
+    MoveTo(kBack.left + 50, kBack.top + 20);
+    from = HeardSoFar();
+    Click();
+    Await("menu,add_object,", from);
+    const apptest::ProgramResult result = Quit();
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(ActionsFile(), stored);
+}
+
 TEST_F(InterfaceMouseTest, TheKeyScreenShowsTheKeysAndRebindsThemToAKeyAClickAndTheWheel) {
     Start();
     PressTab();
@@ -276,6 +306,7 @@ TEST_F(InterfaceMouseTest, TheKeyScreenShowsTheKeysAndRebindsThemToAKeyAClickAnd
     TapKey("x");
     Await("keys,key_assign,X", from);
     Await("text,key5,X", from);
+    Await("text,title,Keys", from);
     EXPECT_NE(ActionsFile().find("fire;Fire;X\r\n"), std::string::npos) << ActionsFile();
     PressKey("x", "fire");
 

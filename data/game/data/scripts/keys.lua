@@ -1,7 +1,8 @@
 -- The sample key screen's script: one row per action, in the order of Actions.cfg. Each row shows
 -- the action's label and its key; a click on the key's button waits for the next key, mouse
 -- button or wheel notch ("key_assign", heard by the category "interface"), binds the action to
--- it and writes Actions.cfg at once. "Back", or Escape while no key is awaited, hands the screen
+-- it and writes Actions.cfg at once; when the file cannot store it, the title says that the keys
+-- hold for this run only. "Back", or Escape while no key is awaited, hands the screen
 -- back to "main", which shows the main menu again (an awaited Escape is the key being bound).
 
 local screen = nil
@@ -47,9 +48,10 @@ local function HandleCommand(command, first)
         SetAssignKey()
     elseif command == "key_assign" and waiting then
         SetAction(actions[waiting], first)
-        SaveActions()
+        local stored = SaveActions()
         waiting = nil
         ShowBindings()
+        SetTextString(screen, "title", stored and "keys_title" or "keys_not_stored")
     end
 end
 
