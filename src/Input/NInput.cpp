@@ -8,7 +8,7 @@
 #include "core/PGlobalTimer.h"
 #include "core/PKernel.h"
 #include "core/PLog.h"
-#include "core/Result.h"
+#include "core/PlayerFileSave.h"
 #include "core/SettingsVariables.h"
 #include "core/TextHelpers.h"
 #include "Input/ActionsFile.h"
@@ -132,32 +132,15 @@ SaveOutcome CNInput::WriteActions(const std::string& path, std::string* why) {
     }
     CPFileWriter writer(path);
     writer.Write(text.data(), static_cast<int32_t>(text.size()));
-    if (KeepsDamagedFile(path, text)) {
-        const SaveOutcome outcome = WriteKeepingDamagedFile(writer, path);
-        if (outcome != SaveOutcome::Failed) return outcome;
-    } else if (writer.Save() == S_OK) {
-        return SaveOutcome::Saved;
-    }
-    if (writer.FoundReadOnly()) {
-        SayLeftAsItIs(path, "is read-only");
-        return SaveOutcome::LeftAlone;
-    }
-    if (why) *why = writer.Failure();
-    return SaveOutcome::Failed;
-}
-
-SaveOutcome CNInput::WriteKeepingDamagedFile(CPFileWriter& writer, const std::string& path) {
-    using Outcome = CPFileWriter::KeptAside::Outcome;
-    const CPFileWriter::KeptAside kept = writer.SaveKeepingAside();
-    if (kept.outcome == Outcome::Kept) GetLog()->Warn("The damaged %s is kept as %s\n", path.c_str(), kept.name.c_str());
-    if (kept.Saved()) {
+    const SPPlayerFileSave save = SavePlayerFile(writer, KeepsDamagedFile(path, text));
+    if (!save.keptAs.empty()) GetLog()->Warn("The damaged %s is kept as %s\n", path.c_str(), save.keptAs.c_str());
+    if (save.outcome == SaveOutcome::Saved) {
         m_damagedPath.clear();
         m_damagedText.clear();
-        return SaveOutcome::Saved;
     }
-    if (kept.outcome != Outcome::NotKept) return SaveOutcome::Failed;
-    SayLeftAsItIs(path, "is damaged and cannot be kept aside (" + writer.Failure() + ")");
-    return SaveOutcome::LeftAlone;
+    if (save.outcome == SaveOutcome::LeftAlone) SayLeftAsItIs(path, save.why);
+    if (save.outcome == SaveOutcome::Failed && why) *why = save.why;
+    return save.outcome;
 }
 
 void CNInput::SayLeftAsItIs(const std::string& path, const std::string& why) {

@@ -13,8 +13,6 @@
 #include "Input/NKeyBinding.h"
 #include "Input/NRawInputListener.h"
 
-class CPFileWriter;
-
 // The input task (a system task at priority 12, added after the music task): turns key presses
 // and releases into "key_action" commands for the scripts of the category "action_listener"
 // through the bindings of "Actions.cfg", one line per action: "action;label;key name".
@@ -96,8 +94,6 @@ private:
     // Whether writing text to path must keep the damaged file read from path aside: the text
     // differs from it.
     bool KeepsDamagedFile(const std::string& path, const std::string& text) const;
-    // Writes over the damaged file, keeping it aside (WriteActions).
-    SaveOutcome WriteKeepingDamagedFile(CPFileWriter& writer, const std::string& path);
     // Says once for the file's path that it is left as it is, and why.
     void SayLeftAsItIs(const std::string& path, const std::string& why);
     void ScanMouse();

@@ -6,7 +6,7 @@
 #include "core/PFile.h"
 #include "core/PFileWriter.h"
 #include "core/PLog.h"
-#include "core/Result.h"
+#include "core/PlayerFileSave.h"
 #include "core/SettingsVariables.h"
 #include "core/TextHelpers.h"
 #include "platform/PathResolver.h"
@@ -148,31 +148,15 @@ SaveOutcome CPSettings::Save(const std::string& fileName, std::string* why) {
         const std::string line = key + " = " + dator->ToString() + "\r\n";
         writer.Write(line.data(), static_cast<int32_t>(line.size()));
     }
-    if (m_keepAside) {
-        using Outcome = CPFileWriter::KeptAside::Outcome;
-        const CPFileWriter::KeptAside kept = writer.SaveKeepingAside();
-        if (kept.outcome == Outcome::Kept) {
-            GetLog()->Warn("%s is kept as %s, and the settings are saved in its place\n", fileName.c_str(),
-                           kept.name.c_str());
-        }
-        if (kept.Saved()) {
-            m_keepAside = false;
-            return SaveOutcome::Saved;
-        }
-        if (kept.outcome == Outcome::NotKept) {
-            SayLeftAsItIs(fileName, "holds lines a save would not write back and cannot be kept aside (" +
-                                        writer.Failure() + ")");
-            return SaveOutcome::LeftAlone;
-        }
-    } else if (writer.Save() == S_OK) {
-        return SaveOutcome::Saved;
+    const SPPlayerFileSave save = SavePlayerFile(writer, m_keepAside);
+    if (!save.keptAs.empty()) {
+        GetLog()->Warn("%s is kept as %s, and the settings are saved in its place\n", fileName.c_str(),
+                       save.keptAs.c_str());
     }
-    if (writer.FoundReadOnly()) {
-        SayLeftAsItIs(fileName, "is read-only");
-        return SaveOutcome::LeftAlone;
-    }
-    if (why) *why = writer.Failure();
-    return SaveOutcome::Failed;
+    if (save.outcome == SaveOutcome::Saved) m_keepAside = false;
+    if (save.outcome == SaveOutcome::LeftAlone) SayLeftAsItIs(fileName, save.why);
+    if (save.outcome == SaveOutcome::Failed && why) *why = save.why;
+    return save.outcome;
 }
 
 void CPSettings::SayLeftAsItIs(const std::string& fileName, const std::string& why) {

@@ -49,8 +49,8 @@ public:
     // would not write back is kept aside as the new one takes its place ("<name>.refused", see
     // CPFileWriter::SaveKeepingAside). LeftAlone, nothing written, for a file the game leaves as
     // it is: one the last Load could not read (its warning said so), a read-only one, or one
-    // that must be kept aside and cannot be; a warning says why once for the text read, and the
-    // game goes on with what was read, its settings unsaved. Failed when the file cannot be
+    // that must be kept aside and cannot be (SavePlayerFile); a warning says why once for the text
+    // read, and the game goes on with what was read, its settings unsaved. Failed when the file cannot be
     // written (it then stays as it was, nothing kept aside), with the reason in why when given
     // ("No space left on device").
     SaveOutcome Save(const std::string& fileName, std::string* why = nullptr);

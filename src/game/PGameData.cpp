@@ -4,7 +4,7 @@
 
 #include "core/PFileWriter.h"
 #include "core/PLog.h"
-#include "core/Result.h"
+#include "core/PlayerFileSave.h"
 #include "core/DataFileReader.h"
 
 namespace {
@@ -117,24 +117,16 @@ bool CPGameData::SaveScores() {
     CPFileWriter writer(kScoresPath, true);
     const std::vector<uint8_t> bytes = ScoreTableBytes(scoreTable);
     writer.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    if (!m_scoresRefused) {
-        if (writer.Save() == S_OK) return true;
-        GetLog()->Warn("Cannot write the score table to %s (%s)\n", kScoresPath, writer.Failure().c_str());
-        return false;
-    }
-    using Outcome = CPFileWriter::KeptAside::Outcome;
-    const CPFileWriter::KeptAside kept = writer.SaveKeepingAside();
-    if (kept.outcome == Outcome::Kept) GetLog()->Warn("The refused %s is kept as %s\n", kScoresPath, kept.name.c_str());
-    if (kept.Saved()) {
+    const SPPlayerFileSave save = SavePlayerFile(writer, m_scoresRefused);
+    if (!save.keptAs.empty()) GetLog()->Warn("The refused %s is kept as %s\n", kScoresPath, save.keptAs.c_str());
+    if (save.outcome == SaveOutcome::Saved) {
         m_scoresRefused = false;
         return true;
     }
-    if (kept.outcome == Outcome::NotKept) {
-        GetLog()->Warn(
-            "The score table is not stored: the refused %s cannot be kept aside and stays in its place (%s)\n",
-            kScoresPath, writer.Failure().c_str());
+    if (save.outcome == SaveOutcome::LeftAlone) {
+        GetLog()->Warn("The score table is not stored: %s %s and stays as it is\n", kScoresPath, save.why.c_str());
     } else {
-        GetLog()->Warn("Cannot write the score table to %s (%s)\n", kScoresPath, writer.Failure().c_str());
+        GetLog()->Warn("Cannot write the score table to %s (%s)\n", kScoresPath, save.why.c_str());
     }
     return false;
 }

@@ -207,9 +207,8 @@ TEST(ActionsFileTest, ADamagedFileIsKeptAsideBeforeTheFirstWriteThatChangesIt) {
             for (int write = 0; write < 2; ++write) EXPECT_EQ(input->WriteActions("Actions.cfg"), SaveOutcome::LeftAlone);
         });
         EXPECT_EQ(log,
-                  "Actions.cfg is damaged and cannot be kept aside (the names Actions.cfg.refused to "
-                  "Actions.cfg.refused100 are all taken): it is left as it is, and the key bindings are not written "
-                  "over it\n")
+                  "Actions.cfg cannot be kept aside (the names Actions.cfg.refused to Actions.cfg.refused100 are all "
+                  "taken): it is left as it is, and the key bindings are not written over it\n")
             << "said once";
         EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg"), damaged) << "not written over";
     }

@@ -163,6 +163,36 @@ protected:
 
     std::string ActionsFile() const { return apptest::ReadBytes(m_folder.Path() / "Actions.cfg"); }
 
+    // Opens the key screen from the title; what is heard from then on starts at the index returned.
+    size_t OpenKeyScreen() {
+        PressTab();
+        MoveTo(kKeys.left + 50, kKeys.top + 30);
+        const size_t from = HeardSoFar();
+        Click();
+        Await("keys,add_object,", from);
+        return from;
+    }
+
+    // Clicks the key button of a row and waits until the row asks for a key; what is heard from
+    // then on starts at the index returned.
+    size_t AskForKey(int row) {
+        MoveTo(Row(row).left + 50, Row(row).top + 10);
+        const size_t from = HeardSoFar();
+        Click();
+        Await("text,key" + std::to_string(row) + ",Press a key", from);
+        return from;
+    }
+
+    // "Back" on the key screen, and the menu is shown again.
+    void BackToMenu() {
+        MoveTo(kBack.left + 50, kBack.top + 20);
+        const size_t from = HeardSoFar();
+        Click();
+        Await("main,keys_closed", from);
+        Await("menu,add_object,", from);
+    }
+
+
     // Waits until the window shows a pixel that passes the test; false when it never does.
     bool Shows(int x, int y, const std::function<bool(uint32_t)>& test) const {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -253,56 +283,37 @@ TEST_F(InterfaceMouseTest, TheSampleMenuWorksByMouseAndKeyboard) {
     EXPECT_EQ(plays, 1);
 }
 
-// Menu -> Keys: the key screen shows the sample bindings in the game's words; a row's button
-// rebinds its action to the next key, left click or wheel notch, which works at once, and
-// Actions.cfg is written; "Back" returns to the menu.
 // An Actions.cfg the game leaves as it is (read-only): a key bound on the key screen works for the
 // run all the same, the screen's title says that it is not stored, and the file stays as it was.
 TEST_F(InterfaceMouseTest, AKeyThatCannotBeStoredHoldsForTheRunAndTheKeyScreenSaysSo) {
     std::filesystem::permissions(m_folder.Path() / "Actions.cfg", std::filesystem::perms::owner_read);
     const std::string stored = ActionsFile();
     Start();
-    PressTab();
-    MoveTo(kKeys.left + 50, kKeys.top + 30);
-    size_t from = HeardSoFar();
-    Click();
-    Await("keys,add_object,", from);
-
-    MoveTo(Row(5).left + 50, Row(5).top + 10);
-    from = HeardSoFar();
-    Click();
-    Await("text,key5,Press a key", from);
+    OpenKeyScreen();
+    const size_t from = AskForKey(5);
     TapKey("x");
     Await("text,key5,X", from);
     Await("text,title,Keys (not stored: this run only)", from);
     PressKey("x", "fire");
-
-    MoveTo(kBack.left + 50, kBack.top + 20);
-    from = HeardSoFar();
-    Click();
-    Await("menu,add_object,", from);
+    BackToMenu();
     const apptest::ProgramResult result = Quit();
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(ActionsFile(), stored);
 }
 
+// Menu -> Keys: the key screen shows the sample bindings in the game's words; a row's button
+// rebinds its action to the next key, left click or wheel notch, which works at once, and
+// Actions.cfg is written; "Back" returns to the menu.
 TEST_F(InterfaceMouseTest, TheKeyScreenShowsTheKeysAndRebindsThemToAKeyAClickAndTheWheel) {
     Start();
-    PressTab();
-    MoveTo(kKeys.left + 50, kKeys.top + 30);
-    size_t from = HeardSoFar();
-    Click();
-    Await("keys,add_object,", from);
+    size_t from = OpenKeyScreen();
     for (const char* shown :
          {"text,label1,Accelerate", "text,key1,Up", "text,label5,Fire", "text,key5,Space", "text,key8,Wheel up"}) {
         Await(shown, from);
     }
 
     // Fire: the row waits for a key, X is released, and X fires from then on.
-    MoveTo(Row(5).left + 50, Row(5).top + 10);
-    from = HeardSoFar();
-    Click();
-    Await("text,key5,Press a key", from);
+    from = AskForKey(5);
     TapKey("x");
     Await("keys,key_assign,X", from);
     Await("text,key5,X", from);
@@ -312,10 +323,7 @@ TEST_F(InterfaceMouseTest, TheKeyScreenShowsTheKeysAndRebindsThemToAKeyAClickAnd
 
     // Mines: a left click beside the rows (where no button takes it) binds the left button, which
     // drops mines at once: the same click, still held on the next frame, already does.
-    MoveTo(Row(6).left + 50, Row(6).top + 10);
-    from = HeardSoFar();
-    Click();
-    Await("text,key6,Press a key", from);
+    from = AskForKey(6);
     MoveTo(kBesideRows.left + 20, kBesideRows.top + 100);
     m_display.Xdotool("mousedown 1");
     Await("keys,key_assign,mlb", from);
@@ -325,10 +333,7 @@ TEST_F(InterfaceMouseTest, TheKeyScreenShowsTheKeysAndRebindsThemToAKeyAClickAnd
     Await("menu,key_action,mine,0", from);
 
     // Super weapon: a wheel notch forward; the next weapon, bound to it before, loses its key.
-    MoveTo(Row(7).left + 50, Row(7).top + 10);
-    from = HeardSoFar();
-    Click();
-    Await("text,key7,Press a key", from);
+    from = AskForKey(7);
     MoveTo(kBesideRows.left + 20, kBesideRows.top + 100);
     m_display.Xdotool("click 4");
     Await("keys,key_assign,mwheel1", from);
@@ -336,11 +341,7 @@ TEST_F(InterfaceMouseTest, TheKeyScreenShowsTheKeysAndRebindsThemToAKeyAClickAnd
     Await("text,key8,None", from);
 
     // Back to the menu, whose Quit ends the game, which writes the bindings once more.
-    MoveTo(kBack.left + 50, kBack.top + 20);
-    from = HeardSoFar();
-    Click();
-    Await("main,keys_closed", from);
-    Await("menu,add_object,", from);
+    BackToMenu();
     const apptest::ProgramResult result = Quit();
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     const std::string actions = ActionsFile();

@@ -1,0 +1,18 @@
+#include "core/PlayerFileSave.h"
+
+#include "core/PFileWriter.h"
+#include "core/Result.h"
+
+SPPlayerFileSave SavePlayerFile(CPFileWriter& writer, bool keepOld) {
+    using Outcome = CPFileWriter::KeptAside::Outcome;
+    const CPFileWriter::KeptAside kept = keepOld ? writer.SaveKeepingAside()
+                                         : writer.Save() == S_OK
+                                             ? CPFileWriter::KeptAside{Outcome::NothingToKeep, ""}
+                                             : CPFileWriter::KeptAside{Outcome::NotWritten, ""};
+    if (kept.Saved()) return {SaveOutcome::Saved, kept.name, ""};
+    if (kept.outcome == Outcome::NotKept) {
+        return {SaveOutcome::LeftAlone, "", "cannot be kept aside (" + writer.Failure() + ")"};
+    }
+    if (writer.FoundReadOnly()) return {SaveOutcome::LeftAlone, "", "is read-only"};
+    return {SaveOutcome::Failed, "", writer.Failure()};
+}
