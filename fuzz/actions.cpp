@@ -50,10 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (input->LoadActions("Actions.cfg") < 0 || input->WriteActions("Written.cfg") != SaveOutcome::Saved) return 0;
     if (reread->LoadActions("Written.cfg") < 0 || !SameBindings(*input, *reread)) std::abort();
     // What was written once is written again byte for byte.
-    if (reread->WriteActions("Rewritten.cfg") != SaveOutcome::Saved || FileText("Rewritten.cfg") != FileText("Written.cfg"))
+    if (reread->WriteActions("Rewritten.cfg") != SaveOutcome::Saved ||
+        FileText("Rewritten.cfg") != FileText("Written.cfg"))
         std::abort();
     // Written over, the file read is either kept aside byte for byte or was not damaged.
-    if (input->WriteActions("Actions.cfg") != SaveOutcome::Saved || FileText("Actions.cfg") != FileText("Written.cfg")) std::abort();
+    if (input->WriteActions("Actions.cfg") != SaveOutcome::Saved || FileText("Actions.cfg") != FileText("Written.cfg"))
+        std::abort();
     std::ifstream aside("Actions.cfg.refused", std::ios::binary);
     if (aside && FileText("Actions.cfg.refused") != std::string(reinterpret_cast<const char*>(data), size))
         std::abort();

@@ -73,15 +73,13 @@ enum class DataFileResult { Loaded, Missing, Unreadable, Refused };
 // cannot be read; unreadable, when given, gets the system's reason ("Permission denied"). Nothing
 // is logged for either. Refused: parse returned false; the log says which file and why.
 template <class Parse>
-DataFileResult LoadDataFile(const std::string& path, bool scrambled, Parse&& parse,
-                            std::string* unreadable = nullptr);
+DataFileResult LoadDataFile(const std::string& path, bool scrambled, Parse&& parse, std::string* unreadable = nullptr);
 
 // The log line of a refused file.
 void ReportRefusedFile(const std::string& path, const std::string& error);
 // Reads the whole file into bytes; false when neither the disk nor a pack holds it, or the disk
 // file cannot be read (then failure, when given, gets the system's reason; else it is "").
-bool ReadDataFile(const std::string& path, bool scrambled, std::vector<uint8_t>& bytes,
-                  std::string* failure = nullptr);
+bool ReadDataFile(const std::string& path, bool scrambled, std::vector<uint8_t>& bytes, std::string* failure = nullptr);
 
 template <class Parse>
 DataFileResult LoadDataFile(const std::string& path, bool scrambled, Parse&& parse, std::string* unreadable) {

@@ -198,10 +198,16 @@ void TakeBack(OldKept& kept) {
     errno = failure;
 }
 
+// What a save that was to keep the old target aside came to.
+CPFileWriter::KeptAside::Outcome KeepingOutcome(bool saved, const OldKept& kept) {
+    using Outcome = CPFileWriter::KeptAside::Outcome;
+    if (saved) return kept.name.empty() ? Outcome::NothingToKeep : Outcome::Kept;
+    return kept.whyNot.empty() ? Outcome::NotWritten : Outcome::NotKept;
+}
+
 // Writes the bytes to a fresh temporary file and renames it over the target. With kept given,
 // the old target first gets a second name (KeepOld), and nothing is renamed when it cannot.
-bool ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes,
-                 OldKept* kept = nullptr) {
+bool ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes, OldKept* kept = nullptr) {
     Temporary temporary;
     if (!WriteTemporary(target, bytes, temporary)) return false;
     const bool renamed = (!kept || KeepOld(target, *kept)) && RenameIntoPlace(temporary);
@@ -326,12 +332,9 @@ bool CPFileWriter::Replace(KeptAside* kept) {
     errno = 0;
     const bool saved = ReplaceFile(target, bytes, kept ? &old : nullptr);
     if (!saved) {
-        m_failure = !old.whyNot.empty() ? old.whyNot
-                    : errno != 0        ? std::strerror(errno)
-                                        : "the system gives no reason";
+        m_failure = !old.whyNot.empty() ? old.whyNot : errno != 0 ? std::strerror(errno) : "the system gives no reason";
     }
-    if (kept && saved) *kept = {old.name.empty() ? KeptAside::Outcome::NothingToKeep : KeptAside::Outcome::Kept, old.name};
-    if (kept && !old.whyNot.empty()) kept->outcome = KeptAside::Outcome::NotKept;
+    if (kept) *kept = {KeepingOutcome(saved, old), saved ? old.name : ""};
     platform::InvalidateListings();
     return saved;
 }

@@ -5,10 +5,12 @@
 
 SPPlayerFileSave SavePlayerFile(CPFileWriter& writer, bool keepOld) {
     using Outcome = CPFileWriter::KeptAside::Outcome;
-    const CPFileWriter::KeptAside kept = keepOld ? writer.SaveKeepingAside()
-                                         : writer.Save() == S_OK
-                                             ? CPFileWriter::KeptAside{Outcome::NothingToKeep, ""}
-                                             : CPFileWriter::KeptAside{Outcome::NotWritten, ""};
+    CPFileWriter::KeptAside kept;
+    if (keepOld) {
+        kept = writer.SaveKeepingAside();
+    } else if (writer.Save() == S_OK) {
+        kept.outcome = Outcome::NothingToKeep;
+    }
     if (kept.Saved()) return {SaveOutcome::Saved, kept.name, ""};
     if (kept.outcome == Outcome::NotKept) {
         return {SaveOutcome::LeftAlone, "", "cannot be kept aside (" + writer.Failure() + ")"};

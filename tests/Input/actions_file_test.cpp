@@ -164,7 +164,8 @@ TEST(ActionsFileTest, ADamagedFileIsKeptAsideBeforeTheFirstWriteThatChangesIt) {
         folder.Write("Actions.cfg", damaged);
         TPtr<CNInput> input(new CNInput);
         ASSERT_TRUE(input->Start());
-        const std::string log = testsupport::LogOf([&] { ASSERT_EQ(input->WriteActions("Actions.cfg"), SaveOutcome::Saved); });
+        const std::string log =
+            testsupport::LogOf([&] { ASSERT_EQ(input->WriteActions("Actions.cfg"), SaveOutcome::Saved); });
         EXPECT_NE(log.find("Actions.cfg.refused"), std::string::npos) << log;
         EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg.refused"), damaged);
         EXPECT_EQ(Loaded("Actions.cfg"), WithBuiltIns({{"fire", "Fire", "Space"}, {"mine", "Drop a mine", "LCtrl"}}));
@@ -179,8 +180,8 @@ TEST(ActionsFileTest, ADamagedFileIsKeptAsideBeforeTheFirstWriteThatChangesIt) {
         folder.Write("Actions.cfg", damaged);
         TPtr<CNInput> input(new CNInput);
         testsupport::LogOf([&] { ASSERT_TRUE(input->Start()); });
-        const int outcome = testsupport::RunWhereLinksFail(
-            EPERM, [&] { return static_cast<int>(input->WriteActions("Actions.cfg")); });
+        const int outcome =
+            testsupport::RunWhereLinksFail(EPERM, [&] { return static_cast<int>(input->WriteActions("Actions.cfg")); });
         if (outcome == testsupport::kLinksNotRefused) GTEST_SKIP() << "this system refuses seccomp filters";
         EXPECT_EQ(outcome, static_cast<int>(SaveOutcome::Saved)) << "saved where links fail";
         EXPECT_EQ(testsupport::ReadBytes(folder.Path() / "Actions.cfg.refused"), damaged);
@@ -204,7 +205,8 @@ TEST(ActionsFileTest, ADamagedFileIsKeptAsideBeforeTheFirstWriteThatChangesIt) {
         TPtr<CNInput> input(new CNInput);
         ASSERT_TRUE(input->Start());
         const std::string log = testsupport::LogOf([&] {
-            for (int write = 0; write < 2; ++write) EXPECT_EQ(input->WriteActions("Actions.cfg"), SaveOutcome::LeftAlone);
+            for (int write = 0; write < 2; ++write)
+                EXPECT_EQ(input->WriteActions("Actions.cfg"), SaveOutcome::LeftAlone);
         });
         EXPECT_EQ(log,
                   "Actions.cfg cannot be kept aside (the names Actions.cfg.refused to Actions.cfg.refused100 are all "

@@ -137,13 +137,12 @@ TEST_P(StartChoiceRunTest, AChoiceThatCannotBeSavedStillAppliesToTheRun) {
 constexpr char kDamaged[] = "fullScreen = 1\r\nscreenWidth = 320\r\nbitrate = many\r\n";
 constexpr char kClean[] = "fullScreen = 1\r\nscreenWidth = 320\r\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Refusals, StartChoiceRunTest,
-    ::testing::Values(RefusedSave{"AsideNamesTaken", kDamaged, TakeEveryAsideName, false},
-                      RefusedSave{"AsideNamesTakenLauncher", kDamaged, TakeEveryAsideName, true},
-                      RefusedSave{"ReadOnlyConfig", kClean, MakeConfigReadOnly, false},
-                      RefusedSave{"ReadOnlyConfigLauncher", kClean, MakeConfigReadOnly, true},
-                      RefusedSave{"ReadOnlyDamagedConfig", kDamaged, MakeConfigReadOnly, false}),
-    [](const ::testing::TestParamInfo<RefusedSave>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Refusals, StartChoiceRunTest,
+                         ::testing::Values(RefusedSave{"AsideNamesTaken", kDamaged, TakeEveryAsideName, false},
+                                           RefusedSave{"AsideNamesTakenLauncher", kDamaged, TakeEveryAsideName, true},
+                                           RefusedSave{"ReadOnlyConfig", kClean, MakeConfigReadOnly, false},
+                                           RefusedSave{"ReadOnlyConfigLauncher", kClean, MakeConfigReadOnly, true},
+                                           RefusedSave{"ReadOnlyDamagedConfig", kDamaged, MakeConfigReadOnly, false}),
+                         [](const ::testing::TestParamInfo<RefusedSave>& info) { return info.param.name; });
 
 }  // namespace

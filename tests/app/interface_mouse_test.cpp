@@ -192,7 +192,6 @@ protected:
         Await("menu,add_object,", from);
     }
 
-
     // Waits until the window shows a pixel that passes the test; false when it never does.
     bool Shows(int x, int y, const std::function<bool(uint32_t)>& test) const {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;

@@ -262,7 +262,8 @@ TEST_P(ProtectedFileTest, IsNamedOnceLeftAsItIsAndFailsNoRun) {
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_NE(result.errors.find(file.said), std::string::npos) << result.errors;
     size_t named = 0;
-    for (size_t at = result.errors.find(file.named); at != std::string::npos; at = result.errors.find(file.named, at + 1)) {
+    for (size_t at = result.errors.find(file.named); at != std::string::npos;
+         at = result.errors.find(file.named, at + 1)) {
         ++named;
     }
     EXPECT_EQ(named, 1u) << "named once: " << result.errors;

@@ -298,8 +298,7 @@ TEST_F(FilesTest, SaveKeepingAsideKeepsTheOldFileOnlyWhenTheNewOneTakesItsPlace)
          ""},
         {"the first name already is the old file", true, 0, false, false, 0, false, true, Outcome::Kept, "",
          "config.cfg.refused"},
-        {"no links: an old file", true, 0, false, false, EPERM, false, false, Outcome::Kept, "",
-         "config.cfg.refused"},
+        {"no links: an old file", true, 0, false, false, EPERM, false, false, Outcome::Kept, "", "config.cfg.refused"},
         {"no links: the first name taken", true, 1, false, false, EOPNOTSUPP, false, false, Outcome::Kept, "",
          "config.cfg.refused2"},
         {"no links: every name taken", true, 100, false, false, EMLINK, false, false, Outcome::NotKept, "", ""},
@@ -311,7 +310,8 @@ TEST_F(FilesTest, SaveKeepingAsideKeepsTheOldFileOnlyWhenTheNewOneTakesItsPlace)
         SCOPED_TRACE(c.name);
         for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
         if (c.hasOld) WriteDiskFile("config.cfg", "old");
-        if (c.hasOld) fs::permissions("config.cfg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        if (c.hasOld)
+            fs::permissions("config.cfg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         if (c.alreadyLinked) fs::create_hard_link("config.cfg", "config.cfg.refused");
         for (int taken = 1; taken <= c.takenNames; ++taken) {
             WriteDiskFile("config.cfg.refused" + (taken == 1 ? std::string() : std::to_string(taken)), "earlier");
@@ -343,8 +343,8 @@ TEST_F(FilesTest, SaveKeepingAsideKeepsTheOldFileOnlyWhenTheNewOneTakesItsPlace)
         EXPECT_EQ(kept.Saved(), saved);
         EXPECT_EQ(FolderFiles(), expected);
         if (*c.keptAs) {
-            EXPECT_EQ(fs::status(c.keptAs).permissions(), fs::perms::owner_read | fs::perms::owner_write |
-                                                                    fs::perms::group_read)
+            EXPECT_EQ(fs::status(c.keptAs).permissions(),
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
                 << "kept with its mode";
         }
         if (c.alreadyLinked) EXPECT_EQ(fs::hard_link_count(c.keptAs), 1u) << "the old file, no longer in place";

@@ -384,7 +384,8 @@ TEST_F(SettingsTest, AHandEditedFileIsKeptAsideOnceAndTheSettingsSavedInItsPlace
             if (std::string(state) == "links fail") {
                 outcome = testsupport::RunWhereLinksFail(EPERM, save);
             } else {
-                if (std::string(state) != "links are made") std::filesystem::create_hard_link("config.cfg", "config.cfg.refused");
+                if (std::string(state) != "links are made")
+                    std::filesystem::create_hard_link("config.cfg", "config.cfg.refused");
                 outcome = save();
             }
         });
