@@ -347,7 +347,9 @@ TEST_F(FilesTest, SaveKeepingAsideKeepsTheOldFileOnlyWhenTheNewOneTakesItsPlace)
                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
                 << "kept with its mode";
         }
-        if (c.alreadyLinked) EXPECT_EQ(fs::hard_link_count(c.keptAs), 1u) << "the old file, no longer in place";
+        if (c.alreadyLinked) {
+            EXPECT_EQ(fs::hard_link_count(c.keptAs), 1u) << "the old file, no longer in place";
+        }
     }
 }
 
