@@ -2,16 +2,8 @@
 # CTest stops both of its hanging tests at their limit and names them as failed, so that one test
 # that hangs cannot hold a whole run.
 #   cmake -DSOURCE=<checkout> -DWORK=<scratch folder> -P hung_test.cmake
-file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/tests/build/hung_test -B ${WORK} -DVX_SOURCE=${SOURCE}
-                RESULT_VARIABLE configured OUTPUT_QUIET)
-if(NOT configured EQUAL 0)
-  message(FATAL_ERROR "the fixture does not configure")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} RESULT_VARIABLE built OUTPUT_QUIET)
-if(NOT built EQUAL 0)
-  message(FATAL_ERROR "the fixture does not build")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/build_fixture.cmake)
+vx_build_fixture(${SOURCE}/tests/build/hung_test ${WORK})
 # Without a limit the run would never end: this one gives up after 120 s.
 execute_process(COMMAND ${CMAKE_CTEST_COMMAND} -j 2 WORKING_DIRECTORY ${WORK} TIMEOUT 120
                 RESULT_VARIABLE ran OUTPUT_VARIABLE output ERROR_VARIABLE errors)

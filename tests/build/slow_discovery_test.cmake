@@ -1,16 +1,8 @@
 # Builds the slow-listing fixture with the project's vx_test and checks that CTest still finds its
 # test, so that a busy machine cannot turn CI red before a test has run.
 #   cmake -DSOURCE=<checkout> -DWORK=<scratch folder> -P slow_discovery_test.cmake
-file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/tests/build/slow_discovery -B ${WORK} -DVX_SOURCE=${SOURCE}
-                RESULT_VARIABLE configured OUTPUT_QUIET)
-if(NOT configured EQUAL 0)
-  message(FATAL_ERROR "the fixture does not configure")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} RESULT_VARIABLE built OUTPUT_QUIET)
-if(NOT built EQUAL 0)
-  message(FATAL_ERROR "the fixture does not build")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/build_fixture.cmake)
+vx_build_fixture(${SOURCE}/tests/build/slow_discovery ${WORK})
 execute_process(COMMAND ${CMAKE_CTEST_COMMAND} -N WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE listed OUTPUT_VARIABLE listing ERROR_VARIABLE errors)
 if(NOT listed EQUAL 0 OR NOT listing MATCHES "Slow\\.Listing")
