@@ -97,6 +97,19 @@ protected:
         }
     }
 
+    // Sets VX_RECORD, VX_REPLAY and VX_REPLAY_KEYS (nullptr unsets one) and reads the tape's
+    // switches; their result, and the reason of a refusal in error.
+    static bool ReadSwitches(const char* record, const char* replay, const char* keys, std::string& error) {
+        SetSwitch("VX_RECORD", record);
+        SetSwitch("VX_REPLAY", replay);
+        SetSwitch("VX_REPLAY_KEYS", keys);
+        CPInputTapeSwitches switches;
+        return switches.Read(error);
+    }
+    static void ClearSwitches() {
+        for (const char* name : {"VX_RECORD", "VX_REPLAY", "VX_REPLAY_KEYS"}) unsetenv(name);
+    }
+
     apptest::WorkingFolder m_folder;
 };
 
@@ -152,17 +165,11 @@ TEST_F(ReplayTest, ABadSwitchOrRecordingIsRefusedWithTheReason) {
         {nullptr, "old.rec", "VX_REPLAY_KEYS=\"Prompt\" is neither queued nor prompt", "Prompt"},
     };
     for (const Case& c : cases) {
-        SetSwitch("VX_RECORD", c.record);
-        SetSwitch("VX_REPLAY", c.replay);
-        SetSwitch("VX_REPLAY_KEYS", c.keys);
-        CPInputTapeSwitches switches;
         std::string error;
-        EXPECT_FALSE(switches.Read(error)) << c.reason;
+        EXPECT_FALSE(ReadSwitches(c.record, c.replay, c.keys, error)) << c.reason;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
-    SetSwitch("VX_RECORD", nullptr);
-    SetSwitch("VX_REPLAY", nullptr);
-    SetSwitch("VX_REPLAY_KEYS", nullptr);
+    ClearSwitches();
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "new.rec"));
 
     // The program stops before the game, with exit code 2 and the reason.
@@ -227,17 +234,11 @@ TEST_F(ReplayTest, VxReplayKeysIsReadOnlyForAVersion3Replay) {
         {nullptr, "old.rec", "qeued", false},
     };
     for (const auto& c : cases) {
-        SetSwitch("VX_RECORD", c.record);
-        SetSwitch("VX_REPLAY", c.replay);
-        SetSwitch("VX_REPLAY_KEYS", c.keys);
-        CPInputTapeSwitches switches;
         std::string error;
-        EXPECT_EQ(switches.Read(error), c.accepted)
+        EXPECT_EQ(ReadSwitches(c.record, c.replay, c.keys, error), c.accepted)
             << (c.replay ? c.replay : c.record ? c.record : "no tape") << " with \"" << c.keys << "\": " << error;
     }
-    SetSwitch("VX_RECORD", nullptr);
-    SetSwitch("VX_REPLAY", nullptr);
-    SetSwitch("VX_REPLAY_KEYS", nullptr);
+    ClearSwitches();
 }
 
 // The recording in a file; false when it cannot be read.
