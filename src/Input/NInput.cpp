@@ -132,15 +132,15 @@ SaveOutcome CNInput::WriteActions(const std::string& path, std::string* why) {
     }
     CPFileWriter writer(path);
     writer.Write(text.data(), static_cast<int32_t>(text.size()));
-    const SPPlayerFileSave save = SavePlayerFile(writer, KeepsDamagedFile(path, text));
+    const SPSaveRecord& save = SavePlayerFile(writer, KeepsDamagedFile(path, text));
     if (!save.keptAs.empty()) GetLog()->Warn("The damaged %s is kept as %s\n", path.c_str(), save.keptAs.c_str());
-    if (save.outcome == SaveOutcome::Saved) {
+    if (save.placed) {
         m_damagedPath.clear();
         m_damagedText.clear();
     }
-    if (save.outcome == SaveOutcome::LeftAlone) SayLeftAsItIs(path, save.why);
-    if (save.outcome == SaveOutcome::Failed && why) *why = save.why;
-    return save.outcome;
+    if (save.leftAlone) SayLeftAsItIs(path, save.why);
+    if (save.Outcome() == SaveOutcome::Failed && why) *why = save.why;
+    return save.Outcome();
 }
 
 void CNInput::SayLeftAsItIs(const std::string& path, const std::string& why) {

@@ -1,15 +1,17 @@
 #include "core/FileAside.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "core/PFile.h"
-#include "core/PFileWriter.h"
+#include "core/FileCalls.h"
+#include "core/TemporaryFile.h"
 
 namespace {
 
@@ -19,69 +21,107 @@ std::string AsideName(const std::string& diskPath, int attempt) {
     return diskPath + ".refused" + (attempt == 1 ? std::string() : std::to_string(attempt));
 }
 
-std::string AllTaken(const std::string& diskPath) {
-    return "the names " + AsideName(diskPath, 1) + " to " + AsideName(diskPath, kMostAsideNames) + " are all taken";
-}
-
-// Whether the two names are one file (the same device and inode), links not followed.
-bool SameFile(const std::string& one, const std::string& other) {
-    struct stat first {};
-    struct stat second {};
-    return lstat(one.c_str(), &first) == 0 && lstat(other.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
-// Writes the bytes to a new file of that name, created exclusively (never through an existing
-// name or link) with the mode, and syncs it; false, with errno saying why and nothing left
-// behind, when it cannot (EEXIST: the name is taken).
-bool WriteCopy(const std::string& name, const std::vector<uint8_t>& bytes, mode_t mode) {
-    const int copy = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (copy < 0) return false;
-    bool written = fchmod(copy, mode & 07777) == 0 && WriteAllBytes(copy, bytes) && fsync(copy) == 0;
-    int failure = errno;
-    if (close(copy) != 0 && written) {
-        written = false;
-        failure = errno;
-    }
-    if (written) return true;
-    unlink(name.c_str());
-    errno = failure;
+bool LeaveAlone(SPSaveRecord& record, const std::string& why) {
+    record.leftAlone = true;
+    record.why = "cannot be kept aside (" + why + ")";
     return false;
 }
 
-// Keeps the file by a copy of its bytes under the first free aside name; "" with why when it
+bool AllTaken(const std::string& diskPath, SPSaveRecord& record) {
+    return LeaveAlone(record, "the names " + AsideName(diskPath, 1) + " to " + AsideName(diskPath, kMostAsideNames) +
+                                  " are all taken");
+}
+
+bool Fail(SPSaveRecord& record) {
+    record.why = std::strerror(errno);
+    return false;
+}
+
+// Reads the whole file, following a link in its place; false, with errno saying why, when it
 // cannot.
-std::string CopyAside(const std::string& diskPath, std::string& why) {
-    struct stat status {};
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    const int descriptor = filecalls::Open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    bytes.clear();
+    uint8_t chunk[1 << 14];
+    ssize_t arrived = 0;
+    while ((arrived = filecalls::Read(descriptor, chunk, sizeof chunk)) != 0) {
+        if (arrived < 0 && errno == EINTR) continue;
+        if (arrived < 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + arrived);
+    }
+    const int failure = errno;
+    const bool closed = filecalls::Close(descriptor) == 0;
+    if (arrived == 0 && closed) return true;
+    if (arrived < 0) errno = failure;
+    return false;
+}
+
+// Whether the aside name already keeps the file: it is the file (the same device and inode,
+// links not followed) or a regular file that holds the same bytes.
+bool KeepsFile(const std::string& aside, const std::string& diskPath) {
+    struct stat kept {};
+    struct stat file {};
+    if (filecalls::LinkStat(aside.c_str(), &kept) != 0 || filecalls::LinkStat(diskPath.c_str(), &file) != 0) {
+        return false;
+    }
+    if (kept.st_dev == file.st_dev && kept.st_ino == file.st_ino) return true;
+    if (!S_ISREG(kept.st_mode) || !S_ISREG(file.st_mode) || kept.st_size != file.st_size) return false;
+    std::vector<uint8_t> keptBytes, fileBytes;
+    return ReadFileBytes(aside, keptBytes) && ReadFileBytes(diskPath, fileBytes) && keptBytes == fileBytes;
+}
+
+// Gives the copy the aside name unless that name is taken (errno EEXIST then). A file system
+// whose rename cannot refuse to replace (EINVAL) has the name looked at first: between that look
+// and the rename, only another program writing the same name could take it.
+bool PlaceCopy(const std::string& copy, const std::string& aside) {
+    if (filecalls::Rename(copy.c_str(), aside.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL) return false;
+    struct stat taken {};
+    if (filecalls::LinkStat(aside.c_str(), &taken) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && filecalls::Rename(copy.c_str(), aside.c_str()) == 0;
+}
+
+// Keeps the file by a copy of its bytes under the first free aside name from the given one on.
+bool CopyAside(const std::string& diskPath, int firstAttempt, SPSaveRecord& record) {
     std::vector<uint8_t> bytes;
-    if (stat(diskPath.c_str(), &status) != 0) {
-        if (errno != ENOENT) why = std::strerror(errno);
-        return "";
-    }
-    if (!ReadWholeFile(diskPath, bytes, why)) return "";
-    for (int attempt = 1; attempt <= kMostAsideNames; ++attempt) {
+    if (!ReadFileBytes(diskPath, bytes)) return errno == ENOENT || LeaveAlone(record, std::strerror(errno));
+    SPTemporaryFile copy;
+    if (!WriteTemporary(diskPath, bytes, copy)) return Fail(record);
+    for (int attempt = firstAttempt; attempt <= kMostAsideNames; ++attempt) {
         const std::string aside = AsideName(diskPath, attempt);
-        if (WriteCopy(aside, bytes, status.st_mode)) return aside;
-        if (errno == EEXIST) continue;
-        why = std::strerror(errno);
-        return "";
+        const bool placed = PlaceCopy(copy.name, aside);
+        if (!placed && errno != EEXIST) {
+            Fail(record);
+            ReleaseTemporary(copy, false);
+            return false;
+        }
+        if (placed || KeepsFile(aside, diskPath)) {
+            ReleaseTemporary(copy, placed);
+            record.keptAs = aside;
+            return true;
+        }
     }
-    why = AllTaken(diskPath);
-    return "";
+    ReleaseTemporary(copy, false);
+    return AllTaken(diskPath, record);
 }
 
 }  // namespace
 
-std::string KeepAside(const std::string& diskPath, std::string& why) {
-    why.clear();
+bool KeepAside(const std::string& diskPath, SPSaveRecord& record) {
     for (int attempt = 1; attempt <= kMostAsideNames; ++attempt) {
         const std::string aside = AsideName(diskPath, attempt);
-        // No AT_SYMLINK_FOLLOW: a link in the file's place is what is kept, as it stood.
-        if (linkat(AT_FDCWD, diskPath.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) return aside;
-        if (errno == ENOENT) return "";
-        if (errno != EEXIST) return CopyAside(diskPath, why);
-        if (SameFile(diskPath, aside)) return aside;
+        // Links are not followed: a link in the file's place is what is kept, as it stood.
+        const int error = filecalls::Link(diskPath.c_str(), aside.c_str()) == 0 ? 0 : errno;
+        if (error == 0 || (error == EEXIST && KeepsFile(aside, diskPath))) {
+            record.keptAs = aside;
+            return true;
+        }
+        if (error == ENOENT) return true;
+        if (error != EEXIST) return CopyAside(diskPath, attempt, record);
     }
-    why = AllTaken(diskPath);
-    return "";
+    return AllTaken(diskPath, record);
 }

@@ -148,15 +148,15 @@ SaveOutcome CPSettings::Save(const std::string& fileName, std::string* why) {
         const std::string line = key + " = " + dator->ToString() + "\r\n";
         writer.Write(line.data(), static_cast<int32_t>(line.size()));
     }
-    const SPPlayerFileSave save = SavePlayerFile(writer, m_keepAside);
+    const SPSaveRecord& save = SavePlayerFile(writer, m_keepAside);
     if (!save.keptAs.empty()) {
         GetLog()->Warn("%s is kept as %s, and the settings are saved in its place\n", fileName.c_str(),
                        save.keptAs.c_str());
     }
-    if (save.outcome == SaveOutcome::Saved) m_keepAside = false;
-    if (save.outcome == SaveOutcome::LeftAlone) SayLeftAsItIs(fileName, save.why);
-    if (save.outcome == SaveOutcome::Failed && why) *why = save.why;
-    return save.outcome;
+    if (save.placed) m_keepAside = false;
+    if (save.leftAlone) SayLeftAsItIs(fileName, save.why);
+    if (save.Outcome() == SaveOutcome::Failed && why) *why = save.why;
+    return save.Outcome();
 }
 
 void CPSettings::SayLeftAsItIs(const std::string& fileName, const std::string& why) {

@@ -112,23 +112,22 @@ void CPGameData::LoadScores() {
     }
 }
 
-bool CPGameData::SaveScores() {
-    if (m_scoresUnreadable) return false;
+SaveOutcome CPGameData::SaveScores() {
+    if (m_scoresUnreadable) return SaveOutcome::LeftAlone;
     CPFileWriter writer(kScoresPath, true);
     const std::vector<uint8_t> bytes = ScoreTableBytes(scoreTable);
     writer.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    const SPPlayerFileSave save = SavePlayerFile(writer, m_scoresRefused);
+    const SPSaveRecord& save = SavePlayerFile(writer, m_scoresRefused);
     if (!save.keptAs.empty()) GetLog()->Warn("The refused %s is kept as %s\n", kScoresPath, save.keptAs.c_str());
-    if (save.outcome == SaveOutcome::Saved) {
-        m_scoresRefused = false;
-        return true;
-    }
-    if (save.outcome == SaveOutcome::LeftAlone) {
+    if (save.placed) m_scoresRefused = false;
+    if (save.leftAlone && !m_saidScoresLeftAlone) {
         GetLog()->Warn("The score table is not stored: %s %s and stays as it is\n", kScoresPath, save.why.c_str());
-    } else {
+        m_saidScoresLeftAlone = true;
+    }
+    if (save.Outcome() == SaveOutcome::Failed) {
         GetLog()->Warn("Cannot write the score table to %s (%s)\n", kScoresPath, save.why.c_str());
     }
-    return false;
+    return save.Outcome();
 }
 
 int32_t CPGameData::AddScore(int32_t newScore) { return RankScore(scoreTable, newScore); }
@@ -139,7 +138,7 @@ bool CPGameData::SetScoreLine(int32_t line, const std::string& name, int32_t new
         return false;
     }
     scoreTable[line] = {name, newScore};
-    return SaveScores();
+    return SaveScores() == SaveOutcome::Saved;
 }
 
 const SPScoreLine* CPGameData::GetScoreLine(int32_t line) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AI/IEnemyRules.h"
+#include "core/SaveOutcome.h"
 #include "core/Singleton.h"
 #include "game/GameDataReaders.h"
 #include "game/PCarSetup.h"
@@ -61,11 +62,11 @@ public:
     void LoadScores();
     // Writes the table to Data\scores.dat as a whole (a temporary file renamed over the old one);
     // a damaged file that LoadScores read is kept aside as the new one takes its place
-    // (CPFileWriter::SaveKeepingAside). False, with the old file left as it was and a line in the
-    // log, when it cannot be written or is a damaged table that cannot be kept aside (every name
-    // taken, no copy made): then no score is stored, the log says so at every save. False without
-    // a word, nothing written, after a LoadScores that could not read the file (it said so).
-    bool SaveScores();
+    // (CPFileWriter::SaveKeepingAside). Failed, with the old file left as it was and a line in the
+    // log, when it cannot be written (at every save); LeftAlone, likewise, for a damaged table that
+    // cannot be kept aside (it cannot be read, every name is taken: said at the first such save),
+    // and without a word after a LoadScores that could not read the file (it said so).
+    SaveOutcome SaveScores();
     // Makes room for a new score: its 0-based place, the lines below moved down one, or -1 when
     // it does not beat the last line. The place is left for SetScoreLine to fill.
     int32_t AddScore(int32_t newScore);
@@ -192,6 +193,8 @@ private:
     bool m_scoresRefused = false;
     // Whether LoadScores found a score file it could not read, which no save touches.
     bool m_scoresUnreadable = false;
+    // Whether a save has said that the refused score file is left as it is.
+    bool m_saidScoresLeftAlone = false;
 };
 
 // Multiplies the damage that hits do: 1 until the player car's "damage" equipment sets it.

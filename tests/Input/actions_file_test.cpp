@@ -15,6 +15,7 @@
 #include "support/LogCapture.h"
 #include "support/PermissionBits.h"
 #include "support/ResourceLimits.h"
+#include "support/SaveFaultLoop.h"
 #include "support/WorkingFolder.h"
 
 namespace {
@@ -270,3 +271,23 @@ TEST(ActionsFileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
 }
 
 }  // namespace
+
+// A write of Actions.cfg failed or cut at any of its steps, with links made or refused, over no
+// file, the game's own or a damaged one, loses nothing and says what it did; the next start's
+// write completes (the loop: support/SaveFaultLoop.h).
+TEST(ActionsFileTest, AWriteFailedOrCutAtAnyStepLosesNothingAndTheNextStartWrites) {
+    const auto start = [] {
+        TPtr<CNInput> input(new CNInput);
+        input->Start();
+        return std::function<SaveOutcome()>([input] { return input->WriteActions("Actions.cfg"); });
+    };
+    std::string clean;
+    {
+        testsupport::WorkingFolder folder;
+        ASSERT_EQ(start()(), SaveOutcome::Saved);
+        clean = testsupport::ReadBytes(folder.Path() / "Actions.cfg");
+    }
+    const testsupport::SaveFaultTally tally =
+        testsupport::RunSaveFaultLoop({"Actions.cfg", clean, "fire;Fire;mmb\r\nmine;Drop a mine;lctrl\r\n", start});
+    std::printf("Actions.cfg: %d cases, %d steps, %d saves failed or cut\n", tally.cases, tally.steps, tally.saves);
+}

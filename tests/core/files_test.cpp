@@ -190,7 +190,7 @@ TEST_F(FilesTest, SaveReplacesTheFileAndLeavesNoTemporary) {
     CPFileWriter writer("config.cfg");
     writer.Write("short", 5);
     ASSERT_EQ(writer.Save(), S_OK);
-    EXPECT_EQ(writer.Failure(), "");
+    EXPECT_EQ(writer.Record().why, "");
     EXPECT_EQ(ReadDiskFile("config.cfg"), "short");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
@@ -201,13 +201,14 @@ TEST_F(FilesTest, SaveFailsOnReadOnlyFilesAndFoldersAndSaysWhy) {
     CPFileWriter writer("locked.sav");
     writer.Write("new", 3);
     EXPECT_EQ(writer.Save(), E_FAIL);
-    EXPECT_EQ(writer.Failure(), "the file is read-only");
+    EXPECT_EQ(writer.Record().why, "is read-only");
+    EXPECT_TRUE(writer.Record().leftAlone);
     EXPECT_EQ(ReadDiskFile("locked.sav"), "old");
 
     fs::create_directory("folder.sav");
     CPFileWriter onFolder("FOLDER.SAV");
     EXPECT_EQ(onFolder.Save(), E_FAIL);
-    EXPECT_EQ(onFolder.Failure(), "a folder stands in its place or on its path cannot be made");
+    EXPECT_EQ(onFolder.Record().why, "a folder stands in its place or on its path cannot be made");
     EXPECT_TRUE(fs::is_directory("folder.sav"));
 }
 
@@ -249,7 +250,7 @@ TEST_F(FilesTest, AShortWriteFailsAndKeepsTheOldFile) {
         result = writer.Save();
     }
     EXPECT_EQ(result, E_FAIL);
-    EXPECT_EQ(writer.Failure(), std::strerror(EFBIG)) << "the system's reason, as for a full disk";
+    EXPECT_EQ(writer.Record().why, std::strerror(EFBIG)) << "the system's reason, as for a full disk";
     EXPECT_EQ(ReadDiskFile("Data/Saves/save1.sav"), "the old save");
     EXPECT_EQ(std::distance(fs::directory_iterator("Data/Saves"), fs::directory_iterator()), 1)
         << "the temporary file is removed";
@@ -270,10 +271,14 @@ std::map<std::string, std::string> FolderFiles() {
 // as it was, the old file in its place and nothing kept. Where the file system makes no hard
 // links (EPERM on FAT, or any other refusal but a taken name), the second name is a copy of the
 // old file's bytes with its mode, removed again when the new file cannot take its place. A name
-// that already is the old file (a save killed before its rename left it) is its second name.
+// that already is the old file or holds its bytes (a save killed before its rename left it) is its
+// second name.
 TEST_F(FilesTest, SaveKeepingAsideKeepsTheOldFileOnlyWhenTheNewOneTakesItsPlace) {
-    using Outcome = CPFileWriter::KeptAside::Outcome;
-    const std::string allTaken = "the names config.cfg.refused to config.cfg.refused100 are all taken";
+    using Outcome = SaveOutcome;
+    const std::string allTaken =
+        "cannot be kept aside (the names config.cfg.refused to config.cfg.refused100 are all taken)";
+    // A save killed before its rename leaves the old file kept: a second name or a whole copy.
+    enum class Kept { No, Linked, Copied };
     const struct Case {
         const char* name;
         bool hasOld;
@@ -282,29 +287,33 @@ TEST_F(FilesTest, SaveKeepingAsideKeepsTheOldFileOnlyWhenTheNewOneTakesItsPlace)
         bool writeFails;  // comes up short, as on a full disk
         int linkError;    // what link(2) fails with; 0: it works
         bool renameFails;
-        bool alreadyLinked;  // config.cfg.refused is config.cfg
+        Kept alreadyKept;  // what config.cfg.refused already is
         Outcome outcome;
         std::string failure;  // checked where links work
         const char* keptAs;
     } cases[] = {
-        {"no old file", false, 0, false, false, 0, false, false, Outcome::NothingToKeep, "", ""},
-        {"an old file", true, 0, false, false, 0, false, false, Outcome::Kept, "", "config.cfg.refused"},
-        {"the first name taken", true, 1, false, false, 0, false, false, Outcome::Kept, "", "config.cfg.refused2"},
-        {"every name taken", true, 100, false, false, 0, false, false, Outcome::NotKept, allTaken, ""},
-        {"the write fails", true, 0, false, true, 0, false, false, Outcome::NotWritten, std::strerror(EFBIG), ""},
-        {"the write fails without an old file", false, 0, false, true, 0, false, false, Outcome::NotWritten,
+        {"no old file", false, 0, false, false, 0, false, Kept::No, Outcome::Saved, "", ""},
+        {"an old file", true, 0, false, false, 0, false, Kept::No, Outcome::Saved, "", "config.cfg.refused"},
+        {"the first name taken", true, 1, false, false, 0, false, Kept::No, Outcome::Saved, "", "config.cfg.refused2"},
+        {"every name taken", true, 100, false, false, 0, false, Kept::No, Outcome::LeftAlone, allTaken, ""},
+        {"the write fails", true, 0, false, true, 0, false, Kept::No, Outcome::Failed, std::strerror(EFBIG), ""},
+        {"the write fails without an old file", false, 0, false, true, 0, false, Kept::No, Outcome::Failed,
          std::strerror(EFBIG), ""},
-        {"a read-only old file", true, 0, true, false, 0, false, false, Outcome::NotWritten, "the file is read-only",
-         ""},
-        {"the first name already is the old file", true, 0, false, false, 0, false, true, Outcome::Kept, "",
+        {"a read-only old file", true, 0, true, false, 0, false, Kept::No, Outcome::LeftAlone, "is read-only", ""},
+        {"the first name already is the old file", true, 0, false, false, 0, false, Kept::Linked, Outcome::Saved, "",
          "config.cfg.refused"},
-        {"no links: an old file", true, 0, false, false, EPERM, false, false, Outcome::Kept, "", "config.cfg.refused"},
-        {"no links: the first name taken", true, 1, false, false, EOPNOTSUPP, false, false, Outcome::Kept, "",
+        {"the first name already holds the old file's bytes", true, 0, false, false, 0, false, Kept::Copied,
+         Outcome::Saved, "", "config.cfg.refused"},
+        {"no links: the first name already holds the old file's bytes", true, 0, false, false, EPERM, false,
+         Kept::Copied, Outcome::Saved, "", "config.cfg.refused"},
+        {"no links: an old file", true, 0, false, false, EPERM, false, Kept::No, Outcome::Saved, "",
+         "config.cfg.refused"},
+        {"no links: the first name taken", true, 1, false, false, EOPNOTSUPP, false, Kept::No, Outcome::Saved, "",
          "config.cfg.refused2"},
-        {"no links: every name taken", true, 100, false, false, EMLINK, false, false, Outcome::NotKept, "", ""},
-        {"no links: no old file", false, 0, false, false, ENOSYS, false, false, Outcome::NothingToKeep, "", ""},
-        {"no links: the write fails", true, 0, false, true, EPERM, false, false, Outcome::NotWritten, "", ""},
-        {"no links: the rename fails", true, 0, false, false, EPERM, true, false, Outcome::NotWritten, "", ""},
+        {"no links: every name taken", true, 100, false, false, EMLINK, false, Kept::No, Outcome::LeftAlone, "", ""},
+        {"no links: no old file", false, 0, false, false, ENOSYS, false, Kept::No, Outcome::Saved, "", ""},
+        {"no links: the write fails", true, 0, false, true, EPERM, false, Kept::No, Outcome::Failed, "", ""},
+        {"no links: the rename fails", true, 0, false, false, EPERM, true, Kept::No, Outcome::Failed, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,42 +321,41 @@ TEST_F(FilesTest, SaveKeepingAsideKeepsTheOldFileOnlyWhenTheNewOneTakesItsPlace)
         if (c.hasOld) WriteDiskFile("config.cfg", "old");
         if (c.hasOld)
             fs::permissions("config.cfg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-        if (c.alreadyLinked) fs::create_hard_link("config.cfg", "config.cfg.refused");
+        if (c.alreadyKept == Kept::Linked) fs::create_hard_link("config.cfg", "config.cfg.refused");
+        if (c.alreadyKept == Kept::Copied) fs::copy_file("config.cfg", "config.cfg.refused");
         for (int taken = 1; taken <= c.takenNames; ++taken) {
             WriteDiskFile("config.cfg.refused" + (taken == 1 ? std::string() : std::to_string(taken)), "earlier");
         }
         if (c.readOnly) fs::permissions("config.cfg", fs::perms::owner_read);
         std::map<std::string, std::string> expected = FolderFiles();
-        const bool saved = c.outcome == Outcome::Kept || c.outcome == Outcome::NothingToKeep;
+        const bool saved = c.outcome == Outcome::Saved;
         if (saved) expected["config.cfg"] = std::string(2000, 'n');
         if (*c.keptAs) expected[c.keptAs] = "old";
 
         CPFileWriter writer("config.cfg");
         writer.Write(std::string(2000, 'n').data(), 2000);
-        CPFileWriter::KeptAside kept;
+        Outcome outcome = Outcome::Failed;
         const auto save = [&] {
             FileSizeLimit limit(c.writeFails ? 1000 : RLIM_INFINITY);
-            kept = writer.SaveKeepingAside();
-            return static_cast<int>(kept.outcome);
+            return static_cast<int>(writer.SaveKeepingAside().Outcome());
         };
         if (c.linkError == 0) {
-            save();
-            EXPECT_EQ(writer.Failure(), c.failure);
-            EXPECT_EQ(fs::path(kept.name).filename().string(), c.keptAs);
+            outcome = static_cast<Outcome>(save());
+            EXPECT_EQ(writer.Record().why, c.failure);
+            EXPECT_EQ(fs::path(writer.Record().keptAs).filename().string(), c.keptAs);
         } else {
-            const int outcome = testsupport::RunWhereLinksFail(c.linkError, save, c.renameFails);
-            if (outcome == testsupport::kLinksNotRefused) GTEST_SKIP() << "this system refuses seccomp filters";
-            kept.outcome = static_cast<Outcome>(outcome);
+            const int result = testsupport::RunWhereLinksFail(c.linkError, save, c.renameFails);
+            if (result == testsupport::kLinksNotRefused) GTEST_SKIP() << "this system refuses seccomp filters";
+            outcome = static_cast<Outcome>(result);
         }
-        EXPECT_EQ(static_cast<int>(kept.outcome), static_cast<int>(c.outcome));
-        EXPECT_EQ(kept.Saved(), saved);
+        EXPECT_EQ(static_cast<int>(outcome), static_cast<int>(c.outcome));
         EXPECT_EQ(FolderFiles(), expected);
         if (*c.keptAs) {
             EXPECT_EQ(fs::status(c.keptAs).permissions(),
                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
                 << "kept with its mode";
         }
-        if (c.alreadyLinked) {
+        if (c.alreadyKept == Kept::Linked) {
             EXPECT_EQ(fs::hard_link_count(c.keptAs), 1u) << "the old file, no longer in place";
         }
     }

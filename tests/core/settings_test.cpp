@@ -28,6 +28,7 @@
 #include "support/LogCapture.h"
 #include "support/PermissionBits.h"
 #include "support/ResourceLimits.h"
+#include "support/SaveFaultLoop.h"
 
 namespace {
 
@@ -561,3 +562,74 @@ TEST(SettingsLifetime, BindingsAreEngineObjectsReleasedWithTheStore) {
 }
 
 }  // namespace
+
+// A save over config.cfg failed or cut at any of its steps, with links made or refused, over no
+// file, the game's own or a hand-edited one, loses nothing and says what it did; the next start's
+// save completes (the loop: support/SaveFaultLoop.h).
+TEST_F(SettingsTest, ASaveFailedOrCutAtAnyStepLosesNothingAndTheNextStartSaves) {
+    ASSERT_EQ(m_settings->Save("config.cfg"), SaveOutcome::Saved);
+    const std::string clean = ReadDiskFile("config.cfg");
+    const testsupport::SaveFaultTally tally = testsupport::RunSaveFaultLoop(
+        {"config.cfg", clean, clean + "# my note\r\n", [] {
+             auto settings = std::make_shared<CPSettings>();
+             settings->Load("config.cfg");
+             return std::function<SaveOutcome()>([settings] { return settings->Save("config.cfg"); });
+         }});
+    std::printf("config.cfg: %d cases, %d steps, %d saves failed or cut\n", tally.cases, tally.steps, tally.saves);
+}
+
+// Fails every sync once the new file took the file's place, as a folder whose sync fails with EIO
+// after the rename.
+class SyncFailsAfterTheRename : public filecalls::IWatcher {
+public:
+    int Before(filecalls::Call call) override {
+        if (call == filecalls::Call::Rename) m_renamed = true;
+        return m_renamed && call == filecalls::Call::Sync ? EIO : 0;
+    }
+
+private:
+    bool m_renamed = false;
+};
+
+// A save whose new file took the file's place is a save, even when the folder's sync after it
+// fails: it names the kept file, says the sync failed with the reason, and never keeps the file
+// again (the game's own file is no player's file).
+TEST_F(SettingsTest, ASaveWhoseFolderSyncFailsAfterTheRenameIsASaveAndKeepsTheFileOnce) {
+    const std::string edited = "screenWidth = 800\r\n# my note\r\n";
+    WriteDiskFile("config.cfg", edited);
+    testsupport::LogOf([&] { m_settings->Load("config.cfg"); });
+    SyncFailsAfterTheRename syncFails;
+    std::string said;
+    {
+        const testsupport::savefaults::Watching watching(syncFails);
+        said = testsupport::LogOf([&] { EXPECT_EQ(m_settings->Save("config.cfg"), SaveOutcome::Saved); });
+    }
+    EXPECT_EQ(said, "config.cfg is saved, but its folder cannot be synced (" + std::string(std::strerror(EIO)) +
+                        "): a crash of the system may still undo the save\n"
+                        "config.cfg is kept as config.cfg.refused, and the settings are saved in its place\n");
+    EXPECT_EQ(ReadDiskFile("config.cfg.refused"), edited);
+    EXPECT_EQ(testsupport::LogOf([&] { EXPECT_EQ(m_settings->Save("config.cfg"), SaveOutcome::Saved); }), "");
+    EXPECT_FALSE(std::filesystem::exists("config.cfg.refused2")) << "the game's own file is not kept";
+}
+
+// Where links are refused, a copy of the player's file that fails as a write fails (the copy does
+// not fit, while the smaller new file would) is a failed save, as the same fault on the new file
+// is: the file stays as it was, nothing is kept, and the run's end says so (exit code 1).
+TEST_F(SettingsTest, WhereLinksFailACopyThatCannotBeWrittenIsAFailedSave) {
+    const std::string edited = "screenWidth = 800\r\n# " + std::string(100000, 'n') + "\r\n";
+    WriteDiskFile("config.cfg", edited);
+    testsupport::LogOf([&] { m_settings->Load("config.cfg"); });
+    int outcome = 0;
+    const std::string said = testsupport::LogOf([&] {
+        outcome = testsupport::RunWhereLinksFail(EPERM, [&] {
+            testsupport::FileSizeLimit limit(16 * 1024);
+            return static_cast<int>(m_settings->Save("config.cfg"));
+        });
+    });
+    if (outcome == testsupport::kLinksNotRefused) GTEST_SKIP() << "this system refuses seccomp filters";
+    EXPECT_EQ(outcome, static_cast<int>(SaveOutcome::Failed)) << said;
+    EXPECT_EQ(said.find("left as it is"), std::string::npos) << said;
+    EXPECT_EQ(ReadDiskFile("config.cfg"), edited);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
+        << "nothing kept, no temporary left";
+}

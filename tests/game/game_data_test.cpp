@@ -28,6 +28,7 @@
 #include "support/LogCapture.h"
 #include "support/PermissionBits.h"
 #include "support/ResourceLimits.h"
+#include "support/SaveFaultLoop.h"
 #include "support/WorkingFolder.h"
 
 // Readable failures for score tables.
@@ -301,7 +302,7 @@ TEST_F(GameDataTest, AddScoreRanksBelowEqualScoresAndMovesTheLowerLinesDown) {
 
 TEST_F(GameDataTest, ScoresWrittenAreScrambledAndReadBackEqual) {
     CPGameData written;
-    ASSERT_TRUE(written.SaveScores());
+    ASSERT_EQ(written.SaveScores(), SaveOutcome::Saved);
     const std::string bytes = ScoreFileBytes();
     EXPECT_EQ(bytes.size(), 168u);
     EXPECT_EQ(bytes.find("PLAYER"), std::string::npos);
@@ -400,7 +401,7 @@ TEST_F(GameDataTest, AScoreFileThatCannotBeReadIsNeverWrittenOver) {
 }
 
 // With every name to keep it aside taken, a damaged table stays in its place, and no score of
-// that run is written over it; the log says why, when it is read and at every score.
+// that run is written over it; the log says why when it is read, and once in the run at a score.
 TEST_F(GameDataTest, ADamagedScoreFileWithNoNameLeftToKeepItAsideIsNeverWrittenOver) {
     m_folder.Write("Data/scores.dat", "the player's damaged table");
     m_folder.Write("Data/scores.dat.refused", "1");
@@ -409,10 +410,12 @@ TEST_F(GameDataTest, ADamagedScoreFileWithNoNameLeftToKeepItAsideIsNeverWrittenO
     CPGameData data;
     testsupport::LogOf([&] { data.LoadScores(); });
     EXPECT_EQ(data.scoreTable, DefaultScoreTable());
-    for (const int32_t line : {0, 1}) {
-        const std::string saveLog = testsupport::LogOf([&] { EXPECT_FALSE(data.SetScoreLine(line, "New", 9999)); });
-        EXPECT_NE(saveLog.find("scores.dat.refused100 are all taken"), std::string::npos) << saveLog;
-        EXPECT_NE(saveLog.find("not stored"), std::string::npos) << saveLog;
+    const std::string saveLog = testsupport::LogOf([&] { EXPECT_FALSE(data.SetScoreLine(0, "New", 9999)); });
+    EXPECT_NE(saveLog.find("scores.dat.refused100 are all taken"), std::string::npos) << saveLog;
+    EXPECT_NE(saveLog.find("not stored"), std::string::npos) << saveLog;
+    for (const int32_t line : {1, 2}) {
+        EXPECT_EQ(testsupport::LogOf([&] { EXPECT_FALSE(data.SetScoreLine(line, "New", 9999)); }), "")
+            << "said once in the run";
     }
     EXPECT_EQ(data.GetScoreLine(0)->name, "New") << "the line is set for the rest of the run";
     EXPECT_EQ(ScoreFileBytes(), "the player's damaged table");
@@ -471,7 +474,7 @@ TEST_F(GameDataTest, AGameKilledWhileSavingLeavesOneWholeTable) {
     std::vector<SPScoreLine> tables[2] = {DefaultScoreTable(), DefaultScoreTable()};
     tables[1][0] = {"Other", 9999};
     CPGameData data;
-    ASSERT_TRUE(data.SaveScores());
+    ASSERT_EQ(data.SaveScores(), SaveOutcome::Saved);
     for (int32_t round = 1; round <= 8; ++round) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -495,7 +498,7 @@ TEST_F(GameDataTest, AGameKilledWhileSavingLeavesOneWholeTable) {
 
 TEST_F(GameDataTest, AScoreFileThatCannotBeWrittenStaysAsItWas) {
     CPGameData data;
-    ASSERT_TRUE(data.SaveScores());
+    ASSERT_EQ(data.SaveScores(), SaveOutcome::Saved);
     const std::string before = ScoreFileBytes();
     fs::permissions(m_folder.Path() / "Data" / "scores.dat", fs::perms::owner_read);
     EXPECT_FALSE(data.SetScoreLine(0, "Lost", 1)) << "a read-only file is not written, even as root";
@@ -542,3 +545,21 @@ TEST_F(GameDataTest, AScoreNameLengthPastTheEndIsRefusedWithoutReadingIt) {
 }
 
 }  // namespace
+
+// A save of the score table failed or cut at any of its steps, with links made or refused, over
+// no file, a sound table or a refused one, loses nothing and says what it did; the next start's
+// save completes (the loop: support/SaveFaultLoop.h).
+TEST_F(GameDataTest, AScoreSaveFailedOrCutAtAnyStepLosesNothingAndTheNextStartSaves) {
+    std::vector<uint8_t> sound = ScoreTableBytes(DefaultScoreTable());
+    Scramble(sound);
+    std::vector<uint8_t> refused = ScoreTableBytes(DefaultScoreTable());
+    refused.push_back(7);
+    Scramble(refused);
+    const testsupport::SaveFaultTally tally = testsupport::RunSaveFaultLoop(
+        {"Data/scores.dat", std::string(sound.begin(), sound.end()), std::string(refused.begin(), refused.end()), [] {
+             auto data = std::make_shared<CPGameData>();
+             data->LoadScores();
+             return std::function<SaveOutcome()>([data] { return data->SaveScores(); });
+         }});
+    std::printf("scores.dat: %d cases, %d steps, %d saves failed or cut\n", tally.cases, tally.steps, tally.saves);
+}

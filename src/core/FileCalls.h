@@ -1,0 +1,53 @@
+#pragma once
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <vector>
+
+// The system calls with which the game replaces its files and keeps old ones aside
+// (CPFileWriter, KeepAside), made through one seam: each asks the installed watcher first, so a
+// test can fail any one of them, or stop a save there as a kill would. Without a watcher they are
+// the plain system calls.
+namespace filecalls {
+
+enum class Call { Open, OpenFolder, Read, Write, Sync, Close, ChangeMode, Lock, Status, Access, Link, Rename, Unlink };
+
+class IWatcher {
+public:
+    virtual ~IWatcher() = default;
+    // Called before each call: 0 makes it; an errno value fails it with that error, unmade (a
+    // close that fails still lets go of its descriptor, as Linux's does).
+    virtual int Before(Call call) = 0;
+};
+
+// Installs the watcher of every later call (nullptr: none); returns the one it replaces.
+IWatcher* Watch(IWatcher* watcher);
+
+int Open(const char* path, int flags, mode_t mode = 0);
+int OpenAt(int folder, const char* name, int flags);
+DIR* OpenFolder(const char* path);
+ssize_t Read(int descriptor, void* bytes, size_t size);
+ssize_t Write(int descriptor, const void* bytes, size_t size);
+int Sync(int descriptor);
+int Close(int descriptor);
+int ChangeMode(int descriptor, mode_t mode);
+int Lock(int descriptor, int operation);
+int Stat(const char* path, struct stat* status);
+int LinkStat(const char* path, struct stat* status);
+int DescriptorStat(int descriptor, struct stat* status);
+int StatAt(int folder, const char* name, struct stat* status, int flags);
+int Access(const char* path, int mode);
+// A second name, links not followed.
+int Link(const char* path, const char* newPath);
+// renameat2(2): flags 0 is rename(2); RENAME_NOREPLACE, RENAME_EXCHANGE.
+int Rename(const char* path, const char* newPath, unsigned flags = 0);
+int Unlink(const char* path);
+int UnlinkAt(int folder, const char* name);
+
+}  // namespace filecalls
+
+// Writes all the bytes to the descriptor through the seam, going on after interruptions; false
+// when a write fails or writes nothing.
+bool WriteAllBytes(int descriptor, const std::vector<uint8_t>& bytes);

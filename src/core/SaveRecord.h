@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "core/SaveOutcome.h"
+
+// What a save did, filled in by each of its steps where it happens, and read as it is by every
+// caller.
+struct SPSaveRecord {
+    // The new file took the file's place: the file holds the saved bytes.
+    bool placed = false;
+    // The disk path the old file is kept under (a save that keeps it aside); "" when none is.
+    std::string keptAs;
+    // Not placed because the game leaves the file as it is, not because a write failed: the file
+    // is read-only, or it must be kept aside and cannot be read, or no aside name is free.
+    bool leftAlone = false;
+    // Not placed: why, as it follows the file's name when left alone ("is read-only", "cannot be
+    // kept aside (...)"), else as the system says it ("No space left on device").
+    std::string why;
+    // Placed, but the folder's sync after the rename failed (the system's reason): the save may
+    // not outlast a crash of the system.
+    std::string unsynced;
+
+    SaveOutcome Outcome() const {
+        if (placed) return SaveOutcome::Saved;
+        return leftAlone ? SaveOutcome::LeftAlone : SaveOutcome::Failed;
+    }
+};

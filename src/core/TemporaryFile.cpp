@@ -1,0 +1,159 @@
+#include "core/TemporaryFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/FileCalls.h"
+
+namespace {
+
+constexpr size_t kTemporaryNameKept = 100;
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name start shared by every temporary file of the target: "<name>.<hash>.".
+std::string TemporaryStem(const std::string& target) {
+    const std::string name = NameOf(target);
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (const unsigned char byte : name) hash = (hash ^ byte) * 16777619u;
+    char hex[9];
+    std::snprintf(hex, sizeof(hex), "%08x", hash);
+    return name.substr(0, kTemporaryNameKept) + "." + hex + ".";
+}
+
+// Whether the rest of a name after a target's stem is that of a temporary: "<pid>.<serial>.tmp".
+bool IsTemporaryRest(const char* rest) {
+    char* end = nullptr;
+    std::strtoul(rest, &end, 10);
+    if (end == rest || *end != '.') return false;
+    const char* serial = end + 1;
+    std::strtoul(serial, &end, 10);
+    return end != serial && std::strcmp(end, ".tmp") == 0;
+}
+
+// Removes a temporary file that no writer holds (a write killed before its rename left it): one
+// this process can lock that is still the file of that name. The pid in its name decides nothing,
+// for a writer in another pid namespace may share the folder.
+void RemoveIfStale(int folder, const char* name) {
+    const int descriptor = filecalls::OpenAt(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat opened {};
+    struct stat named {};
+    if (filecalls::Lock(descriptor, LOCK_EX | LOCK_NB) == 0 && filecalls::DescriptorStat(descriptor, &opened) == 0 &&
+        S_ISREG(opened.st_mode) && filecalls::StatAt(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+        filecalls::UnlinkAt(folder, name);
+    }
+    filecalls::Close(descriptor);
+}
+
+// Removes the temporary files of the target that no writer holds.
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::string stem = TemporaryStem(target);
+    DIR* directory = filecalls::OpenFolder(FolderOf(target).c_str());
+    if (!directory) return;
+    while (const dirent* entry = readdir(directory)) {
+        if (std::strncmp(entry->d_name, stem.c_str(), stem.size()) != 0) continue;
+        if (IsTemporaryRest(entry->d_name + stem.size())) RemoveIfStale(dirfd(directory), entry->d_name);
+    }
+    closedir(directory);
+}
+
+// Holds a fresh temporary file against the other writers' clean-up (flock, until it is closed).
+// A file system without locks holds nothing, and its temporaries are never taken for stale
+// either. Whether the file is still there: another writer's clean-up may have removed it before
+// the lock took hold. errno says why when that cannot be told.
+bool HoldTemporary(int descriptor, bool& removed) {
+    while (filecalls::Lock(descriptor, LOCK_EX) != 0 && errno == EINTR) {}
+    struct stat status {};
+    if (filecalls::DescriptorStat(descriptor, &status) != 0) return false;
+    removed = status.st_nlink == 0;
+    return true;
+}
+
+// Removes the temporary and lets its descriptor go; errno stays that of the failure.
+void Discard(const std::string& name, int descriptor) {
+    const int failure = errno;
+    filecalls::Unlink(name.c_str());
+    filecalls::Close(descriptor);
+    errno = failure;
+}
+
+// Creates a temporary file of a fresh name beside the target, never through an existing name
+// or link, with the mode of the file it stands beside, and holds it (HoldTemporary); -1, with
+// errno saying why, when none can be made.
+int CreateTemporary(const std::string& target, std::string& temporary) {
+    struct stat beside {};
+    bool hasFile = false;
+    if (filecalls::LinkStat(target.c_str(), &beside) == 0) {
+        hasFile = S_ISREG(beside.st_mode);
+    } else if (errno != ENOENT) {
+        return -1;
+    }
+    const std::string stem = FolderOf(target) + "/" + TemporaryStem(target);
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = stem + std::to_string(getpid()) + "." + std::to_string(++serial) + ".tmp";
+        const int descriptor = filecalls::Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                               hasFile ? 0600 : 0666);
+        if (descriptor < 0 && errno == EEXIST) continue;
+        if (descriptor < 0) return -1;
+        bool removed = false;
+        if (!HoldTemporary(descriptor, removed) ||
+            (hasFile && filecalls::ChangeMode(descriptor, beside.st_mode & 07777) != 0)) {
+            Discard(temporary, descriptor);
+            return -1;
+        }
+        if (!removed) return descriptor;
+        filecalls::Close(descriptor);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool SyncFolder(const std::string& folder) {
+    const int descriptor = filecalls::Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    const bool synced = filecalls::Sync(descriptor) == 0 || errno == EINVAL;
+    const int failure = errno;
+    const bool closed = filecalls::Close(descriptor) == 0;
+    if (closed) errno = failure;
+    return closed && synced;
+}
+
+bool WriteTemporary(const std::string& target, const std::vector<uint8_t>& bytes, SPTemporaryFile& temporary) {
+    RemoveStaleTemporaries(target);
+    temporary.target = target;
+    temporary.descriptor = CreateTemporary(target, temporary.name);
+    if (temporary.descriptor < 0) return false;
+    if (WriteAllBytes(temporary.descriptor, bytes) && filecalls::Sync(temporary.descriptor) == 0) return true;
+    ReleaseTemporary(temporary, false);
+    return false;
+}
+
+void ReleaseTemporary(SPTemporaryFile& temporary, bool renamed) {
+    const int failure = errno;
+    if (!renamed) filecalls::Unlink(temporary.name.c_str());
+    filecalls::Close(temporary.descriptor);
+    temporary.descriptor = -1;
+    errno = failure;
+}
