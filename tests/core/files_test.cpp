@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileCalls.h"
 #include "core/PFile.h"
 #include "core/PFileFinder.h"
 #include "core/PFileWriter.h"
@@ -359,6 +360,38 @@ TEST_F(FilesTest, SaveKeepingAsideKeepsTheOldFileOnlyWhenTheNewOneTakesItsPlace)
             EXPECT_EQ(fs::hard_link_count(c.keptAs), 1u) << "the old file, no longer in place";
         }
     }
+}
+
+// Refuses links, as FAT does, and the copy's two renames that may replace nothing (to
+// config.cfg.refused, taken, then to config.cfg.refused2) with EINVAL, as a file system that takes
+// no RENAME_NOREPLACE does.
+class NoLinksNorRenameThatRefusesToReplace : public filecalls::IWatcher {
+public:
+    int Before(filecalls::Call call) override {
+        if (call == filecalls::Call::Link) return EPERM;
+        return call == filecalls::Call::Rename && m_renames++ < 2 ? EINVAL : 0;
+    }
+
+private:
+    int m_renames = 0;
+};
+
+// Where a rename cannot be told to replace nothing, the copy takes its aside name only once that
+// name is seen free: a taken name is never replaced.
+TEST_F(FilesTest, WhereARenameCannotRefuseToReplaceTheCopyTakesOnlyAFreeName) {
+    WriteDiskFile("config.cfg", "old");
+    WriteDiskFile("config.cfg.refused", "earlier");
+    CPFileWriter writer("config.cfg");
+    writer.Write("new", 3);
+    NoLinksNorRenameThatRefusesToReplace fileSystem;
+    filecalls::IWatcher* previous = filecalls::Watch(&fileSystem);
+    const SPSaveRecord& save = writer.SaveKeepingAside();
+    filecalls::Watch(previous);
+    EXPECT_EQ(save.Outcome(), SaveOutcome::Saved) << save.why;
+    EXPECT_EQ(save.keptAs, "config.cfg.refused2");
+    EXPECT_EQ(FolderFiles(),
+              (std::map<std::string, std::string>{
+                  {"config.cfg", "new"}, {"config.cfg.refused", "earlier"}, {"config.cfg.refused2", "old"}}));
 }
 
 // The names of the temporary files in a folder.
