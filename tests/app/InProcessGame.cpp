@@ -9,10 +9,11 @@
 
 namespace apptest {
 
-::testing::AssertionResult OpenWindowWithRenderer(CPApplication& application, TPtr<CPRender>& render) {
+::testing::AssertionResult OpenWindowWithRenderer(CPApplication& application, TPtr<CPRender>& render, int32_t width,
+                                                  int32_t height) {
     GetSettings()->Load("config.cfg");
     std::string error;
-    if (application.CreateAppWindow(true, 64, 48, "test", error) != 0) {
+    if (application.CreateAppWindow(true, width, height, "test", error) != 0) {
         return ::testing::AssertionFailure() << "no game window: " << error;
     }
     GetKernel()->SetWindow(application.GetWindow());
