@@ -24,7 +24,8 @@
 //                     and 16 of its lamp's pink
 // tower_glow.tga      32 × 32: a pink disc whose alpha falls off towards its rim, the tower's lamp
 // menu.tga            256 × 128: the sample menu's buttons, choice frame, panel, cursor block and title plate
-// hud.tga             256 × 256: the HUD's arrow, weapon signs and name plates, marks and panel
+// hud.tga             256 × 256: the HUD's arrows (a head on a short shaft, pointing up), weapon signs
+//                     and name plates, marks and panel
 //
 // A level's pictures, from its level text (the form vxlevel builds), whose ground line gives the
 // colours; a level text without one is refused:
@@ -273,6 +274,29 @@ void Label(Picture& picture, int left, int top, int width, int height, const cha
     }
 }
 
+// Half the width of the HUD's arrow at a distance from its tip (texels): a head that widens to 18
+// texels 14 from the tip, whose back slopes in to a shaft 12 wide from 20 on. Its tip is its only
+// sharp corner, and it is 32 long, so that turned any way it reads the way it points.
+float ArrowHalfWidth(float fromTip) {
+    constexpr float kHeadLength = 14.0f, kNeck = 20.0f, kHeadHalf = 9.0f, kShaftHalf = 6.0f;
+    if (fromTip <= kHeadLength) return fromTip * kHeadHalf / kHeadLength;
+    if (fromTip < kNeck) return kHeadHalf + (kShaftHalf - kHeadHalf) * (fromTip - kHeadLength) / (kNeck - kHeadLength);
+    return kShaftHalf;
+}
+
+// The HUD's arrow in the colour, pointing up, filling the 32 x 32 texels from left along the
+// picture's top: the texels whose middle lies within the outline.
+void Arrow(Picture& picture, int left, uint32_t colour) {
+    for (int y = 0; y < 32; ++y) {
+        const float half = ArrowHalfWidth(static_cast<float>(y + 1));
+        for (int x = 0; x < 32; ++x) {
+            if (std::fabs(static_cast<float>(x) + 0.5f - 16.0f) < half) {
+                picture.pixels[static_cast<size_t>(y * picture.width + left + x)] = colour;
+            }
+        }
+    }
+}
+
 // The HUD's elements: the yellow arrow toward targets and the cyan one toward the next check
 // point (both pointing up), the weapon slot's frame, the
 // three weapons' signs, an upgrade point, the super weapon's sign and its two green marks, the
@@ -282,14 +306,8 @@ void Label(Picture& picture, int left, int top, int width, int height, const cha
 // engine's overheat warning.
 Picture Hud() {
     Picture picture = Blank(256, 256);
-    for (const auto& [left, colour] : {std::pair{0, 0xFFFFD040u}, std::pair{224, 0xFF40E0FFu}}) {
-        for (int y = 0; y < 32; ++y) {
-            const int half = y / 2;
-            for (int x = 16 - half; x < 16 + half; ++x) {
-                picture.pixels[static_cast<size_t>(y * 256 + left + x)] = colour;
-            }
-        }
-    }
+    Arrow(picture, 0, 0xFFFFD040u);
+    Arrow(picture, 224, 0xFF40E0FFu);
     Box(picture, 32, 0, 64, 32, 0x00000000u, 0xFFFFFFFFu, 2);
     Box(picture, 96, 0, 64, 32, 0xFFC03030u, 0xFFFFFFFFu, 2);
     Box(picture, 160, 0, 64, 32, 0xFF30A040u, 0xFFFFFFFFu, 2);
