@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "interface/HudArrows.h"
 #include "interface/PFontManager.h"
 #include "interface/PInterface.h"
+#include "math/PVector2.h"
 #include "math/ViewFrame.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRenderObject.h"
@@ -96,34 +98,73 @@ TPtr<CPPerspectiveCamera> RenderCamera(const CPLevel& level) {
     return view ? view->GetRenderCamera() : nullptr;
 }
 
-// The screen point (pixels) where the level's view shows the world point, on the screen or off it;
-// false without a view or when the point lies behind it.
-bool OnScreen(const CPLevel& level, const PVector3& point, float& x, float& y) {
-    const TPtr<CPPerspectiveCamera> camera = RenderCamera(level);
-    return camera && ScreenPoint(point, camera->GetViewProjection(), g_screenWidth, g_screenHeight, x, y);
-}
-
-PVector3 Above(const PVector3& point, float height) { return point + PVector3{0.0f, 0.0f, height}; }
-
-// Where the arrow toward the target sits and how it turns; false when the target is on screen
-// or no arrow can point at it.
-bool ArrowToTarget(const CPLevel& level, const PVector3& target, const PVector3& car, float& x, float& y,
-                   float& angle) {
+// Whether the level's view shows the point (give or take a unit).
+bool InView(const CPLevel& level, const PVector3& point) {
     const TPtr<CPPerspectiveCamera> camera = RenderCamera(level);
     const PVector3 margin{1.0f, 1.0f, 1.0f};
-    if (camera && camera->TestBox(target - margin, target + margin)) return false;
-    return ArrowToward(target, car, ViewHeading(level), g_screenWidth, g_screenHeight, x, y, angle);
+    return camera && camera->TestBox(point - margin, point + margin);
 }
 
-// Where the marker of a check point in view sits: over its beacon's lamp; false without a view or
-// when the point lies behind it.
-bool MarkerOver(const CPLevel& level, const PVector3& target, float& x, float& y) {
-    if (!OnScreen(level, Above(target, kMarkerHeight), x, y)) return false;
-    // Kept on the screen, as far inside its edges as the border arrows, when the beacon's foot
-    // is seen but not the point over it.
-    x = std::clamp(x, kHudArrowInset, std::max(kHudArrowInset, static_cast<float>(g_screenWidth) - kHudArrowInset));
-    y = std::clamp(y, kHudArrowInset, std::max(kHudArrowInset, static_cast<float>(g_screenHeight) - kHudArrowInset));
-    return true;
+// The screen point (pixels) where the level's view shows the point height over the foot, on the
+// screen or off it; none without a view or when it lies behind the eye.
+std::optional<PVector2> SeenAt(const CPLevel& level, const PVector3& foot, float height) {
+    const TPtr<CPPerspectiveCamera> camera = RenderCamera(level);
+    PVector2 seen{};
+    const PVector3 point = foot + PVector3{0.0f, 0.0f, height};
+    if (!camera || !ScreenPoint(point, camera->GetViewProjection(), g_screenWidth, g_screenHeight, seen.x, seen.y)) {
+        return std::nullopt;
+    }
+    return seen;
+}
+
+// What an arrow of the HUD points at: a target standing at foot, whose lamp glows lampHeight over
+// it. Its arrow, while the target is in view, starts startHeight over the foot; a target
+// onlyWhereHidden gets that arrow only while a plate of the HUD hides its lamp.
+struct ArrowTarget {
+    PVector3 foot;
+    float startHeight, lampHeight;
+    bool onlyWhereHidden;
+};
+
+// The next check point: in view, its arrow stays over its beacon, at the marker above the lamp and
+// glow, pointing down at the lamp.
+ArrowTarget CheckPoint(const PVector3& foot) { return {foot, kMarkerHeight, kBeaconLampHeight, false}; }
+
+// A tower: in view, it has an arrow only while a plate hides its lamp; the arrow starts at the lamp
+// and so stands beside the plate, pointing at the lamp.
+ArrowTarget Tower(const PVector3& foot) { return {foot, kTowerLampHeight, kTowerLampHeight, true}; }
+
+// Where an arrow's centre stands before it keeps clear of the HUD's plates, and how it turns: a
+// border arrow keeps its angle (radians, 0 pointing up, clockwise), and the line toward the
+// screen's middle it moves along is the line it points along; an arrow toward a target in view
+// turns toward the lamp's screen point from wherever it ends up.
+struct ArrowPlace {
+    float x = 0.0f, y = 0.0f;
+    float angle = 0.0f;
+    std::optional<PVector2> lamp;
+};
+
+// The arrow on the screen's border toward a target, turned the way from the car toward it as the
+// view shows it; none for a target where the car stands.
+std::optional<ArrowPlace> BorderArrow(const CPLevel& level, const PVector3& target, const PVector3& car) {
+    ArrowPlace place;
+    if (!ArrowToward(target, car, ViewHeading(level), g_screenWidth, g_screenHeight, place.x, place.y, place.angle)) {
+        return std::nullopt;
+    }
+    return place;
+}
+
+// Every arrow of the HUD follows this rule. A target off the view gets the border arrow. A target
+// in view gets an arrow from startHeight over its foot toward its lamp, unless it is
+// onlyWhereHidden and no plate hides the lamp; where the view shows the target but not that
+// start or the lamp (they lie behind the eye), the border arrow. None where no arrow can point.
+std::optional<ArrowPlace> ArrowFor(const CPLevel& level, const ArrowTarget& target, const PVector3& car) {
+    if (!InView(level, target.foot)) return BorderArrow(level, target.foot, car);
+    const std::optional<PVector2> lamp = SeenAt(level, target.foot, target.lampHeight);
+    if (target.onlyWhereHidden && !(lamp && UnderAPlate(lamp->x, lamp->y, g_plates))) return std::nullopt;
+    const std::optional<PVector2> start = SeenAt(level, target.foot, target.startHeight);
+    if (!lamp || !start) return BorderArrow(level, target.foot, car);
+    return ArrowPlace{start->x, start->y, 0.0f, lamp};
 }
 
 // Puts the arrow's centre at (x, y), turned by angle. A turned window turns about its centre, which
@@ -135,30 +176,21 @@ void SetArrow(CPWindow& arrow, float x, float y, float angle) {
     arrow.angle = angle;
 }
 
-// Places the arrow with its centre at (x, y), or as near as it keeps clear of the HUD's plates.
-// Its angle stays: it moves along the line toward the screen's middle, which a border arrow
-// points along.
-void PlaceArrow(CPInterface& hud, const std::string& name, float x, float y, float angle) {
-    CPWindow* arrow = hud.FindElement(name);
-    if (!arrow) return;
-    const ScreenBox reach = TurnedBox(0.0f, 0.0f, arrow->w, arrow->h, angle);
-    KeepClearOfPlates(x, y, reach.right, reach.bottom, g_plates, g_screenWidth, g_screenHeight);
-    SetArrow(*arrow, x, y, angle);
-}
-
-// Places the arrow with its centre at (x, y), or as near as it keeps clear of the HUD's plates
-// however it turns, pointing at the screen point (aimX, aimY) from where it stands.
-void PlaceAimedArrow(CPInterface& hud, const std::string& name, float x, float y, float aimX, float aimY) {
+// Sets the arrow at its place, or as near as it keeps clear of the HUD's plates, turned as the
+// place says. A border arrow's box is known from its angle; an arrow toward a lamp turns only once
+// it stands, so it keeps clear however it turns.
+void PlaceArrow(CPInterface& hud, const std::string& name, const ArrowPlace& place) {
     CPWindow* arrow = hud.FindElement(name);
     if (!arrow) return;
     const float reach = TurningReach(arrow->w, arrow->h);
-    KeepClearOfPlates(x, y, reach, reach, g_plates, g_screenWidth, g_screenHeight);
-    SetArrow(*arrow, x, y, AngleAlong(aimX - x, aimY - y));
+    const ScreenBox box =
+        place.lamp ? ScreenBox{-reach, -reach, reach, reach} : TurnedBox(0.0f, 0.0f, arrow->w, arrow->h, place.angle);
+    float x = place.x, y = place.y;
+    KeepClearOfPlates(x, y, box.right, box.bottom, g_plates, g_screenWidth, g_screenHeight);
+    SetArrow(*arrow, x, y, place.lamp ? AngleAlong(place.lamp->x - x, place.lamp->y - y) : place.angle);
 }
 
-// The check point's arrow is lit in every frame that shows a check point: over its beacon while
-// the beacon is in view (beside the plate that hides the place over it), pointing at its lamp, else
-// on the border toward it.
+// The check point's arrow is lit in every frame that shows a check point.
 void UpdateCheckPointArrow(CPInterface& hud, const CPLevel& level, CPGameData* data, const PVector3* target,
                            const PVector3& car) {
     if (!target) {
@@ -172,30 +204,14 @@ void UpdateCheckPointArrow(CPInterface& hud, const CPLevel& level, CPGameData* d
         if (CPScriptManager* scripts = GetScriptManager()) scripts->SendCommandByName("gamemenu", "mission_text", text);
         ++g_missionTextShown;
     }
-    float x = 0.0f, y = 0.0f, angle = 0.0f, lampX = 0.0f, lampY = 0.0f;
-    bool placed = true;
-    if (ArrowToTarget(level, *target, car, x, y, angle)) {
-        PlaceArrow(hud, "arrow", x, y, angle);
-    } else if (MarkerOver(level, *target, x, y) && OnScreen(level, Above(*target, kBeaconLampHeight), lampX, lampY)) {
-        PlaceAimedArrow(hud, "arrow", x, y, lampX, lampY);
-    } else {
-        // A beacon in view whose marker point lies behind the eye gets the border arrow all the same.
-        placed = ArrowToward(*target, car, ViewHeading(level), g_screenWidth, g_screenHeight, x, y, angle);
-        if (placed) PlaceArrow(hud, "arrow", x, y, angle);
-    }
-    SetVisible(hud, "arrow", placed);
+    const std::optional<ArrowPlace> place = ArrowFor(level, CheckPoint(*target), car);
+    if (place) PlaceArrow(hud, "arrow", *place);
+    SetVisible(hud, "arrow", place.has_value());
 }
 
 std::string ArrowName(int number) { return "arrow" + std::to_string(number); }
 
-// Whether the view shows the target's lamp under a plate of the HUD, and where.
-bool LampUnderAPlate(const CPLevel& level, const PVector3& target, float& x, float& y) {
-    return OnScreen(level, Above(target, kTowerLampHeight), x, y) && UnderAPlate(x, y, g_plates);
-}
-
-// One arrow per target of the current stage, then of the current check point, up to ten, for each
-// target off screen or in view with its lamp under a plate (the arrow stands beside the plate,
-// pointing at the lamp).
+// One blinking arrow per target of the current stage, then of the current check point, up to ten.
 void UpdateTargetArrows(CPInterface& hud, const CPLevel& level, const CPGameData* data, const PVector3& car) {
     g_targetArrowTimer += g_frameDelta;
     int arrow = 1;
@@ -205,18 +221,13 @@ void UpdateTargetArrows(CPInterface& hud, const CPLevel& level, const CPGameData
             for (const TPtr<CPGameObject>& object : *targets) {
                 if (!object) continue;
                 if (arrow > kTargetArrows) break;
-                float x = 0.0f, y = 0.0f, angle = 0.0f;
-                const bool offScreen = ArrowToTarget(level, object->GetPosition(), car, x, y, angle);
-                if (!offScreen && !LampUnderAPlate(level, object->GetPosition(), x, y)) continue;
+                const std::optional<ArrowPlace> place = ArrowFor(level, Tower(object->GetPosition()), car);
+                if (!place) continue;
                 if (arrow == 1 && g_targetArrowTimer >= kTargetBlink) {
                     g_targetArrowTimer = 0.0f;
                     g_targetArrowsOn = !g_targetArrowsOn;
                 }
-                if (offScreen) {
-                    PlaceArrow(hud, ArrowName(arrow), x, y, angle);
-                } else {
-                    PlaceAimedArrow(hud, ArrowName(arrow), x, y, x, y);
-                }
+                PlaceArrow(hud, ArrowName(arrow), *place);
                 SetVisible(hud, ArrowName(arrow), g_targetArrowsOn || IsGameTimerStopped());
                 ++arrow;
             }
