@@ -373,9 +373,9 @@ struct ArrowAxis {
     float Ahead(Spot point) const { return (point.x - middle.x) * alongX + (point.y - middle.y) * alongY; }
 };
 
-// The axis of the arrow whose pixels these are: the longer of their principal axes (the triangle is
-// as long as it is wide at its base, which spreads its pixels less across than along), toward its
-// tip, which lies farther from their middle than its base does.
+// The axis of the arrow whose pixels these are: the longer of their principal axes (the arrow is
+// longer than it is wide, which spreads its pixels less across than along), toward its tip, which
+// lies farther from their middle than its tail does.
 ArrowAxis AxisOf(const std::vector<Spot>& pixels) {
     const Spot middle = MiddleOf(pixels);
     double xx = 0.0, yy = 0.0, xy = 0.0;
