@@ -21,20 +21,13 @@ std::string AsideName(const std::string& diskPath, int attempt) {
     return diskPath + ".refused" + (attempt == 1 ? std::string() : std::to_string(attempt));
 }
 
-bool LeaveAlone(SPSaveRecord& record, const std::string& why) {
-    record.leftAlone = true;
-    record.why = "cannot be kept aside (" + why + ")";
-    return false;
+bool CannotKeep(SPSaveRecord& record, const std::string& why) {
+    return record.LeaveAlone("cannot be kept aside (" + why + ")");
 }
 
 bool AllTaken(const std::string& diskPath, SPSaveRecord& record) {
-    return LeaveAlone(record, "the names " + AsideName(diskPath, 1) + " to " + AsideName(diskPath, kMostAsideNames) +
+    return CannotKeep(record, "the names " + AsideName(diskPath, 1) + " to " + AsideName(diskPath, kMostAsideNames) +
                                   " are all taken");
-}
-
-bool Fail(SPSaveRecord& record) {
-    record.why = std::strerror(errno);
-    return false;
 }
 
 // Reads the whole file, following a link in its place; false, with errno saying why, when it
@@ -88,14 +81,14 @@ bool PlaceCopy(const std::string& copy, const std::string& aside) {
 // Keeps the file by a copy of its bytes under the first free aside name from the given one on.
 bool CopyAside(const std::string& diskPath, int firstAttempt, SPSaveRecord& record) {
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(diskPath, bytes)) return errno == ENOENT || LeaveAlone(record, std::strerror(errno));
+    if (!ReadFileBytes(diskPath, bytes)) return errno == ENOENT || CannotKeep(record, std::strerror(errno));
     SPTemporaryFile copy;
-    if (!WriteTemporary(diskPath, bytes, copy)) return Fail(record);
+    if (!WriteTemporary(diskPath, bytes, copy)) return record.Fail(errno);
     for (int attempt = firstAttempt; attempt <= kMostAsideNames; ++attempt) {
         const std::string aside = AsideName(diskPath, attempt);
         const bool placed = PlaceCopy(copy.name, aside);
         if (!placed && errno != EEXIST) {
-            Fail(record);
+            record.Fail(errno);
             ReleaseTemporary(copy, false);
             return false;
         }

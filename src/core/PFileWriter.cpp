@@ -30,12 +30,6 @@ bool IsReadOnly(const std::string& path) {
     return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// Records the failure in errno as why the save did not happen.
-bool Fail(SPSaveRecord& record) {
-    record.why = errno != 0 ? std::strerror(errno) : "the system gives no reason";
-    return false;
-}
-
 bool RenameIntoPlace(const SPTemporaryFile& temporary) {
     return filecalls::Rename(temporary.name.c_str(), temporary.target.c_str()) == 0;
 }
@@ -48,7 +42,7 @@ bool Exchange(const std::string& one, const std::string& other) {
 // its place; false, with why in the record, when it cannot.
 bool KeepOld(const std::string& target, SPSaveRecord& record) {
     if (!KeepAside(target, record)) return false;
-    return record.keptAs.empty() || SyncFolder(FolderOf(target)) || Fail(record);
+    return record.keptAs.empty() || SyncFolder(FolderOf(target)) || record.Fail(errno);
 }
 
 // Takes back the old target's second name when the new file did not take its place.
@@ -62,10 +56,10 @@ void TakeBack(SPSaveRecord& record) {
 void ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes, bool keepOld, SPSaveRecord& record) {
     SPTemporaryFile temporary;
     if (!WriteTemporary(target, bytes, temporary)) {
-        Fail(record);
+        record.Fail(errno);
         return;
     }
-    record.placed = (!keepOld || KeepOld(target, record)) && (RenameIntoPlace(temporary) || Fail(record));
+    record.placed = (!keepOld || KeepOld(target, record)) && (RenameIntoPlace(temporary) || record.Fail(errno));
     ReleaseTemporary(temporary, record.placed);
     if (!record.placed) {
         TakeBack(record);
@@ -156,11 +150,7 @@ bool CPFileWriter::Prepare(std::string& target, std::vector<uint8_t>& bytes, SPS
         record.why = "a folder stands in its place or on its path cannot be made";
         return false;
     }
-    if (IsReadOnly(target)) {
-        record.leftAlone = true;
-        record.why = "is read-only";
-        return false;
-    }
+    if (IsReadOnly(target)) return record.LeaveAlone("is read-only");
     bytes = m_buffer;
     if (m_scrambled) Scramble(bytes);
     return true;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/SaveOutcome.h"
 
@@ -19,6 +21,18 @@ struct SPSaveRecord {
     // Placed, but the folder's sync after the rename failed (the system's reason): the save may
     // not outlast a crash of the system.
     std::string unsynced;
+
+    // Notes the system's error as why the file was not placed; false, the step having failed.
+    bool Fail(int error) {
+        why = error != 0 ? std::strerror(error) : "the system gives no reason";
+        return false;
+    }
+    // Notes that the game leaves the file as it is, and why; false, the step having stopped.
+    bool LeaveAlone(std::string reason) {
+        leftAlone = true;
+        why = std::move(reason);
+        return false;
+    }
 
     SaveOutcome Outcome() const {
         if (placed) return SaveOutcome::Saved;

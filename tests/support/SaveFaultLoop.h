@@ -62,13 +62,14 @@ public:
         ++m_calls;
         if (m_calls < m_step || (m_fault == Fault::FailOnce && m_calls > m_step)) return 0;
         if (m_fault == Fault::Cut) _exit(kCutExit);
-        if (m_failed.empty()) m_firstFailed = call;
-        m_failed.push_back(call);
+        if (!m_firstFailed) m_firstFailed = call;
         return m_error;
     }
+    // Fails nothing: only refuses links where the case refuses them.
+    static FaultAt None(bool linksRefused) { return FaultAt(kMostSteps + 1, Fault::FailOnce, 0, linksRefused); }
     bool Reached() const { return m_calls >= m_step; }
     bool Once() const { return m_fault == Fault::FailOnce; }
-    std::optional<Call> FirstFailed() const { return m_failed.empty() ? std::nullopt : std::optional(m_firstFailed); }
+    std::optional<Call> FirstFailed() const { return m_firstFailed; }
 
 private:
     int m_step;
@@ -76,8 +77,7 @@ private:
     int m_error;
     bool m_linksRefused;
     int m_calls = 0;
-    Call m_firstFailed = Call::Open;
-    std::vector<Call> m_failed;
+    std::optional<Call> m_firstFailed;
 };
 
 // Watches the calls of a scope, then none.
@@ -164,13 +164,11 @@ inline DiskState ReadDisk(const LoopFolder& folder, const std::string& path) {
     return disk;
 }
 
-// Starts and saves with the log captured; the outcome.
-inline SaveOutcome StartAndSave(const SavedPlayerFile& file, std::string& log) {
+// Starts as the game does over the folder, what the start logs left unsaid; its save.
+inline std::function<SaveOutcome()> Start(const SavedPlayerFile& file) {
     std::function<SaveOutcome()> save;
     LogOf([&] { save = file.start(); });
-    SaveOutcome outcome = SaveOutcome::Failed;
-    log = LogOf([&] { outcome = save(); });
-    return outcome;
+    return save;
 }
 
 // What holds after any save, faulted or not: the file is the old one or the new one, whole; every
@@ -218,7 +216,7 @@ inline void ExpectOutcomeMatchesDisk(const DiskState& disk, const LoopCase& c, c
 // temporary behind.
 inline void ExpectNextSaveCompletes(const LoopFolder& folder, const SavedPlayerFile& file, const LoopCase& c,
                                     const std::string& saved, const std::function<SaveOutcome()>& save) {
-    FaultAt linksOnly(kMostSteps + 1, Fault::FailOnce, 0, c.linksRefused);
+    FaultAt linksOnly = FaultAt::None(c.linksRefused);
     const Watching watching(linksOnly);
     SaveOutcome outcome = SaveOutcome::Failed;
     const std::string log = LogOf([&] { outcome = save(); });
@@ -235,18 +233,18 @@ inline void ExpectNextSaveCompletes(const LoopFolder& folder, const SavedPlayerF
 // The next start over what a save left: it reads the folder and saves.
 inline void ExpectNextStartSaves(const LoopFolder& folder, const SavedPlayerFile& file, const LoopCase& c,
                                  const std::string& saved) {
-    std::function<SaveOutcome()> save;
-    LogOf([&] { save = file.start(); });
-    ExpectNextSaveCompletes(folder, file, c, saved, save);
+    ExpectNextSaveCompletes(folder, file, c, saved, Start(file));
 }
 
 // The bytes a save with nothing failing leaves in the file.
 inline std::string SavedBytes(const LoopFolder& folder, const SavedPlayerFile& file, const LoopCase& c) {
     folder.Reset(file.path, c.old);
-    FaultAt linksOnly(kMostSteps + 1, Fault::FailOnce, 0, c.linksRefused);
+    const std::function<SaveOutcome()> save = Start(file);
+    FaultAt linksOnly = FaultAt::None(c.linksRefused);
     const Watching watching(linksOnly);
-    std::string log;
-    EXPECT_EQ(StartAndSave(file, log), SaveOutcome::Saved) << log;
+    SaveOutcome outcome = SaveOutcome::Failed;
+    const std::string log = LogOf([&] { outcome = save(); });
+    EXPECT_EQ(outcome, SaveOutcome::Saved) << log;
     return ReadDisk(folder, file.path).file.value_or("");
 }
 
@@ -254,8 +252,7 @@ inline std::string SavedBytes(const LoopFolder& folder, const SavedPlayerFile& f
 inline bool FailAt(const LoopFolder& folder, const SavedPlayerFile& file, const LoopCase& c, const std::string& saved,
                    int step, Fault fault, int error) {
     folder.Reset(file.path, c.old);
-    std::function<SaveOutcome()> save;
-    LogOf([&] { save = file.start(); });
+    const std::function<SaveOutcome()> save = Start(file);
     FaultAt faultAt(step, fault, error, c.linksRefused);
     SaveOutcome outcome = SaveOutcome::Failed;
     std::string log;
