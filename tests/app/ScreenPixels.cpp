@@ -44,4 +44,13 @@ int Matching(const SPImage& image, const Box& box, bool (*matches)(uint32_t pixe
     return count;
 }
 
+Spot MiddleOf(const std::vector<Spot>& spots) {
+    Spot middle{0.0f, 0.0f};
+    for (const Spot& spot : spots) {
+        middle.x += spot.x / static_cast<float>(spots.size());
+        middle.y += spot.y / static_cast<float>(spots.size());
+    }
+    return middle;
+}
+
 }  // namespace apptest

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "Render/PImage.h"
 
@@ -11,6 +12,14 @@ namespace apptest {
 struct Box {
     int left, top, right, bottom;
 };
+
+// A point of the screen, in pixels.
+struct Spot {
+    float x, y;
+};
+
+// The middle of the spots (their mean); (0, 0) for none.
+Spot MiddleOf(const std::vector<Spot>& spots);
 
 // Whether every channel of the pixel lies within tolerance of the colour's.
 bool Near(uint32_t pixel, uint32_t colour, int tolerance = 10);

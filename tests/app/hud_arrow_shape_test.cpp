@@ -26,6 +26,9 @@
 
 namespace {
 
+using apptest::MiddleOf;
+using apptest::Spot;
+
 // An arrow of the sample HUD and the colour hud.tga paints it.
 struct ArrowCase {
     const char* name;
@@ -33,10 +36,6 @@ struct ArrowCase {
 };
 
 void PrintTo(const ArrowCase& c, std::ostream* out) { *out << c.name; }
-
-struct Spot {
-    float x, y;
-};
 
 // An arrow as a frame shows it: how many pixels it covers, its extent along the way it points and
 // across it (in pixels, a pixel counting whole), and how many degrees its tip lies off the way it
@@ -50,18 +49,15 @@ struct ArrowShape {
 // up, clockwise).
 ArrowShape Measure(const CapturedFrame& frame, uint32_t colour, float angle) {
     std::vector<Spot> pixels;
-    Spot middle{0.0f, 0.0f};
     for (int32_t y = 0; y < frame.height; ++y) {
         for (int32_t x = 0; x < frame.width; ++x) {
-            if (!apptest::Near(frame.Pixel(x, y) & 0xFFFFFFu, colour)) continue;
-            pixels.push_back({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-            middle.x += pixels.back().x;
-            middle.y += pixels.back().y;
+            if (apptest::Near(frame.Pixel(x, y) & 0xFFFFFFu, colour)) {
+                pixels.push_back({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+            }
         }
     }
     if (pixels.empty()) return {};
-    middle.x /= static_cast<float>(pixels.size());
-    middle.y /= static_cast<float>(pixels.size());
+    const Spot middle = MiddleOf(pixels);
     const Spot along{std::sin(angle), -std::cos(angle)}, across{std::cos(angle), std::sin(angle)};
     constexpr float kFar = std::numeric_limits<float>::infinity();
     float lowAlong = kFar, highAlong = -kFar, lowAcross = kFar, highAcross = -kFar, farthest = -1.0f;

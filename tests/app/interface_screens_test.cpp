@@ -22,7 +22,9 @@
 
 namespace {
 
+using apptest::MiddleOf;
 using apptest::Near;
+using apptest::Spot;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -339,10 +341,6 @@ struct PixelBox {
     int left, top, right, bottom;
 };
 
-struct Spot {
-    float x, y;
-};
-
 // The pixels inside the box whose colour is near the colour.
 std::vector<Spot> PixelsOf(const SPImage& image, const PixelBox& box, uint32_t colour) {
     std::vector<Spot> spots;
@@ -352,15 +350,6 @@ std::vector<Spot> PixelsOf(const SPImage& image, const PixelBox& box, uint32_t c
         }
     }
     return spots;
-}
-
-Spot MiddleOf(const std::vector<Spot>& spots) {
-    Spot middle{0.0f, 0.0f};
-    for (const Spot& spot : spots) {
-        middle.x += spot.x / static_cast<float>(spots.size());
-        middle.y += spot.y / static_cast<float>(spots.size());
-    }
-    return middle;
 }
 
 // An arrow's axis: through its middle, along (alongX, alongY) toward its tip.
