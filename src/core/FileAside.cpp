@@ -95,6 +95,7 @@ bool CopyAside(const std::string& diskPath, int firstAttempt, SPSaveRecord& reco
         if (placed || KeepsFile(aside, diskPath)) {
             ReleaseTemporary(copy, placed);
             record.keptAs = aside;
+            record.madeKeptName = placed;
             return true;
         }
     }
@@ -111,6 +112,7 @@ bool KeepAside(const std::string& diskPath, SPSaveRecord& record) {
         const int error = filecalls::Link(diskPath.c_str(), aside.c_str()) == 0 ? 0 : errno;
         if (error == 0 || (error == EEXIST && KeepsFile(aside, diskPath))) {
             record.keptAs = aside;
+            record.madeKeptName = error == 0;
             return true;
         }
         if (error == ENOENT) return true;

@@ -45,10 +45,12 @@ bool KeepOld(const std::string& target, SPSaveRecord& record) {
     return record.keptAs.empty() || SyncFolder(FolderOf(target)) || record.Fail(errno);
 }
 
-// Takes back the old target's second name when the new file did not take its place.
+// Takes back the second name the save made for the old target when the new file did not take its
+// place; a name that kept it already stays.
 void TakeBack(SPSaveRecord& record) {
-    if (!record.keptAs.empty()) filecalls::Unlink(record.keptAs.c_str());
+    if (record.madeKeptName) filecalls::Unlink(record.keptAs.c_str());
     record.keptAs.clear();
+    record.madeKeptName = false;
 }
 
 // Writes the bytes to a fresh temporary file and renames it over the target. With keepOld, the

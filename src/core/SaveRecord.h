@@ -12,6 +12,9 @@ struct SPSaveRecord {
     bool placed = false;
     // The disk path the old file is kept under (a save that keeps it aside); "" when none is.
     std::string keptAs;
+    // keptAs is a name this save made, not one that kept the old file already (left by a save
+    // killed before its rename): only such a name is taken back when the save fails.
+    bool madeKeptName = false;
     // Not placed because the game leaves the file as it is, not because a write failed: the file
     // is read-only, or it must be kept aside and cannot be read, or no aside name is free.
     bool leftAlone = false;

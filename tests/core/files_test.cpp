@@ -394,6 +394,34 @@ TEST_F(FilesTest, WhereARenameCannotRefuseToReplaceTheCopyTakesOnlyAFreeName) {
                   {"config.cfg", "new"}, {"config.cfg.refused", "earlier"}, {"config.cfg.refused2", "old"}}));
 }
 
+// Fails every rename (the one that puts the new file in place, where links work).
+class RenamesFail : public filecalls::IWatcher {
+public:
+    int Before(filecalls::Call call) override { return call == filecalls::Call::Rename ? EIO : 0; }
+};
+
+// A name that kept the old file before this save (a save killed before its rename left it, as a
+// second name or a copy) is not this save's to take back: a save that fails leaves it in place.
+TEST_F(FilesTest, ASaveThatFailsLeavesANameThatAlreadyKeptTheOldFile) {
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "a second name" : "a copy");
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile("config.cfg", "old");
+        if (linked) fs::create_hard_link("config.cfg", "config.cfg.refused");
+        if (!linked) fs::copy_file("config.cfg", "config.cfg.refused");
+        const std::map<std::string, std::string> before = FolderFiles();
+        CPFileWriter writer("config.cfg");
+        writer.Write("new", 3);
+        RenamesFail fileSystem;
+        filecalls::IWatcher* previous = filecalls::Watch(&fileSystem);
+        const SPSaveRecord& save = writer.SaveKeepingAside();
+        filecalls::Watch(previous);
+        EXPECT_EQ(save.Outcome(), SaveOutcome::Failed);
+        EXPECT_EQ(save.why, std::strerror(EIO));
+        EXPECT_EQ(FolderFiles(), before);
+    }
+}
+
 // The names of the temporary files in a folder.
 std::vector<std::string> Temporaries(const fs::path& folder) {
     std::vector<std::string> names;
