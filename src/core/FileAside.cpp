@@ -50,18 +50,25 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     return false;
 }
 
+enum class Keeps { Yes, No, CannotTell };
+
 // Whether the aside name already keeps the file: it is the file (the same device and inode,
-// links not followed) or a regular file that holds the same bytes.
-bool KeepsFile(const std::string& aside, const std::string& diskPath) {
+// links not followed) or a regular file that holds the bytes a copy would hold (those of the file,
+// followed through a link in its place). CannotTell, with errno saying why, when a look or a read
+// fails: a name taken for another file would make a second name of the same bytes.
+Keeps KeepsFile(const std::string& aside, const std::string& diskPath) {
     struct stat kept {};
     struct stat file {};
     if (filecalls::LinkStat(aside.c_str(), &kept) != 0 || filecalls::LinkStat(diskPath.c_str(), &file) != 0) {
-        return false;
+        return Keeps::CannotTell;
     }
-    if (kept.st_dev == file.st_dev && kept.st_ino == file.st_ino) return true;
-    if (!S_ISREG(kept.st_mode) || !S_ISREG(file.st_mode) || kept.st_size != file.st_size) return false;
+    if (kept.st_dev == file.st_dev && kept.st_ino == file.st_ino) return Keeps::Yes;
+    if (!S_ISREG(kept.st_mode)) return Keeps::No;
+    if (S_ISLNK(file.st_mode) && filecalls::Stat(diskPath.c_str(), &file) != 0) return Keeps::CannotTell;
+    if (!S_ISREG(file.st_mode) || kept.st_size != file.st_size) return Keeps::No;
     std::vector<uint8_t> keptBytes, fileBytes;
-    return ReadFileBytes(aside, keptBytes) && ReadFileBytes(diskPath, fileBytes) && keptBytes == fileBytes;
+    if (!ReadFileBytes(aside, keptBytes) || !ReadFileBytes(diskPath, fileBytes)) return Keeps::CannotTell;
+    return keptBytes == fileBytes ? Keeps::Yes : Keeps::No;
 }
 
 // Gives the copy the aside name unless that name is taken (errno EEXIST then). A file system
@@ -87,12 +94,13 @@ bool CopyAside(const std::string& diskPath, int firstAttempt, SPSaveRecord& reco
     for (int attempt = firstAttempt; attempt <= kMostAsideNames; ++attempt) {
         const std::string aside = AsideName(diskPath, attempt);
         const bool placed = PlaceCopy(copy.name, aside);
-        if (!placed && errno != EEXIST) {
+        const Keeps keeps = placed ? Keeps::Yes : errno == EEXIST ? KeepsFile(aside, diskPath) : Keeps::CannotTell;
+        if (keeps == Keeps::CannotTell) {
             record.Fail(errno);
             ReleaseTemporary(copy, false);
             return false;
         }
-        if (placed || KeepsFile(aside, diskPath)) {
+        if (keeps == Keeps::Yes) {
             ReleaseTemporary(copy, placed);
             record.keptAs = aside;
             record.madeKeptName = placed;
@@ -110,13 +118,15 @@ bool KeepAside(const std::string& diskPath, SPSaveRecord& record) {
         const std::string aside = AsideName(diskPath, attempt);
         // Links are not followed: a link in the file's place is what is kept, as it stood.
         const int error = filecalls::Link(diskPath.c_str(), aside.c_str()) == 0 ? 0 : errno;
-        if (error == 0 || (error == EEXIST && KeepsFile(aside, diskPath))) {
+        if (error == ENOENT) return true;
+        if (error != 0 && error != EEXIST) return CopyAside(diskPath, attempt, record);
+        const Keeps keeps = error == 0 ? Keeps::Yes : KeepsFile(aside, diskPath);
+        if (keeps == Keeps::CannotTell) return record.Fail(errno);
+        if (keeps == Keeps::Yes) {
             record.keptAs = aside;
             record.madeKeptName = error == 0;
             return true;
         }
-        if (error == ENOENT) return true;
-        if (error != EEXIST) return CopyAside(diskPath, attempt, record);
     }
     return AllTaken(diskPath, record);
 }

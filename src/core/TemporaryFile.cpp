@@ -91,16 +91,15 @@ void Discard(const std::string& name, int descriptor) {
 }
 
 // Creates a temporary file of a fresh name beside the target, never through an existing name
-// or link, with the mode of the file it stands beside, and holds it (HoldTemporary); -1, with
-// errno saying why, when none can be made.
+// or link, with the mode of the file it stands beside (followed through a link in its place, as
+// the player sees it), and holds it (HoldTemporary); -1, with errno saying why, when none can be
+// made.
 int CreateTemporary(const std::string& target, std::string& temporary) {
     struct stat beside {};
-    bool hasFile = false;
-    if (filecalls::LinkStat(target.c_str(), &beside) == 0) {
-        hasFile = S_ISREG(beside.st_mode);
-    } else if (errno != ENOENT) {
-        return -1;
-    }
+    if (filecalls::LinkStat(target.c_str(), &beside) != 0 && errno != ENOENT) return -1;
+    struct stat linked {};
+    if (S_ISLNK(beside.st_mode) && filecalls::Stat(target.c_str(), &linked) == 0) beside = linked;
+    const bool hasFile = S_ISREG(beside.st_mode);
     const std::string stem = FolderOf(target) + "/" + TemporaryStem(target);
     static unsigned serial = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -362,19 +363,29 @@ TEST_F(FilesTest, SaveKeepingAsideKeepsTheOldFileOnlyWhenTheNewOneTakesItsPlace)
     }
 }
 
-// Refuses links, as FAT does, and the copy's two renames that may replace nothing (to
-// config.cfg.refused, taken, then to config.cfg.refused2) with EINVAL, as a file system that takes
-// no RENAME_NOREPLACE does.
-class NoLinksNorRenameThatRefusesToReplace : public filecalls::IWatcher {
+// Fails the calls its rule picks: the rule gets each call and how many of each kind came before
+// it, and gives 0 or the error to fail it with.
+class FailsBy : public filecalls::IWatcher {
 public:
+    using Rule = std::function<int(filecalls::Call call, std::map<filecalls::Call, int>& before)>;
+    explicit FailsBy(Rule rule) : m_rule(std::move(rule)), m_previous(filecalls::Watch(this)) {}
+    ~FailsBy() override { filecalls::Watch(m_previous); }
+    FailsBy(const FailsBy&) = delete;
+    FailsBy& operator=(const FailsBy&) = delete;
+
     int Before(filecalls::Call call) override {
-        if (call == filecalls::Call::Link) return EPERM;
-        return call == filecalls::Call::Rename && m_renames++ < 2 ? EINVAL : 0;
+        const int error = m_rule(call, m_before);
+        ++m_before[call];
+        return error;
     }
 
 private:
-    int m_renames = 0;
+    Rule m_rule;
+    std::map<filecalls::Call, int> m_before;
+    filecalls::IWatcher* m_previous;
 };
+
+using filecalls::Call;
 
 // Where a rename cannot be told to replace nothing, the copy takes its aside name only once that
 // name is seen free: a taken name is never replaced.
@@ -383,22 +394,23 @@ TEST_F(FilesTest, WhereARenameCannotRefuseToReplaceTheCopyTakesOnlyAFreeName) {
     WriteDiskFile("config.cfg.refused", "earlier");
     CPFileWriter writer("config.cfg");
     writer.Write("new", 3);
-    NoLinksNorRenameThatRefusesToReplace fileSystem;
-    filecalls::IWatcher* previous = filecalls::Watch(&fileSystem);
-    const SPSaveRecord& save = writer.SaveKeepingAside();
-    filecalls::Watch(previous);
+    {
+        // Links refused, as FAT does, and the copy's two renames that may replace nothing (to
+        // config.cfg.refused, taken, then to config.cfg.refused2) with EINVAL, as a file system
+        // that takes no RENAME_NOREPLACE does.
+        const FailsBy fileSystem([](Call call, auto& before) {
+            if (call == Call::Link) return EPERM;
+            return call == Call::Rename && before[Call::Rename] < 2 ? EINVAL : 0;
+        });
+        writer.SaveKeepingAside();
+    }
+    const SPSaveRecord& save = writer.Record();
     EXPECT_EQ(save.Outcome(), SaveOutcome::Saved) << save.why;
     EXPECT_EQ(save.keptAs, "config.cfg.refused2");
     EXPECT_EQ(FolderFiles(),
               (std::map<std::string, std::string>{
                   {"config.cfg", "new"}, {"config.cfg.refused", "earlier"}, {"config.cfg.refused2", "old"}}));
 }
-
-// Fails every rename (the one that puts the new file in place, where links work).
-class RenamesFail : public filecalls::IWatcher {
-public:
-    int Before(filecalls::Call call) override { return call == filecalls::Call::Rename ? EIO : 0; }
-};
 
 // A name that kept the old file before this save (a save killed before its rename left it, as a
 // second name or a copy) is not this save's to take back: a save that fails leaves it in place.
@@ -412,13 +424,56 @@ TEST_F(FilesTest, ASaveThatFailsLeavesANameThatAlreadyKeptTheOldFile) {
         const std::map<std::string, std::string> before = FolderFiles();
         CPFileWriter writer("config.cfg");
         writer.Write("new", 3);
-        RenamesFail fileSystem;
-        filecalls::IWatcher* previous = filecalls::Watch(&fileSystem);
-        const SPSaveRecord& save = writer.SaveKeepingAside();
-        filecalls::Watch(previous);
-        EXPECT_EQ(save.Outcome(), SaveOutcome::Failed);
-        EXPECT_EQ(save.why, std::strerror(EIO));
+        {
+            const FailsBy renames([](Call call, auto&) { return call == Call::Rename ? EIO : 0; });
+            writer.SaveKeepingAside();
+        }
+        EXPECT_EQ(writer.Record().Outcome(), SaveOutcome::Failed);
+        EXPECT_EQ(writer.Record().why, std::strerror(EIO));
         EXPECT_EQ(FolderFiles(), before);
+    }
+}
+
+// A taken aside name that cannot be looked at may keep the file already: the save fails with the
+// reason rather than keep it again under the next name.
+TEST_F(FilesTest, ATakenNameThatCannotBeToldToKeepTheFileFailsTheSave) {
+    WriteDiskFile("config.cfg", "old");
+    fs::create_hard_link("config.cfg", "config.cfg.refused");
+    CPFileWriter writer("config.cfg");
+    writer.Write("new", 3);
+    {
+        const FailsBy looks([](Call call, auto& before) { return call == Call::Status && before[Call::Link] ? EIO : 0; });
+        writer.SaveKeepingAside();
+    }
+    EXPECT_EQ(writer.Record().Outcome(), SaveOutcome::Failed);
+    EXPECT_EQ(writer.Record().why, std::strerror(EIO));
+    EXPECT_EQ(FolderFiles(), (std::map<std::string, std::string>{{"config.cfg", "old"}, {"config.cfg.refused", "old"}}));
+}
+
+// Where links are refused, a link in the file's place is kept as the file it leads to (its bytes,
+// with its mode), and a copy of those bytes that a killed save left counts as kept.
+TEST_F(FilesTest, WhereLinksAreRefusedALinkInTheFilesPlaceIsKeptAsTheFileItLeadsTo) {
+    const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    for (const bool copyLeft : {false, true}) {
+        SCOPED_TRACE(copyLeft ? "a killed save left its copy" : "no copy yet");
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile("mine.cfg", "old");
+        fs::permissions("mine.cfg", privateMode);
+        fs::create_symlink("mine.cfg", "config.cfg");
+        if (copyLeft) WriteDiskFile("config.cfg.refused", "old");
+        if (copyLeft) fs::permissions("config.cfg.refused", privateMode);
+        CPFileWriter writer("config.cfg");
+        writer.Write("new", 3);
+        {
+            const FailsBy links([](Call call, auto&) { return call == Call::Link ? EPERM : 0; });
+            writer.SaveKeepingAside();
+        }
+        EXPECT_EQ(writer.Record().Outcome(), SaveOutcome::Saved) << writer.Record().why;
+        EXPECT_EQ(writer.Record().keptAs, "config.cfg.refused");
+        EXPECT_EQ(FolderFiles(), (std::map<std::string, std::string>{
+                                     {"config.cfg", "new"}, {"config.cfg.refused", "old"}, {"mine.cfg", "old"}}));
+        EXPECT_EQ(fs::status("config.cfg.refused").permissions(), privateMode);
+        EXPECT_EQ(fs::symlink_status("config.cfg").permissions(), privateMode);
     }
 }
 
