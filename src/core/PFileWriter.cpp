@@ -70,27 +70,38 @@ void ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes, b
     if (!SyncFolder(FolderOf(target))) record.unsynced = std::strerror(errno);
 }
 
-// Puts both written temporaries in place, or neither. The first target's old file is swapped
-// with its temporary, so that it waits under the temporary's name (locked against the clean-up
-// of other writers) until the second is in place, and is swapped back when the second is not.
-// A folder in the first place is never moved.
+// Puts the first target's old file, swapped with its temporary, back in its place: swapped back,
+// or renamed over the new one. When neither can be done, it waits under the temporary's name,
+// which the log gives; false then.
+bool PutBack(const SPTemporaryFile& first) {
+    if (Exchange(first.name, first.target) || filecalls::Rename(first.name.c_str(), first.target.c_str()) == 0) {
+        return true;
+    }
+    GetLog()->Warn("%s cannot be put back: its old version waits as %s (%s)\n", first.target.c_str(),
+                   first.name.c_str(), std::strerror(errno));
+    return false;
+}
+
+// Puts both written temporaries in place, or neither, and lets them go. The first target's old
+// file is swapped with its temporary, so that it waits under the temporary's name (locked against
+// the clean-up of other writers) until the second is in place, and is put back when the second is
+// not. A folder in the first place is never moved, nor a first file that cannot be looked at.
 bool PlaceBoth(SPTemporaryFile& first, SPTemporaryFile& second) {
     struct stat old {};
     const bool hadOld = filecalls::LinkStat(first.target.c_str(), &old) == 0;
-    if (hadOld && S_ISDIR(old.st_mode)) return false;
-    const int oldHeld = filecalls::Open(first.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const bool canPlace = hadOld ? !S_ISDIR(old.st_mode) : errno == ENOENT;
+    const int oldHeld =
+        hadOld ? filecalls::Open(first.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
     if (oldHeld >= 0) filecalls::Lock(oldHeld, LOCK_EX | LOCK_NB);
-    const bool firstPlaced = hadOld ? Exchange(first.name, first.target) : RenameIntoPlace(first);
+    const bool firstPlaced = canPlace && (hadOld ? Exchange(first.name, first.target) : RenameIntoPlace(first));
     const bool bothPlaced = firstPlaced && RenameIntoPlace(second);
-    if (firstPlaced && !bothPlaced) {  // the first file back as it was
-        if (hadOld) {
-            Exchange(first.name, first.target);
-        } else {
-            filecalls::Unlink(first.target.c_str());
-        }
-    }
+    bool oldWaits = false;  // the first file's old version, under the temporary's name
+    if (firstPlaced && !bothPlaced && hadOld) oldWaits = !PutBack(first);
+    if (firstPlaced && !bothPlaced && !hadOld) filecalls::Unlink(first.target.c_str());
     if (bothPlaced && hadOld) filecalls::Unlink(first.name.c_str());  // the first file's old version
     if (oldHeld >= 0) filecalls::Close(oldHeld);
+    ReleaseTemporary(first, bothPlaced || oldWaits);
+    ReleaseTemporary(second, bothPlaced);
     return bothPlaced;
 }
 
@@ -104,10 +115,7 @@ bool ReplaceBoth(const std::string& firstTarget, const std::vector<uint8_t>& fir
         ReleaseTemporary(first, false);
         return false;
     }
-    const bool placed = PlaceBoth(first, second);
-    ReleaseTemporary(first, placed);
-    ReleaseTemporary(second, placed);
-    return placed;
+    return PlaceBoth(first, second);
 }
 
 // Says that a file took its place but its folder's sync failed after.

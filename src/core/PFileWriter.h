@@ -42,8 +42,9 @@ public:
     // Replaces the files of two writers together, each as Save does: both are replaced, or
     // neither is (E_FAIL, both old files as they were). Until the second file is in place, the
     // first one's old version waits under its temporary's name (the two swapped by an exchanging
-    // rename), and it is swapped back when the second cannot be put in place. Where the file
-    // system has no exchanging rename, a first file that exists is never replaced.
+    // rename), and it is put back when the second cannot be put in place; where even that fails,
+    // it stays under the temporary's name, which the log gives. Where the file system has no
+    // exchanging rename, a first file that exists is never replaced.
     static int32_t SaveBoth(const CPFileWriter& first, const CPFileWriter& second);
     // Whether Save could replace the file at path now, found out without creating or touching
     // anything: the path resolves for writing, the file is not read-only and the deepest of its

@@ -23,6 +23,7 @@
 #include "core/Scramble.h"
 #include "core/files_fixture.h"
 #include "support/LinksRefused.h"
+#include "support/LogCapture.h"
 #include "support/ResourceLimits.h"
 
 namespace {
@@ -596,6 +597,60 @@ TEST_F(FilesTest, SaveBothReplacesBothFilesOrNeither) {
             EXPECT_EQ(ReadDiskFile(std::string("Data/") + name), expected) << c.folder << ": " << name;
         }
         EXPECT_TRUE(Temporaries("Data").empty()) << c.folder;
+    }
+}
+
+// When the second file cannot take its place, the first is put back as it was, even where the
+// look at it or the exchange back fails. Where nothing can put it back, its old version waits
+// under the name the log gives.
+TEST_F(FilesTest, SaveBothPutsTheFirstFileBackWhenTheSecondCannotTakeItsPlace) {
+    const struct Case {
+        const char* name;
+        FailsBy::Rule rule;
+        bool putBack;
+    } cases[] = {
+        {"the look at the first file fails",
+         [](Call call, auto& before) {
+             if (call == Call::Status && before[Call::Sync] >= 2) return EIO;
+             return call == Call::Rename && before[Call::Rename] == 1 ? EIO : 0;
+         },
+         true},
+        {"the exchange back fails",
+         [](Call call, auto& before) {
+             return call == Call::Rename && (before[Call::Rename] == 1 || before[Call::Rename] == 2) ? EIO : 0;
+         },
+         true},
+        {"every rename back fails",
+         [](Call call, auto& before) { return call == Call::Rename && before[Call::Rename] >= 1 ? EIO : 0; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("Data");
+        WriteDiskFile("Data/font.tga", "old page");
+        WriteDiskFile("Data/font.fnt", "old metrics");
+        platform::InvalidateListings();
+        CPFileWriter page("Data\\font.tga"), metrics("Data\\font.fnt");
+        page.Write("new page", 8);
+        metrics.Write("new metrics", 11);
+        int32_t result = S_OK;
+        std::string log;
+        {
+            const FailsBy fileSystem(c.rule);
+            log = testsupport::LogOf([&] { result = CPFileWriter::SaveBoth(page, metrics); });
+        }
+        EXPECT_EQ(result, E_FAIL);
+        EXPECT_EQ(ReadDiskFile("Data/font.fnt"), "old metrics");
+        const std::vector<std::string> left = Temporaries("Data");
+        if (c.putBack) {
+            EXPECT_EQ(ReadDiskFile("Data/font.tga"), "old page");
+            EXPECT_TRUE(left.empty());
+            continue;
+        }
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(ReadDiskFile("Data/" + left[0]), "old page");
+        EXPECT_NE(log.find("font.tga cannot be put back: its old version waits as Data/" + left[0]),
+                  std::string::npos)
+            << log;
     }
 }
 
