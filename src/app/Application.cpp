@@ -196,7 +196,10 @@ bool CPApplication::Shutdown(ShutdownFrom from) {
         CollectGarbage();
         m_music.Reset();
     }
-    if (fullShutdown) written = SaveSettings() && written;
+    if (fullShutdown) {
+        written = SaveSettings() && written;
+        written = ScoresStored() && written;
+    }
     DestroySingletons();
     ReleaseViewCameras();
     // The tasks that the kernel let go and the music task are deleted before the report, so it
@@ -225,6 +228,14 @@ bool CPApplication::SaveSettings() {
     std::string why;
     if (GetSettings()->Save("config.cfg", &why) != SaveOutcome::Failed) return true;
     ReportError("cannot write the settings to config.cfg (" + why + ")");
+    return false;
+}
+
+bool CPApplication::ScoresStored() {
+    const CPGameData* data = GetGameData();
+    if (!data || data->ScoreSaveFailure().empty()) return true;
+    ReportError(std::string("cannot write the score table to ") + CPGameData::kScoresPath + " (" +
+                data->ScoreSaveFailure() + ")");
     return false;
 }
 

@@ -86,6 +86,8 @@ private:
     bool WriteBindings();
     // Saves config.cfg; false, said, only when the write fails, as for WriteBindings.
     bool SaveSettings();
+    // False, said, when the score table as the run left it could not be written.
+    bool ScoresStored();
     void ReleaseTasks();
     void DestroySingletons();
 

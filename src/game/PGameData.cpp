@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr char kScoresPath[] = "Data\\scores.dat";
-
 // Reads one item file line by line; a file that cannot be read leaves its table as it was.
 template <class Info>
 void LoadItemTable(const char* path, ItemMap<Info>& infos, ItemList<Info>& list) {
@@ -120,12 +118,14 @@ SaveOutcome CPGameData::SaveScores() {
     const SPSaveRecord& save = SavePlayerFile(writer, m_scoresRefused);
     if (!save.keptAs.empty()) GetLog()->Warn("The refused %s is kept as %s\n", kScoresPath, save.keptAs.c_str());
     if (save.placed) m_scoresRefused = false;
+    if (save.placed) m_scoreSaveFailure.clear();
     if (save.leftAlone && !m_saidScoresLeftAlone) {
         GetLog()->Warn("The score table is not stored: %s %s and stays as it is\n", kScoresPath, save.why.c_str());
         m_saidScoresLeftAlone = true;
     }
     if (save.Outcome() == SaveOutcome::Failed) {
         GetLog()->Warn("Cannot write the score table to %s (%s)\n", kScoresPath, save.why.c_str());
+        m_scoreSaveFailure = save.why;
     }
     return save.Outcome();
 }

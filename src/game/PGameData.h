@@ -55,6 +55,7 @@ public:
     const std::string& LookUpText(const std::string& key) { return strings[key]; }
 
     // Score table.
+    static constexpr char kScoresPath[] = "Data\\scores.dat";
     // Reads Data\scores.dat over the table; a missing or damaged file leaves it as it was, and a
     // damaged one is kept aside by the next save (SaveScores) so that the table is never written
     // over it. One that exists but cannot be read (a write-only file) leaves the table as it was
@@ -67,6 +68,9 @@ public:
     // cannot be kept aside (it cannot be read, every name is taken: said at the first such save),
     // and without a word after a LoadScores that could not read the file (it said so).
     SaveOutcome SaveScores();
+    // Why the table as it stands is not stored: the system's reason of the last save that failed,
+    // until a save stores it; "" when none failed.
+    const std::string& ScoreSaveFailure() const { return m_scoreSaveFailure; }
     // Makes room for a new score: its 0-based place, the lines below moved down one, or -1 when
     // it does not beat the last line. The place is left for SetScoreLine to fill.
     int32_t AddScore(int32_t newScore);
@@ -195,6 +199,7 @@ private:
     bool m_scoresUnreadable = false;
     // Whether a save has said that the refused score file is left as it is.
     bool m_saidScoresLeftAlone = false;
+    std::string m_scoreSaveFailure;
 };
 
 // Multiplies the damage that hits do: 1 until the player car's "damage" equipment sets it.

@@ -478,6 +478,35 @@ TEST_F(ProgramTest, AFolderThatCannotBeWrittenRunsAndSaysWhyItsFilesAreNotWritte
     EXPECT_EQ(Bytes("Actions.cfg"), bindings);
 }
 
+// A score table that cannot be written (its folder takes no new file): the run says why at the
+// score, and at its end that the table could not be written, exiting with 1; the table stays as
+// it was.
+TEST_F(ProgramTest, AScoreTableThatCannotBeWrittenEndsTheRunWithExitCodeOne) {
+    std::string main = Bytes("data/scripts/main.lua");
+    const std::string counting = "    frames = frames + 1\n";
+    const size_t at = main.find(counting);
+    ASSERT_NE(at, std::string::npos);
+    main.insert(at + counting.size(), "    if frames == 2 then SetScoreLine('Driver', 5000, 0) end\n");
+    std::ofstream(Folder() / "data/scripts/main.lua", std::ios::binary) << main;
+    const std::string scores = Bytes("data/scores.dat");
+    fs::permissions(Folder() / "data", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    ProgramRun run;
+    run.folder = Folder();
+    run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+    run.unprivileged = true;
+    const ProgramResult result = apptest::RunProgram(run);
+    fs::permissions(Folder() / "data", fs::perms::owner_all, fs::perm_options::add);
+
+    EXPECT_EQ(result.exitCode, 1) << result.errors;
+    for (const char* said : {"Cannot write the score table to Data\\scores.dat (Permission denied)",
+                             "vexmoor: cannot write the score table to Data\\scores.dat (Permission denied)"}) {
+        EXPECT_NE(result.errors.find(said), std::string::npos) << said << " in: " << result.errors;
+    }
+    EXPECT_EQ(Bytes("data/scores.dat"), scores);
+}
+
 // A start that cannot succeed: each says why on stderr, exits with 1 and leaves the files that a
 // successful run wrote exactly as they were.
 struct FailedStart {
