@@ -25,6 +25,7 @@
 #include "support/LinksRefused.h"
 #include "support/LogCapture.h"
 #include "support/ResourceLimits.h"
+#include "support/SaveFaultLoop.h"
 
 namespace {
 
@@ -652,6 +653,85 @@ TEST_F(FilesTest, SaveBothPutsTheFirstFileBackWhenTheSecondCannotTakeItsPlace) {
                   std::string::npos)
             << log;
     }
+}
+
+// SaveBoth failed at each of its calls in turn (EIO, once and for good) or cut there as a kill
+// would: each file is its old or its new version, whole. One that says it failed leaves both old
+// files in place, but for a first file that could not be put back, whose old version waits under
+// the name the log gives (a kill between the two renames leaves the first new and the second
+// old). The next save puts both new files in place and leaves no temporary.
+TEST_F(FilesTest, SaveBothFailedOrCutAtAnyCallLosesNoFile) {
+    namespace faults = testsupport::savefaults;
+    const auto save = [] {
+        CPFileWriter page("Data\\font.tga"), metrics("Data\\font.fnt");
+        page.Write("new page", 8);
+        metrics.Write("new metrics", 11);
+        return CPFileWriter::SaveBoth(page, metrics);
+    };
+    // Whether the save reached the step: it was failed or cut there.
+    const auto faultAt = [&](int step, faults::Fault fault) {
+        if (fault == faults::Fault::Cut) {
+            const pid_t child = fork();
+            if (child == 0) {
+                faults::FaultAt cut(step, fault, 0, false);
+                filecalls::Watch(&cut);
+                save();
+                _exit(faults::kCompletedExit);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status));
+            return WIFEXITED(status) && WEXITSTATUS(status) == faults::kCutExit;
+        }
+        faults::FaultAt failing(step, fault, EIO, false);
+        int32_t result = S_OK;
+        std::string log;
+        {
+            const faults::Watching watching(failing);
+            log = testsupport::LogOf([&] { result = save(); });
+        }
+        const std::string page = ReadDiskFile("Data/font.tga");
+        const std::string waiting = "its old version waits as ";
+        const size_t waits = log.find(waiting);
+        if (result == S_OK) {
+            EXPECT_EQ(page, "new page");
+            EXPECT_EQ(ReadDiskFile("Data/font.fnt"), "new metrics");
+        } else if (waits == std::string::npos) {
+            EXPECT_EQ(page, "old page") << log;
+        } else {
+            const size_t name = waits + waiting.size();
+            EXPECT_EQ(ReadDiskFile(log.substr(name, log.find(" (", name) - name)), "old page") << log;
+        }
+        if (result != S_OK) {
+            EXPECT_EQ(ReadDiskFile("Data/font.fnt"), "old metrics");
+        }
+        return failing.Reached();
+    };
+    int saves = 0;
+    for (const auto& [fault, faultName] : {std::pair{faults::Fault::FailOnce, "failed once"},
+                                           std::pair{faults::Fault::FailForGood, "failed for good"},
+                                           std::pair{faults::Fault::Cut, "cut"}}) {
+        for (int step = 1; step <= faults::kMostSteps; ++step) {
+            SCOPED_TRACE(std::string(faultName) + " at step " + std::to_string(step));
+            fs::remove_all("Data");
+            WriteDiskFile("Data/font.tga", "old page");
+            WriteDiskFile("Data/font.fnt", "old metrics");
+            platform::InvalidateListings();
+            if (!faultAt(step, fault)) break;
+            ++saves;
+            platform::InvalidateListings();
+            const std::string page = ReadDiskFile("Data/font.tga");
+            const std::string metrics = ReadDiskFile("Data/font.fnt");
+            EXPECT_TRUE(page == "old page" || page == "new page") << page;
+            EXPECT_TRUE(metrics == "old metrics" || metrics == "new metrics") << metrics;
+            EXPECT_EQ(save(), S_OK);
+            EXPECT_EQ(ReadDiskFile("Data/font.tga"), "new page");
+            EXPECT_EQ(ReadDiskFile("Data/font.fnt"), "new metrics");
+            EXPECT_TRUE(Temporaries("Data").empty());
+            if (HasFailure()) return;
+        }
+    }
+    std::printf("SaveBoth: %d saves failed or cut\n", saves);
 }
 
 TEST_F(FilesTest, SaveKeepsTheModeOfTheFileItReplaces) {
