@@ -64,7 +64,10 @@ Keeps KeepsFile(const std::string& aside, const std::string& diskPath) {
     }
     if (kept.st_dev == file.st_dev && kept.st_ino == file.st_ino) return Keeps::Yes;
     if (!S_ISREG(kept.st_mode)) return Keeps::No;
-    if (S_ISLNK(file.st_mode) && filecalls::Stat(diskPath.c_str(), &file) != 0) return Keeps::CannotTell;
+    if (S_ISLNK(file.st_mode) && filecalls::Stat(diskPath.c_str(), &file) != 0) {
+        // A link that leads to no file (none there, a loop) holds no bytes a name could keep.
+        return errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? Keeps::No : Keeps::CannotTell;
+    }
     if (!S_ISREG(file.st_mode) || kept.st_size != file.st_size) return Keeps::No;
     std::vector<uint8_t> keptBytes, fileBytes;
     if (!ReadFileBytes(aside, keptBytes) || !ReadFileBytes(diskPath, fileBytes)) return Keeps::CannotTell;

@@ -72,13 +72,13 @@ void ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes, b
 
 // Puts the first target's old file, swapped with its temporary, back in its place: swapped back,
 // or renamed over the new one. When neither can be done, it waits under the temporary's name,
-// which the log gives; false then.
+// which the log gives, until the next write of the file clears it away; false then.
 bool PutBack(const SPTemporaryFile& first) {
     if (Exchange(first.name, first.target) || filecalls::Rename(first.name.c_str(), first.target.c_str()) == 0) {
         return true;
     }
-    GetLog()->Warn("%s cannot be put back: its old version waits as %s (%s)\n", first.target.c_str(),
-                   first.name.c_str(), std::strerror(errno));
+    GetLog()->Warn("%s cannot be put back (%s): its old version waits as %s until the next write of it\n",
+                   first.target.c_str(), std::strerror(errno), first.name.c_str());
     return false;
 }
 

@@ -43,8 +43,8 @@ public:
     // neither is (E_FAIL, both old files as they were). Until the second file is in place, the
     // first one's old version waits under its temporary's name (the two swapped by an exchanging
     // rename), and it is put back when the second cannot be put in place; where even that fails,
-    // it stays under the temporary's name, which the log gives. Where the file system has no
-    // exchanging rename, a first file that exists is never replaced.
+    // it stays under the temporary's name, which the log gives, until the next write of the file.
+    // Where the file system has no exchanging rename, a first file that exists is never replaced.
     static int32_t SaveBoth(const CPFileWriter& first, const CPFileWriter& second);
     // Whether Save could replace the file at path now, found out without creating or touching
     // anything: the path resolves for writing, the file is not read-only and the deepest of its

@@ -110,7 +110,7 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
         if (descriptor < 0) return -1;
         bool removed = false;
         if (!HoldTemporary(descriptor, removed) ||
-            (hasFile && filecalls::ChangeMode(descriptor, beside.st_mode & 07777) != 0)) {
+            (hasFile && filecalls::ChangeMode(descriptor, beside.st_mode & 0777) != 0)) {
             Discard(temporary, descriptor);
             return -1;
         }

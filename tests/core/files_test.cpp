@@ -479,6 +479,25 @@ TEST_F(FilesTest, WhereLinksAreRefusedALinkInTheFilesPlaceIsKeptAsTheFileItLeads
     }
 }
 
+// A link in the file's place that leads to no file (none there, or a loop) keeps no taken name's
+// bytes: the save goes on to a free name, as for any other file.
+TEST_F(FilesTest, ALinkInTheFilesPlaceThatLeadsNowhereIsKeptAndSaved) {
+    for (const char* leadsTo : {"gone.cfg", "config.cfg"}) {
+        SCOPED_TRACE(leadsTo);
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile("config.cfg.refused", "earlier");
+        fs::create_symlink(leadsTo, "config.cfg");
+        CPFileWriter writer("config.cfg");
+        writer.Write("new", 3);
+        const SPSaveRecord& save = writer.SaveKeepingAside();
+        EXPECT_EQ(save.Outcome(), SaveOutcome::Saved) << save.why;
+        EXPECT_EQ(save.keptAs, "config.cfg.refused2");
+        EXPECT_TRUE(fs::is_symlink("config.cfg.refused2")) << "the link is kept as it stood";
+        EXPECT_EQ(ReadDiskFile("config.cfg.refused"), "earlier");
+        EXPECT_EQ(ReadDiskFile("config.cfg"), "new");
+    }
+}
+
 // The names of the temporary files in a folder.
 std::vector<std::string> Temporaries(const fs::path& folder) {
     std::vector<std::string> names;
@@ -649,7 +668,8 @@ TEST_F(FilesTest, SaveBothPutsTheFirstFileBackWhenTheSecondCannotTakeItsPlace) {
         }
         ASSERT_EQ(left.size(), 1u);
         EXPECT_EQ(ReadDiskFile("Data/" + left[0]), "old page");
-        EXPECT_NE(log.find("font.tga cannot be put back: its old version waits as Data/" + left[0]),
+        EXPECT_NE(log.find("font.tga cannot be put back (Input/output error): its old version waits as Data/" +
+                           left[0] + " until the next write of it"),
                   std::string::npos)
             << log;
     }
@@ -700,7 +720,7 @@ TEST_F(FilesTest, SaveBothFailedOrCutAtAnyCallLosesNoFile) {
             EXPECT_EQ(page, "old page") << log;
         } else {
             const size_t name = waits + waiting.size();
-            EXPECT_EQ(ReadDiskFile(log.substr(name, log.find(" (", name) - name)), "old page") << log;
+            EXPECT_EQ(ReadDiskFile(log.substr(name, log.find(" until", name) - name)), "old page") << log;
         }
         if (result != S_OK) {
             EXPECT_EQ(ReadDiskFile("Data/font.fnt"), "old metrics");
@@ -745,6 +765,23 @@ TEST_F(FilesTest, SaveKeepsTheModeOfTheFileItReplaces) {
         ASSERT_EQ(writer.Save(), S_OK);
         EXPECT_EQ(ReadDiskFile("private.sav"), "new");
         EXPECT_EQ(fs::status("private.sav").permissions(), mode);
+    }
+}
+
+// A saved file never carries the set-user or set-group bit, whatever file it replaces or a link
+// in its place leads to.
+TEST_F(FilesTest, ASavedFileCarriesNoSetIdBits) {
+    for (const bool throughALink : {false, true}) {
+        SCOPED_TRACE(throughALink ? "a link in its place" : "a file in its place");
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile(throughALink ? "elsewhere" : "config.cfg", "old");
+        fs::permissions(throughALink ? "elsewhere" : "config.cfg",
+                        fs::perms::owner_all | fs::perms::set_uid | fs::perms::set_gid);
+        if (throughALink) fs::create_symlink("elsewhere", "config.cfg");
+        CPFileWriter writer("config.cfg");
+        writer.Write("new", 3);
+        ASSERT_EQ(writer.Save(), S_OK);
+        EXPECT_EQ(fs::symlink_status("config.cfg").permissions(), fs::perms::owner_all);
     }
 }
 
