@@ -117,8 +117,10 @@ SaveOutcome CPGameData::SaveScores() {
     writer.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     const SPSaveRecord& save = SavePlayerFile(writer, m_scoresRefused);
     if (!save.keptAs.empty()) GetLog()->Warn("The refused %s is kept as %s\n", kScoresPath, save.keptAs.c_str());
-    if (save.placed) m_scoresRefused = false;
-    if (save.placed) m_scoreSaveFailure.clear();
+    if (save.placed) {
+        m_scoresRefused = false;
+        m_scoreSaveFailure.clear();
+    }
     if (save.leftAlone && !m_saidScoresLeftAlone) {
         GetLog()->Warn("The score table is not stored: %s %s and stays as it is\n", kScoresPath, save.why.c_str());
         m_saidScoresLeftAlone = true;

@@ -63,6 +63,36 @@ protected:
 
     std::string Bytes(const std::string& relative) const { return ReadBytes(Folder() / relative); }
 
+    // Adds the line to the loop of the sample's main script, after its frame count; the line's
+    // number in the script.
+    long AddToMainLoop(const std::string& line) {
+        std::string main = Bytes("data/scripts/main.lua");
+        const std::string counting = "    frames = frames + 1\n";
+        const size_t at = main.find(counting);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "the main script counts no frames";
+            return 0;
+        }
+        const size_t added = at + counting.size();
+        main.insert(added, line);
+        std::ofstream(Folder() / "data/scripts/main.lua", std::ios::binary) << main;
+        return std::count(main.begin(), main.begin() + static_cast<std::ptrdiff_t>(added), '\n') + 1;
+    }
+
+    // Runs the game (10 frames, without root's power over permissions) where the folder takes
+    // no new file; the folder's permissions are given back after.
+    ProgramResult RunWhereFolderTakesNoNewFile(const fs::path& folder) {
+        fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        ProgramRun run;
+        run.folder = Folder();
+        run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+        run.unprivileged = true;
+        const ProgramResult result = apptest::RunProgram(run);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        return result;
+    }
+
     testsupport::TempDir folder_;
 };
 
@@ -304,14 +334,7 @@ TEST_F(ProgramTest, WhereLinksFailHandEditedFilesAreKeptByACopyAndSaved) {
 // The sample's main script fails in its third frame: the game ends there with the script's error
 // (its line named) on stderr and a non-zero exit, giving back every engine object it held.
 TEST_F(ProgramTest, AMainScriptThatFailsEndsTheGameWithItsErrorAndLeavesNothingBehind) {
-    std::string main = Bytes("data/scripts/main.lua");
-    const std::string counting = "    frames = frames + 1\n";
-    const size_t at = main.find(counting);
-    ASSERT_NE(at, std::string::npos);
-    main.insert(at + counting.size(), "    if frames == 3 then error('the main script broke') end\n");
-    std::ofstream(Folder() / "data/scripts/main.lua", std::ios::binary) << main;
-    const auto line =
-        std::count(main.begin(), main.begin() + static_cast<std::ptrdiff_t>(at + counting.size()), '\n') + 1;
+    const long line = AddToMainLoop("    if frames == 3 then error('the main script broke') end\n");
     const std::string message = "[string \"main\"]:" + std::to_string(line) + ": the main script broke";
 
     const ProgramResult result = Run({"--windowed"}, {{"VX_FRAMES", "100000"}});
@@ -458,15 +481,7 @@ TEST_F(ProgramTest, AFolderThatCannotBeWrittenRunsAndSaysWhyItsFilesAreNotWritte
     ASSERT_EQ(Run({"--fullscreen"}).exitCode, 0);
     const std::string settings = Bytes("config.cfg");
     const std::string bindings = Bytes("Actions.cfg");
-    fs::permissions(Folder(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-
-    ProgramRun run;
-    run.folder = Folder();
-    run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
-    run.unprivileged = true;
-    const ProgramResult result = apptest::RunProgram(run);
-    fs::permissions(Folder(), fs::perms::owner_all, fs::perm_options::add);
+    const ProgramResult result = RunWhereFolderTakesNoNewFile(Folder());
 
     EXPECT_EQ(result.exitCode, 1) << result.errors;
     for (const char* said :
@@ -482,22 +497,9 @@ TEST_F(ProgramTest, AFolderThatCannotBeWrittenRunsAndSaysWhyItsFilesAreNotWritte
 // score, and at its end that the table could not be written, exiting with 1; the table stays as
 // it was.
 TEST_F(ProgramTest, AScoreTableThatCannotBeWrittenEndsTheRunWithExitCodeOne) {
-    std::string main = Bytes("data/scripts/main.lua");
-    const std::string counting = "    frames = frames + 1\n";
-    const size_t at = main.find(counting);
-    ASSERT_NE(at, std::string::npos);
-    main.insert(at + counting.size(), "    if frames == 2 then SetScoreLine('Driver', 5000, 0) end\n");
-    std::ofstream(Folder() / "data/scripts/main.lua", std::ios::binary) << main;
+    AddToMainLoop("    if frames == 2 then SetScoreLine('Driver', 5000, 0) end\n");
     const std::string scores = Bytes("data/scores.dat");
-    fs::permissions(Folder() / "data", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-
-    ProgramRun run;
-    run.folder = Folder();
-    run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
-    run.unprivileged = true;
-    const ProgramResult result = apptest::RunProgram(run);
-    fs::permissions(Folder() / "data", fs::perms::owner_all, fs::perm_options::add);
+    const ProgramResult result = RunWhereFolderTakesNoNewFile(Folder() / "data");
 
     EXPECT_EQ(result.exitCode, 1) << result.errors;
     for (const char* said : {"Cannot write the score table to Data\\scores.dat (Permission denied)",

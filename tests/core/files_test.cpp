@@ -366,14 +366,11 @@ TEST_F(FilesTest, SaveKeepingAsideKeepsTheOldFileOnlyWhenTheNewOneTakesItsPlace)
 }
 
 // Fails the calls its rule picks: the rule gets each call and how many of each kind came before
-// it, and gives 0 or the error to fail it with.
+// it, and gives 0 or the error to fail it with. It watches the calls made while it lives.
 class FailsBy : public filecalls::IWatcher {
 public:
     using Rule = std::function<int(filecalls::Call call, std::map<filecalls::Call, int>& before)>;
-    explicit FailsBy(Rule rule) : m_rule(std::move(rule)), m_previous(filecalls::Watch(this)) {}
-    ~FailsBy() override { filecalls::Watch(m_previous); }
-    FailsBy(const FailsBy&) = delete;
-    FailsBy& operator=(const FailsBy&) = delete;
+    explicit FailsBy(Rule rule) : m_rule(std::move(rule)) {}
 
     int Before(filecalls::Call call) override {
         const int error = m_rule(call, m_before);
@@ -384,7 +381,7 @@ public:
 private:
     Rule m_rule;
     std::map<filecalls::Call, int> m_before;
-    filecalls::IWatcher* m_previous;
+    const testsupport::savefaults::Watching m_watching{*this};
 };
 
 using filecalls::Call;
@@ -691,17 +688,7 @@ TEST_F(FilesTest, SaveBothFailedOrCutAtAnyCallLosesNoFile) {
     // Whether the save reached the step: it was failed or cut there.
     const auto faultAt = [&](int step, faults::Fault fault) {
         if (fault == faults::Fault::Cut) {
-            const pid_t child = fork();
-            if (child == 0) {
-                faults::FaultAt cut(step, fault, 0, false);
-                filecalls::Watch(&cut);
-                save();
-                _exit(faults::kCompletedExit);
-            }
-            int status = 0;
-            waitpid(child, &status, 0);
-            EXPECT_TRUE(WIFEXITED(status));
-            return WIFEXITED(status) && WEXITSTATUS(status) == faults::kCutExit;
+            return faults::CutInChild(step, false, [&] { return std::function<void()>([&] { save(); }); });
         }
         faults::FaultAt failing(step, fault, EIO, false);
         int32_t result = S_OK;

@@ -269,16 +269,14 @@ inline bool FailAt(const LoopFolder& folder, const SavedPlayerFile& file, const 
     return true;
 }
 
-// Cuts the save at the step in a child process that ends there; false once the save completed
-// before it.
-inline bool CutAt(const LoopFolder& folder, const SavedPlayerFile& file, const LoopCase& c, const std::string& saved,
-                  int step) {
-    folder.Reset(file.path, c.old);
+// Runs start in a child process, then the save it gives, cut at the step: the child ends there.
+// False once the save completed before it.
+inline bool CutInChild(int step, bool linksRefused, const std::function<std::function<void()>()>& start) {
     const pid_t child = fork();
     if (child == 0) {
         std::freopen("/dev/null", "w", stderr);
-        const std::function<SaveOutcome()> save = file.start();
-        FaultAt cut(step, Fault::Cut, 0, c.linksRefused);
+        const std::function<void()> save = start();
+        FaultAt cut(step, Fault::Cut, 0, linksRefused);
         filecalls::Watch(&cut);
         save();
         _exit(kCompletedExit);
@@ -288,6 +286,20 @@ inline bool CutAt(const LoopFolder& folder, const SavedPlayerFile& file, const L
     EXPECT_TRUE(WIFEXITED(status)) << "the saving child died of " << WTERMSIG(status);
     if (!WIFEXITED(status) || WEXITSTATUS(status) == kCompletedExit) return false;
     EXPECT_EQ(WEXITSTATUS(status), kCutExit);
+    return true;
+}
+
+// Cuts the save at the step in a child process that ends there; false once the save completed
+// before it.
+inline bool CutAt(const LoopFolder& folder, const SavedPlayerFile& file, const LoopCase& c, const std::string& saved,
+                  int step) {
+    folder.Reset(file.path, c.old);
+    if (!CutInChild(step, c.linksRefused, [&] {
+            const std::function<SaveOutcome()> save = file.start();
+            return std::function<void()>([save] { save(); });
+        })) {
+        return false;
+    }
     platform::InvalidateListings();
     ExpectWholeFiles(ReadDisk(folder, file.path), c, saved);
     ExpectNextStartSaves(folder, file, c, saved);
