@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/FileCalls.h"
+#include "platform/FileCalls.h"
 #include "core/TemporaryFile.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/FileAside.h"
-#include "core/FileCalls.h"
+#include "platform/FileCalls.h"
 #include "core/PLog.h"
 #include "core/Result.h"
 #include "core/Scramble.h"

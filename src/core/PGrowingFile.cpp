@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "core/FileCalls.h"
+#include "platform/FileCalls.h"
 #include "core/PFileWriter.h"
 #include "core/Result.h"
 #include "platform/PathResolver.h"

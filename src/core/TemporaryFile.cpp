@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/FileCalls.h"
+#include "platform/FileCalls.h"
 
 namespace {
 

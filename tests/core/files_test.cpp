@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FileCalls.h"
+#include "platform/FileCalls.h"
 #include "core/PFile.h"
 #include "core/PFileFinder.h"
 #include "core/PFileWriter.h"

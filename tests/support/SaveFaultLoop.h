@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FileCalls.h"
+#include "platform/FileCalls.h"
 #include "core/SaveOutcome.h"
 #include "platform/PathResolver.h"
 #include "support/LogCapture.h"

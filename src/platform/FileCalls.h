@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-// The system calls with which the game replaces its files and keeps old ones aside
-// (CPFileWriter, KeepAside), made through one seam: each asks the installed watcher first, so a
+// The system calls with which the game finds, replaces and keeps aside its files
+// (PathResolver, CPFileWriter, KeepAside), made through one seam: each asks the installed watcher first, so a
 // test can fail any one of them, or stop a save there as a kill would. Without a watcher they are
 // the plain system calls.
 namespace filecalls {

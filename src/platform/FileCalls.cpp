@@ -1,4 +1,4 @@
-#include "core/FileCalls.h"
+#include "platform/FileCalls.h"
 
 #include <fcntl.h>
 #include <stdio.h>
