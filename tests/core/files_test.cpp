@@ -24,6 +24,7 @@
 #include "core/files_fixture.h"
 #include "support/LinksRefused.h"
 #include "support/LogCapture.h"
+#include "support/PermissionBits.h"
 #include "support/ResourceLimits.h"
 #include "support/SaveFaultLoop.h"
 
@@ -433,20 +434,66 @@ TEST_F(FilesTest, ASaveThatFailsLeavesANameThatAlreadyKeptTheOldFile) {
     }
 }
 
-// A taken aside name that cannot be looked at may keep the file already: the save fails with the
-// reason rather than keep it again under the next name.
-TEST_F(FilesTest, ATakenNameThatCannotBeToldToKeepTheFileFailsTheSave) {
-    WriteDiskFile("config.cfg", "old");
-    fs::create_hard_link("config.cfg", "config.cfg.refused");
-    CPFileWriter writer("config.cfg");
-    writer.Write("new", 3);
-    {
-        const FailsBy looks([](Call call, auto& before) { return call == Call::Status && before[Call::Link] ? EIO : 0; });
-        writer.SaveKeepingAside();
+// A taken aside name that cannot be looked at or read is a name taken for another file: the old
+// file is kept under the next free name (keeping it once more loses nothing), and the name that
+// could not be read is said once, with the reason. A file that cannot be read itself still fails
+// the save, and the folder stays as it was.
+TEST_F(FilesTest, ATakenNameThatCannotBeReadIsPassedOverAndSaidOnce) {
+    const struct Case {
+        const char* name;
+        std::string aside;     // what config.cfg.refused holds: the old bytes or others of their size
+        fs::perms asideMode;   // config.cfg.refused's
+        fs::perms fileMode;    // config.cfg's
+        bool looksFail;        // every look after the first link fails (EIO)
+        SaveOutcome outcome;
+        std::string said;      // the line naming config.cfg.refused, or ""
+    } cases[] = {
+        {"the look at the taken name fails", "old", fs::perms::owner_read | fs::perms::owner_write,
+         fs::perms::owner_read | fs::perms::owner_write, true, SaveOutcome::Saved,
+         "config.cfg.refused cannot be read (" + std::string(std::strerror(EIO)) + ")"},
+        {"the taken name holds other bytes of its size and cannot be read", "OLD", fs::perms::none,
+         fs::perms::owner_read | fs::perms::owner_write, false, SaveOutcome::Saved,
+         "config.cfg.refused cannot be read (" + std::string(std::strerror(EACCES)) + ")"},
+        {"the file itself cannot be read", "OLD", fs::perms::owner_read | fs::perms::owner_write,
+         fs::perms::owner_write, false, SaveOutcome::Failed, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile("config.cfg", "old");
+        WriteDiskFile("config.cfg.refused", c.aside);
+        fs::permissions("config.cfg.refused", c.asideMode);
+        fs::permissions("config.cfg", c.fileMode);
+        CPFileWriter writer("config.cfg");
+        writer.Write("new", 3);
+        std::string log;
+        {
+            const testsupport::PermissionBitsApply asAnyUser;
+            const FailsBy looks([&](Call call, auto& before) {
+                return c.looksFail && call == Call::Status && before[Call::Link] ? EIO : 0;
+            });
+            log = testsupport::LogOf([&] { writer.SaveKeepingAside(); });
+        }
+        fs::permissions("config.cfg.refused", fs::perms::owner_read | fs::perms::owner_write);
+        fs::permissions("config.cfg", fs::perms::owner_read | fs::perms::owner_write);
+        const SPSaveRecord& save = writer.Record();
+        EXPECT_EQ(save.Outcome(), c.outcome) << save.why;
+        std::map<std::string, std::string> expected = {{"config.cfg", "old"}, {"config.cfg.refused", c.aside}};
+        if (c.outcome == SaveOutcome::Saved) {
+            EXPECT_EQ(save.keptAs, "config.cfg.refused2");
+            expected["config.cfg"] = "new";
+            expected["config.cfg.refused2"] = "old";
+        } else {
+            EXPECT_EQ(save.why, std::strerror(EACCES));
+            EXPECT_EQ(save.keptAs, "");
+        }
+        EXPECT_EQ(FolderFiles(), expected);
+        const size_t said = c.said.empty() ? log.find("config.cfg.refused ") : log.find(c.said);
+        EXPECT_EQ(said == std::string::npos, c.said.empty()) << log;
+        if (said != std::string::npos) {
+            EXPECT_EQ(log.find("config.cfg.refused ", said + 1), std::string::npos) << "said once: " << log;
+        }
     }
-    EXPECT_EQ(writer.Record().Outcome(), SaveOutcome::Failed);
-    EXPECT_EQ(writer.Record().why, std::strerror(EIO));
-    EXPECT_EQ(FolderFiles(), (std::map<std::string, std::string>{{"config.cfg", "old"}, {"config.cfg.refused", "old"}}));
 }
 
 // Where links are refused, a link in the file's place is kept as the file it leads to (its bytes,
