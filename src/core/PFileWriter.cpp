@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,13 +22,27 @@
 
 namespace {
 
-// Whether the file is read-only: the system refuses to write it, or no one may. A check that
+// The name of the user, or "user <number>" where the system knows none.
+std::string UserName(uid_t user) {
+    passwd entry{};
+    passwd* found = nullptr;
+    char names[1024];
+    if (getpwuid_r(user, &entry, names, sizeof names, &found) == 0 && found) return found->pw_name;
+    return "user " + std::to_string(user);
+}
+
+// Why the game may not write the file, as it follows the file's name; "" when it may. "is
+// read-only" when no one may write it or the system refuses (a read-only file system); "belongs
+// to <owner>" when its mode lets others write it but not this user, whose it is not. A check that
 // fails for another reason (an I/O error) leaves that to the write.
-bool IsReadOnly(const std::string& path) {
+std::string WhyNotWritable(const std::string& path) {
     struct stat status {};
-    if (filecalls::Stat(path.c_str(), &status) != 0) return false;
-    if (filecalls::Access(path.c_str(), W_OK) != 0) return errno == EACCES || errno == EPERM || errno == EROFS;
-    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (filecalls::Stat(path.c_str(), &status) != 0) return "";
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return "is read-only";
+    if (filecalls::Access(path.c_str(), W_OK) == 0) return "";
+    if (errno == EACCES && status.st_uid != getuid()) return "belongs to " + UserName(status.st_uid);
+    if (errno == EACCES || errno == EPERM || errno == EROFS) return "is read-only";
+    return "";
 }
 
 bool RenameIntoPlace(const SPTemporaryFile& temporary) {
@@ -151,7 +166,7 @@ int32_t CPFileWriter::WriteString(const std::string& text) {
 
 bool CPFileWriter::CanSave(const std::string& path) {
     std::string target, folder;
-    return platform::PlanWriting(path, target, folder) && !IsReadOnly(target) &&
+    return platform::PlanWriting(path, target, folder) && WhyNotWritable(target).empty() &&
            access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
@@ -160,7 +175,8 @@ bool CPFileWriter::Prepare(std::string& target, std::vector<uint8_t>& bytes, SPS
         record.why = "a folder stands in its place or on its path cannot be made";
         return false;
     }
-    if (IsReadOnly(target)) return record.LeaveAlone("is read-only");
+    const std::string notWritable = WhyNotWritable(target);
+    if (!notWritable.empty()) return record.LeaveAlone(notWritable);
     bytes = m_buffer;
     if (m_scrambled) Scramble(bytes);
     return true;

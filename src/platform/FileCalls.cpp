@@ -53,6 +53,10 @@ int Close(int descriptor) {
 
 int ChangeMode(int descriptor, mode_t mode) { return Allowed(Call::ChangeMode) ? fchmod(descriptor, mode) : -1; }
 
+int ChangeOwner(int descriptor, uid_t owner, gid_t group) {
+    return Allowed(Call::ChangeOwner) ? fchown(descriptor, owner, group) : -1;
+}
+
 int Lock(int descriptor, int operation) { return Allowed(Call::Lock) ? flock(descriptor, operation) : -1; }
 
 int Stat(const char* path, struct stat* status) { return Allowed(Call::Status) ? stat(path, status) : -1; }

@@ -12,7 +12,22 @@
 // the plain system calls.
 namespace filecalls {
 
-enum class Call { Open, OpenFolder, Read, Write, Sync, Close, ChangeMode, Lock, Status, Access, Link, Rename, Unlink };
+enum class Call {
+    Open,
+    OpenFolder,
+    Read,
+    Write,
+    Sync,
+    Close,
+    ChangeMode,
+    ChangeOwner,
+    Lock,
+    Status,
+    Access,
+    Link,
+    Rename,
+    Unlink
+};
 
 class IWatcher {
 public:
@@ -33,6 +48,8 @@ ssize_t Write(int descriptor, const void* bytes, size_t size);
 int Sync(int descriptor);
 int Close(int descriptor);
 int ChangeMode(int descriptor, mode_t mode);
+// fchown(2): -1 leaves the owner or the group as it is.
+int ChangeOwner(int descriptor, uid_t owner, gid_t group);
 int Lock(int descriptor, int operation);
 int Stat(const char* path, struct stat* status);
 int LinkStat(const char* path, struct stat* status);

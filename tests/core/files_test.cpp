@@ -24,6 +24,7 @@
 #include "core/files_fixture.h"
 #include "support/LinksRefused.h"
 #include "support/LogCapture.h"
+#include "support/OtherUser.h"
 #include "support/PermissionBits.h"
 #include "support/ResourceLimits.h"
 #include "support/SaveFaultLoop.h"
@@ -441,12 +442,12 @@ TEST_F(FilesTest, ASaveThatFailsLeavesANameThatAlreadyKeptTheOldFile) {
 TEST_F(FilesTest, ATakenNameThatCannotBeReadIsPassedOverAndSaidOnce) {
     const struct Case {
         const char* name;
-        std::string aside;     // what config.cfg.refused holds: the old bytes or others of their size
-        fs::perms asideMode;   // config.cfg.refused's
-        fs::perms fileMode;    // config.cfg's
-        bool looksFail;        // every look after the first link fails (EIO)
+        std::string aside;    // what config.cfg.refused holds: the old bytes or others of their size
+        fs::perms asideMode;  // config.cfg.refused's
+        fs::perms fileMode;   // config.cfg's
+        bool looksFail;       // every look after the first link fails (EIO)
         SaveOutcome outcome;
-        std::string said;      // the line naming config.cfg.refused, or ""
+        std::string said;  // the line naming config.cfg.refused, or ""
     } cases[] = {
         {"the look at the taken name fails", "old", fs::perms::owner_read | fs::perms::owner_write,
          fs::perms::owner_read | fs::perms::owner_write, true, SaveOutcome::Saved,
@@ -799,6 +800,94 @@ TEST_F(FilesTest, SaveKeepsTheModeOfTheFileItReplaces) {
         ASSERT_EQ(writer.Save(), S_OK);
         EXPECT_EQ(ReadDiskFile("private.sav"), "new");
         EXPECT_EQ(fs::status("private.sav").permissions(), mode);
+    }
+}
+
+// Owner and group of a file, "<uid>:<gid>".
+std::string OwnerOf(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) return std::string("none: ") + std::strerror(errno);
+    return std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
+}
+
+// Run as root, a save keeps the owner and group of the file it replaces, and so does the copy that
+// keeps it aside where links are refused: another user's file stays theirs.
+TEST_F(FilesTest, ASaveKeepsTheOwnerAndGroupOfTheFileItReplaces) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+    const std::string other = std::to_string(testsupport::kOtherUser) + ":" + std::to_string(testsupport::kOtherGroup);
+    const struct Case {
+        const char* name;
+        bool keepAside;
+        bool linksRefused;
+    } cases[] = {{"replaced", false, false}, {"kept aside", true, false}, {"kept aside by a copy", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile("config.cfg", "old");
+        ASSERT_EQ(chown("config.cfg", testsupport::kOtherUser, testsupport::kOtherGroup), 0);
+        fs::permissions("config.cfg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        CPFileWriter writer("config.cfg");
+        writer.Write("new", 3);
+        {
+            const FailsBy links([&](Call call, auto&) { return c.linksRefused && call == Call::Link ? EPERM : 0; });
+            if (c.keepAside) writer.SaveKeepingAside();
+            if (!c.keepAside) writer.Save();
+        }
+        ASSERT_EQ(writer.Record().Outcome(), SaveOutcome::Saved) << writer.Record().why;
+        EXPECT_EQ(ReadDiskFile("config.cfg"), "new");
+        EXPECT_EQ(OwnerOf("config.cfg"), other);
+        EXPECT_EQ(fs::status("config.cfg").permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        if (c.keepAside) {
+            EXPECT_EQ(writer.Record().keptAs, "config.cfg.refused");
+            EXPECT_EQ(OwnerOf("config.cfg.refused"), other);
+        }
+    }
+}
+
+// Run as a user, a save writes only a file whose mode lets that user write it, and says whose a
+// file is that only its owner may write. The new file is the user's, of the old file's group when
+// the user is in it; giving it away is not the user's to do, and no failure.
+TEST_F(FilesTest, AUserSavesAnotherUsersFileOnlyWhereItsModeSaysAndNamesItsOwnerElse) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+    constexpr gid_t kUsersGroup = 100;  // an extra group of the user's
+    const std::string user = std::to_string(testsupport::kOtherUser);
+    const std::string group = std::to_string(testsupport::kOtherGroup);
+    const struct Case {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        fs::perms mode;
+        std::string why;    // "" when saved
+        std::string owned;  // the file's owner and group after the save
+    } cases[] = {
+        {"root's, only root may write it", 0, 0, fs::perms(0644), "belongs to root", "0:0"},
+        {"root's, its group may write it, the user's group", 0, kUsersGroup, fs::perms(0664), "",
+         user + ":" + std::to_string(kUsersGroup)},
+        {"the user's, of a group the user is not in", testsupport::kOtherUser, 0, fs::perms(0644), "",
+         user + ":" + group},
+        {"the user's, no one may write it", testsupport::kOtherUser, testsupport::kOtherGroup, fs::perms(0444),
+         "is read-only", user + ":" + group},
+        {"root's, no one may write it", 0, 0, fs::perms(0444), "is read-only", "0:0"},
+    };
+    fs::permissions(".", fs::perms::all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile("config.cfg", "old");
+        ASSERT_EQ(chown("config.cfg", c.owner, c.group), 0);
+        fs::permissions("config.cfg", c.mode);
+        const std::string why = testsupport::AsOtherUser(
+            [] {
+                CPFileWriter writer("config.cfg");
+                writer.Write("new", 3);
+                return writer.Save() == S_OK ? std::string() : writer.Record().why;
+            },
+            {kUsersGroup});
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(ReadDiskFile("config.cfg"), c.why.empty() ? "new" : "old");
+        EXPECT_EQ(OwnerOf("config.cfg"), c.owned);
+        EXPECT_EQ(fs::status("config.cfg").permissions(), c.mode);
     }
 }
 
