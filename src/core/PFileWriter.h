@@ -41,11 +41,15 @@ public:
     // What the last save did.
     const SPSaveRecord& Record() const { return m_record; }
     // Replaces the files of two writers together, each as Save does: both are replaced, or
-    // neither is (E_FAIL, both old files as they were). Until the second file is in place, the
-    // first one's old version waits under its temporary's name (the two swapped by an exchanging
-    // rename), and it is put back when the second cannot be put in place; where even that fails,
-    // it stays under the temporary's name, which the log gives, until the next write of the file.
-    // Where the file system has no exchanging rename, a first file that exists is never replaced.
+    // neither is (E_FAIL, both old files as they were, errno saying why when a call failed).
+    // Until the second file is in place, the first one's old version waits under its temporary's
+    // name (the two swapped by an exchanging rename), held against the clean-up of other writers
+    // (nothing is moved when it cannot be held), and it is put back when the second cannot be put
+    // in place; where even that fails, it stays under the temporary's name, which the log gives,
+    // until the next write of the file. A kill between the two renames leaves the first file new
+    // and the second old, the first one's old version under the temporary's name until the next
+    // write of the file clears it away: saving both again mends them. Where the file system has
+    // no exchanging rename, a first file that exists is never replaced.
     static int32_t SaveBoth(const CPFileWriter& first, const CPFileWriter& second);
     // Whether Save could replace the file at path now, found out without creating or touching
     // anything: the path resolves for writing, the file may be written and the deepest of its

@@ -30,5 +30,6 @@ struct SPTemporaryFile {
 // with errno saying why and nothing left behind, when that fails.
 bool WriteTemporary(const std::string& target, const std::vector<uint8_t>& bytes, SPTemporaryFile& temporary);
 
-// Lets the temporary go: removed unless it was renamed away. errno stays as it was.
+// Lets the temporary go: its name is removed unless the temporary was renamed away from it (what
+// the name holds then is not its own). errno stays as it was.
 void ReleaseTemporary(SPTemporaryFile& temporary, bool renamed);

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -717,6 +719,75 @@ TEST_F(FilesTest, SaveBothPutsTheFirstFileBackWhenTheSecondCannotTakeItsPlace) {
                            left[0] + " until the next write of it"),
                   std::string::npos)
             << log;
+    }
+}
+
+// Whether another open of the file can lock it now: false while a writer holds it.
+bool Unheld(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    const bool locked = flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    close(descriptor);
+    return locked;
+}
+
+// While the first file's old version waits under its temporary's name, SaveBoth holds it against
+// the clean-up of other writers, whether it may read it or not. When it cannot be held (it cannot
+// be opened, another holds it), nothing is moved and SaveBoth fails with the reason.
+TEST_F(FilesTest, SaveBothHoldsTheFirstFilesOldVersionWhileItWaitsOrMovesNothing) {
+    const struct Case {
+        const char* name;
+        fs::perms mode;    // the old page's
+        bool heldByOther;  // another open of the old page holds it
+        int openError;     // what the open of the old page (the third open) fails with; 0: none
+        int error;         // why SaveBoth fails; 0: it saves
+    } cases[] = {
+        {"an old page it may read", fs::perms(0644), false, 0, 0},
+        {"an old page it may not read", fs::perms(0200), false, 0, 0},
+        {"an old page another holds", fs::perms(0644), true, 0, EWOULDBLOCK},
+        {"an old page that cannot be opened", fs::perms(0644), false, EIO, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("Data");
+        WriteDiskFile("Data/font.tga", "old page");
+        WriteDiskFile("Data/font.fnt", "old metrics");
+        fs::permissions("Data/font.tga", c.mode);
+        platform::InvalidateListings();
+        const int other = open("Data/font.tga", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        if (c.heldByOther) {
+            ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+        }
+        CPFileWriter page("Data\\font.tga"), metrics("Data\\font.fnt");
+        page.Write("new page", 8);
+        metrics.Write("new metrics", 11);
+        int32_t result = E_FAIL;
+        int error = 0;
+        int waitingUnheld = 0;  // the old page's, seen as the second file is renamed into place
+        {
+            const testsupport::PermissionBitsApply asAnyUser;
+            const FailsBy fileSystem([&](Call call, auto& before) {
+                if (call == Call::Rename && before[Call::Rename] == 1) {
+                    for (const std::string& name : Temporaries("Data")) {
+                        if (name.starts_with("font.tga.") && Unheld("Data/" + name)) ++waitingUnheld;
+                    }
+                }
+                return call == Call::Open && before[Call::Open] == 2 ? c.openError : 0;
+            });
+            result = CPFileWriter::SaveBoth(page, metrics);
+            error = errno;
+        }
+        close(other);
+        fs::permissions("Data/font.tga", fs::perms(0644));
+        EXPECT_EQ(waitingUnheld, 0);
+        EXPECT_EQ(result, c.error == 0 ? S_OK : E_FAIL);
+        if (c.error != 0) {
+            EXPECT_EQ(error, c.error) << std::strerror(error);
+        }
+        EXPECT_EQ(ReadDiskFile("Data/font.tga"), c.error == 0 ? "new page" : "old page");
+        EXPECT_EQ(ReadDiskFile("Data/font.fnt"), c.error == 0 ? "new metrics" : "old metrics");
+        EXPECT_TRUE(Temporaries("Data").empty());
     }
 }
 
