@@ -313,8 +313,9 @@ TEST_F(InterfaceScreensTest, TheCheckPointInViewKeepsItsArrowOverItsBeaconAndNoP
 
 // The middle of the top third of the view, where the chase view shows the course far ahead: at the
 // start of each mission, with the sample's HUD, it shows what it shows under a HUD of nothing but
-// the check point's arrow, pixel for pixel. Before, the weapon's name plate and its label stood
-// there, the arrow to the far beacon across the plate's letters, and the mission's message below.
+// the arrows (the check point's, and the towers' toward a lamp that the screen's top edge cuts),
+// pixel for pixel. Before, the weapon's name plate and its label stood there, the arrow to the far
+// beacon across the plate's letters, and the mission's message below.
 class TopThirdTest : public InterfaceScreensTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TopThirdTest, TheMiddleOfTheTopThirdShowsTheCourse) {
@@ -322,8 +323,11 @@ TEST_P(TopThirdTest, TheMiddleOfTheTopThirdShowsTheCourse) {
         {"VX_LEVEL", "level" + std::to_string(GetParam())}, {"VX_SEED", "3"}};
     Shoot(20, mission);
     const SPImage withHud = m_image;
-    m_folder.Write("data/interface/hud1024.int",
-                   "gamemenu\nhud.tga,256,256\nnone,off\nwindow\narrow 0,0,32,32,224,0,32,32,false\n");
+    std::string arrows = "gamemenu\nhud.tga,256,256\nnone,off\nwindow\narrow 0,0,32,32,224,0,32,32,false\n";
+    for (int tower = 1; tower <= 10; ++tower) {
+        arrows += "window\narrow" + std::to_string(tower) + " 0,0,24,24,0,0,32,32,false\n";
+    }
+    m_folder.Write("data/interface/hud1024.int", arrows);
     Shoot(20, mission);
     int covered = 0;
     for (int y = 0; y < kHeight / 3; ++y) {
