@@ -600,4 +600,54 @@ TEST_F(SampleHudTest, ALampHiddenInPartGetsItsArrow) {
     EXPECT_GE(hidden, 5) << "places where the edge or a plate hides some of the lamp";
 }
 
+// The HUD's message in the words of a turned view: "mission_text_turned" brings new words and the
+// words they replace; the message still showing those takes the new ones without showing longer,
+// and any other message, or none, stays. Before, the script knew no such command, so a gate's
+// message kept the words of the moment the gate opened.
+TEST_F(SampleHudTest, AMessageTakesTheTurnedViewsWordsWhileItShows) {
+    CPApplication application;
+    application.Init();
+    ASSERT_TRUE(GetScriptManager()->LoadList());
+    TPtr<CPRender> render;
+    ASSERT_TRUE(apptest::OpenWindowWithRenderer(application, render));
+    TPtr<CPLuaScript> gamemenu = GetScriptManager()->GetScript("gamemenu");
+    ASSERT_TRUE(gamemenu);
+    ASSERT_EQ(luaL_dostring(gamemenu->GetState(), kCounterProbe), 0);
+    ASSERT_EQ(luaL_dostring(gamemenu->GetState(), R"(
+delta = 0
+function GetDeltaTime() return delta end
+function SetText(hud, name, text) if name == 'message' then shown = shown .. 'message=' .. text .. ';' end end
+)"),
+              0);
+    TPtr<CPInterface> hud(new CPInterface);
+    hud->Load("hud", 0);
+    hud->Activate(200);
+    gamemenu->Update();
+    Shown(*gamemenu);
+    const auto send = [&](const char* command, const char* params, float seconds) {
+        lua_pushnumber(gamemenu->GetState(), seconds);
+        lua_setglobal(gamemenu->GetState(), "delta");
+        if (command) GetScriptManager()->SendCommandByName("gamemenu", command, params);
+        gamemenu->Update();
+        return Shown(*gamemenu);
+    };
+    EXPECT_EQ(send("mission_text", "The gate to your right is open", 0.0f), "message=The gate to your right is open;");
+    EXPECT_EQ(send("mission_text_turned", "The gate ahead of you is open,The gate to your right is open", 1.0f),
+              "message=The gate ahead of you is open;");
+    EXPECT_EQ(send("mission_text_turned", "The gate to your left is open,The gate to your right is open", 1.0f), "")
+        << "the words replaced are no longer shown";
+    EXPECT_EQ(send("mission_text2", "Armour", 0.0f), "message=Armour;");
+    EXPECT_EQ(send("mission_text_turned", "The gate to your left is open,The gate ahead of you is open", 0.0f), "")
+        << "another message took its place";
+    EXPECT_EQ(send("mission_text", "The gate to your right is open", 0.0f), "message=The gate to your right is open;");
+    EXPECT_EQ(send(nullptr, nullptr, 4.0f), "message=;") << "its time ran out";
+    EXPECT_EQ(send("mission_text_turned", "The gate behind you is open,The gate to your right is open", 0.0f), "");
+
+    hud->Deactivate();
+    gamemenu = nullptr;
+    hud = nullptr;
+    render = nullptr;
+    CollectGarbage();
+}
+
 }  // namespace
