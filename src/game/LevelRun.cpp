@@ -206,6 +206,7 @@ void CPLevel::Update() {
     m_scene.Camera()->changed = true;
     m_scene.Camera()->offsetX = m_shake.Offset();
     m_scene.Camera()->Update();
+    m_stages.FollowView(dt);
     if (m_scene.MiniMap() && CameraZoom < 0.0f) m_scene.MiniMap()->Update(position, heading, m_scene.Camera()->heading);
     DrawObjects(*m_scene.Camera()->GetRenderCamera());
 }

@@ -28,6 +28,8 @@ constexpr PVector3 kUp{0.0f, 0.0f, 1.0f};
 const std::string kGateOpenKey = "gate_open";
 const std::string kGateOpenFinishKey = "gate_open_finish";
 const std::string kNoText;
+// How long the HUD shows a message (gamemenu.lua): while a gate's shows, its words follow the view.
+constexpr float kGateMessageSeconds = 4.0f;
 
 void SparksAt(const PVector3& point) {
     if (CPWeaponsSystem* weapons = GetWeaponsSystem()) {
@@ -83,37 +85,65 @@ void EnterWorld(CPGameObject& object) {
 
 }  // namespace
 
-LevelStages::LevelStages() { m_announcement.reserve(kTextRoom); }
+LevelStages::LevelStages() {
+    m_announcement.reserve(kTextRoom);
+    m_turned.reserve(kTextRoom);
+    m_turnedParams.reserve(2 * kTextRoom + 1);
+}
 
 void LevelStages::SetViewer(const TPtr<CPGameObject>& car, const TPtr<CPCamera>& view) {
     m_car = car;
     m_view = view;
 }
 
+const char* LevelStages::GateDirectionKey(const PVector3& gate) const {
+    return m_car && m_view ? ViewDirectionKey(m_car->GetPosition(), gate, m_view->heading) : nullptr;
+}
+
+bool LevelStages::MakeGateText(const SPCheckPoint& point, const char* whereKey, std::string& text) const {
+    const CPGameData* data = GetGameData();
+    // The texts are looked up, not copied: the message is made in storage the stages keep.
+    const auto found = [data](const std::string& key) -> const std::string& {
+        const std::string* entry = data ? data->FindText(key) : nullptr;
+        return entry ? *entry : kNoText;
+    };
+    text = found(kGateOpenKey);
+    const std::string& where = whereKey ? found(whereKey) : kNoText;
+    if (text.find("{where}") != std::string::npos && where.empty()) text.clear();
+    Fill(text, "{where}", where);
+    Fill(text, "{n}", point.numberText);
+    return !text.empty();
+}
+
 void LevelStages::AnnounceGate(const SPCheckPoint* point, const PVector3& gate) {
+    m_gateMessage = {};
     CPScriptManager* scripts = GetScriptManager();
     CPGameData* data = GetGameData();
     if (!scripts || !data) return;
-    // The texts are looked up, not copied: the message is made in storage the stages keep.
-    auto text = [&](const std::string& key) -> const std::string& {
-        const std::string* found = data->FindText(key);
-        return found ? *found : kNoText;
-    };
     const bool finish = point && point == &m_checkPoints.back();
-    m_announcement = finish ? text(kGateOpenFinishKey) : kNoText;
-    if (m_announcement.empty() && point) {
-        m_announcement = text(kGateOpenKey);
-        const std::string& where =
-            m_car && m_view ? text(ViewDirectionKey(m_car->GetPosition(), gate, m_view->heading)) : kNoText;
-        if (m_announcement.find("{where}") != std::string::npos && where.empty()) m_announcement.clear();
-        Fill(m_announcement, "{where}", where);
-        Fill(m_announcement, "{n}", point->numberText);
-    }
-    if (m_announcement.empty()) {
+    const std::string* finishText = finish ? data->FindText(kGateOpenFinishKey) : nullptr;
+    if (finishText && !finishText->empty()) {
+        m_announcement = *finishText;
+    } else if (const char* where = GateDirectionKey(gate); point && MakeGateText(*point, where, m_announcement)) {
+        m_gateMessage = {point, gate, where, kGateMessageSeconds};
+    } else {
         SendMissionText("ffd");
         return;
     }
     scripts->SendCommandByName("gamemenu", "mission_text", m_announcement);
+}
+
+void LevelStages::FollowView(float frameSeconds) {
+    if (m_gateMessage.secondsLeft <= 0.0f) return;
+    m_gateMessage.secondsLeft -= frameSeconds;
+    const char* where = GateDirectionKey(m_gateMessage.gate);
+    if (!where || (m_gateMessage.where && std::string_view(where) == m_gateMessage.where)) return;
+    CPScriptManager* scripts = GetScriptManager();
+    if (!scripts || !MakeGateText(*m_gateMessage.point, where, m_turned)) return;
+    m_gateMessage.where = where;
+    m_turnedParams.assign(m_turned).append(",").append(m_announcement);
+    scripts->SendCommandByName("gamemenu", "mission_text_turned", m_turnedParams);
+    m_announcement.swap(m_turned);
 }
 
 void LevelStages::AddCheckPoint(SPCheckPoint point) {

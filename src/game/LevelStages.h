@@ -29,6 +29,8 @@ struct SPCheckPoint {
 // "gate_open_finish"), the others lie in a direction from the car as the view shows it at that
 // moment (the text of "gate_open" with "{where}" replaced by the text of the direction's key,
 // ViewDirection.h, and "{n}" by the check point's number); without those texts, the text of "ffd".
+// While such a message shows, its words follow the view: when the direction changes, the
+// interface hears "mission_text_turned" with the new words and the words they replace.
 class LevelStages {
 public:
     // Stages and check points a level can have, numbered from 0.
@@ -104,6 +106,9 @@ public:
     // minimap points to it, its barriers come and the gates of the one reached go. After the
     // last one there is no current check point.
     void ShowNext(CPMiniMap* miniMap);
+    // A frame of frameSeconds went by: while a gate's message in words of a direction shows, they
+    // follow the view (the class's comment).
+    void FollowView(float frameSeconds);
     // When the car's body overlaps the shown check point's frame (CheckPointFrame.h), it is reached: it
     // becomes the respawn point and hides, sparks fly, the scripts hear "check_point", the
     // minimap loses its target and the glass walls of the check point come.
@@ -129,6 +134,12 @@ private:
     // Tells the interface that the gate at the point, belonging to the check point (or to none),
     // went.
     void AnnounceGate(const SPCheckPoint* point, const PVector3& gate);
+    // The key of the direction in which the gate lies as the view shows it; null without a car or
+    // a view.
+    const char* GateDirectionKey(const PVector3& gate) const;
+    // Makes the text of "gate_open" for the check point's gate lying toward whereKey (null: no
+    // direction) into text; false when there is none to make.
+    bool MakeGateText(const SPCheckPoint& point, const char* whereKey, std::string& text) const;
     // Erases the object from the list; true when the list was emptied by it.
     static bool EraseTarget(ObjectList& list, const CPGameObject* object);
 
@@ -149,4 +160,16 @@ private:
     PVector3 m_respawnPoint{0.0f, 0.0f, 0.0f};
     // The gate's message being made, with room for one from the level's start.
     std::string m_announcement;
+    // The gate whose message in words of a direction shows: its check point, where it stands, the
+    // direction's key the words give and how long they still show.
+    struct GateMessage {
+        const SPCheckPoint* point = nullptr;
+        PVector3 gate{0.0f, 0.0f, 0.0f};
+        const char* where = nullptr;
+        float secondsLeft = 0.0f;
+    };
+    GateMessage m_gateMessage;
+    // The message in the turned view's words, and the command's parameters that carry it.
+    std::string m_turned;
+    std::string m_turnedParams;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "math/PMathConstants.h"
 #include "math/ViewFrame.h"
 
 namespace {
@@ -108,13 +109,6 @@ ScreenBox TurnedBox(float x, float y, float w, float h, float angle) {
 
 float TurningReach(float w, float h) { return std::hypot(w, h) / 2.0f; }
 
-bool UnderAPlate(float x, float y, std::span<const ScreenBox> plates) {
-    return std::any_of(plates.begin(), plates.end(), [x, y](const ScreenBox& plate) {
-        return plate.left - kHudPlateGap < x && x < plate.right + kHudPlateGap && plate.top - kHudPlateGap < y &&
-               y < plate.bottom + kHudPlateGap;
-    });
-}
-
 void KeepClearOfPlates(float& x, float& y, float halfWidth, float halfHeight, std::span<const ScreenBox> plates,
                        int screenWidth, int screenHeight) {
     const float width = static_cast<float>(screenWidth), height = static_cast<float>(screenHeight);
@@ -138,4 +132,49 @@ void KeepClearOfPlates(float& x, float& y, float halfWidth, float halfHeight, st
     t = std::min(t, 1.0f);
     x += t * dx;
     y += t * dy;
+}
+
+bool CoversLamp(float x, float y, float halfLength, const ScreenLamp& lamp) {
+    return std::hypot(x - lamp.x, y - lamp.y) < halfLength + lamp.radius + kHudPlateGap;
+}
+
+bool StandClearOfLamp(float& x, float& y, float halfLength, float halfWidth, float halfHeight, const ScreenLamp& lamp,
+                      std::span<const ScreenBox> plates, int screenWidth, int screenHeight) {
+    if (!CoversLamp(x, y, halfLength, lamp)) return true;
+    // A hair beyond the least distance, so that rounding never leaves the arrow covering the glow.
+    const float distance = (halfLength + lamp.radius + kHudPlateGap) * 1.001f + 0.01f;
+    float awayX = x - lamp.x, awayY = y - lamp.y;
+    if (!(std::hypot(awayX, awayY) > 0.0f)) {
+        awayX = static_cast<float>(screenWidth) / 2.0f - lamp.x;
+        awayY = static_cast<float>(screenHeight) / 2.0f - lamp.y;
+    }
+    const float away = std::hypot(awayX, awayY) > 0.0f ? std::atan2(awayY, awayX) : kHalfPi;
+    constexpr int kSteps = 12;  // of 15 degrees, either way: once round
+    constexpr float kStep = kPi / static_cast<float>(kSteps);
+    for (int step = 0; step <= kSteps; ++step) {
+        for (const float side : {1.0f, -1.0f}) {
+            const float angle = away + side * static_cast<float>(step) * kStep;
+            float px = lamp.x + distance * std::cos(angle), py = lamp.y + distance * std::sin(angle);
+            KeepClearOfPlates(px, py, halfWidth, halfHeight, plates, screenWidth, screenHeight);
+            if (!CoversLamp(px, py, halfLength, lamp)) {
+                x = px;
+                y = py;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool InPlainView(const ScreenLamp& lamp, std::span<const ScreenBox> plates, int screenWidth, int screenHeight) {
+    if (lamp.x - lamp.radius < 0.0f || lamp.y - lamp.radius < 0.0f ||
+        lamp.x + lamp.radius > static_cast<float>(screenWidth) ||
+        lamp.y + lamp.radius > static_cast<float>(screenHeight)) {
+        return false;
+    }
+    return std::none_of(plates.begin(), plates.end(), [&lamp](const ScreenBox& plate) {
+        const float dx = std::max({plate.left - kHudPlateGap - lamp.x, 0.0f, lamp.x - plate.right - kHudPlateGap});
+        const float dy = std::max({plate.top - kHudPlateGap - lamp.y, 0.0f, lamp.y - plate.bottom - kHudPlateGap});
+        return std::hypot(dx, dy) < lamp.radius;
+    });
 }

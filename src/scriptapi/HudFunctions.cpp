@@ -42,13 +42,16 @@ constexpr float kMarkerHeight = 10.0f;
 // toward a target in view points at its lamp.
 constexpr float kBeaconLampHeight = 6.8f;
 constexpr float kTowerLampHeight = 5.45f;
+// How far the glows round those lamps reach: half their sprites' sizes (beacon.rdf, target.rdf).
+constexpr float kBeaconGlowRadius = 1.5f;
+constexpr float kTowerGlowRadius = 1.8f;
 
 // The HUD's state between calls.
 int g_missionTextShown = 0;
 float g_targetArrowTimer = 0.0f;
 bool g_targetArrowsOn = false;
-// What the arrows keep clear of this frame (CollectPlates); its room grows once, to the most the
-// HUD has shown.
+// What the arrows keep clear of this frame: the plates (CollectPlates), then each arrow placed;
+// its room grows once, to the most the HUD has shown.
 std::vector<ScreenBox> g_plates;
 
 std::string StringArgument(lua_State* state, int index) {
@@ -117,22 +120,34 @@ std::optional<PVector2> SeenAt(const CPLevel& level, const PVector3& foot, float
     return seen;
 }
 
+// The lamp glowing height over the foot, with its glow of that radius (units), as the level's view
+// shows it on the screen or off it; none without a view or when it lies behind the eye.
+std::optional<ScreenLamp> LampSeen(const CPLevel& level, const PVector3& foot, float height, float glowRadius) {
+    const std::optional<PVector2> middle = SeenAt(level, foot, height);
+    const std::optional<PVector2> top = SeenAt(level, foot, height + glowRadius);
+    if (!middle || !top) return std::nullopt;
+    return ScreenLamp{middle->x, middle->y, Vec2Length(*top - *middle)};
+}
+
 // What an arrow of the HUD points at: a target standing at foot, whose lamp glows lampHeight over
-// it. Its arrow, while the target is in view, starts startHeight over the foot; a target
-// onlyWhereHidden gets that arrow only while a plate of the HUD hides its lamp.
+// it with a glow of glowRadius. Its arrow, while the target is in view, starts startHeight over
+// the foot; a target onlyWhereHidden gets that arrow only while a plate of the HUD or the screen's
+// edge hides some of its lamp's glow.
 struct ArrowTarget {
     PVector3 foot;
-    float startHeight, lampHeight;
+    float startHeight, lampHeight, glowRadius;
     bool onlyWhereHidden;
 };
 
 // The next check point: in view, its arrow stays over its beacon, at the marker above the lamp and
 // glow, pointing down at the lamp.
-ArrowTarget CheckPoint(const PVector3& foot) { return {foot, kMarkerHeight, kBeaconLampHeight, false}; }
+ArrowTarget CheckPoint(const PVector3& foot) {
+    return {foot, kMarkerHeight, kBeaconLampHeight, kBeaconGlowRadius, false};
+}
 
-// A tower: in view, it has an arrow only while a plate hides its lamp; the arrow starts at the lamp
-// and so stands beside the plate, pointing at the lamp.
-ArrowTarget Tower(const PVector3& foot) { return {foot, kTowerLampHeight, kTowerLampHeight, true}; }
+// A tower: in view, it has an arrow only while its lamp is hidden in part; the arrow starts at the
+// lamp and so stands beside the plate or the edge, pointing at the lamp.
+ArrowTarget Tower(const PVector3& foot) { return {foot, kTowerLampHeight, kTowerLampHeight, kTowerGlowRadius, true}; }
 
 // Where an arrow's centre stands before it keeps clear of the HUD's plates, and how it turns: a
 // border arrow keeps its angle (radians, 0 pointing up, clockwise), and the line toward the
@@ -141,7 +156,7 @@ ArrowTarget Tower(const PVector3& foot) { return {foot, kTowerLampHeight, kTower
 struct ArrowPlace {
     float x = 0.0f, y = 0.0f;
     float angle = 0.0f;
-    std::optional<PVector2> lamp;
+    std::optional<ScreenLamp> lamp;
 };
 
 // The arrow on the screen's border toward a target, turned the way from the car toward it as the
@@ -156,12 +171,14 @@ std::optional<ArrowPlace> BorderArrow(const CPLevel& level, const PVector3& targ
 
 // Every arrow of the HUD follows this rule. A target off the view gets the border arrow. A target
 // in view gets an arrow from startHeight over its foot toward its lamp, unless it is
-// onlyWhereHidden and no plate hides the lamp; where the view shows the target but not that
-// start or the lamp (they lie behind the eye), the border arrow. None where no arrow can point.
+// onlyWhereHidden and the lamp's glow is in plain view; where the view shows the target but not
+// that start or the lamp (they lie behind the eye), the border arrow. None where no arrow can point.
 std::optional<ArrowPlace> ArrowFor(const CPLevel& level, const ArrowTarget& target, const PVector3& car) {
     if (!InView(level, target.foot)) return BorderArrow(level, target.foot, car);
-    const std::optional<PVector2> lamp = SeenAt(level, target.foot, target.lampHeight);
-    if (target.onlyWhereHidden && !(lamp && UnderAPlate(lamp->x, lamp->y, g_plates))) return std::nullopt;
+    const std::optional<ScreenLamp> lamp = LampSeen(level, target.foot, target.lampHeight, target.glowRadius);
+    if (target.onlyWhereHidden && !(lamp && !InPlainView(*lamp, g_plates, g_screenWidth, g_screenHeight))) {
+        return std::nullopt;
+    }
     const std::optional<PVector2> start = SeenAt(level, target.foot, target.startHeight);
     if (!lamp || !start) return BorderArrow(level, target.foot, car);
     return ArrowPlace{start->x, start->y, 0.0f, lamp};
@@ -176,18 +193,26 @@ void SetArrow(CPWindow& arrow, float x, float y, float angle) {
     arrow.angle = angle;
 }
 
-// Sets the arrow at its place, or as near as it keeps clear of the HUD's plates, turned as the
-// place says. A border arrow's box is known from its angle; an arrow toward a lamp turns only once
-// it stands, so it keeps clear however it turns.
-void PlaceArrow(CPInterface& hud, const std::string& name, const ArrowPlace& place) {
+// Sets the arrow at its place, or as near as it keeps clear of the HUD's plates and the arrows
+// placed before, turned as the place says, and adds its box to what the arrows after it keep clear
+// of. A border arrow's box is known from its angle; an arrow toward a lamp turns only once it
+// stands, so it keeps clear however it turns, and it stands clear of the lamp's glow. False (the
+// arrow is not drawn) where no place on the screen is clear of both: the lamp is then in view.
+bool PlaceArrow(CPInterface& hud, const std::string& name, const ArrowPlace& place) {
     CPWindow* arrow = hud.FindElement(name);
-    if (!arrow) return;
+    if (!arrow) return false;
     const float reach = TurningReach(arrow->w, arrow->h);
     const ScreenBox box =
         place.lamp ? ScreenBox{-reach, -reach, reach, reach} : TurnedBox(0.0f, 0.0f, arrow->w, arrow->h, place.angle);
     float x = place.x, y = place.y;
     KeepClearOfPlates(x, y, box.right, box.bottom, g_plates, g_screenWidth, g_screenHeight);
+    if (place.lamp && !StandClearOfLamp(x, y, arrow->h / 2.0f, box.right, box.bottom, *place.lamp, g_plates,
+                                        g_screenWidth, g_screenHeight)) {
+        return false;
+    }
     SetArrow(*arrow, x, y, place.lamp ? AngleAlong(place.lamp->x - x, place.lamp->y - y) : place.angle);
+    g_plates.push_back({x + box.left, y + box.top, x + box.right, y + box.bottom});
+    return true;
 }
 
 // The check point's arrow is lit in every frame that shows a check point.
@@ -205,8 +230,7 @@ void UpdateCheckPointArrow(CPInterface& hud, const CPLevel& level, CPGameData* d
         ++g_missionTextShown;
     }
     const std::optional<ArrowPlace> place = ArrowFor(level, CheckPoint(*target), car);
-    if (place) PlaceArrow(hud, "arrow", *place);
-    SetVisible(hud, "arrow", place.has_value());
+    SetVisible(hud, "arrow", place && PlaceArrow(hud, "arrow", *place));
 }
 
 std::string ArrowName(int number) { return "arrow" + std::to_string(number); }
@@ -227,8 +251,8 @@ void UpdateTargetArrows(CPInterface& hud, const CPLevel& level, const CPGameData
                     g_targetArrowTimer = 0.0f;
                     g_targetArrowsOn = !g_targetArrowsOn;
                 }
-                PlaceArrow(hud, ArrowName(arrow), *place);
-                SetVisible(hud, ArrowName(arrow), g_targetArrowsOn || IsGameTimerStopped());
+                const bool placed = PlaceArrow(hud, ArrowName(arrow), *place);
+                SetVisible(hud, ArrowName(arrow), placed && (g_targetArrowsOn || IsGameTimerStopped()));
                 ++arrow;
             }
         }
@@ -306,7 +330,7 @@ void AddPlatesOf(const CPInterface& screen) {
 // screen shown beside it, and the minimap's square.
 void CollectPlates(const CPInterface& hud, const CPLevel& level) {
     g_plates.clear();
-    size_t most = hud.GetElements().size() + hud.GetTexts().size() + 1;
+    size_t most = hud.GetElements().size() + hud.GetTexts().size() + 1 + 1 + kTargetArrows;
     for (const CPInterface* screen : CPInterface::GetLiveList()) {
         if (BesideTheHud(*screen, hud)) most += screen->GetElements().size() + screen->GetTexts().size();
     }

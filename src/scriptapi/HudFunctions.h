@@ -9,9 +9,11 @@ struct lua_State;
 // the selected weapon and its upgrade points, the super weapon, life and mines as texts, the
 // weapon's cursor, the arrow toward the next check point (lit while one is shown: on the screen's
 // border, or over its beacon in view pointing at its lamp) and blinking arrows on the border toward
-// the current targets off screen (and toward a target in view whose lamp a plate hides), every
-// arrow clear of the HUD's other windows, texts and minimap and of the screens shown beside the HUD
-// (the pause menu), pointing at its target from where it stands (HudArrows.h), and a
+// the current targets off screen (and toward a target in view whose lamp's glow a plate or the
+// screen's edge hides in part), every arrow clear of the HUD's other windows, texts and minimap, of
+// the screens shown beside the HUD (the pause menu) and of the arrows placed before it, pointing at
+// its target from where it stands (HudArrows.h); an arrow toward a lamp stands clear of its glow,
+// and is not drawn where no place on the screen is clear of it; and a
 // red mark in the middle of each screen edge (ahead, left, behind, right of the view) toward a
 // shown hit mark of the car (HitMarks).
 // Nothing while the camera zooms orthographically or without a level.

@@ -1,8 +1,9 @@
-// The sample HUD's arrows read one way at a glance: drawn on the 640 x 480 screen and turned
-// every 15 degrees, the check point's and a tower's arrow each show a shape clearly longer along
-// the way it points than wide across it, whose pixel farthest from the shape's middle (its tip)
-// lies the way it points. Before, both were triangles about as wide at the base as they were
-// long (0.94 to 1.07 times), whose base corners a glance took for the tip once they turned.
+// The sample HUD's arrows read one way at a glance, in hud.tga and as the 640 x 480 screen draws
+// them (the check point's at 32 px, a tower's at 24 px) turned every 15 degrees, over a white
+// ground: each covers at most 40% of itself turned half round about its centre of area, its colour
+// touches the ground nowhere but through its dark rim, and its front is its narrow end. Before, a
+// head barely wider than its shaft covered 85% of itself so turned (the triangle before it 67%):
+// turned toward WSW it read as pointing NE.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +12,11 @@
 #include <cstdlib>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "InProcessGame.h"
+#include "Render/ImageDecoders.h"
 #include "Render/PRender.h"
 #include "Render/PRenderBlock.h"
 #include "ScreenPixels.h"
@@ -22,60 +25,132 @@
 #include "core/SettingsVariables.h"
 #include "interface/HudArrows.h"
 #include "interface/PInterface.h"
+#include "interface/PInterfaceLayout.h"
 #include "math/PMathConstants.h"
 
 namespace {
 
-using apptest::MiddleOf;
-using apptest::Spot;
-
-// An arrow of the sample HUD and the colour hud.tga paints it.
+// An arrow of the sample HUD: its window, the colour hud.tga paints it, where its cell starts in
+// hud.tga and how big the HUD draws it.
 struct ArrowCase {
     const char* name;
     uint32_t colour;
+    int textureLeft;
+    float drawnSize;
 };
 
 void PrintTo(const ArrowCase& c, std::ostream* out) { *out << c.name; }
 
-// An arrow as a frame shows it: how many pixels it covers, its extent along the way it points and
-// across it (in pixels, a pixel counting whole), and how many degrees its tip lies off the way it
-// points.
-struct ArrowShape {
-    size_t pixels = 0;
-    float length = 0.0f, width = 0.0f, tipOff = 0.0f;
+constexpr uint32_t kRimColour = 0x101010u;
+constexpr float kMostHalfTurnShare = 0.40f;
+
+// What a pixel of an arrow's picture shows.
+enum class Kind : uint8_t { Ground, Rim, Fill };
+
+// A picture sorted into the arrow's fill, its rim and the ground around it.
+struct ArrowPicture {
+    int width = 0, height = 0;
+    std::vector<Kind> kinds;
+
+    Kind At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return Kind::Ground;
+        return kinds[static_cast<size_t>(y * width + x)];
+    }
 };
 
-// Measures the pixels near the colour in the frame, the arrow's that points at angle (radians, 0
-// up, clockwise).
-ArrowShape Measure(const CapturedFrame& frame, uint32_t colour, float angle) {
-    std::vector<Spot> pixels;
-    for (int32_t y = 0; y < frame.height; ++y) {
-        for (int32_t x = 0; x < frame.width; ++x) {
-            if (apptest::Near(frame.Pixel(x, y) & 0xFFFFFFu, colour)) {
-                pixels.push_back({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+// The picture's pixels sorted by the fill's colour; pixelAt(x, y) gives 0xAARRGGBB, where a
+// transparent pixel is ground.
+template <typename PixelAt>
+ArrowPicture Sort(int width, int height, uint32_t colour, PixelAt pixelAt) {
+    ArrowPicture picture{width, height, {}};
+    picture.kinds.reserve(static_cast<size_t>(width * height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = pixelAt(x, y);
+            const bool seen = (pixel >> 24) != 0;
+            picture.kinds.push_back(!seen                                              ? Kind::Ground
+                                    : apptest::Near(pixel & 0xFFFFFFu, colour)         ? Kind::Fill
+                                    : apptest::Near(pixel & 0xFFFFFFu, kRimColour, 24) ? Kind::Rim
+                                                                                       : Kind::Ground);
+        }
+    }
+    return picture;
+}
+
+struct Pixel {
+    int x, y;
+};
+
+std::vector<Pixel> ArrowPixels(const ArrowPicture& picture) {
+    std::vector<Pixel> pixels;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.At(x, y) != Kind::Ground) pixels.push_back({x, y});
+        }
+    }
+    return pixels;
+}
+
+// The share of the arrow's pixels (fill and rim) that the arrow turned half round about its centre
+// of area covers too.
+float HalfTurnShare(const ArrowPicture& picture) {
+    const std::vector<Pixel> pixels = ArrowPixels(picture);
+    if (pixels.empty()) return 0.0f;
+    double sumX = 0.0, sumY = 0.0;
+    for (const Pixel& pixel : pixels) {
+        sumX += pixel.x;
+        sumY += pixel.y;
+    }
+    const double twiceX = 2.0 * sumX / static_cast<double>(pixels.size());
+    const double twiceY = 2.0 * sumY / static_cast<double>(pixels.size());
+    size_t shared = 0;
+    for (const Pixel& pixel : pixels) {
+        const auto x = static_cast<int>(std::lround(twiceX - pixel.x));
+        const auto y = static_cast<int>(std::lround(twiceY - pixel.y));
+        if (picture.At(x, y) != Kind::Ground) ++shared;
+    }
+    return static_cast<float>(shared) / static_cast<float>(pixels.size());
+}
+
+// How many sides of fill pixels touch the ground: none where a dark rim runs all round.
+int BareSides(const ArrowPicture& picture) {
+    int bare = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.At(x, y) != Kind::Fill) continue;
+            for (const Pixel step : {Pixel{1, 0}, Pixel{-1, 0}, Pixel{0, 1}, Pixel{0, -1}}) {
+                if (picture.At(x + step.x, y + step.y) == Kind::Ground) ++bare;
             }
         }
     }
-    if (pixels.empty()) return {};
-    const Spot middle = MiddleOf(pixels);
-    const Spot along{std::sin(angle), -std::cos(angle)}, across{std::cos(angle), std::sin(angle)};
+    return bare;
+}
+
+// How wide the front quarter of the arrow pointing at angle (radians, 0 up, clockwise) is, as a
+// share of the whole arrow's width across the way it points: small where one tip leads.
+float FrontWidthShare(const ArrowPicture& picture, float angle) {
+    const std::vector<Pixel> pixels = ArrowPixels(picture);
+    const float alongX = std::sin(angle), alongY = -std::cos(angle);
     constexpr float kFar = std::numeric_limits<float>::infinity();
-    float lowAlong = kFar, highAlong = -kFar, lowAcross = kFar, highAcross = -kFar, farthest = -1.0f;
-    Spot tip{0.0f, 0.0f};
-    for (const Spot& pixel : pixels) {
-        const float dx = pixel.x - middle.x, dy = pixel.y - middle.y;
-        const float ahead = dx * along.x + dy * along.y, aside = dx * across.x + dy * across.y;
+    float lowAlong = kFar, highAlong = -kFar;
+    for (const Pixel& pixel : pixels) {
+        const float ahead = static_cast<float>(pixel.x) * alongX + static_cast<float>(pixel.y) * alongY;
         lowAlong = std::min(lowAlong, ahead);
         highAlong = std::max(highAlong, ahead);
-        lowAcross = std::min(lowAcross, aside);
-        highAcross = std::max(highAcross, aside);
-        if (std::hypot(dx, dy) > farthest) {
-            farthest = std::hypot(dx, dy);
-            tip = {dx, dy};
+    }
+    const float frontFrom = highAlong - (highAlong - lowAlong + 1.0f) / 4.0f;
+    float low = kFar, high = -kFar, frontLow = kFar, frontHigh = -kFar;
+    for (const Pixel& pixel : pixels) {
+        const float x = static_cast<float>(pixel.x), y = static_cast<float>(pixel.y);
+        const float aside = -x * alongY + y * alongX;
+        low = std::min(low, aside);
+        high = std::max(high, aside);
+        if (x * alongX + y * alongY >= frontFrom) {
+            frontLow = std::min(frontLow, aside);
+            frontHigh = std::max(frontHigh, aside);
         }
     }
-    const float off = std::remainder(AngleAlong(tip.x, tip.y) - angle, 2.0f * kPi);
-    return {pixels.size(), highAlong - lowAlong + 1.0f, highAcross - lowAcross + 1.0f, std::fabs(off) * 180.0f / kPi};
+    return pixels.empty() ? 1.0f : (frontHigh - frontLow + 1.0f) / (high - low + 1.0f);
 }
 
 class HudArrowShapeTest : public ::testing::TestWithParam<ArrowCase> {
@@ -89,7 +164,21 @@ protected:
     apptest::WorkingFolder m_folder;
 };
 
-TEST_P(HudArrowShapeTest, TheArrowIsLongerThanWideAndItsTipLiesTheWayItPoints) {
+TEST_P(HudArrowShapeTest, InHudTgaTheArrowIsADartWithADarkRim) {
+    const std::string file = apptest::ReadBytes(m_folder.Path() / "data" / "textures" / "hud.tga");
+    SPImage image;
+    std::string error;
+    ASSERT_TRUE(DecodeTga(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image, error)) << error;
+    const auto texels = reinterpret_cast<const uint32_t*>(image.levels[0].data());
+    const ArrowPicture arrow = Sort(32, 32, GetParam().colour, [&](int x, int y) {
+        return texels[static_cast<size_t>(y) * image.width + static_cast<size_t>(GetParam().textureLeft + x)];
+    });
+    EXPECT_LE(HalfTurnShare(arrow), kMostHalfTurnShare);
+    EXPECT_EQ(BareSides(arrow), 0);
+    EXPECT_LE(FrontWidthShare(arrow, 0.0f), 0.5f);
+}
+
+TEST_P(HudArrowShapeTest, DrawnTurnedEvery15DegreesTheArrowReadsOneWay) {
     CPApplication application;
     application.Init();
     TPtr<CPRender> render;
@@ -100,14 +189,23 @@ TEST_P(HudArrowShapeTest, TheArrowIsLongerThanWideAndItsTipLiesTheWayItPoints) {
     hud->Load("hud", 0);
     hud->Activate(200);
     for (const TPtr<CPWindow>& window : hud->GetElements()) window->SetVisible(false);
+    // The HUD's first window, under every other, becomes a white ground over the whole screen:
+    // the first texel column of the light gun's plate, whose border is white.
+    CPWindow* ground = hud->GetElements().front().Get();
+    ground->Load(SPWindowDef{"ground", -4.0f, -4.0f, 648.0f, 488.0f, 0.0f, 130.0f / 256.0f, 1.0f / 256.0f,
+                             158.0f / 256.0f, true, ""},
+                 640, 480);
     CPWindow* arrow = hud->FindElement(GetParam().name);
     ASSERT_TRUE(arrow);
+    ASSERT_EQ(arrow->w, GetParam().drawnSize);
     arrow->SetVisible(true);
     const auto drawn = [&] {
         render->GetRenderBlock()->AddObjectTree(hud);
         render->CaptureNextFrame();
         render->Update();
-        return render->GetCapturedFrame();
+        const CapturedFrame& frame = render->GetCapturedFrame();
+        return Sort(frame.width, frame.height, GetParam().colour,
+                    [&](int x, int y) { return 0xFF000000u | frame.Pixel(x, y); });
     };
     // The renderer fills the buffers of what it is first handed at the start of the next frame.
     drawn();
@@ -118,11 +216,12 @@ TEST_P(HudArrowShapeTest, TheArrowIsLongerThanWideAndItsTipLiesTheWayItPoints) {
         arrow->x = degrees != 0 ? 320.0f : 320.0f - arrow->w / 2.0f;
         arrow->y = degrees != 0 ? 240.0f : 240.0f - arrow->h / 2.0f;
         hud->BuildGeometry();
-        const ArrowShape shape = Measure(drawn(), GetParam().colour, arrow->angle);
-        ASSERT_GT(shape.pixels, 100u) << degrees << " degrees: the arrow shows";
-        EXPECT_GE(shape.length, 1.6f * shape.width)
-            << degrees << " degrees: " << shape.length << " long, " << shape.width << " wide";
-        EXPECT_LE(shape.tipOff, 10.0f) << degrees << " degrees";
+        const ArrowPicture shape = drawn();
+        const size_t fill = static_cast<size_t>(std::count(shape.kinds.begin(), shape.kinds.end(), Kind::Fill));
+        ASSERT_GT(fill, 20u) << degrees << " degrees: the arrow shows";
+        EXPECT_LE(HalfTurnShare(shape), kMostHalfTurnShare) << degrees << " degrees";
+        EXPECT_EQ(BareSides(shape), 0) << degrees << " degrees: the fill meets the ground";
+        EXPECT_LE(FrontWidthShare(shape, arrow->angle), 0.5f) << degrees << " degrees";
     }
     hud->Deactivate();
     hud = nullptr;
@@ -131,6 +230,7 @@ TEST_P(HudArrowShapeTest, TheArrowIsLongerThanWideAndItsTipLiesTheWayItPoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleHud, HudArrowShapeTest,
-                         ::testing::Values(ArrowCase{"arrow", 0x40E0FFu}, ArrowCase{"arrow1", 0xFFD040u}));
+                         ::testing::Values(ArrowCase{"arrow", 0x40E0FFu, 224, 32.0f},
+                                           ArrowCase{"arrow1", 0xA0FF40u, 0, 24.0f}));
 
 }  // namespace

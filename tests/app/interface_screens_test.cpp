@@ -41,10 +41,10 @@ uint32_t PixelOf(const SPImage& image, int x, int y) {
     return reinterpret_cast<const uint32_t*>(image.levels[0].data())[y * kWidth + x] & 0xFFFFFFu;
 }
 
-// Cyan and yellow pixels (the check point's arrow, the towers' arrows and the beacons) around the
+// Cyan and lime green pixels (the check point's arrow, the towers' arrows) around the
 // arrow's place.
 struct ArrowColours {
-    int cyan = 0, yellow = 0;
+    int cyan = 0, green = 0;
 };
 
 class InterfaceScreensTest : public ::testing::Test {
@@ -220,7 +220,7 @@ ArrowColours InterfaceScreensTest::ColoursAround(float arrowX, float arrowY) con
         for (int x = static_cast<int>(arrowX) - 16; x < static_cast<int>(arrowX) + 32; ++x) {
             const bool inside = x >= 0 && y >= 0 && x < kWidth && y < kHeight;
             colours.cyan += inside && Near(Pixel(x, y), 0x40E0FF);
-            colours.yellow += inside && Near(Pixel(x, y), 0xFFD040);
+            colours.green += inside && Near(Pixel(x, y), 0xA0FF40);
         }
     }
     return colours;
@@ -274,7 +274,7 @@ TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeap
 
     // The next check point lies off screen behind the car: the arrow points down from the bottom's
     // middle, where the life panel stands along the border (its top at 426), so it sits right
-    // above the panel; drawn in cyan, unlike the towers' yellow arrows (centred on its place when
+    // above the panel; drawn in cyan, unlike the towers' green arrows (centred on its place when
     // turned).
     float arrowX = 0.0f, arrowY = 0.0f;
     ASSERT_EQ(std::sscanf(apptest::ReadBytes(m_folder.Path() / "arrow.txt").c_str(), "%f %f", &arrowX, &arrowY), 2);
@@ -283,7 +283,7 @@ TEST_F(InterfaceScreensTest, TheHudInTheSampleLevelShowsLifeWeaponMinesSuperWeap
     EXPECT_GT(arrowY + 16.0f, 426.0f - 10.0f) << "right above it";
     const ArrowColours colours = ColoursAround(arrowX, arrowY);
     EXPECT_GT(colours.cyan, 100) << "the arrow shows at " << arrowX << ", " << arrowY << " (it blinks every 0.25 s)";
-    EXPECT_EQ(colours.yellow, 0) << "the check point's arrow is not a tower's";
+    EXPECT_EQ(colours.green, 0) << "the check point's arrow is not a tower's";
 }
 
 // The next check point in view, far ahead and to the left, where the course runs at the top of
@@ -313,8 +313,9 @@ TEST_F(InterfaceScreensTest, TheCheckPointInViewKeepsItsArrowOverItsBeaconAndNoP
 
 // The middle of the top third of the view, where the chase view shows the course far ahead: at the
 // start of each mission, with the sample's HUD, it shows what it shows under a HUD of nothing but
-// the check point's arrow, pixel for pixel. Before, the weapon's name plate and its label stood
-// there, the arrow to the far beacon across the plate's letters, and the mission's message below.
+// the arrows (the check point's, and the towers' toward a lamp that the screen's top edge cuts),
+// pixel for pixel. Before, the weapon's name plate and its label stood there, the arrow to the far
+// beacon across the plate's letters, and the mission's message below.
 class TopThirdTest : public InterfaceScreensTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TopThirdTest, TheMiddleOfTheTopThirdShowsTheCourse) {
@@ -322,8 +323,11 @@ TEST_P(TopThirdTest, TheMiddleOfTheTopThirdShowsTheCourse) {
         {"VX_LEVEL", "level" + std::to_string(GetParam())}, {"VX_SEED", "3"}};
     Shoot(20, mission);
     const SPImage withHud = m_image;
-    m_folder.Write("data/interface/hud1024.int",
-                   "gamemenu\nhud.tga,256,256\nnone,off\nwindow\narrow 0,0,32,32,224,0,32,32,false\n");
+    std::string arrows = "gamemenu\nhud.tga,256,256\nnone,off\nwindow\narrow 0,0,32,32,224,0,32,32,false\n";
+    for (int tower = 1; tower <= 10; ++tower) {
+        arrows += "window\narrow" + std::to_string(tower) + " 0,0,24,24,0,0,32,32,false\n";
+    }
+    m_folder.Write("data/interface/hud1024.int", arrows);
     Shoot(20, mission);
     int covered = 0;
     for (int y = 0; y < kHeight / 3; ++y) {

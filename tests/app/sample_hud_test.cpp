@@ -257,10 +257,33 @@ float MissBy(const CPWindow& arrow, float x, float y) {
     return std::fabs((x - centreX) * alongY - (y - centreY) * alongX);
 }
 
-// How high over their feet the lamps glow: the beacon's and the tower's glow sprites
-// (beacon.rdf, target.rdf).
+// How far the point lies outside the arrow's square as drawn; 0 inside it.
+float OutsideArrow(const CPWindow& arrow, float x, float y) {
+    const bool turned = arrow.angle != 0.0f;
+    const float dx = x - (turned ? arrow.x : arrow.x + arrow.w / 2.0f);
+    const float dy = y - (turned ? arrow.y : arrow.y + arrow.h / 2.0f);
+    const float c = std::cos(arrow.angle), s = std::sin(arrow.angle);
+    const float across = std::fabs(dx * c + dy * s) - arrow.w / 2.0f;
+    const float along = std::fabs(-dx * s + dy * c) - arrow.h / 2.0f;
+    return std::hypot(std::max(across, 0.0f), std::max(along, 0.0f));
+}
+
+// Whether the glow of radius round (x, y) lies whole on the 640 x 480 screen and off every plate.
+bool InPlainView(const std::vector<Rectangle>& plates, float x, float y, float radius) {
+    if (x - radius < 0.0f || y - radius < 0.0f || x + radius > 640.0f || y + radius > 480.0f) return false;
+    return std::none_of(plates.begin(), plates.end(), [&](const Rectangle& plate) {
+        const float dx = std::max({plate.left - x, 0.0f, x - plate.right});
+        const float dy = std::max({plate.top - y, 0.0f, y - plate.bottom});
+        return std::hypot(dx, dy) < radius;
+    });
+}
+
+// How high over their feet the lamps glow, and how far their glows reach: the beacon's and the
+// tower's glow sprites (beacon.rdf, target.rdf), half their sizes.
 constexpr float kBeaconLamp = 6.8f;
 constexpr float kTowerLamp = 5.45f;
+constexpr float kBeaconGlow = 1.5f;
+constexpr float kTowerGlow = 1.8f;
 // How near an arrow's axis passes to the lamp it points at, in pixels.
 constexpr float kAim = 2.0f;
 
@@ -332,6 +355,20 @@ public:
     lua_State* State() { return game_.State(); }
     CPInterface& Hud() { return *game_.Hud(); }
     CPLevel& Level() { return *level_; }
+
+    // Where the view shows the point; false behind the eye.
+    bool Seen(const PVector3& point, float& x, float& y) const {
+        return ScreenPoint(point, level_->Scene().Camera()->GetRenderCamera()->GetViewProjection(), 640, 480, x, y);
+    }
+    // How far the glow of the lamp height over the foot reaches on the screen; 0 behind the eye.
+    float GlowRadius(const PVector3& foot, float height, float glow) const {
+        float x = 0.0f, y = 0.0f, topX = 0.0f, topY = 0.0f;
+        if (!Seen(foot + PVector3{0.0f, 0.0f, height}, x, y) ||
+            !Seen(foot + PVector3{0.0f, 0.0f, height + glow}, topX, topY)) {
+            return 0.0f;
+        }
+        return std::hypot(topX - x, topY - y);
+    }
 
     std::vector<const CPInterface*> beside;
 
@@ -436,6 +473,181 @@ TEST_F(SampleHudTest, UnderThePauseEveryArrowIsClearOfTheMenuAndAHiddenTowerIsPo
         });
     EXPECT_GE(cornered, 8) << "places where a plate in a top corner hides the tower's lamp";
     ASSERT_NO_FATAL_FAILURE(sweep.Run("DeactivateInterface(pause) Release(pause)"));
+}
+
+// The HUD's arrows on level1 in a mission with the game's timer stopped, so that the towers'
+// blinking arrows stay lit, and the tower of the current targets.
+class LitArrows {
+public:
+    void Open(apptest::WorkingFolder& folder) {
+        ASSERT_NO_FATAL_FAILURE(sweep.Open(folder));
+        ASSERT_NO_FATAL_FAILURE(sweep.Run("StopGlobalTimer() SetCurrentMission(1)"));
+        const CPLevel::ObjectList* towers = sweep.Level().Stages().CheckPointTargets();
+        if (!towers || towers->empty()) towers = sweep.Level().Stages().StageTargets();
+        ASSERT_TRUE(towers && !towers->empty() && towers->front());
+        tower = towers->front().Get();
+        checkPoint = sweep.Level().Stages().NextCheckPoint()->object.Get();
+        for (const TPtr<CPWindow>& window : sweep.Hud().GetElements()) {
+            if (window->GetName().rfind("arrow", 0) == 0) arrows.push_back(window.Get());
+        }
+        ASSERT_EQ(arrows.size(), 11u) << "the check point's and ten towers' arrows";
+    }
+
+    // The arrows shown toward the check point ("arrow") or toward the towers.
+    std::vector<const CPWindow*> Shown(bool towardTheCheckPoint) const {
+        std::vector<const CPWindow*> shown;
+        for (const CPWindow* arrow : arrows) {
+            if (arrow->IsVisible() && (arrow->GetName() == "arrow") == towardTheCheckPoint) shown.push_back(arrow);
+        }
+        return shown;
+    }
+
+    TPtr<CPGlobalTimer> timer{new CPGlobalTimer};
+    HudSweep sweep;
+    CPGameObject* tower = nullptr;
+    CPGameObject* checkPoint = nullptr;
+    std::vector<const CPWindow*> arrows;
+};
+
+// The check point and the tower swept round the car: no arrow covers the lamp it marks; its
+// square keeps off the lamp's glow. Before, the cyan arrow stood at the marker over the beacon,
+// which far off lies a few pixels above the lamp: at 75 units and more its square covered the
+// glow, and near the screen's top edge it stood on the glow, pointing a few pixels away.
+TEST_F(SampleHudTest, NoArrowCoversTheLampItMarks) {
+    LitArrows lit;
+    ASSERT_NO_FATAL_FAILURE(lit.Open(m_folder));
+    const struct {
+        const char* what;
+        CPGameObject* target;
+        float lampHeight, glow;
+        bool towardTheCheckPoint;
+    } cases[] = {{"the check point", lit.checkPoint, kBeaconLamp, kBeaconGlow, true},
+                 {"the tower", lit.tower, kTowerLamp, kTowerGlow, false}};
+    for (const auto& c : cases) {
+        int pointedAt = 0;
+        lit.sweep.Sweep(
+            *c.target, c.lampHeight, 1, [](const std::string&) {},
+            [&](const std::string& place, const std::vector<Rectangle>&, float lampX, float lampY) {
+                const float radius = lit.sweep.GlowRadius(c.target->GetPosition(), c.lampHeight, c.glow);
+                for (const CPWindow* arrow : lit.Shown(c.towardTheCheckPoint)) {
+                    if (MissBy(*arrow, lampX, lampY) >= kAim) continue;
+                    ++pointedAt;
+                    EXPECT_GE(OutsideArrow(*arrow, lampX, lampY), radius)
+                        << arrow->GetName() << " toward " << c.what << " at " << place << ": the lamp at " << lampX
+                        << "," << lampY;
+                }
+            });
+        EXPECT_GE(pointedAt, 20) << c.what << ": places where an arrow points at the lamp";
+    }
+}
+
+// The tower and the check point ten units beyond it swept round the car together: the arrows
+// shown never cover each other. Before, with both the same way off the view, the cyan and the
+// yellow arrow stood on one spot.
+TEST_F(SampleHudTest, TwoArrowsNeverCoverEachOther) {
+    LitArrows lit;
+    ASSERT_NO_FATAL_FAILURE(lit.Open(m_folder));
+    const float ground = lit.tower->GetPosition().z;
+    const PVector3 car = lit.sweep.Level().GetPlayerCar()->GetPosition();
+    const float heading = lit.sweep.Level().Scene().Camera()->heading;
+    int pairs = 0;
+    for (int degrees = 0; degrees < 360; degrees += 15) {
+        const float bearing = heading + static_cast<float>(degrees) * kPi / 180.0f;
+        const PVector3 way{std::cos(bearing), std::sin(bearing), 0.0f};
+        for (const float distance : {20.0f, 40.0f, 80.0f, 150.0f}) {
+            lit.tower->SetPosition(PVector3{car.x, car.y, ground} + way * distance);
+            lit.checkPoint->SetPosition(PVector3{car.x, car.y, ground} + way * (distance + 10.0f));
+            ASSERT_NO_FATAL_FAILURE(lit.sweep.Run("UpdateGameInterface(hud)"));
+            std::vector<const CPWindow*> shown = lit.Shown(true);
+            for (const CPWindow* arrow : lit.Shown(false)) shown.push_back(arrow);
+            for (size_t a = 0; a < shown.size(); ++a) {
+                for (size_t b = a + 1; b < shown.size(); ++b) {
+                    ++pairs;
+                    EXPECT_FALSE(Overlap(ArrowBox(*shown[a]), ArrowBox(*shown[b])))
+                        << shown[a]->GetName() << " and " << shown[b]->GetName() << " at " << degrees << " degrees, "
+                        << distance << " units";
+                }
+            }
+        }
+    }
+    EXPECT_GE(pairs, 48) << "places where both arrows show";
+}
+
+// The tower swept round the car: wherever the view shows its foot but the screen's edge or a plate
+// hides some of its lamp's glow, a yellow arrow points at the lamp. Before, a lamp whose middle
+// lay off the screen or just beside a plate got no arrow.
+TEST_F(SampleHudTest, ALampHiddenInPartGetsItsArrow) {
+    LitArrows lit;
+    ASSERT_NO_FATAL_FAILURE(lit.Open(m_folder));
+    int hidden = 0;
+    lit.sweep.Sweep(
+        *lit.tower, kTowerLamp, 1, [](const std::string&) {},
+        [&](const std::string& place, const std::vector<Rectangle>& plates, float lampX, float lampY) {
+            float footX = 0.0f, footY = 0.0f;
+            const PVector3 foot = lit.tower->GetPosition();
+            const float radius = lit.sweep.GlowRadius(foot, kTowerLamp, kTowerGlow);
+            if (!lit.sweep.Seen(foot, footX, footY) || footX < 2.0f || footX > 638.0f || footY < 2.0f ||
+                footY > 478.0f || !std::isfinite(lampX) || radius <= 0.0f ||
+                InPlainView(plates, lampX, lampY, radius)) {
+                return;
+            }
+            ++hidden;
+            float nearest = std::numeric_limits<float>::infinity();
+            for (const CPWindow* arrow : lit.Shown(false)) nearest = std::min(nearest, MissBy(*arrow, lampX, lampY));
+            EXPECT_LT(nearest, kAim) << "the tower at " << place << ": the lamp at " << lampX << "," << lampY
+                                     << ", its glow " << radius << " px round";
+        });
+    EXPECT_GE(hidden, 5) << "places where the edge or a plate hides some of the lamp";
+}
+
+// The HUD's message in the words of a turned view: "mission_text_turned" brings new words and the
+// words they replace; the message still showing those takes the new ones without showing longer,
+// and any other message, or none, stays. Before, the script knew no such command, so a gate's
+// message kept the words of the moment the gate opened.
+TEST_F(SampleHudTest, AMessageTakesTheTurnedViewsWordsWhileItShows) {
+    CPApplication application;
+    application.Init();
+    ASSERT_TRUE(GetScriptManager()->LoadList());
+    TPtr<CPRender> render;
+    ASSERT_TRUE(apptest::OpenWindowWithRenderer(application, render));
+    TPtr<CPLuaScript> gamemenu = GetScriptManager()->GetScript("gamemenu");
+    ASSERT_TRUE(gamemenu);
+    ASSERT_EQ(luaL_dostring(gamemenu->GetState(), kCounterProbe), 0);
+    ASSERT_EQ(luaL_dostring(gamemenu->GetState(), R"(
+delta = 0
+function GetDeltaTime() return delta end
+function SetText(hud, name, text) if name == 'message' then shown = shown .. 'message=' .. text .. ';' end end
+)"),
+              0);
+    TPtr<CPInterface> hud(new CPInterface);
+    hud->Load("hud", 0);
+    hud->Activate(200);
+    gamemenu->Update();
+    Shown(*gamemenu);
+    const auto send = [&](const char* command, const char* params, float seconds) {
+        lua_pushnumber(gamemenu->GetState(), seconds);
+        lua_setglobal(gamemenu->GetState(), "delta");
+        if (command) GetScriptManager()->SendCommandByName("gamemenu", command, params);
+        gamemenu->Update();
+        return Shown(*gamemenu);
+    };
+    EXPECT_EQ(send("mission_text", "The gate to your right is open", 0.0f), "message=The gate to your right is open;");
+    EXPECT_EQ(send("mission_text_turned", "The gate ahead of you is open,The gate to your right is open", 1.0f),
+              "message=The gate ahead of you is open;");
+    EXPECT_EQ(send("mission_text_turned", "The gate to your left is open,The gate to your right is open", 1.0f), "")
+        << "the words replaced are no longer shown";
+    EXPECT_EQ(send("mission_text2", "Armour", 0.0f), "message=Armour;");
+    EXPECT_EQ(send("mission_text_turned", "The gate to your left is open,The gate ahead of you is open", 0.0f), "")
+        << "another message took its place";
+    EXPECT_EQ(send("mission_text", "The gate to your right is open", 0.0f), "message=The gate to your right is open;");
+    EXPECT_EQ(send(nullptr, nullptr, 4.0f), "message=;") << "its time ran out";
+    EXPECT_EQ(send("mission_text_turned", "The gate behind you is open,The gate to your right is open", 0.0f), "");
+
+    hud->Deactivate();
+    gamemenu = nullptr;
+    hud = nullptr;
+    render = nullptr;
+    CollectGarbage();
 }
 
 }  // namespace

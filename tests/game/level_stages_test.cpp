@@ -201,6 +201,37 @@ TEST_F(LevelStagesTest, AnOpenedGateIsPlacedByItsDirectionInTheView) {
     }
 }
 
+// While a gate's message shows (4 s), its words follow the view as the car turns: the interface
+// hears the new words with those they replace once each time the direction changes, and nothing
+// while it holds or once the message's time is over. Before, the words stayed as the gate opened:
+// "to your right" while the pen lay ahead.
+TEST_F(LevelStagesTest, WhileAGateMessageShowsItsWordsFollowTheView) {
+    ASSERT_TRUE(m_level->Load("level1"));
+    ASSERT_TRUE(m_level->Start());
+    m_level->ShowNextCheckPoint();
+    Reach(*m_level->Stages().CurrentCheckPoint());
+    m_level->ShowNextCheckPoint();
+    // The pen's first barrier stands at (-41.75, -4.75), in the level's east (east is -x).
+    PutCar({0.0f, -5.0f, 2.5f});
+    const auto turn = [&](float heading) {
+        TurnCar(heading);
+        LookAlong(heading);
+        Frame();
+        return Commands("gamemenu");
+    };
+    turn(kHalfPi);
+    Destroy(*m_level->Stages().Lists(LevelList::CheckPointTarget)[1].front());
+    EXPECT_EQ(Commands("gamemenu"), std::vector<std::string>{"mission_text(The gate to your right is open)"});
+    EXPECT_EQ(turn(kHalfPi), std::vector<std::string>{}) << "the view as it was";
+    EXPECT_EQ(turn(kPi), std::vector<std::string>{"mission_text_turned(The gate ahead of you is open,"
+                                                  "The gate to your right is open)"});
+    EXPECT_EQ(turn(kPi - 0.2f), std::vector<std::string>{}) << "still ahead";
+    EXPECT_EQ(turn(kPi * 0.75f), std::vector<std::string>{"mission_text_turned(The gate ahead to your right is open,"
+                                                          "The gate ahead of you is open)"});
+    Frame(4.0f);
+    EXPECT_EQ(turn(-kHalfPi), std::vector<std::string>{}) << "the message's time is over";
+}
+
 // A gate's message, longer than a string's inline buffer, is made and sent without allocating: in
 // play it comes in the middle of steady frames. The pen of check point 2 opens first, uncounted,
 // and the world frees its bodies, so that its list of bodies taken out has grown as in play; then

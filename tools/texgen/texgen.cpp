@@ -24,7 +24,7 @@
 //                     and 16 of its lamp's pink
 // tower_glow.tga      32 × 32: a pink disc whose alpha falls off towards its rim, the tower's lamp
 // menu.tga            256 × 128: the sample menu's buttons, choice frame, panel, cursor block and title plate
-// hud.tga             256 × 256: the HUD's arrows (a head on a short shaft, pointing up), weapon signs
+// hud.tga             256 × 256: the HUD's arrows (notched darts with a dark rim, pointing up), weapon signs
 //                     and name plates, marks and panel
 //
 // A level's pictures, from its level text (the form vxlevel builds), whose ground line gives the
@@ -41,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -274,30 +275,55 @@ void Label(Picture& picture, int left, int top, int width, int height, const cha
     }
 }
 
-// Half the width of the HUD's arrow at a distance from its tip (texels): a head that widens to 18
-// texels 14 from the tip, whose back slopes in to a shaft 12 wide from 20 on. Its tip is its only
-// sharp corner, and it is 32 long, so that turned any way it reads the way it points.
-float ArrowHalfWidth(float fromTip) {
-    constexpr float kHeadLength = 14.0f, kNeck = 20.0f, kHeadHalf = 9.0f, kShaftHalf = 6.0f;
-    if (fromTip <= kHeadLength) return fromTip * kHeadHalf / kHeadLength;
-    if (fromTip < kNeck) return kHeadHalf + (kShaftHalf - kHeadHalf) * (fromTip - kHeadLength) / (kNeck - kHeadLength);
-    return kShaftHalf;
+// A point of a plane: of a picture in texels, or of a level's ground.
+struct PlanePoint {
+    float x, y;
+};
+
+float DistanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b) {
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float length = dx * dx + dy * dy;
+    const float t = length > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
-// The HUD's arrow in the colour, pointing up, filling the 32 x 32 texels from left along the
-// picture's top: the texels whose middle lies within the outline.
+// The HUD's arrow, pointing up, in texels of its 32 x 32 cell: a dart whose back is cut in by a
+// deep notch, its barbs cut off square. Turned half round about its middle it covers little of
+// itself, and its nose is its one sharp corner, so that turned any way it reads the way it points.
+constexpr PlanePoint kArrowOutline[] = {{16.0f, 0.2f},  {31.0f, 25.5f}, {31.0f, 31.5f},
+                                        {16.0f, 16.0f}, {1.0f, 31.5f},  {1.0f, 25.5f}};
+// How deep the dark rim runs inside the outline (texels): at 24 px, the smallest arrow, still
+// more than a pixel wherever the texture is sampled.
+constexpr float kArrowRim = 2.2f;
+constexpr uint32_t kArrowRimColour = 0xFF101010u;
+
+// How far inside the arrow's outline the point lies; 0 or less outside it.
+float DepthInArrow(PlanePoint p) {
+    bool inside = false;
+    float nearest = 1e9f;
+    constexpr size_t kCorners = std::size(kArrowOutline);
+    for (size_t i = 0; i < kCorners; ++i) {
+        const PlanePoint a = kArrowOutline[i], b = kArrowOutline[(i + 1) % kCorners];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+        nearest = std::min(nearest, DistanceToSegment(p, a, b));
+    }
+    return inside ? nearest : 0.0f;
+}
+
+// The HUD's arrow in the colour with its dark rim, pointing up, filling the 32 x 32 texels from
+// left along the picture's top: the texels whose middle lies within the outline.
 void Arrow(Picture& picture, int left, uint32_t colour) {
     for (int y = 0; y < 32; ++y) {
-        const float half = ArrowHalfWidth(static_cast<float>(y + 1));
         for (int x = 0; x < 32; ++x) {
-            if (std::fabs(static_cast<float>(x) + 0.5f - 16.0f) < half) {
-                picture.pixels[static_cast<size_t>(y * picture.width + left + x)] = colour;
-            }
+            const float depth = DepthInArrow({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+            if (depth <= 0.0f) continue;
+            picture.pixels[static_cast<size_t>(y * picture.width + left + x)] =
+                depth < kArrowRim ? kArrowRimColour : colour;
         }
     }
 }
 
-// The HUD's elements: the yellow arrow toward targets and the cyan one toward the next check
+// The HUD's elements: the lime arrow toward targets and the cyan one toward the next check
 // point (both pointing up), the weapon slot's frame, the
 // three weapons' signs, an upgrade point, the super weapon's sign and its two green marks, the
 // empty mine layer's sign, the mines' sign, the red of the hit marks and the panel behind the
@@ -306,7 +332,7 @@ void Arrow(Picture& picture, int left, uint32_t colour) {
 // engine's overheat warning.
 Picture Hud() {
     Picture picture = Blank(256, 256);
-    Arrow(picture, 0, 0xFFFFD040u);
+    Arrow(picture, 0, 0xFFA0FF40u);
     Arrow(picture, 224, 0xFF40E0FFu);
     Box(picture, 32, 0, 64, 32, 0x00000000u, 0xFFFFFFFFu, 2);
     Box(picture, 96, 0, 64, 32, 0xFFC03030u, 0xFFFFFFFFu, 2);
@@ -422,9 +448,7 @@ Colour FromRgb(uint32_t rgb) {
 }
 
 // A point of a level's ground, in level units (y north; the game shows +x west of north).
-struct GroundPoint {
-    float x, y;
-};
+using GroundPoint = PlanePoint;
 
 // The way a level's missions drive: the player's start, then its check points by number.
 std::vector<GroundPoint> Course(const SPLevelFile& level) {
@@ -440,13 +464,6 @@ std::vector<GroundPoint> Course(const SPLevelFile& level) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& checkPoint : checkPoints) course.push_back(checkPoint.second);
     return course;
-}
-
-float DistanceToSegment(GroundPoint p, GroundPoint a, GroundPoint b) {
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float length = dx * dx + dy * dy;
-    const float t = length > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0f, 1.0f) : 0.0f;
-    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
 float DistanceToCourse(GroundPoint p, const std::vector<GroundPoint>& course) {

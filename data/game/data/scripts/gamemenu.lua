@@ -4,7 +4,9 @@
 -- arrows to the check point and the targets and the red mark at the edge a hit on the car came
 -- from (UpdateGameInterface), the money ("score"), the mission's kills ("score2", which the level
 -- script sends as "kills"), the game's score ("total", whenever it changes), the level time
--- ("time") and the level's messages ("message", shown for a few seconds).
+-- ("time") and the level's messages ("message", shown for a few seconds; "mission_text_turned"
+-- brings new words for the message shown, in place of the words it names, without showing it
+-- longer: a gate's message as the view turns).
 -- The money is read with GetMoney when the screen is shown, since "change_money" reaches this
 -- script only while it runs (a purchase in the shop happens while the HUD is not shown); the
 -- level's "set_money" and every later "change_money" bring the new sum.
@@ -12,6 +14,7 @@
 local hud = nil
 local kills = 0  -- the mission's, shown again when "main" shows the HUD after the key screen
 local messageTime = 0
+local message = ""
 local shownScore = nil
 local kMessageSeconds = 4
 
@@ -29,8 +32,17 @@ local function ShowScore()
 end
 
 local function ShowMessage(text)
+    message = text
     SetText(hud, "message", text)
     messageTime = kMessageSeconds
+end
+
+-- The message still shown in the words replaced takes the new ones; its time runs on.
+local function RewordMessage(text, replaced)
+    if messageTime > 0 and message == replaced then
+        message = text
+        SetText(hud, "message", text)
+    end
 end
 
 -- The super weapon's marks: one for each upgrade of the committed super weapon.
@@ -40,7 +52,7 @@ local function ShowSuperWeapon()
     SetWindowVisible(hud, "super3", superWeapon == "super3")
 end
 
-local function HandleCommand(command, first)
+local function HandleCommand(command, first, second)
     if command == "add_object" then
         -- The screen belongs to "main", which created it; the reference its activation lent
         -- this script goes back at once.
@@ -50,6 +62,7 @@ local function HandleCommand(command, first)
         UpdateScore2(hud, kills)
         shownScore = nil
         ShowScore()
+        message = ""
         SetText(hud, "message", "")
         ShowSuperWeapon()
     elseif command == "delete_object" then
@@ -65,6 +78,8 @@ local function HandleCommand(command, first)
         ShowSuperWeapon()
     elseif command == "mission_text" or command == "mission_text2" then
         ShowMessage(first or "")
+    elseif command == "mission_text_turned" then
+        RewordMessage(first or "", second or "")
     elseif command == "engine_temp" then
         EngineState(hud, first == "1")
     elseif command == "kills" then
@@ -84,6 +99,7 @@ while true do
         if messageTime > 0 then
             messageTime = messageTime - GetDeltaTime()
             if messageTime <= 0 then
+                message = ""
                 SetText(hud, "message", "")
             end
         end
