@@ -156,10 +156,7 @@ bool CPFileWriter::CanSave(const std::string& path) {
 }
 
 bool CPFileWriter::Prepare(std::string& target, std::vector<uint8_t>& bytes, SPSaveRecord& record) const {
-    if (!platform::ResolveForWriting(m_path, target)) {
-        record.why = "a folder stands in its place or on its path cannot be made";
-        return false;
-    }
+    if (!platform::ResolveForWriting(m_path, target, &record.why)) return false;
     if (IsReadOnly(target)) return record.LeaveAlone("is read-only");
     bytes = m_buffer;
     if (m_scrambled) Scramble(bytes);
