@@ -261,7 +261,9 @@ TEST_F(PathResolverTest, ListingHoldsFoldersAndFilesSortedByName) {
 TEST(PathResolverFaultTest, AListingThatCannotBeReadFailsTheLookupsThatNeedItAndIsNotKept) {
     const testsupport::WorkingFolder folder;
     folder.Write("data/scores.dat", "scores");
-    folder.Write("Data/Saves/save1.sav", "slot");
+    folder.Write("data/Saves/save1.sav", "slot");
+    // Changed long ago: a listing of it read whole would be kept as settled.
+    fs::last_write_time(folder.Path() / "data", fs::file_time_type::clock::now() - std::chrono::hours(1));
     const std::string unlisted = "the folder data cannot be listed (Input/output error)";
     std::string resolved, why, existing;
     {
@@ -282,7 +284,7 @@ TEST(PathResolverFaultTest, AListingThatCannotBeReadFailsTheLookupsThatNeedItAnd
         EXPECT_FALSE(fs::exists(folder.Path() / "data/New"));
     }
     EXPECT_TRUE(platform::ResolveFile("data\\saves\\save1.sav", resolved, &why)) << why;
-    EXPECT_EQ(resolved, "Data/Saves/save1.sav");
+    EXPECT_EQ(resolved, "data/Saves/save1.sav");
     EXPECT_EQ(why, "");
 }
 
