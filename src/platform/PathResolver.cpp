@@ -29,6 +29,9 @@ struct Listing {
     Clock::time_point modified;
     bool settled = false;  // read long enough after the modification to be trusted
     std::vector<DirectoryEntry> entries;
+    // The names whose kind cannot be told (a link into a folder that may not be entered), each
+    // with why: a lookup of such a name cannot tell what it finds.
+    std::map<std::string, std::string> unknown;
 };
 
 // File-system timestamps are coarse: a folder can change again within the same time stamp. A
@@ -102,35 +105,34 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
-// The folder's folders and regular files, sorted by name; false, with why, when it cannot be
-// read whole.
-bool ReadListing(const std::string& folder, std::vector<DirectoryEntry>& entries, std::string& why) {
+// The folder's folders and regular files, sorted by name, and the names whose kind cannot be
+// told; false, with why, when the folder cannot be read whole.
+bool ReadListing(const std::string& folder, Listing& listing, std::string& why) {
     DIR* directory = filecalls::OpenFolder(folder.empty() ? "." : folder.c_str());
     if (!directory) {
         why = CannotList(folder, errno);
         return false;
     }
-    entries.clear();
-    while (why.empty()) {
-        const dirent* entry = filecalls::ReadFolder(directory);
-        if (!entry) {
-            if (errno != 0) why = CannotList(folder, errno);
-            break;
-        }
+    listing.entries.clear();
+    listing.unknown.clear();
+    while (const dirent* entry = filecalls::ReadFolder(directory)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
-        const Kind kind = KindOf(Join(folder, name), why);
-        if (kind != Kind::None) entries.push_back({name, kind == Kind::Directory});
+        std::string unknown;
+        const Kind kind = KindOf(Join(folder, name), unknown);
+        if (!unknown.empty()) listing.unknown[name] = unknown;
+        if (kind != Kind::None) listing.entries.push_back({name, kind == Kind::Directory});
     }
+    if (errno != 0) why = CannotList(folder, errno);
     closedir(directory);
-    std::sort(entries.begin(), entries.end(),
+    std::sort(listing.entries.begin(), listing.entries.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
     return why.empty();
 }
 
 // The folder's listing, read again when the folder changed since it was cached; nullptr, with
 // why, when the folder cannot be listed (nothing is kept of it then).
-const std::vector<DirectoryEntry>* CachedListing(const std::string& folder, std::string& why) {
+const Listing* CachedListing(const std::string& folder, std::string& why) {
     std::error_code error;
     const std::string key = fs::absolute(folder.empty() ? "." : folder, error).lexically_normal().string();
     struct stat status {};
@@ -142,14 +144,14 @@ const std::vector<DirectoryEntry>* CachedListing(const std::string& folder, std:
     const Clock::time_point modified{std::chrono::duration_cast<Clock::duration>(
         std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec))};
     Listing& listing = ListingCache()[key];
-    if (listing.settled && listing.modified == modified) return &listing.entries;
-    if (!ReadListing(folder, listing.entries, why)) {
+    if (listing.settled && listing.modified == modified) return &listing;
+    if (!ReadListing(folder, listing, why)) {
         ListingCache().erase(key);
         return nullptr;
     }
     listing.modified = modified;
     listing.settled = Clock::now() - modified > kTimestampGranularity;
-    return &listing.entries;
+    return &listing;
 }
 
 // The path's components with "." left out and each ".." taking away the component before it;
@@ -175,15 +177,20 @@ std::string StartFolder(const std::string& path) { return !path.empty() && path.
 // of the wanted kind, in the order every lookup tries them: the all-lower-case spelling first,
 // then the others, byte-wise smallest first; until each returns true (then true). The lower-case
 // spelling is looked at directly: the folder is listed only when the lookup goes on past it.
-// True, with why set, when the disk cannot tell what the folder holds.
+// True, with why set, when the disk cannot tell what the folder holds under those names.
 bool EachMatch(const std::string& folder, const std::string& component, Kind wanted, std::string& why,
                const std::function<bool(const std::string&)>& each) {
     const std::string lower = LowerCase(component);
     const Kind kind = KindOf(Join(folder, lower), why);
     if (!why.empty() || (kind == wanted && each(lower))) return true;
-    const std::vector<DirectoryEntry>* listing = CachedListing(folder, why);
+    const Listing* listing = CachedListing(folder, why);
     if (!listing) return true;
-    for (const DirectoryEntry& entry : *listing) {
+    for (const auto& [name, unknown] : listing->unknown) {
+        if (!EqualsIgnoringCase(name, component)) continue;
+        why = unknown;
+        return true;
+    }
+    for (const DirectoryEntry& entry : listing->entries) {
         if (KindOf(entry) != wanted || entry.name == lower || !EqualsIgnoringCase(entry.name, component)) continue;
         if (each(entry.name)) return true;
     }
@@ -340,8 +347,8 @@ std::vector<DirectoryEntry> ListGameFolder(const std::string& path) {
     if (path.empty() || !NormalisedComponents(path, components)) return merged;
     const auto add = [&](const std::string& folder) {
         std::string unlisted;  // a folder that cannot be listed adds nothing
-        const std::vector<DirectoryEntry>* listing = CachedListing(folder, unlisted);
-        for (const DirectoryEntry& entry : listing ? *listing : std::vector<DirectoryEntry>()) {
+        const Listing* listing = CachedListing(folder, unlisted);
+        for (const DirectoryEntry& entry : listing ? listing->entries : std::vector<DirectoryEntry>()) {
             const auto same = [&](const DirectoryEntry& kept) { return kept.name == entry.name; };
             if (std::none_of(merged.begin(), merged.end(), same)) merged.push_back(entry);
         }
@@ -360,8 +367,8 @@ std::vector<DirectoryEntry> ListGameFolder(const std::string& path) {
 
 std::vector<DirectoryEntry> ListDirectory(const std::string& resolvedDirectory) {
     std::string why;
-    const std::vector<DirectoryEntry>* listing = CachedListing(resolvedDirectory, why);
-    return listing ? *listing : std::vector<DirectoryEntry>();
+    const Listing* listing = CachedListing(resolvedDirectory, why);
+    return listing ? listing->entries : std::vector<DirectoryEntry>();
 }
 
 void InvalidateListings() { ListingCache().clear(); }

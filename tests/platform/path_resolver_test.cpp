@@ -11,6 +11,7 @@
 #include "platform/FileCalls.h"
 #include "platform/PathResolver.h"
 #include "support/FailingFileCall.h"
+#include "support/PermissionBits.h"
 #include "support/WorkingFolder.h"
 
 namespace {
@@ -299,6 +300,28 @@ TEST(PathResolverFaultTest, ANameThatCannotBeLookedAtFailsTheLookup) {
     EXPECT_EQ(why, "data cannot be looked at (Input/output error)");
     EXPECT_FALSE(platform::ResolveForWriting("data\\new.dat", resolved, &why));
     EXPECT_EQ(why, "data cannot be looked at (Input/output error)");
+}
+
+// A name in a folder whose kind cannot be told (a link into a folder that may not be entered,
+// root held to the permission bits too) fails the lookups of that name, and only those.
+TEST(PathResolverFaultTest, ANameWhoseKindCannotBeToldFailsOnlyTheLookupsOfThatName) {
+    const testsupport::WorkingFolder folder;
+    folder.Write("data/Saves/save1.sav", "slot");
+    folder.Write("locked/music/theme.ogg", "music");
+    fs::create_directory_symlink("../locked/music", folder.Path() / "data/Music");
+    fs::permissions(folder.Path() / "locked", fs::perms::none);
+    std::string save, music, saveWhy, musicWhy;
+    bool foundSave = false, foundMusic = true;
+    {
+        const testsupport::PermissionBitsApply asAnyUser;
+        foundSave = platform::ResolveFile("data\\saves\\save1.sav", save, &saveWhy);
+        foundMusic = platform::ResolveFile("data\\music\\theme.ogg", music, &musicWhy);
+    }
+    fs::permissions(folder.Path() / "locked", fs::perms::owner_all);
+    EXPECT_TRUE(foundSave) << saveWhy;
+    EXPECT_EQ(save, "data/Saves/save1.sav");
+    EXPECT_FALSE(foundMusic) << music;
+    EXPECT_EQ(musicWhy, "data/Music cannot be looked at (Permission denied)");
 }
 
 }  // namespace
