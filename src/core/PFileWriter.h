@@ -26,8 +26,8 @@ public:
     // not followed; then the folder is synced, so the old file or the new one survives any crash.
     // S_OK once the new file took the file's place; a folder sync that fails after the rename is
     // said on the log, and the save stands. E_FAIL, with the old file untouched, when a folder
-    // cannot be created, the file is read-only or a folder, or any write, sync or rename before
-    // the new file is in place fails. Record says what the save did.
+    // cannot be created or listed, the file is read-only or a folder, or any write, sync or rename
+    // before the new file is in place fails. Record says what the save did.
     int32_t Save();
     // Saves as Save does, keeping the file it replaces for its owner: once the new file is written
     // in full, the old one gets a second name beside it (KeepAside, FileAside.h: "<name>.refused",

@@ -44,8 +44,9 @@ bool ResolveDirectory(const std::string& path, std::string& resolved);
 // ResolveFile finds it). A new file goes in the first chain of existing folders, in lookup order,
 // that reaches deepest along the path's folders; only the folders that exist in no spelling there
 // are created, named as written, and so is the file's name. False, with why when given, when the
-// disk cannot tell, a folder cannot be created, or the last component names a folder (in any
-// case); nothing is created then but the folders made before a folder that could not be.
+// disk cannot tell, a file stands where a folder is to be made, a folder cannot be created, or
+// the last component names a folder (in any case); nothing is created then but the folders made
+// before a folder that could not be.
 bool ResolveForWriting(const std::string& path, std::string& resolved, std::string* why = nullptr);
 // What ResolveForWriting would give for a game path, found without creating anything: the file in
 // resolved, and in existingFolder the deepest of its folders that exists now (where the first
