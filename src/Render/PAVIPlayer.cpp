@@ -51,9 +51,9 @@ int32_t CPAVIPlayer::Play(const std::string& name) {
         Fail(name, "there is no device");
         return E_FAIL;
     }
-    std::string path;
-    if (!platform::ResolveFile(kFolder + name, path)) {
-        Fail(name, "there is no such file");
+    std::string path, unreadable;
+    if (!platform::ResolveFile(kFolder + name, path, &unreadable)) {
+        Fail(name, unreadable.empty() ? "there is no such file" : unreadable);
         return E_FAIL;
     }
     const bool deep = g_screenBPP == 32;

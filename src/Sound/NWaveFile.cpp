@@ -51,8 +51,10 @@ bool ReadWholeFile(const std::string& diskPath, size_t maxSize, std::vector<uint
 int32_t CNWaveFile::Open(const std::string& path, const SNWaveFormat*, int32_t mode) {
     Close();
     if (mode != kModeRead) return Refuse(path, "can only be read");
-    std::string diskPath;
-    if (!platform::ResolveFile(path, diskPath)) return Refuse(path, "does not exist");
+    std::string diskPath, unreadable;
+    if (!platform::ResolveFile(path, diskPath, &unreadable)) {
+        return Refuse(path, unreadable.empty() ? "does not exist" : unreadable);
+    }
     std::vector<uint8_t> bytes;
     std::string reason;
     if (!ReadWholeFile(diskPath, kMaxFileSize, bytes, reason)) return Refuse(path, reason);

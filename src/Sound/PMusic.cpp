@@ -43,9 +43,9 @@ std::unique_ptr<platform::MusicPlayer> CPMusic::OpenPlayer(const std::string& na
     std::string resolved;
     std::string error;
     std::unique_ptr<platform::MusicPlayer> player;
-    if (platform::ResolveFile(kFolder + name, resolved)) {
+    if (platform::ResolveFile(kFolder + name, resolved, &error)) {
         player = platform::MusicPlayer::Open(resolved, loop, error);
-    } else {
+    } else if (error.empty()) {
         error = "the file does not exist";
     }
     if (!player) ReportUnplayable(name, error);

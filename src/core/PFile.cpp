@@ -39,7 +39,12 @@ int32_t CPFile::Load() {
     m_data.clear();
     m_failure.clear();
     std::string diskPath;
-    const int32_t result = platform::ResolveFile(m_path, diskPath) ? LoadFromDisk(diskPath) : LoadFromPacks();
+    int32_t result = E_FAIL;
+    if (platform::ResolveFile(m_path, diskPath, &m_failure)) {
+        result = LoadFromDisk(diskPath);
+    } else if (m_failure.empty()) {
+        result = LoadFromPacks();
+    }
     m_reader = CPBinaryReader(m_data.data(), m_data.size());
     return result;
 }

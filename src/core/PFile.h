@@ -11,7 +11,8 @@
 bool ReadWholeFile(const std::string& diskPath, std::vector<uint8_t>& bytes, std::string& why);
 
 // Reads a whole file: from disk if it exists there (relative to the working directory, any case),
-// else from the highest-numbered mounted data pack that holds the path. Pack bodies are always
+// else from the highest-numbered mounted data pack that holds the path; never from a pack when
+// the disk cannot tell whether it holds the file. Pack bodies are always
 // unscrambled; a file found on disk is unscrambled only when the reader was made with scrambled
 // set. The binary stream reads are bounded (PBinaryReader.h).
 class CPFile {
@@ -23,8 +24,9 @@ public:
     // Reads the whole file, replacing what an earlier Load read. S_OK or E_FAIL; after a short
     // read the bytes that arrived are kept.
     int32_t Load();
-    // Why the last Load could not read the disk file it found (ReadWholeFile); "" after a Load that
-    // succeeded or found no file.
+    // Why the last Load could not read the disk file it found (ReadWholeFile), or could not tell
+    // whether the disk holds the file ("the folder data cannot be listed (Input/output error)",
+    // platform::ResolveFile); "" after a Load that succeeded or found no file.
     const std::string& Failure() const { return m_failure; }
 
     const uint8_t* GetData() const { return m_data.data(); }

@@ -263,10 +263,7 @@ bool CPFileWriter::CanSave(const std::string& path) {
 }
 
 bool CPFileWriter::Prepare(std::string& target, std::vector<uint8_t>& bytes, SPSaveRecord& record) const {
-    if (!platform::ResolveForWriting(m_path, target)) {
-        record.why = "a folder stands in its place or on its path cannot be made";
-        return false;
-    }
+    if (!platform::ResolveForWriting(m_path, target, &record.why)) return false;
     const std::string notWritable = WhyNotWritable(target);
     if (!notWritable.empty()) return record.LeaveAlone(notWritable);
     bytes = m_buffer;

@@ -26,9 +26,9 @@ public:
     // over the file, so a link in the file's place is replaced, not followed; then the folder is
     // synced, so the old file or the new one survives any crash. S_OK once the new file took the
     // file's place; a folder sync that fails after the rename is said on the log, and the save
-    // stands. E_FAIL, with the old file untouched, when a folder cannot be created, the file is
-    // read-only, another user's or a folder, or any write, sync or rename before the new file is
-    // in place fails. Record says what the save did.
+    // stands. E_FAIL, with the old file untouched, when a folder cannot be created or listed, the
+    // file is read-only, another user's or a folder, or any write, sync or rename before the new
+    // file is in place fails. Record says what the save did.
     int32_t Save();
     // Saves as Save does, keeping the file it replaces for its owner: once the new file is written
     // in full, the old one gets a second name beside it (KeepAside, FileAside.h: "<name>.refused",

@@ -62,10 +62,11 @@ void CPSettings::Load(const std::string& fileName) {
     m_keepAside = false;
     m_unreadable = false;
     std::string diskPath;
-    if (!platform::ResolveFile(fileName, diskPath)) return;
-    std::vector<uint8_t> bytes;
     std::string why;
-    if (!ReadWholeFile(diskPath, bytes, why)) {
+    const bool found = platform::ResolveFile(fileName, diskPath, &why);
+    if (!found && why.empty()) return;
+    std::vector<uint8_t> bytes;
+    if (!found || !ReadWholeFile(diskPath, bytes, why)) {
         GetLog()->Warn("%s cannot be read (%s): the game runs without its settings and does not save over it\n",
                        fileName.c_str(), why.c_str());
         m_unreadable = true;

@@ -35,7 +35,8 @@ public:
     };
 
     // Reads the file; a missing file leaves every variable unchanged, and so does one that exists
-    // but cannot be read: a warning says why, and no save writes over it until a Load reads it.
+    // but cannot be read, or that the disk cannot tell is there (its folder cannot be listed): a
+    // warning says why, and no save writes over it until a Load reads it.
     // Each line that a save would not write back (one not read as written, or one whose key a
     // later line sets again) is a warning with its number and why (once: the same text read again
     // says nothing new), and makes the next save keep the file aside.

@@ -33,6 +33,12 @@ int OpenAt(int folder, const char* name, int flags) { return Allowed(Call::Open)
 
 DIR* OpenFolder(const char* path) { return Allowed(Call::OpenFolder) ? opendir(path) : nullptr; }
 
+struct dirent* ReadFolder(DIR* folder) {
+    if (!Allowed(Call::ReadFolder)) return nullptr;
+    errno = 0;
+    return readdir(folder);
+}
+
 ssize_t Read(int descriptor, void* bytes, size_t size) {
     return Allowed(Call::Read) ? read(descriptor, bytes, size) : -1;
 }

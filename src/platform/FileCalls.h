@@ -15,6 +15,7 @@ namespace filecalls {
 enum class Call {
     Open,
     OpenFolder,
+    ReadFolder,
     Read,
     Write,
     Sync,
@@ -43,6 +44,9 @@ IWatcher* Watch(IWatcher* watcher);
 int Open(const char* path, int flags, mode_t mode = 0);
 int OpenAt(int folder, const char* name, int flags);
 DIR* OpenFolder(const char* path);
+// readdir(3): the folder's next entry; nullptr with errno 0 at the end of the folder, or with
+// errno set when it cannot be read.
+struct dirent* ReadFolder(DIR* folder);
 ssize_t Read(int descriptor, void* bytes, size_t size);
 ssize_t Write(int descriptor, const void* bytes, size_t size);
 int Sync(int descriptor);

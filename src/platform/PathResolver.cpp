@@ -1,7 +1,12 @@
 #include "platform/PathResolver.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -9,38 +14,63 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/FileCalls.h"
+
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::system_clock;
 
 enum class Kind { None, File, Directory };
 
 // A folder's entries as they were at the folder's modification time.
 struct Listing {
-    fs::file_time_type modified;
+    Clock::time_point modified;
     bool settled = false;  // read long enough after the modification to be trusted
     std::vector<DirectoryEntry> entries;
+    // The names whose kind cannot be told (a link into a folder that may not be entered), each
+    // with why: a lookup of such a name cannot tell what it finds.
+    std::map<std::string, std::string> unknown;
 };
 
 // File-system timestamps are coarse: a folder can change again within the same time stamp. A
 // listing read this soon after the folder's last change is read again at the next lookup.
 constexpr std::chrono::seconds kTimestampGranularity{1};
 
-// Listings by absolute folder path.
+// Listings by absolute folder path; only listings read whole are kept.
 std::map<std::string, Listing>& ListingCache() {
     static std::map<std::string, Listing> cache;
     return cache;
 }
 
-Kind KindOf(const std::string& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path.empty() ? "." : path, error);
-    if (error) return Kind::None;
-    if (fs::is_regular_file(status)) return Kind::File;
-    if (fs::is_directory(status)) return Kind::Directory;
+// The folder as the messages name it.
+std::string FolderName(const std::string& folder) {
+    return folder.empty() || folder == "." ? "the working folder" : "the folder " + folder;
+}
+
+std::string CannotList(const std::string& folder, int error) {
+    return FolderName(folder) + " cannot be listed (" + std::strerror(error) + ")";
+}
+
+// Whether a failed look at a name says that the name leads nowhere, rather than that the disk
+// cannot tell: it is not there, a folder on its way is a file, or it is a link that leads round
+// in a circle.
+bool NamesNothing(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
+
+// What the path names, links followed. Kind::None, with why set, when the system cannot tell.
+Kind KindOf(const std::string& path, std::string& why) {
+    struct stat status {};
+    if (filecalls::Stat(path.c_str(), &status) != 0) {
+        if (!NamesNothing(errno)) why = path + " cannot be looked at (" + std::strerror(errno) + ")";
+        return Kind::None;
+    }
+    if (S_ISREG(status.st_mode)) return Kind::File;
+    if (S_ISDIR(status.st_mode)) return Kind::Directory;
     return Kind::None;
 }
+
+Kind KindOf(const DirectoryEntry& entry) { return entry.isDirectory ? Kind::Directory : Kind::File; }
 
 std::vector<std::string> SplitPath(const std::string& path) {
     std::vector<std::string> components;
@@ -63,37 +93,65 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder + '/' + name;
 }
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), LowerAscii);
+    return text;
+}
+
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
-std::vector<DirectoryEntry> ReadListing(const std::string& folder) {
-    std::vector<DirectoryEntry> entries;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const Kind kind = KindOf(it->path().string());
-        if (kind == Kind::None) continue;
-        entries.push_back({it->path().filename().string(), kind == Kind::Directory});
+// The folder's folders and regular files, sorted by name, and the names whose kind cannot be
+// told; false, with why, when the folder cannot be read whole.
+bool ReadListing(const std::string& folder, Listing& listing, std::string& why) {
+    DIR* directory = filecalls::OpenFolder(folder.empty() ? "." : folder.c_str());
+    if (!directory) {
+        why = CannotList(folder, errno);
+        return false;
     }
-    std::sort(entries.begin(), entries.end(),
+    listing.entries.clear();
+    listing.unknown.clear();
+    while (const dirent* entry = filecalls::ReadFolder(directory)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        std::string unknown;
+        const Kind kind = KindOf(Join(folder, name), unknown);
+        if (!unknown.empty()) listing.unknown[name] = unknown;
+        if (kind != Kind::None) listing.entries.push_back({name, kind == Kind::Directory});
+    }
+    if (errno != 0) why = CannotList(folder, errno);
+    closedir(directory);
+    std::sort(listing.entries.begin(), listing.entries.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-    return entries;
+    return why.empty();
 }
 
-// The folder's listing, read again when the folder changed since it was cached.
-const std::vector<DirectoryEntry>& CachedListing(const std::string& folder) {
+// The folder's listing, read again when the folder changed since it was cached; nullptr, with
+// why, when the folder cannot be listed (nothing is kept of it then).
+const Listing* CachedListing(const std::string& folder, std::string& why) {
     std::error_code error;
     const std::string key = fs::absolute(folder.empty() ? "." : folder, error).lexically_normal().string();
-    const fs::file_time_type modified = fs::last_write_time(key, error);
-    Listing& listing = ListingCache()[key];
-    if (!listing.settled || listing.modified != modified) {
-        listing.modified = modified;
-        listing.entries = ReadListing(key);
-        listing.settled = fs::file_time_type::clock::now() - modified > kTimestampGranularity;
+    struct stat status {};
+    if (error || filecalls::Stat(key.c_str(), &status) != 0) {
+        why = CannotList(folder, error ? error.value() : errno);
+        ListingCache().erase(key);
+        return nullptr;
     }
-    return listing.entries;
+    const Clock::time_point modified{std::chrono::duration_cast<Clock::duration>(
+        std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec))};
+    Listing& listing = ListingCache()[key];
+    if (listing.settled && listing.modified == modified) return &listing;
+    if (!ReadListing(folder, listing, why)) {
+        ListingCache().erase(key);
+        return nullptr;
+    }
+    listing.modified = modified;
+    listing.settled = Clock::now() - modified > kTimestampGranularity;
+    return &listing;
 }
 
 // The path's components with "." left out and each ".." taking away the component before it;
@@ -115,88 +173,144 @@ bool NormalisedComponents(const std::string& path, std::vector<std::string>& com
 
 std::string StartFolder(const std::string& path) { return !path.empty() && path.front() == '/' ? "/" : ""; }
 
-// Visits every existing path that the components name below folder, the last one of the
-// wanted kind and the others folders, until visit returns true (then true). At each step the
-// exact name comes first, then the names equal to it without regard to case, smallest first.
-bool VisitMatches(const std::string& folder, const std::vector<std::string>& components, size_t index, Kind wanted,
-                  const std::function<bool(const std::string&)>& visit) {
-    const bool last = index + 1 == components.size();
-    const std::string& component = components[index];
-    const auto follow = [&](const std::string& name) {
-        const std::string path = Join(folder, name);
-        return last ? visit(path) : VisitMatches(path, components, index + 1, wanted, visit);
-    };
-    const Kind kind = last ? wanted : Kind::Directory;
-    if (KindOf(Join(folder, component)) == kind && follow(component)) return true;
-    for (const DirectoryEntry& entry : CachedListing(folder)) {
-        if ((entry.isDirectory ? Kind::Directory : Kind::File) != kind || entry.name == component) continue;
-        if (EqualsIgnoringCase(entry.name, component) && follow(entry.name)) return true;
+// Calls each(name) for the names in folder that equal component without regard to case and are
+// of the wanted kind, in the order every lookup tries them: the all-lower-case spelling first,
+// then the others, byte-wise smallest first; until each returns true (then true). The lower-case
+// spelling is looked at directly: the folder is listed only when the lookup goes on past it.
+// True, with why set, when the disk cannot tell what the folder holds under those names.
+bool EachMatch(const std::string& folder, const std::string& component, Kind wanted, std::string& why,
+               const std::function<bool(const std::string&)>& each) {
+    const std::string lower = LowerCase(component);
+    const Kind kind = KindOf(Join(folder, lower), why);
+    if (!why.empty() || (kind == wanted && each(lower))) return true;
+    const Listing* listing = CachedListing(folder, why);
+    if (!listing) return true;
+    for (const auto& [name, unknown] : listing->unknown) {
+        if (!EqualsIgnoringCase(name, component)) continue;
+        why = unknown;
+        return true;
+    }
+    for (const DirectoryEntry& entry : listing->entries) {
+        if (KindOf(entry) != wanted || entry.name == lower || !EqualsIgnoringCase(entry.name, component)) continue;
+        if (each(entry.name)) return true;
     }
     return false;
 }
 
-// The first existing path of the wanted kind that the path names; false when there is none.
-bool FindFirst(const std::string& path, Kind wanted, std::string& resolved) {
-    std::vector<std::string> components;
-    if (!NormalisedComponents(path, components) || components.empty()) return false;
-    return VisitMatches(StartFolder(path), components, 0, wanted, [&](const std::string& found) {
-        resolved = found;
-        return true;
+// Visits every existing path that the components name below folder, the last one of the
+// wanted kind and the others folders, in lookup order (EachMatch at each step), until visit
+// returns true (then true). True, with why set, when the disk cannot tell.
+bool VisitMatches(const std::string& folder, const std::vector<std::string>& components, size_t index, Kind wanted,
+                  std::string& why, const std::function<bool(const std::string&)>& visit) {
+    const bool last = index + 1 == components.size();
+    return EachMatch(folder, components[index], last ? wanted : Kind::Directory, why, [&](const std::string& name) {
+        const std::string path = Join(folder, name);
+        return last ? visit(path) : VisitMatches(path, components, index + 1, wanted, why, visit);
     });
 }
 
-// The name in folder that matches component with the wanted kind: the exact name first, else
-// the smallest name equal to it without regard to case; empty when none matches.
-std::string MatchComponent(const std::string& folder, const std::string& component, Kind wanted) {
-    std::string name;
-    VisitMatches(folder, {component}, 0, wanted, [&](const std::string& found) {
-        name = found.substr(found.size() - component.size());  // a match is as long as the component
-        return true;
-    });
-    return name;
-}
-
-// Finds the folders of a path to write (the first match of each) and leaves the file's name in
-// lastComponent and the deepest folder that exists in existing. Missing folders are made as
-// written when create is set; otherwise they are only named, and none may be in the way of a file.
-bool WalkFolders(const std::string& path, bool create, std::string& folder, std::string& lastComponent,
-                 std::string& existing) {
+// The first existing path of the wanted kind that the path names. False when there is none,
+// or when the disk cannot tell (why set then).
+bool FindFirst(const std::string& path, Kind wanted, std::string& resolved, std::string& why) {
     std::vector<std::string> components;
     if (!NormalisedComponents(path, components) || components.empty()) return false;
-    lastComponent = components.back();
-    components.pop_back();
-    folder = StartFolder(path);
-    existing = folder;
-    bool missing = false;
-    for (const std::string& component : components) {
-        std::string name = missing ? std::string() : MatchComponent(folder, component, Kind::Directory);
-        if (name.empty()) {
-            if (!missing && KindOf(Join(folder, component)) != Kind::None) return false;
-            if (create) {
-                std::error_code error;
-                fs::create_directory(Join(folder, component), error);
-                InvalidateListings();
-                if (error || KindOf(Join(folder, component)) != Kind::Directory) return false;
-            }
-            missing = !create;
-            name = component;
+    bool found = false;
+    VisitMatches(StartFolder(path), components, 0, wanted, why, [&](const std::string& match) {
+        resolved = match;
+        found = true;
+        return true;
+    });
+    return found;
+}
+
+// The existing folders a new file of the path goes in: the first chain of them, in lookup
+// order, that reaches deepest along the path's folders.
+struct FolderChain {
+    std::string folder;  // the deepest of them
+    size_t depth = 0;    // how many of the path's folders it reaches
+};
+
+// Finds the chain (FolderChain) of the folders from index on below folder; true once one
+// reaches them all, or with why set when the disk cannot tell.
+bool FindDeepest(const std::string& folder, const std::vector<std::string>& folders, size_t index, FolderChain& deepest,
+                 std::string& why) {
+    if (index > deepest.depth) deepest = {folder, index};
+    if (index == folders.size()) return true;
+    return EachMatch(folder, folders[index], Kind::Directory, why, [&](const std::string& name) {
+        return FindDeepest(Join(folder, name), folders, index + 1, deepest, why);
+    });
+}
+
+// Whether a name in folder equals the file's name (any case) as a folder: then the file cannot
+// be written. False, with why set, when the disk cannot tell.
+bool FolderInPlaceOfFile(const std::string& folder, const std::string& name, std::string& why) {
+    bool found = false;
+    EachMatch(folder, name, Kind::Directory, why, [&](const std::string&) { return found = true; });
+    return found;
+}
+
+// Makes the folder; false, with why, when it cannot be made (one that another made meanwhile
+// will do).
+bool MakeFolder(const std::string& folder, std::string& why) {
+    InvalidateListings();
+    if (mkdir(folder.c_str(), 0777) == 0) return true;
+    const int error = errno;
+    if (error == EEXIST && KindOf(folder, why) == Kind::Directory) return true;
+    if (why.empty()) why = FolderName(folder) + " cannot be made (" + std::strerror(error) + ")";
+    return false;
+}
+
+// Where a new file of a path goes, when no spelling of the path holds it: the existing folders of
+// the deepest chain (FindDeepest), then the missing folders and the file's name as written. In
+// existing, the deepest folder that exists. Missing folders are made when create is set. False,
+// with why, when that cannot be done or the disk cannot tell.
+bool PlaceNewFile(const std::vector<std::string>& components, const std::string& start, bool create,
+                  std::string& resolved, std::string& existing, std::string& why) {
+    const std::vector<std::string> folders(components.begin(), components.end() - 1);
+    FolderChain deepest{start, 0};
+    FindDeepest(start, folders, 0, deepest, why);
+    if (!why.empty()) return false;
+    existing = deepest.folder;
+    std::string folder = deepest.folder;
+    for (size_t index = deepest.depth; index < folders.size(); ++index) {
+        folder = Join(folder, folders[index]);
+        if (index == deepest.depth && KindOf(folder, why) != Kind::None) {
+            if (why.empty()) why = "a file stands in the place of the folder " + folder;
+            return false;
         }
-        folder = Join(folder, name);
-        if (!missing) existing = folder;
+        if (create && !MakeFolder(folder, why)) return false;
     }
-    return true;
+    resolved = Join(folder, components.back());
+    if (deepest.depth == folders.size() && FolderInPlaceOfFile(folder, components.back(), why)) {
+        why = "a folder stands in its place";
+    }
+    return why.empty();
 }
 
-// The file WalkFolders leads to: false when its name matches a folder or something not a file.
-bool FileToWrite(const std::string& folder, const std::string& last, std::string& resolved) {
-    if (!MatchComponent(folder, last, Kind::Directory).empty()) return false;
-    resolved = Join(folder, last);
-    return KindOf(resolved) == Kind::None;
+// The file to write for a path: the file found as ResolveFile finds it, else where a new one goes
+// (PlaceNewFile). False, with why, when the path names no file to write.
+bool PlanFile(const std::string& path, bool create, std::string& resolved, std::string& existing, std::string& why) {
+    std::vector<std::string> components;
+    if (!NormalisedComponents(path, components) || components.empty()) {
+        why = "the path names no file in the game's folder";
+        return false;
+    }
+    if (FindFirst(path, Kind::File, resolved, why)) {
+        existing = fs::path(resolved).parent_path().string();
+        return true;
+    }
+    if (!why.empty()) return false;
+    return PlaceNewFile(components, StartFolder(path), create, resolved, existing, why);
 }
 
 }  // namespace
 
-bool ResolveFile(const std::string& path, std::string& resolved) { return FindFirst(path, Kind::File, resolved); }
+bool ResolveFile(const std::string& path, std::string& resolved, std::string* unreadable) {
+    std::string why;
+    const bool found = FindFirst(path, Kind::File, resolved, why);
+    if (unreadable) *unreadable = why;
+    return found;
+}
 
 bool ResolveDirectory(const std::string& path, std::string& resolved) {
     std::vector<std::string> components;
@@ -206,23 +320,20 @@ bool ResolveDirectory(const std::string& path, std::string& resolved) {
         resolved.assign(1, StartFolder(path).empty() ? '.' : '/');
         return true;
     }
-    return FindFirst(path, Kind::Directory, resolved);
+    std::string why;
+    return FindFirst(path, Kind::Directory, resolved, why);
 }
 
-bool ResolveForWriting(const std::string& path, std::string& resolved) {
-    if (FindFirst(path, Kind::File, resolved)) return true;
-    std::string folder, last, existing;
-    return WalkFolders(path, true, folder, last, existing) && FileToWrite(folder, last, resolved);
+bool ResolveForWriting(const std::string& path, std::string& resolved, std::string* why) {
+    std::string existing, reason;
+    const bool planned = PlanFile(path, true, resolved, existing, reason);
+    if (why) *why = reason;
+    return planned;
 }
 
 bool PlanWriting(const std::string& path, std::string& resolved, std::string& existingFolder) {
-    std::string existing;
-    if (FindFirst(path, Kind::File, resolved)) {
-        existing = fs::path(resolved).parent_path().string();
-    } else {
-        std::string folder, last;
-        if (!WalkFolders(path, false, folder, last, existing) || !FileToWrite(folder, last, resolved)) return false;
-    }
+    std::string existing, why;
+    if (!PlanFile(path, false, resolved, existing, why)) return false;
     // Built apart and moved in whole: assigning the literal to the caller's string went through the
     // replace of a string that may overlap its source, where optimised GCC builds saw a copy of
     // unbounded length (-Wrestrict); a fresh one-character string copies one character.
@@ -235,7 +346,9 @@ std::vector<DirectoryEntry> ListGameFolder(const std::string& path) {
     std::vector<std::string> components;
     if (path.empty() || !NormalisedComponents(path, components)) return merged;
     const auto add = [&](const std::string& folder) {
-        for (const DirectoryEntry& entry : CachedListing(folder)) {
+        std::string unlisted;  // a folder that cannot be listed adds nothing
+        const Listing* listing = CachedListing(folder, unlisted);
+        for (const DirectoryEntry& entry : listing ? listing->entries : std::vector<DirectoryEntry>()) {
             const auto same = [&](const DirectoryEntry& kept) { return kept.name == entry.name; };
             if (std::none_of(merged.begin(), merged.end(), same)) merged.push_back(entry);
         }
@@ -244,7 +357,8 @@ std::vector<DirectoryEntry> ListGameFolder(const std::string& path) {
     if (components.empty()) {
         add(StartFolder(path).empty() ? "." : "/");
     } else {
-        VisitMatches(StartFolder(path), components, 0, Kind::Directory, add);
+        std::string why;
+        VisitMatches(StartFolder(path), components, 0, Kind::Directory, why, add);
     }
     std::sort(merged.begin(), merged.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
@@ -252,7 +366,9 @@ std::vector<DirectoryEntry> ListGameFolder(const std::string& path) {
 }
 
 std::vector<DirectoryEntry> ListDirectory(const std::string& resolvedDirectory) {
-    return CachedListing(resolvedDirectory);
+    std::string why;
+    const Listing* listing = CachedListing(resolvedDirectory, why);
+    return listing ? listing->entries : std::vector<DirectoryEntry>();
 }
 
 void InvalidateListings() { ListingCache().clear(); }

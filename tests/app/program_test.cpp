@@ -81,18 +81,24 @@ protected:
         return std::count(main.begin(), main.begin() + static_cast<std::ptrdiff_t>(added), '\n') + 1;
     }
 
-    // Runs the game (10 frames, without root's power over permissions) where the folder takes
-    // no new file; the folder's permissions are given back after.
-    ProgramResult RunWhereFolderTakesNoNewFile(const fs::path& folder) {
-        fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove);
+    // Runs the game (10 frames, without root's power over permissions) where the folder has only
+    // the permissions given; the owner's are given back after.
+    ProgramResult RunWhereFolderHas(const fs::path& folder, fs::perms permissions) {
+        const fs::perms before = fs::status(folder).permissions();
+        fs::permissions(folder, permissions);
         ProgramRun run;
         run.folder = Folder();
         run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
         run.unprivileged = true;
         const ProgramResult result = apptest::RunProgram(run);
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        fs::permissions(folder, before | fs::perms::owner_all);
         return result;
+    }
+
+    // RunWhereFolderHas, where the folder takes no new file.
+    ProgramResult RunWhereFolderTakesNoNewFile(const fs::path& folder) {
+        const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        return RunWhereFolderHas(folder, fs::status(folder).permissions() & ~writable);
     }
 
     testsupport::TempDir folder_;
@@ -546,6 +552,35 @@ TEST_F(ProgramTest, AScoreTableThatCannotBeWrittenEndsTheRunWithExitCodeOne) {
         EXPECT_NE(result.errors.find(said), std::string::npos) << said << " in: " << result.errors;
     }
     EXPECT_EQ(Bytes("data/scores.dat"), scores);
+}
+
+// A working folder the game may write and enter but not list (mode 0333, as a user other than
+// root): the score is saved in data/scores.dat, where every load reads it, and no folder is made
+// beside data; Actions.cfg, which the load cannot find without the listing, is said unreadable
+// and left as it is.
+TEST_F(ProgramTest, AWorkingFolderThatCannotBeListedSavesWhereTheGameReads) {
+    AddToMainLoop("    if frames == 2 then SetScoreLine('Driver', 5000, 0) end\n");
+    const std::string scores = Bytes("data/scores.dat");
+    const std::string bindings = Bytes("Actions.cfg");
+    const fs::perms enterAndWrite = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                                    fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec;
+    const auto folders = [&] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(Folder())) {
+            if (entry.is_directory()) names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> foldersBefore = folders();
+    const ProgramResult result = RunWhereFolderHas(Folder(), enterAndWrite);
+
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(Bytes("data/scores.dat"), scores) << "the score is saved where the game reads it";
+    EXPECT_EQ(folders(), foldersBefore);
+    const char said[] = "Actions.cfg cannot be read (the working folder cannot be listed (Permission denied))";
+    EXPECT_NE(result.errors.find(said), std::string::npos) << result.errors;
+    EXPECT_EQ(Bytes("Actions.cfg"), bindings);
 }
 
 // A start that cannot succeed: each says why on stderr, exits with 1 and leaves the files that a

@@ -216,7 +216,7 @@ TEST_F(FilesTest, SaveFailsOnReadOnlyFilesAndFoldersAndSaysWhy) {
     fs::create_directory("folder.sav");
     CPFileWriter onFolder("FOLDER.SAV");
     EXPECT_EQ(onFolder.Save(), E_FAIL);
-    EXPECT_EQ(onFolder.Record().why, "a folder stands in its place or on its path cannot be made");
+    EXPECT_EQ(onFolder.Record().why, "a folder stands in its place");
     EXPECT_TRUE(fs::is_directory("folder.sav"));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <numeric>
 #include <string>
@@ -11,6 +12,8 @@
 #include "core/Result.h"
 #include "core/Scramble.h"
 #include "core/files_fixture.h"
+#include "platform/FileCalls.h"
+#include "support/FailingFileCall.h"
 
 namespace {
 
@@ -74,6 +77,19 @@ TEST_F(PacksTest, DiskWinsOverPacks) {
     EXPECT_EQ(Load("Data\\a.txt"), "from disk");
     EXPECT_EQ(Load("Data\\b.txt"), "only in pack");
     EXPECT_EQ(Load("data/a.txt"), "from disk") << "forward slashes still find disk files";
+}
+
+// Where the disk cannot tell whether it holds the file (its folder's listing fails), the load says
+// why and reads no pack in its stead.
+TEST_F(PacksTest, ADiskThatCannotTellReadsNoPack) {
+    WriteDiskFile("Data/game1.dat", BuildPack({{"a.txt", "from pack"}}));
+    WriteDiskFile("data/A.TXT", "from disk");
+    MountPacks();
+    const testsupport::FailingFileCall unreadable(filecalls::Call::ReadFolder, EIO);
+    CPFile file("Data\\a.txt");
+    EXPECT_EQ(file.Load(), E_FAIL);
+    EXPECT_EQ(file.GetSize(), 0);
+    EXPECT_EQ(file.Failure(), "the folder data cannot be listed (Input/output error)");
 }
 
 TEST_F(PacksTest, HighestNumberWinsNumericallyNotByText) {

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/FileCalls.h"
 #include "platform/PathResolver.h"
+#include "support/FailingFileCall.h"
+#include "support/PermissionBits.h"
+#include "support/WorkingFolder.h"
 
 namespace {
 
@@ -20,8 +25,9 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "vxpathXXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
-        for (const char* file : {"Data/Levels/Map.lvl", "Data/saves/slot.sav", "dup/ABC.txt", "dup/abc.TXT",
-                                 "dup/Abc.txt", "mixed/Name/inner.txt", "mixed/name.txt"}) {
+        for (const char* file :
+             {"Data/Levels/Map.lvl", "Data/saves/slot.sav", "dup/ABC.txt", "dup/abc.TXT", "dup/Abc.txt", "low/ABC.txt",
+              "low/abc.txt", "mixed/Name/inner.txt", "mixed/name.txt"}) {
             MakeFile(file);
         }
         fs::create_directories(m_root / "Data/folder.txt");
@@ -57,9 +63,11 @@ TEST_F(PathResolverTest, ReadingCaseTable) {
         {"DATA/LEVELS/MAP.LVL", "Data/Levels/Map.lvl"},
         {"data//levels\\\\map.lvl", "Data/Levels/Map.lvl"},
         {"Data\\SAVES\\Slot.Sav", "Data/saves/slot.sav"},
-        {"dup\\abc.TXT", "dup/abc.TXT"},  // the exact name wins
-        {"dup\\Abc.txt", "dup/Abc.txt"},
-        {"dup\\abc.txt", "dup/ABC.txt"},  // else the byte-wise smallest match
+        {"low\\ABC.txt", "low/abc.txt"},  // the lower-case spelling first, whatever the request's case
+        {"LOW\\ABC.TXT", "low/abc.txt"},
+        {"dup\\abc.TXT", "dup/ABC.txt"},  // else the byte-wise smallest match, even before the exact name
+        {"dup\\Abc.txt", "dup/ABC.txt"},
+        {"dup\\abc.txt", "dup/ABC.txt"},
         {"DUP\\ABC.TXT", "dup/ABC.txt"},
         {"mixed\\NAME", nullptr},  // only a folder and a file of other kinds match
         {"mixed\\name\\inner.txt", "mixed/Name/inner.txt"},
@@ -245,6 +253,75 @@ TEST_F(PathResolverTest, ListingHoldsFoldersAndFilesSortedByName) {
     EXPECT_TRUE(data[0].isDirectory);
     EXPECT_EQ(data[1].name, "folder.txt");
     EXPECT_TRUE(data[1].isDirectory);
+}
+
+// A folder whose listing cannot be read (the folder-reading call failing): every lookup that needs
+// it fails and says why, a write makes nothing, and the failure is not kept: once the listing can
+// be read, the lookups find what it holds. A lookup that the lower-case spellings answer needs no
+// listing.
+TEST(PathResolverFaultTest, AListingThatCannotBeReadFailsTheLookupsThatNeedItAndIsNotKept) {
+    const testsupport::WorkingFolder folder;
+    folder.Write("data/scores.dat", "scores");
+    folder.Write("data/Saves/save1.sav", "slot");
+    // Changed long ago: a listing of it read whole would be kept as settled.
+    fs::last_write_time(folder.Path() / "data", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const std::string unlisted = "the folder data cannot be listed (Input/output error)";
+    std::string resolved, why, existing;
+    {
+        const testsupport::FailingFileCall unreadable(filecalls::Call::ReadFolder, EIO);
+        EXPECT_TRUE(platform::ResolveFile("data\\scores.dat", resolved, &why)) << why;
+        EXPECT_EQ(resolved, "data/scores.dat");
+        EXPECT_TRUE(platform::ResolveForWriting("DATA\\Scores.dat", resolved, &why)) << why;
+        EXPECT_EQ(resolved, "data/scores.dat");
+
+        EXPECT_FALSE(platform::ResolveFile("data\\saves\\save1.sav", resolved, &why));
+        EXPECT_EQ(why, unlisted);
+        EXPECT_FALSE(platform::ResolveForWriting("data\\saves\\save1.sav", resolved, &why));
+        EXPECT_EQ(why, unlisted);
+        EXPECT_FALSE(platform::ResolveForWriting("data\\New\\file.dat", resolved, &why));
+        EXPECT_EQ(why, unlisted);
+        EXPECT_FALSE(platform::PlanWriting("data\\New\\file.dat", resolved, existing));
+        EXPECT_FALSE(platform::ResolveDirectory("data\\saves", resolved));
+        EXPECT_FALSE(fs::exists(folder.Path() / "data/New"));
+    }
+    EXPECT_TRUE(platform::ResolveFile("data\\saves\\save1.sav", resolved, &why)) << why;
+    EXPECT_EQ(resolved, "data/Saves/save1.sav");
+    EXPECT_EQ(why, "");
+}
+
+// A name that cannot be looked at for another reason than its absence (EIO) is not taken for a
+// missing one.
+TEST(PathResolverFaultTest, ANameThatCannotBeLookedAtFailsTheLookup) {
+    const testsupport::WorkingFolder folder;
+    folder.Write("data/scores.dat", "scores");
+    std::string resolved, why;
+    const testsupport::FailingFileCall unreadable(filecalls::Call::Status, EIO);
+    EXPECT_FALSE(platform::ResolveFile("data\\scores.dat", resolved, &why));
+    EXPECT_EQ(why, "data cannot be looked at (Input/output error)");
+    EXPECT_FALSE(platform::ResolveForWriting("data\\new.dat", resolved, &why));
+    EXPECT_EQ(why, "data cannot be looked at (Input/output error)");
+}
+
+// A name in a folder whose kind cannot be told (a link into a folder that may not be entered,
+// root held to the permission bits too) fails the lookups of that name, and only those.
+TEST(PathResolverFaultTest, ANameWhoseKindCannotBeToldFailsOnlyTheLookupsOfThatName) {
+    const testsupport::WorkingFolder folder;
+    folder.Write("data/Saves/save1.sav", "slot");
+    folder.Write("locked/music/theme.ogg", "music");
+    fs::create_directory_symlink("../locked/music", folder.Path() / "data/Music");
+    fs::permissions(folder.Path() / "locked", fs::perms::none);
+    std::string save, music, saveWhy, musicWhy;
+    bool foundSave = false, foundMusic = true;
+    {
+        const testsupport::PermissionBitsApply asAnyUser;
+        foundSave = platform::ResolveFile("data\\saves\\save1.sav", save, &saveWhy);
+        foundMusic = platform::ResolveFile("data\\music\\theme.ogg", music, &musicWhy);
+    }
+    fs::permissions(folder.Path() / "locked", fs::perms::owner_all);
+    EXPECT_TRUE(foundSave) << saveWhy;
+    EXPECT_EQ(save, "data/Saves/save1.sav");
+    EXPECT_FALSE(foundMusic) << music;
+    EXPECT_EQ(musicWhy, "data/Music cannot be looked at (Permission denied)");
 }
 
 }  // namespace
