@@ -67,7 +67,7 @@ void RemoveStaleTemporaries(const std::string& target) {
         if (std::strncmp(entry->d_name, stem.c_str(), stem.size()) != 0) continue;
         if (IsTemporaryRest(entry->d_name + stem.size())) RemoveIfStale(dirfd(directory), entry->d_name);
     }
-    closedir(directory);
+    filecalls::CloseFolder(directory);
 }
 
 // Holds a fresh temporary file against the other writers' clean-up (flock, until it is closed).
