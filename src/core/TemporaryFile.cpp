@@ -93,12 +93,19 @@ void Discard(const std::string& name, int descriptor) {
 // Creates a temporary file of a fresh name beside the target, never through an existing name
 // or link, with the mode of the file it stands beside (followed through a link in its place, as
 // the player sees it), and holds it (HoldTemporary); -1, with errno saying why, when none can be
-// made.
+// made or that mode cannot be learnt.
 int CreateTemporary(const std::string& target, std::string& temporary) {
     struct stat beside {};
     if (filecalls::LinkStat(target.c_str(), &beside) != 0 && errno != ENOENT) return -1;
-    struct stat linked {};
-    if (S_ISLNK(beside.st_mode) && filecalls::Stat(target.c_str(), &linked) == 0) beside = linked;
+    if (S_ISLNK(beside.st_mode)) {
+        // A link that leads to no file gives no mode; one whose file cannot be looked at hides it.
+        struct stat linked {};
+        if (filecalls::Stat(target.c_str(), &linked) == 0) {
+            beside = linked;
+        } else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR) {
+            return -1;
+        }
+    }
     const bool hasFile = S_ISREG(beside.st_mode);
     const std::string stem = FolderOf(target) + "/" + TemporaryStem(target);
     static unsigned serial = 0;

@@ -363,7 +363,7 @@ inline void ExpectOutcomeMatchesDisk(const DiskState& disk, const StartState& st
         }
     } else {
         EXPECT_EQ(disk.file, c.old) << "not saved: the old file is in place";
-        EXPECT_EQ(log.find("kept as"), std::string::npos) << "not saved: the log names no kept file: " << log;
+        EXPECT_EQ(log.find("is kept as "), std::string::npos) << "not saved: the log names no kept file: " << log;
     }
     for (const auto& [name, bytes] : disk.files) {
         if (start.files.count(name) || fault.Unremoved().count(name)) continue;
