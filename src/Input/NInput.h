@@ -53,7 +53,8 @@ public:
     // its key name, each field written so that it reads back the same (ActionLineText). An empty
     // list is never written: Failed, the file untouched. LeftAlone, nothing written, for a file
     // the game leaves as it is: one the last LoadActions could not read (its warning said so), a
-    // read-only one, or a damaged one that cannot be kept aside (each of the last two said once).
+    // read-only one or another user's, or a damaged one that cannot be kept aside (each of the
+    // last two said once).
     // The first write over a damaged file that LoadActions read, when its text differs from the
     // file's, keeps that file aside as the new one takes its place ("Actions.cfg.refused", see
     // CPFileWriter::SaveKeepingAside). Failed, with the system's reason in why when given, when

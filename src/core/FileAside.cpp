@@ -10,8 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/FileCalls.h"
+#include "core/PLog.h"
 #include "core/TemporaryFile.h"
+#include "platform/FileCalls.h"
 
 namespace {
 
@@ -52,16 +53,23 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
 
 enum class Keeps { Yes, No, CannotTell };
 
-// Whether the aside name already keeps the file: it is the file (the same device and inode,
+// A taken aside name that cannot be looked at or read is taken for another file: it is said, with
+// the reason, and the file is kept under another name (keeping it once more loses nothing).
+Keeps PassOver(const std::string& aside) {
+    GetLog()->Warn("%s cannot be read (%s): it stays as it is, and another name is tried\n", aside.c_str(),
+                   std::strerror(errno));
+    return Keeps::No;
+}
+
+// Whether the taken aside name already keeps the file: it is the file (the same device and inode,
 // links not followed) or a regular file that holds the bytes a copy would hold (those of the file,
-// followed through a link in its place). CannotTell, with errno saying why, when a look or a read
-// fails: a name taken for another file would make a second name of the same bytes.
+// followed through a link in its place). A name that cannot be looked at or read keeps nothing
+// (PassOver). CannotTell, with errno saying why, when the file itself cannot be looked at or read.
 Keeps KeepsFile(const std::string& aside, const std::string& diskPath) {
     struct stat kept {};
+    if (filecalls::LinkStat(aside.c_str(), &kept) != 0) return PassOver(aside);
     struct stat file {};
-    if (filecalls::LinkStat(aside.c_str(), &kept) != 0 || filecalls::LinkStat(diskPath.c_str(), &file) != 0) {
-        return Keeps::CannotTell;
-    }
+    if (filecalls::LinkStat(diskPath.c_str(), &file) != 0) return Keeps::CannotTell;
     if (kept.st_dev == file.st_dev && kept.st_ino == file.st_ino) return Keeps::Yes;
     if (!S_ISREG(kept.st_mode)) return Keeps::No;
     if (S_ISLNK(file.st_mode) && filecalls::Stat(diskPath.c_str(), &file) != 0) {
@@ -69,9 +77,18 @@ Keeps KeepsFile(const std::string& aside, const std::string& diskPath) {
         return errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? Keeps::No : Keeps::CannotTell;
     }
     if (!S_ISREG(file.st_mode) || kept.st_size != file.st_size) return Keeps::No;
-    std::vector<uint8_t> keptBytes, fileBytes;
-    if (!ReadFileBytes(aside, keptBytes) || !ReadFileBytes(diskPath, fileBytes)) return Keeps::CannotTell;
+    std::vector<uint8_t> keptBytes;
+    if (!ReadFileBytes(aside, keptBytes)) return PassOver(aside);
+    std::vector<uint8_t> fileBytes;
+    if (!ReadFileBytes(diskPath, fileBytes)) return Keeps::CannotTell;
     return keptBytes == fileBytes ? Keeps::Yes : Keeps::No;
+}
+
+// Notes the aside name that keeps the file, and whether this save made it; true.
+bool KeptAs(const std::string& aside, bool made, SPSaveRecord& record) {
+    record.keptAs = aside;
+    record.madeKeptName = made;
+    return true;
 }
 
 // Gives the copy the aside name unless that name is taken (errno EEXIST then). A file system
@@ -85,33 +102,48 @@ bool PlaceCopy(const std::string& copy, const std::string& aside) {
         errno = EEXIST;
         return false;
     }
-    return errno == ENOENT && filecalls::Rename(copy.c_str(), aside.c_str()) == 0;
+    if (errno != ENOENT) return false;
+    return filecalls::Rename(copy.c_str(), aside.c_str()) == 0;
+}
+
+// Removes the copy, noting the system's error as why the file is not kept; false.
+bool DropCopy(SPTemporaryFile& copy, SPSaveRecord& record) {
+    record.Fail(errno);
+    ReleaseTemporary(copy, false);
+    return false;
+}
+
+// Gives the written copy the first free aside name from the given one on, or takes a name that
+// keeps the file already; the copy is let go either way.
+bool PlaceCopyAside(SPTemporaryFile& copy, const std::string& diskPath, int firstAttempt, SPSaveRecord& record) {
+    for (int attempt = firstAttempt; attempt <= kMostAsideNames; ++attempt) {
+        const std::string aside = AsideName(diskPath, attempt);
+        if (PlaceCopy(copy.name, aside)) {
+            ReleaseTemporary(copy, true);
+            return KeptAs(aside, true, record);
+        }
+        if (errno != EEXIST) return DropCopy(copy, record);
+        const Keeps keeps = KeepsFile(aside, diskPath);
+        if (keeps == Keeps::CannotTell) return DropCopy(copy, record);
+        if (keeps == Keeps::Yes) {
+            ReleaseTemporary(copy, false);
+            return KeptAs(aside, false, record);
+        }
+    }
+    ReleaseTemporary(copy, false);
+    return AllTaken(diskPath, record);
 }
 
 // Keeps the file by a copy of its bytes under the first free aside name from the given one on.
 bool CopyAside(const std::string& diskPath, int firstAttempt, SPSaveRecord& record) {
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(diskPath, bytes)) return errno == ENOENT || CannotKeep(record, std::strerror(errno));
+    if (!ReadFileBytes(diskPath, bytes)) {
+        if (errno == ENOENT) return true;
+        return CannotKeep(record, std::strerror(errno));
+    }
     SPTemporaryFile copy;
     if (!WriteTemporary(diskPath, bytes, copy)) return record.Fail(errno);
-    for (int attempt = firstAttempt; attempt <= kMostAsideNames; ++attempt) {
-        const std::string aside = AsideName(diskPath, attempt);
-        const bool placed = PlaceCopy(copy.name, aside);
-        const Keeps keeps = placed ? Keeps::Yes : errno == EEXIST ? KeepsFile(aside, diskPath) : Keeps::CannotTell;
-        if (keeps == Keeps::CannotTell) {
-            record.Fail(errno);
-            ReleaseTemporary(copy, false);
-            return false;
-        }
-        if (keeps == Keeps::Yes) {
-            ReleaseTemporary(copy, placed);
-            record.keptAs = aside;
-            record.madeKeptName = placed;
-            return true;
-        }
-    }
-    ReleaseTemporary(copy, false);
-    return AllTaken(diskPath, record);
+    return PlaceCopyAside(copy, diskPath, firstAttempt, record);
 }
 
 }  // namespace
@@ -120,16 +152,12 @@ bool KeepAside(const std::string& diskPath, SPSaveRecord& record) {
     for (int attempt = 1; attempt <= kMostAsideNames; ++attempt) {
         const std::string aside = AsideName(diskPath, attempt);
         // Links are not followed: a link in the file's place is what is kept, as it stood.
-        const int error = filecalls::Link(diskPath.c_str(), aside.c_str()) == 0 ? 0 : errno;
-        if (error == ENOENT) return true;
-        if (error != 0 && error != EEXIST) return CopyAside(diskPath, attempt, record);
-        const Keeps keeps = error == 0 ? Keeps::Yes : KeepsFile(aside, diskPath);
+        if (filecalls::Link(diskPath.c_str(), aside.c_str()) == 0) return KeptAs(aside, true, record);
+        if (errno == ENOENT) return true;
+        if (errno != EEXIST) return CopyAside(diskPath, attempt, record);
+        const Keeps keeps = KeepsFile(aside, diskPath);
         if (keeps == Keeps::CannotTell) return record.Fail(errno);
-        if (keeps == Keeps::Yes) {
-            record.keptAs = aside;
-            record.madeKeptName = error == 0;
-            return true;
-        }
+        if (keeps == Keeps::Yes) return KeptAs(aside, false, record);
     }
     return AllTaken(diskPath, record);
 }

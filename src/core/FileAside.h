@@ -12,10 +12,12 @@
 // which then takes the aside name by a rename that replaces nothing: an aside name holds the
 // whole file or does not exist. A name that already keeps the file (it is the file, or holds the
 // same bytes: a save killed before its rename left it) is its second name: the file is not kept
-// again; when that cannot be told (a look or a read fails), the file is not kept.
+// again. A taken name that cannot be looked at or read is taken for another file: it stays as it
+// is, the log says so with the reason, and the next name is tried (keeping the file once more
+// loses nothing); when the file itself cannot be looked at or read to tell, it is not kept.
 // Fills in the record: keptAs, the second name, and madeKeptName, whether it made it; nothing
 // when there is no such file; leftAlone and why when the game leaves the file as it is (it cannot
-// be read, every name is taken); why alone, the system's reason, when the copy cannot be written
-// (a full disk, a write error) or a taken name cannot be told to keep the file or not. True when
-// the file is kept or there is none.
+// be read for its copy, every name is taken); why alone, the system's reason, when the copy cannot
+// be written (a full disk, a write error), a rename fails, or the file cannot be told apart from a
+// taken name's bytes. True when the file is kept or there is none.
 bool KeepAside(const std::string& diskPath, SPSaveRecord& record);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,13 +22,27 @@
 
 namespace {
 
-// Whether the file is read-only: the system refuses to write it, or no one may. A check that
+// The name of the user, or "user <number>" where the system knows none.
+std::string UserName(uid_t user) {
+    passwd entry{};
+    passwd* found = nullptr;
+    char names[1024];
+    if (getpwuid_r(user, &entry, names, sizeof names, &found) == 0 && found) return found->pw_name;
+    return "user " + std::to_string(user);
+}
+
+// Why the game may not write the file, as it follows the file's name; "" when it may. "is
+// read-only" when no one may write it or the system refuses (a read-only file system); "belongs
+// to <owner>" when its mode lets others write it but not this user, whose it is not. A check that
 // fails for another reason (an I/O error) leaves that to the write.
-bool IsReadOnly(const std::string& path) {
+std::string WhyNotWritable(const std::string& path) {
     struct stat status {};
-    if (filecalls::Stat(path.c_str(), &status) != 0) return false;
-    if (filecalls::Access(path.c_str(), W_OK) != 0) return errno == EACCES || errno == EPERM || errno == EROFS;
-    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (filecalls::Stat(path.c_str(), &status) != 0) return "";
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return "is read-only";
+    if (filecalls::Access(path.c_str(), W_OK) == 0) return "";
+    if (errno == EACCES && status.st_uid != getuid()) return "belongs to " + UserName(status.st_uid);
+    if (errno == EACCES || errno == EPERM || errno == EROFS) return "is read-only";
+    return "";
 }
 
 bool RenameIntoPlace(const SPTemporaryFile& temporary) {
@@ -42,7 +57,9 @@ bool Exchange(const std::string& one, const std::string& other) {
 // its place; false, with why in the record, when it cannot.
 bool KeepOld(const std::string& target, SPSaveRecord& record) {
     if (!KeepAside(target, record)) return false;
-    return record.keptAs.empty() || SyncFolder(FolderOf(target)) || record.Fail(errno);
+    if (record.keptAs.empty()) return true;  // no old file
+    if (!SyncFolder(FolderOf(target))) return record.Fail(errno);
+    return true;
 }
 
 // Takes back the second name the save made for the old target when the new file did not take its
@@ -53,56 +70,146 @@ void TakeBack(SPSaveRecord& record) {
     record.madeKeptName = false;
 }
 
-// Writes the bytes to a fresh temporary file and renames it over the target. With keepOld, the
-// old target first gets a second name (KeepOld), and nothing is renamed when it cannot.
+// Lets go of a temporary that did not take the target's place, and of the second name the save
+// made for the old target.
+void Abandon(SPTemporaryFile& temporary, SPSaveRecord& record) {
+    ReleaseTemporary(temporary, false);
+    TakeBack(record);
+}
+
+// Writes the bytes to a fresh temporary file and renames it over the target, then syncs the
+// folder. With keepOld, the old target first gets a second name (KeepOld), and nothing is renamed
+// when it cannot.
 void ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes, bool keepOld, SPSaveRecord& record) {
     SPTemporaryFile temporary;
     if (!WriteTemporary(target, bytes, temporary)) {
         record.Fail(errno);
         return;
     }
-    record.placed = (!keepOld || KeepOld(target, record)) && (RenameIntoPlace(temporary) || record.Fail(errno));
-    ReleaseTemporary(temporary, record.placed);
-    if (!record.placed) {
-        TakeBack(record);
+    if (keepOld && !KeepOld(target, record)) {
+        Abandon(temporary, record);
         return;
     }
+    if (!RenameIntoPlace(temporary)) {
+        record.Fail(errno);
+        Abandon(temporary, record);
+        return;
+    }
+    record.placed = true;
+    ReleaseTemporary(temporary, true);
     if (!SyncFolder(FolderOf(target))) record.unsynced = std::strerror(errno);
 }
 
-// Puts the first target's old file, swapped with its temporary, back in its place: swapped back,
-// or renamed over the new one. When neither can be done, it waits under the temporary's name,
-// which the log gives, until the next write of the file clears it away; false then.
-bool PutBack(const SPTemporaryFile& first) {
-    if (Exchange(first.name, first.target) || filecalls::Rename(first.name.c_str(), first.target.c_str()) == 0) {
-        return true;
+// Holds a file (flock) while it waits under a temporary's name, against the clean-up of other
+// writers, which removes only the regular files it can hold; let go when the object goes.
+class HeldFile {
+public:
+    // Opened for reading, or for writing where it may not be read (a file a save replaces is one
+    // it may write). Held() false, with errno saying why, when it cannot be opened or held.
+    explicit HeldFile(const std::string& path) {
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        m_descriptor = filecalls::Open(path.c_str(), O_RDONLY | kFlags);
+        if (m_descriptor < 0 && errno == EACCES) m_descriptor = filecalls::Open(path.c_str(), O_WRONLY | kFlags);
+        if (m_descriptor < 0) return;
+        while (filecalls::Lock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            LetGo();
+            return;
+        }
     }
-    GetLog()->Warn("%s cannot be put back (%s): its old version waits as %s until the next write of it\n",
-                   first.target.c_str(), std::strerror(errno), first.name.c_str());
+    ~HeldFile() { LetGo(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    bool Held() const { return m_descriptor >= 0; }
+
+private:
+    // Closes the file; errno stays as it was.
+    void LetGo() {
+        if (m_descriptor < 0) return;
+        const int failure = errno;
+        filecalls::Close(m_descriptor);
+        m_descriptor = -1;
+        errno = failure;
+    }
+
+    int m_descriptor = -1;
+};
+
+// Lets both temporaries go, neither in place; false.
+bool ReleaseBoth(SPTemporaryFile& first, SPTemporaryFile& second) {
+    ReleaseTemporary(first, false);
+    ReleaseTemporary(second, false);
     return false;
 }
 
-// Puts both written temporaries in place, or neither, and lets them go. The first target's old
-// file is swapped with its temporary, so that it waits under the temporary's name (locked against
-// the clean-up of other writers) until the second is in place, and is put back when the second is
-// not. A folder in the first place is never moved, nor a first file that cannot be looked at.
+// Puts the first target's old file, swapped with its temporary, back in its place. Swapped back,
+// the new file is under the temporary's name again: true. Else the old file is renamed over the
+// new one or, where that fails too, waits under the temporary's name, which the log gives, until
+// the next write of the file clears it away. errno stays as it was.
+bool SwapBack(const SPTemporaryFile& first) {
+    const int failure = errno;
+    const bool swapped = Exchange(first.name, first.target);
+    if (!swapped && filecalls::Rename(first.name.c_str(), first.target.c_str()) != 0) {
+        GetLog()->Warn("%s cannot be put back (%s): its old version waits as %s until the next write of it\n",
+                       first.target.c_str(), std::strerror(errno), first.name.c_str());
+    }
+    errno = failure;
+    return swapped;
+}
+
+// Where the first target has no file: the first temporary is renamed into place, then the second;
+// the first is removed again when the second cannot follow.
+bool PlaceBothAfresh(SPTemporaryFile& first, SPTemporaryFile& second) {
+    if (!RenameIntoPlace(first)) return ReleaseBoth(first, second);
+    if (!RenameIntoPlace(second)) {
+        const int failure = errno;
+        filecalls::Unlink(first.target.c_str());
+        errno = failure;
+        ReleaseTemporary(first, true);
+        ReleaseTemporary(second, false);
+        return false;
+    }
+    ReleaseTemporary(first, true);
+    ReleaseTemporary(second, true);
+    return true;
+}
+
+// Where the first target has a file: it is swapped with the first temporary, so that it waits
+// under the temporary's name until the second is in place, then removed; it is put back when the
+// second cannot be put in place (SwapBack).
+bool PlaceBothOver(SPTemporaryFile& first, SPTemporaryFile& second) {
+    if (!Exchange(first.name, first.target)) return ReleaseBoth(first, second);
+    if (!RenameIntoPlace(second)) {
+        ReleaseTemporary(first, !SwapBack(first));
+        ReleaseTemporary(second, false);
+        return false;
+    }
+    filecalls::Unlink(first.name.c_str());  // the first file's old version
+    ReleaseTemporary(first, true);
+    ReleaseTemporary(second, true);
+    return true;
+}
+
+// Puts both written temporaries in place, or neither, and lets them go; false, with errno saying
+// why, when they are not in place. A first file's old version waits held (HeldFile) while the
+// second is put in place; when it cannot be held, nothing is moved. A folder in the first place is
+// never moved, nor a first file that cannot be looked at.
 bool PlaceBoth(SPTemporaryFile& first, SPTemporaryFile& second) {
     struct stat old {};
-    const bool hadOld = filecalls::LinkStat(first.target.c_str(), &old) == 0;
-    const bool canPlace = hadOld ? !S_ISDIR(old.st_mode) : errno == ENOENT;
-    const int oldHeld =
-        hadOld ? filecalls::Open(first.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
-    if (oldHeld >= 0) filecalls::Lock(oldHeld, LOCK_EX | LOCK_NB);
-    const bool firstPlaced = canPlace && (hadOld ? Exchange(first.name, first.target) : RenameIntoPlace(first));
-    const bool bothPlaced = firstPlaced && RenameIntoPlace(second);
-    bool oldWaits = false;  // the first file's old version, under the temporary's name
-    if (firstPlaced && !bothPlaced && hadOld) oldWaits = !PutBack(first);
-    if (firstPlaced && !bothPlaced && !hadOld) filecalls::Unlink(first.target.c_str());
-    if (bothPlaced && hadOld) filecalls::Unlink(first.name.c_str());  // the first file's old version
-    if (oldHeld >= 0) filecalls::Close(oldHeld);
-    ReleaseTemporary(first, bothPlaced || oldWaits);
-    ReleaseTemporary(second, bothPlaced);
-    return bothPlaced;
+    if (filecalls::LinkStat(first.target.c_str(), &old) != 0) {
+        if (errno == ENOENT) return PlaceBothAfresh(first, second);
+        return ReleaseBoth(first, second);
+    }
+    if (S_ISDIR(old.st_mode)) {
+        errno = EISDIR;
+        return ReleaseBoth(first, second);
+    }
+    // Another kind of file (a link) is never taken for a stale temporary: it waits as it is.
+    if (!S_ISREG(old.st_mode)) return PlaceBothOver(first, second);
+    const HeldFile held(first.target);
+    if (!held.Held()) return ReleaseBoth(first, second);
+    return PlaceBothOver(first, second);
 }
 
 // Writes both files through temporaries and puts them in place together (PlaceBoth); the
@@ -151,7 +258,7 @@ int32_t CPFileWriter::WriteString(const std::string& text) {
 
 bool CPFileWriter::CanSave(const std::string& path) {
     std::string target, folder;
-    return platform::PlanWriting(path, target, folder) && !IsReadOnly(target) &&
+    return platform::PlanWriting(path, target, folder) && WhyNotWritable(target).empty() &&
            access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
@@ -160,7 +267,8 @@ bool CPFileWriter::Prepare(std::string& target, std::vector<uint8_t>& bytes, SPS
         record.why = "a folder stands in its place or on its path cannot be made";
         return false;
     }
-    if (IsReadOnly(target)) return record.LeaveAlone("is read-only");
+    const std::string notWritable = WhyNotWritable(target);
+    if (!notWritable.empty()) return record.LeaveAlone(notWritable);
     bytes = m_buffer;
     if (m_scrambled) Scramble(bytes);
     return true;

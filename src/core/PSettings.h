@@ -48,8 +48,8 @@ public:
     // Replaces the file with every binding. A file that the last Load read with lines a save
     // would not write back is kept aside as the new one takes its place ("<name>.refused", see
     // CPFileWriter::SaveKeepingAside). LeftAlone, nothing written, for a file the game leaves as
-    // it is: one the last Load could not read (its warning said so), a read-only one, or one
-    // that must be kept aside and cannot be (SavePlayerFile); a warning says why once for the text
+    // it is: one the last Load could not read (its warning said so), a read-only one or another
+    // user's, or one that must be kept aside and cannot be (SavePlayerFile); a warning says why once for the text
     // read, and the game goes on with what was read, its settings unsaved. Failed when the file cannot be
     // written (it then stays as it was, nothing kept aside), with the reason in why when given
     // ("No space left on device").

@@ -16,10 +16,11 @@ struct SPSaveRecord {
     // killed before its rename): only such a name is taken back when the save fails.
     bool madeKeptName = false;
     // Not placed because the game leaves the file as it is, not because a write failed: the file
-    // is read-only, or it must be kept aside and cannot be read, or no aside name is free.
+    // is read-only or another user's, or it must be kept aside and cannot be read, or no aside
+    // name is free.
     bool leftAlone = false;
-    // Not placed: why, as it follows the file's name when left alone ("is read-only", "cannot be
-    // kept aside (...)"), else as the system says it ("No space left on device").
+    // Not placed: why, as it follows the file's name when left alone ("is read-only", "belongs to
+    // root", "cannot be kept aside (...)"), else as the system says it ("No space left on device").
     std::string why;
     // Placed, but the folder's sync after the rename failed (the system's reason): the save may
     // not outlast a crash of the system.

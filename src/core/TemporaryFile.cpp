@@ -82,18 +82,30 @@ bool HoldTemporary(int descriptor, bool& removed) {
     return true;
 }
 
-// Removes the temporary and lets its descriptor go; errno stays that of the failure.
-void Discard(const std::string& name, int descriptor) {
+// Removes the temporary and lets its descriptor go; -1, errno staying that of the failure.
+int Discard(const std::string& name, int descriptor) {
     const int failure = errno;
     filecalls::Unlink(name.c_str());
     filecalls::Close(descriptor);
     errno = failure;
+    return -1;
+}
+
+// Gives the temporary the owner and group of the file it replaces, as far as the system lets
+// this user: one who may not give a file away (EPERM, or EINVAL for an owner outside its user
+// namespace) keeps the group where it may, else neither, and the save goes on as an editor's
+// would. False, with errno saying why, when the change fails for another reason.
+bool KeepOwner(int descriptor, const struct stat& replaced) {
+    if (filecalls::ChangeOwner(descriptor, replaced.st_uid, replaced.st_gid) == 0) return true;
+    if (errno != EPERM && errno != EINVAL) return false;
+    if (filecalls::ChangeOwner(descriptor, static_cast<uid_t>(-1), replaced.st_gid) == 0) return true;
+    return errno == EPERM || errno == EINVAL;
 }
 
 // Creates a temporary file of a fresh name beside the target, never through an existing name
-// or link, with the mode of the file it stands beside (followed through a link in its place, as
-// the player sees it), and holds it (HoldTemporary); -1, with errno saying why, when none can be
-// made or that mode cannot be learnt.
+// or link, with the owner, group (KeepOwner) and mode of the file it stands beside (followed
+// through a link in its place, as the player sees it), and holds it (HoldTemporary); -1, with
+// errno saying why, when none can be made or that file cannot be looked at.
 int CreateTemporary(const std::string& target, std::string& temporary) {
     struct stat beside {};
     if (filecalls::LinkStat(target.c_str(), &beside) != 0 && errno != ENOENT) return -1;
@@ -116,10 +128,10 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
         if (descriptor < 0 && errno == EEXIST) continue;
         if (descriptor < 0) return -1;
         bool removed = false;
-        if (!HoldTemporary(descriptor, removed) ||
-            (hasFile && filecalls::ChangeMode(descriptor, beside.st_mode & 0777) != 0)) {
-            Discard(temporary, descriptor);
-            return -1;
+        if (!HoldTemporary(descriptor, removed)) return Discard(temporary, descriptor);
+        if (hasFile && !KeepOwner(descriptor, beside)) return Discard(temporary, descriptor);
+        if (hasFile && filecalls::ChangeMode(descriptor, beside.st_mode & 0777) != 0) {
+            return Discard(temporary, descriptor);
         }
         if (!removed) return descriptor;
         filecalls::Close(descriptor);

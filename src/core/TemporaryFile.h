@@ -22,12 +22,14 @@ struct SPTemporaryFile {
 
 // Writes the bytes to a temporary file of the target, created under a fresh name (never through
 // an existing name or link) with the permissions of the file it stands beside, followed through a
-// link in its place (a new file gets the usual ones; no set-id bit is carried over), locked
-// (flock) against the clean-up of other writers, and synced. The target's temporaries that no
-// writer holds (a write killed before its rename left them) are removed first, whatever process
-// their names give (another pid namespace may share the folder). False, with errno saying why and
-// nothing left behind, when that fails.
+// link in its place (a new file gets the usual ones; no set-id bit is carried over), and its
+// owner and group as far as the system lets this user give them (its group alone, or neither, is
+// no failure), locked (flock) against the clean-up of other writers, and synced. The target's
+// temporaries that no writer holds (a write killed before its rename left them) are removed
+// first, whatever process their names give (another pid namespace may share the folder). False,
+// with errno saying why and nothing left behind, when that fails.
 bool WriteTemporary(const std::string& target, const std::vector<uint8_t>& bytes, SPTemporaryFile& temporary);
 
-// Lets the temporary go: removed unless it was renamed away. errno stays as it was.
+// Lets the temporary go: its name is removed unless the temporary was renamed away from it (what
+// the name holds then is not its own). errno stays as it was.
 void ReleaseTemporary(SPTemporaryFile& temporary, bool renamed);

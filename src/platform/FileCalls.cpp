@@ -113,6 +113,10 @@ int ChangeMode(int descriptor, mode_t mode) {
     return Allowed(Answer({Call::ChangeMode, PathOf(descriptor)})) ? fchmod(descriptor, mode) : -1;
 }
 
+int ChangeOwner(int descriptor, uid_t owner, gid_t group) {
+    return Allowed(Answer({Call::ChangeOwner, PathOf(descriptor)})) ? fchown(descriptor, owner, group) : -1;
+}
+
 int Lock(int descriptor, int operation) {
     return Allowed(Answer({Call::Lock, PathOf(descriptor)})) ? flock(descriptor, operation) : -1;
 }

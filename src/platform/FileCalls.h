@@ -13,7 +13,22 @@
 // kill would. Without a watcher they are the plain system calls.
 namespace filecalls {
 
-enum class Call { Open, OpenFolder, Read, Write, Sync, Close, ChangeMode, Lock, Status, Access, Link, Rename, Unlink };
+enum class Call {
+    Open,
+    OpenFolder,
+    Read,
+    Write,
+    Sync,
+    Close,
+    ChangeMode,
+    ChangeOwner,
+    Lock,
+    Status,
+    Access,
+    Link,
+    Rename,
+    Unlink
+};
 
 // A call about to be made: which one, the file it is on (its path; for a call on a descriptor,
 // the path the descriptor was opened under; for a call at a folder's descriptor, that folder's
@@ -49,6 +64,8 @@ ssize_t Write(int descriptor, const void* bytes, size_t size);
 int Sync(int descriptor);
 int Close(int descriptor);
 int ChangeMode(int descriptor, mode_t mode);
+// fchown(2): -1 leaves the owner or the group as it is.
+int ChangeOwner(int descriptor, uid_t owner, gid_t group);
 int Lock(int descriptor, int operation);
 int Stat(const char* path, struct stat* status);
 int LinkStat(const char* path, struct stat* status);

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +26,8 @@
 #include "core/files_fixture.h"
 #include "support/LinksRefused.h"
 #include "support/LogCapture.h"
+#include "support/OtherUser.h"
+#include "support/PermissionBits.h"
 #include "support/ResourceLimits.h"
 #include "support/SaveFaultLoop.h"
 
@@ -562,20 +566,66 @@ TEST_F(FilesTest, AFreshTemporaryRemovedBeforeItsLockTakesHoldIsMadeAgain) {
     }
 }
 
-// A taken aside name that cannot be looked at may keep the file already: the save fails with the
-// reason rather than keep it again under the next name.
-TEST_F(FilesTest, ATakenNameThatCannotBeToldToKeepTheFileFailsTheSave) {
-    WriteDiskFile("config.cfg", "old");
-    fs::create_hard_link("config.cfg", "config.cfg.refused");
-    CPFileWriter writer("config.cfg");
-    writer.Write("new", 3);
-    {
-        const FailsBy looks([](Call call, auto& before) { return call == Call::Status && before[Call::Link] ? EIO : 0; });
-        writer.SaveKeepingAside();
+// A taken aside name that cannot be looked at or read is a name taken for another file: the old
+// file is kept under the next free name (keeping it once more loses nothing), and the name that
+// could not be read is said once, with the reason. A file that cannot be read itself still fails
+// the save, and the folder stays as it was.
+TEST_F(FilesTest, ATakenNameThatCannotBeReadIsPassedOverAndSaidOnce) {
+    const struct Case {
+        const char* name;
+        std::string aside;    // what config.cfg.refused holds: the old bytes or others of their size
+        fs::perms asideMode;  // config.cfg.refused's
+        fs::perms fileMode;   // config.cfg's
+        bool looksFail;       // every look after the first link fails (EIO)
+        SaveOutcome outcome;
+        std::string said;  // the line naming config.cfg.refused, or ""
+    } cases[] = {
+        {"the look at the taken name fails", "old", fs::perms::owner_read | fs::perms::owner_write,
+         fs::perms::owner_read | fs::perms::owner_write, true, SaveOutcome::Saved,
+         "config.cfg.refused cannot be read (" + std::string(std::strerror(EIO)) + ")"},
+        {"the taken name holds other bytes of its size and cannot be read", "OLD", fs::perms::none,
+         fs::perms::owner_read | fs::perms::owner_write, false, SaveOutcome::Saved,
+         "config.cfg.refused cannot be read (" + std::string(std::strerror(EACCES)) + ")"},
+        {"the file itself cannot be read", "OLD", fs::perms::owner_read | fs::perms::owner_write,
+         fs::perms::owner_write, false, SaveOutcome::Failed, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile("config.cfg", "old");
+        WriteDiskFile("config.cfg.refused", c.aside);
+        fs::permissions("config.cfg.refused", c.asideMode);
+        fs::permissions("config.cfg", c.fileMode);
+        CPFileWriter writer("config.cfg");
+        writer.Write("new", 3);
+        std::string log;
+        {
+            const testsupport::PermissionBitsApply asAnyUser;
+            const FailsBy looks([&](Call call, auto& before) {
+                return c.looksFail && call == Call::Status && before[Call::Link] ? EIO : 0;
+            });
+            log = testsupport::LogOf([&] { writer.SaveKeepingAside(); });
+        }
+        fs::permissions("config.cfg.refused", fs::perms::owner_read | fs::perms::owner_write);
+        fs::permissions("config.cfg", fs::perms::owner_read | fs::perms::owner_write);
+        const SPSaveRecord& save = writer.Record();
+        EXPECT_EQ(save.Outcome(), c.outcome) << save.why;
+        std::map<std::string, std::string> expected = {{"config.cfg", "old"}, {"config.cfg.refused", c.aside}};
+        if (c.outcome == SaveOutcome::Saved) {
+            EXPECT_EQ(save.keptAs, "config.cfg.refused2");
+            expected["config.cfg"] = "new";
+            expected["config.cfg.refused2"] = "old";
+        } else {
+            EXPECT_EQ(save.why, std::strerror(EACCES));
+            EXPECT_EQ(save.keptAs, "");
+        }
+        EXPECT_EQ(FolderFiles(), expected);
+        const size_t said = c.said.empty() ? log.find("config.cfg.refused ") : log.find(c.said);
+        EXPECT_EQ(said == std::string::npos, c.said.empty()) << log;
+        if (said != std::string::npos) {
+            EXPECT_EQ(log.find("config.cfg.refused ", said + 1), std::string::npos) << "said once: " << log;
+        }
     }
-    EXPECT_EQ(writer.Record().Outcome(), SaveOutcome::Failed);
-    EXPECT_EQ(writer.Record().why, std::strerror(EIO));
-    EXPECT_EQ(FolderFiles(), (std::map<std::string, std::string>{{"config.cfg", "old"}, {"config.cfg.refused", "old"}}));
 }
 
 // Where links are refused, a link in the file's place is kept as the file it leads to (its bytes,
@@ -801,6 +851,75 @@ TEST_F(FilesTest, SaveBothPutsTheFirstFileBackWhenTheSecondCannotTakeItsPlace) {
     }
 }
 
+// Whether another open of the file can lock it now: false while a writer holds it.
+bool Unheld(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    const bool locked = flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    close(descriptor);
+    return locked;
+}
+
+// While the first file's old version waits under its temporary's name, SaveBoth holds it against
+// the clean-up of other writers, whether it may read it or not. When it cannot be held (it cannot
+// be opened, another holds it), nothing is moved and SaveBoth fails with the reason.
+TEST_F(FilesTest, SaveBothHoldsTheFirstFilesOldVersionWhileItWaitsOrMovesNothing) {
+    const struct Case {
+        const char* name;
+        fs::perms mode;    // the old page's
+        bool heldByOther;  // another open of the old page holds it
+        int openError;     // what the open of the old page (the third open) fails with; 0: none
+        int error;         // why SaveBoth fails; 0: it saves
+    } cases[] = {
+        {"an old page it may read", fs::perms(0644), false, 0, 0},
+        {"an old page it may not read", fs::perms(0200), false, 0, 0},
+        {"an old page another holds", fs::perms(0644), true, 0, EWOULDBLOCK},
+        {"an old page that cannot be opened", fs::perms(0644), false, EIO, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("Data");
+        WriteDiskFile("Data/font.tga", "old page");
+        WriteDiskFile("Data/font.fnt", "old metrics");
+        fs::permissions("Data/font.tga", c.mode);
+        platform::InvalidateListings();
+        const int other = open("Data/font.tga", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        if (c.heldByOther) {
+            ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+        }
+        CPFileWriter page("Data\\font.tga"), metrics("Data\\font.fnt");
+        page.Write("new page", 8);
+        metrics.Write("new metrics", 11);
+        int32_t result = E_FAIL;
+        int error = 0;
+        int waitingUnheld = 0;  // the old page's, seen as the second file is renamed into place
+        {
+            const testsupport::PermissionBitsApply asAnyUser;
+            const FailsBy fileSystem([&](Call call, auto& before) {
+                if (call == Call::Rename && before[Call::Rename] == 1) {
+                    for (const std::string& name : Temporaries("Data")) {
+                        if (name.starts_with("font.tga.") && Unheld("Data/" + name)) ++waitingUnheld;
+                    }
+                }
+                return call == Call::Open && before[Call::Open] == 2 ? c.openError : 0;
+            });
+            result = CPFileWriter::SaveBoth(page, metrics);
+            error = errno;
+        }
+        close(other);
+        fs::permissions("Data/font.tga", fs::perms(0644));
+        EXPECT_EQ(waitingUnheld, 0);
+        EXPECT_EQ(result, c.error == 0 ? S_OK : E_FAIL);
+        if (c.error != 0) {
+            EXPECT_EQ(error, c.error) << std::strerror(error);
+        }
+        EXPECT_EQ(ReadDiskFile("Data/font.tga"), c.error == 0 ? "new page" : "old page");
+        EXPECT_EQ(ReadDiskFile("Data/font.fnt"), c.error == 0 ? "new metrics" : "old metrics");
+        EXPECT_TRUE(Temporaries("Data").empty());
+    }
+}
+
 // SaveBoth failed at each of its calls in turn (EIO, once and for good) or cut there as a kill
 // would: each file is its old or its new version, whole. One that says it failed leaves both old
 // files in place, but for a first file that could not be put back, whose old version waits under
@@ -881,6 +1000,94 @@ TEST_F(FilesTest, SaveKeepsTheModeOfTheFileItReplaces) {
         ASSERT_EQ(writer.Save(), S_OK);
         EXPECT_EQ(ReadDiskFile("private.sav"), "new");
         EXPECT_EQ(fs::status("private.sav").permissions(), mode);
+    }
+}
+
+// Owner and group of a file, "<uid>:<gid>".
+std::string OwnerOf(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) return std::string("none: ") + std::strerror(errno);
+    return std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
+}
+
+// Run as root, a save keeps the owner and group of the file it replaces, and so does the copy that
+// keeps it aside where links are refused: another user's file stays theirs.
+TEST_F(FilesTest, ASaveKeepsTheOwnerAndGroupOfTheFileItReplaces) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+    const std::string other = std::to_string(testsupport::kOtherUser) + ":" + std::to_string(testsupport::kOtherGroup);
+    const struct Case {
+        const char* name;
+        bool keepAside;
+        bool linksRefused;
+    } cases[] = {{"replaced", false, false}, {"kept aside", true, false}, {"kept aside by a copy", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile("config.cfg", "old");
+        ASSERT_EQ(chown("config.cfg", testsupport::kOtherUser, testsupport::kOtherGroup), 0);
+        fs::permissions("config.cfg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        CPFileWriter writer("config.cfg");
+        writer.Write("new", 3);
+        {
+            const FailsBy links([&](Call call, auto&) { return c.linksRefused && call == Call::Link ? EPERM : 0; });
+            if (c.keepAside) writer.SaveKeepingAside();
+            if (!c.keepAside) writer.Save();
+        }
+        ASSERT_EQ(writer.Record().Outcome(), SaveOutcome::Saved) << writer.Record().why;
+        EXPECT_EQ(ReadDiskFile("config.cfg"), "new");
+        EXPECT_EQ(OwnerOf("config.cfg"), other);
+        EXPECT_EQ(fs::status("config.cfg").permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        if (c.keepAside) {
+            EXPECT_EQ(writer.Record().keptAs, "config.cfg.refused");
+            EXPECT_EQ(OwnerOf("config.cfg.refused"), other);
+        }
+    }
+}
+
+// Run as a user, a save writes only a file whose mode lets that user write it, and says whose a
+// file is that only its owner may write. The new file is the user's, of the old file's group when
+// the user is in it; giving it away is not the user's to do, and no failure.
+TEST_F(FilesTest, AUserSavesAnotherUsersFileOnlyWhereItsModeSaysAndNamesItsOwnerElse) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+    constexpr gid_t kUsersGroup = 100;  // an extra group of the user's
+    const std::string user = std::to_string(testsupport::kOtherUser);
+    const std::string group = std::to_string(testsupport::kOtherGroup);
+    const struct Case {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        fs::perms mode;
+        std::string why;    // "" when saved
+        std::string owned;  // the file's owner and group after the save
+    } cases[] = {
+        {"root's, only root may write it", 0, 0, fs::perms(0644), "belongs to root", "0:0"},
+        {"root's, its group may write it, the user's group", 0, kUsersGroup, fs::perms(0664), "",
+         user + ":" + std::to_string(kUsersGroup)},
+        {"the user's, of a group the user is not in", testsupport::kOtherUser, 0, fs::perms(0644), "",
+         user + ":" + group},
+        {"the user's, no one may write it", testsupport::kOtherUser, testsupport::kOtherGroup, fs::perms(0444),
+         "is read-only", user + ":" + group},
+        {"root's, no one may write it", 0, 0, fs::perms(0444), "is read-only", "0:0"},
+    };
+    fs::permissions(".", fs::perms::all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile("config.cfg", "old");
+        ASSERT_EQ(chown("config.cfg", c.owner, c.group), 0);
+        fs::permissions("config.cfg", c.mode);
+        const std::string why = testsupport::AsOtherUser(
+            [] {
+                CPFileWriter writer("config.cfg");
+                writer.Write("new", 3);
+                return writer.Save() == S_OK ? std::string() : writer.Record().why;
+            },
+            {kUsersGroup});
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(ReadDiskFile("config.cfg"), c.why.empty() ? "new" : "old");
+        EXPECT_EQ(OwnerOf("config.cfg"), c.owned);
+        EXPECT_EQ(fs::status("config.cfg").permissions(), c.mode);
     }
 }
 

@@ -11,8 +11,9 @@
 // Any font FreeType reads will do, bitmap fonts too (their 1-bit or few-level glyphs are turned
 // into coverage). A font whose metrics make no page (a negative height, an advance beyond four
 // times the pixel size, a page beyond 4096 × 4096 pixels) is refused with the reason and exit
-// code 1, and a failed run writes nothing: both files are replaced together or not at all, through
-// the game's file writer (fresh temporary files, never through a link).
+// code 1. Both files go through the game's file writer (fresh temporary files, never through a
+// link) and are put in place together: a failed run replaces neither. A run killed between the
+// two renames leaves the new page with the old metrics; running vxfont again mends it.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
