@@ -288,8 +288,7 @@ TEST(ActionsFileTest, AWriteFailedOrCutAtAnyStepLosesNothingAndTheNextStartWrite
         clean = testsupport::ReadBytes(folder.Path() / "Actions.cfg");
     }
     const std::string damaged = "fire;Fire;mmb\r\nmine;Drop a mine;lctrl\r\n";
-    std::string large = damaged;
-    while (large.size() < 100 * 1024) large += "mine;Drop a mine;lctrl\r\n";
+    const std::string large = damaged + "mine;" + std::string(100 * 1024, 'D') + ";lctrl\r\n";
     const testsupport::SaveFaultTally tally =
         testsupport::RunSaveFaultLoop({"Actions.cfg", clean, damaged, large, start});
     std::printf("Actions.cfg: %d cases, %d steps, %d saves failed or cut\n", tally.cases, tally.steps, tally.saves);

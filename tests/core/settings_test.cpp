@@ -569,8 +569,7 @@ TEST(SettingsLifetime, BindingsAreEngineObjectsReleasedWithTheStore) {
 TEST_F(SettingsTest, ASaveFailedOrCutAtAnyStepLosesNothingAndTheNextStartSaves) {
     ASSERT_EQ(m_settings->Save("config.cfg"), SaveOutcome::Saved);
     const std::string clean = ReadDiskFile("config.cfg");
-    std::string large = clean + "# my note\r\n";
-    while (large.size() < 100 * 1024) large += "# another of my notes\r\n";
+    const std::string large = clean + "# " + std::string(100 * 1024, 'n') + "\r\n";
     const testsupport::SaveFaultTally tally = testsupport::RunSaveFaultLoop(
         {"config.cfg", clean, clean + "# my note\r\n", large, [] {
              auto settings = std::make_shared<CPSettings>();

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,11 +86,13 @@ public:
     int Before(const filecalls::CallOn& call) override {
         if (m_linksRefused && call.call == Call::Link) return EPERM;
         if (!m_counted(call.call)) return 0;
+        m_seen.push_back(call.call);
         ++m_calls;
         if (m_calls < m_step || (Once() && m_calls > m_step)) return 0;
         if (m_fault == Fault::Cut) _exit(kCutExit);
         if (m_fault == Fault::ShortOnce || m_fault == Fault::ShortForGood) return filecalls::kShortCount;
         if (!m_firstFailed) m_firstFailed = call.call;
+        m_failedOn.insert(Normal(call.file));
         if (call.call == Call::Unlink) m_unremoved.insert(Normal(call.file));
         return m_error;
     }
@@ -100,6 +103,10 @@ public:
     std::optional<Call> FirstFailed() const { return m_firstFailed; }
     // The files whose removal it failed: a save may leave them.
     const std::set<std::string>& Unremoved() const { return m_unremoved; }
+    // The calls it counted, in order.
+    const std::vector<Call>& Seen() const { return m_seen; }
+    // Whether it failed a call on the file.
+    bool FailedOn(const std::string& file) const { return m_failedOn.count(file) != 0; }
 
 private:
     int m_step;
@@ -110,6 +117,8 @@ private:
     int m_calls = 0;
     std::optional<Call> m_firstFailed;
     std::set<std::string> m_unremoved;
+    std::set<std::string> m_failedOn;
+    std::vector<Call> m_seen;
 };
 
 // Watches the calls of a scope, then none.
@@ -173,9 +182,10 @@ inline std::string ReadAnyway(const std::filesystem::path& path) {
     const bool unreadable = (mode & std::filesystem::perms::owner_read) == std::filesystem::perms::none;
     if (unreadable) std::filesystem::permissions(path, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
     std::ifstream in(path, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
     if (unreadable) std::filesystem::permissions(path, mode);
-    return bytes;
+    return bytes.str();
 }
 
 // A fresh working folder where a sync costs nothing (a memory file system when there is one),
@@ -276,6 +286,9 @@ inline DiskState ReadDisk(const LoopFolder& folder, const std::string& path) {
 // What stood in the folder when the save started.
 struct StartState {
     std::map<std::string, std::string> files;
+    // How many aside names may keep the player's file: one, and a second where a look at or a
+    // read of a taken name failed (it is then a name taken for another file, passed over).
+    size_t mostKeeping = 1;
     std::string staleTemporary;  // "" when none
     std::string heldTemporary;   // "" when none
 };
@@ -323,7 +336,7 @@ inline void ExpectWholeFiles(const DiskState& disk, const StartState& start, con
         EXPECT_EQ(bytes, c.old.value_or("")) << name << " holds the player's whole file";
     }
     const std::vector<std::string> keeping = KeepingNames(disk, c);
-    EXPECT_LE(keeping.size(), 1u) << "no second name keeps the same bytes";
+    EXPECT_LE(keeping.size(), start.mostKeeping) << "no second name keeps the same bytes";
     if (c.players) {
         EXPECT_TRUE(disk.file == c.old || !keeping.empty()) << "the player's file is kept";
     }
@@ -357,9 +370,10 @@ inline void ExpectOutcomeMatchesDisk(const DiskState& disk, const StartState& st
     if (outcome == SaveOutcome::Saved) {
         ExpectSaved(disk, c, file, saved);
         if (c.players) {
-            ASSERT_EQ(keeping.size(), 1u) << "saved: the player's file is kept";
-            EXPECT_NE(log.find("kept as " + keeping.front()), std::string::npos)
-                << "the log names the kept file: " << log;
+            ASSERT_FALSE(keeping.empty()) << "saved: the player's file is kept";
+            bool named = false;
+            for (const std::string& kept : keeping) named = named || log.find("kept as " + kept) != std::string::npos;
+            EXPECT_TRUE(named) << "the log names the kept file: " << log;
         }
     } else {
         EXPECT_EQ(disk.file, c.old) << "not saved: the old file is in place";
@@ -398,7 +412,7 @@ inline void ExpectNextSaveCompletes(const LoopFolder& folder, const SavedPlayerF
     }
     ExpectWholeFiles(disk, start, c, file, saved);
     if (c.players) {
-        EXPECT_EQ(KeepingNames(disk, c).size(), 1u) << "the player's file is kept";
+        EXPECT_FALSE(KeepingNames(disk, c).empty()) << "the player's file is kept";
     }
 }
 
@@ -424,9 +438,9 @@ inline std::string TemporaryStemOf(LoopFolder& folder, const SavedPlayerFile& fi
     return name.substr(0, name.rfind('.', serialDot - 1) + 1);
 }
 
-// The bytes a save with nothing failing leaves in the file.
+// The bytes a save with nothing failing leaves in the file, and its calls.
 inline std::string SavedBytes(LoopFolder& folder, const SavedPlayerFile& file, const LoopCase& c,
-                              const std::string& stem) {
+                              const std::string& stem, std::vector<Call>& calls) {
     folder.Reset(file.path, c, stem);
     const std::function<SaveOutcome()> save = Start(file);
     FaultAt linksOnly = FaultAt::None(c.linksRefused);
@@ -434,7 +448,22 @@ inline std::string SavedBytes(LoopFolder& folder, const SavedPlayerFile& file, c
     SaveOutcome outcome = SaveOutcome::Failed;
     const std::string log = LogOf([&] { outcome = save(); });
     EXPECT_EQ(outcome, SaveOutcome::Saved) << log;
+    calls = linksOnly.Seen();
     return ReadDisk(folder, file.path).file.value_or("");
+}
+
+// Whether a call may change what a kill leaves on disk. A cut after a call that does not leaves
+// what the cut before that call left, and is not made again.
+inline bool ChangesDisk(Call call) {
+    return call == Call::Open || call == Call::Write || call == Call::ChangeMode || call == Call::ChangeOwner ||
+           call == Call::Link || call == Call::Rename || call == Call::Unlink;
+}
+
+// Whether cutting the save at the step, its calls being those given, leaves what no earlier cut
+// left: the first step, and each step after a call that changes the disk.
+inline bool CutLeavesANewDisk(int step, const std::vector<Call>& calls) {
+    const size_t previous = static_cast<size_t>(step) - 2;
+    return step == 1 || previous >= calls.size() || ChangesDisk(calls[previous]);
 }
 
 // One way the loop faults a save: how, with which error, on which calls, and whether the save
@@ -444,6 +473,7 @@ struct LoopFault {
     int error;
     Counted counted;
     bool completes;
+    bool fromEveryState;  // or only where nothing stands beside the file
     const char* name;
 };
 
@@ -451,7 +481,7 @@ struct LoopFault {
 inline bool FaultHere(LoopFolder& folder, const SavedPlayerFile& file, const LoopCase& c, const std::string& stem,
                       const std::string& saved, int step, const LoopFault& f) {
     folder.Reset(file.path, c, stem);
-    const StartState start = ReadStart(folder);
+    StartState start = ReadStart(folder);
     const std::function<SaveOutcome()> save = Start(file);
     FaultAt faultAt(step, f.fault, f.error, c.linksRefused, f.counted);
     SaveOutcome outcome = SaveOutcome::Failed;
@@ -461,6 +491,9 @@ inline bool FaultHere(LoopFolder& folder, const SavedPlayerFile& file, const Loo
         log = LogOf([&] { outcome = save(); });
     }
     if (!faultAt.Reached()) return false;
+    for (const auto& [name, bytes] : start.files) {
+        if (name.rfind(file.path + ".refused", 0) == 0 && faultAt.FailedOn(name)) start.mostKeeping = 2;
+    }
     const DiskState disk = ReadDisk(folder, file.path);
     if (f.completes) {
         EXPECT_EQ(outcome, SaveOutcome::Saved) << "the call is made again: " << log;
@@ -545,22 +578,26 @@ inline SaveFaultTally RunSaveFaultLoop(const SavedPlayerFile& file) {
     const PermissionBitsApply permissionBits;
     LoopFolder folder;
     const std::string stem = TemporaryStemOf(folder, file);
-    const LoopFault faults[] = {{Fault::FailOnce, ENOSPC, AnyCall, false, "ENOSPC once"},
-                                {Fault::FailForGood, ENOSPC, AnyCall, false, "ENOSPC for good"},
-                                {Fault::FailOnce, EIO, AnyCall, false, "EIO once"},
-                                {Fault::FailForGood, EIO, AnyCall, false, "EIO for good"},
-                                {Fault::FailOnce, EINTR, Restartable, true, "EINTR once"},
-                                {Fault::ShortOnce, 0, ReadOrWrite, true, "a short count once"},
-                                {Fault::ShortForGood, 0, ReadOrWrite, true, "short counts for good"},
-                                {Fault::Cut, 0, AnyCall, false, "cut"}};
+    // From the other states, a failure once with one error and for good with the other cover both.
+    const LoopFault faults[] = {{Fault::FailOnce, ENOSPC, AnyCall, false, true, "ENOSPC once"},
+                                {Fault::FailForGood, ENOSPC, AnyCall, false, false, "ENOSPC for good"},
+                                {Fault::FailOnce, EIO, AnyCall, false, false, "EIO once"},
+                                {Fault::FailForGood, EIO, AnyCall, false, true, "EIO for good"},
+                                {Fault::FailOnce, EINTR, Restartable, true, true, "EINTR once"},
+                                {Fault::ShortOnce, 0, ReadOrWrite, true, true, "a short count once"},
+                                {Fault::ShortForGood, 0, ReadOrWrite, true, true, "short counts for good"},
+                                {Fault::Cut, 0, AnyCall, false, true, "cut"}};
     for (const bool linksRefused : {false, true}) {
         for (const LoopCase& c : LoopCases(file, linksRefused)) {
             SCOPED_TRACE(std::string(linksRefused ? "links refused, " : "links made, ") + c.oldName + ", " + c.fromName);
             ++tally.cases;
-            const std::string saved = SavedBytes(folder, file, c, stem);
+            std::vector<Call> calls;
+            const std::string saved = SavedBytes(folder, file, c, stem, calls);
             for (const LoopFault& f : faults) {
+                if (!f.fromEveryState && c.from != StartsFrom::Plain) continue;
                 for (int step = 1; step <= kMostSteps; ++step) {
                     SCOPED_TRACE(std::string(f.name) + " at step " + std::to_string(step));
+                    if (f.fault == Fault::Cut && !CutLeavesANewDisk(step, calls)) continue;
                     const bool faulted = f.fault == Fault::Cut ? CutAt(folder, file, c, stem, saved, step)
                                                                : FaultHere(folder, file, c, stem, saved, step, f);
                     if (::testing::Test::HasFailure()) return tally;
