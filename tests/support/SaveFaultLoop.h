@@ -321,7 +321,8 @@ inline std::vector<std::string> KeepingNames(const DiskState& disk, const LoopCa
 
 // What holds after any save, faulted or not: the file is the old one or the new one, whole; the
 // files that stood beside it are as they were (a stale temporary may be gone); every new aside
-// name holds the player's whole file, one name at most does, and the player's bytes are on disk.
+// name holds the player's whole file, one name at most does (StartState::mostKeeping), and the
+// player's bytes are on disk.
 inline void ExpectWholeFiles(const DiskState& disk, const StartState& start, const LoopCase& c, const SavedPlayerFile& file,
                              const std::string& saved) {
     EXPECT_TRUE(disk.file == c.old || disk.file == saved) << "the file is the old or the new one, whole";
@@ -450,6 +451,23 @@ inline std::string SavedBytes(LoopFolder& folder, const SavedPlayerFile& file, c
     EXPECT_EQ(outcome, SaveOutcome::Saved) << log;
     calls = linksOnly.Seen();
     return ReadDisk(folder, file.path).file.value_or("");
+}
+
+// Whether what stands beside the file concerns only the keeping aside of the player's file, which
+// starts once the new file is written and synced: a failure or a cut before that meets the same
+// calls as where nothing stands beside it, and is made there.
+inline bool ConcernsKeepingAside(StartsFrom from) {
+    return from == StartsFrom::AsideOfSameSize || from == StartsFrom::AsideOfOtherSize ||
+           from == StartsFrom::WholeCopy || from == StartsFrom::SecondName || from == StartsFrom::UnreadableAside ||
+           from == StartsFrom::Large;
+}
+
+// The first step of a save, its calls being those given, that the case faults: the one after the
+// new file's sync where the case concerns only the keeping aside, else the first.
+inline int FirstStep(const LoopCase& c, const std::vector<Call>& calls) {
+    if (!ConcernsKeepingAside(c.from)) return 1;
+    const auto sync = std::find(calls.begin(), calls.end(), Call::Sync);
+    return static_cast<int>(sync - calls.begin()) + 2;
 }
 
 // Whether a call may change what a kill leaves on disk. A cut after a call that does not leaves
@@ -595,7 +613,8 @@ inline SaveFaultTally RunSaveFaultLoop(const SavedPlayerFile& file) {
             const std::string saved = SavedBytes(folder, file, c, stem, calls);
             for (const LoopFault& f : faults) {
                 if (!f.fromEveryState && c.from != StartsFrom::Plain) continue;
-                for (int step = 1; step <= kMostSteps; ++step) {
+                const int first = f.counted == AnyCall ? FirstStep(c, calls) : 1;
+                for (int step = first; step <= kMostSteps; ++step) {
                     SCOPED_TRACE(std::string(f.name) + " at step " + std::to_string(step));
                     if (f.fault == Fault::Cut && !CutLeavesANewDisk(step, calls)) continue;
                     const bool faulted = f.fault == Fault::Cut ? CutAt(folder, file, c, stem, saved, step)
