@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 
+#include <grp.h>
 #include <linux/capability.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -16,6 +17,7 @@
 #include "Render/ImageDecoders.h"
 #include "WorkingFolder.h"
 #include "support/LinksRefused.h"
+#include "support/OtherUser.h"
 #include "support/TempDir.h"
 
 namespace apptest {
@@ -39,6 +41,12 @@ bool DropPermissionOverrides() {
     return syscall(SYS_capset, &header, sets) == 0 && prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) == 0;
 }
 
+// Takes the identity of testsupport::kOtherUser, of its group and no other; false when the system
+// refuses.
+bool BecomeOtherUser() {
+    return setgroups(0, nullptr) == 0 && setgid(testsupport::kOtherGroup) == 0 && setuid(testsupport::kOtherUser) == 0;
+}
+
 // In the child: everything up to exec; never returns.
 [[noreturn]] void StartChild(const ProgramRun& run, const std::filesystem::path& out, const std::filesystem::path& err,
                              const std::filesystem::path& runtime) {
@@ -48,6 +56,7 @@ bool DropPermissionOverrides() {
     for (const auto& [name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : run.unsetEnvironment) unsetenv(name.c_str());
     if (run.unprivileged && geteuid() == 0 && !DropPermissionOverrides()) _exit(126);
+    if (run.asOtherUser && geteuid() == 0 && !BecomeOtherUser()) _exit(126);
     if (run.linkError != 0 && !testsupport::RefuseLinks(run.linkError)) _exit(testsupport::kLinksNotRefused);
     std::vector<char*> argv{const_cast<char*>(VX_GAME_BINARY)};
     for (const std::string& argument : run.arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -25,6 +25,10 @@ struct ProgramRun {
     // When the tests run as root, the program runs without root's power to override file and
     // folder permissions, so they hold for it as for any user.
     bool unprivileged = false;
+    // When the tests run as root, the program runs as testsupport::kOtherUser of its group (no
+    // other groups), as a player would; the run exits with 127 when that user cannot reach the
+    // program.
+    bool asOtherUser = false;
     // When not 0, link(2) fails with this error in the program, as on a file system without hard
     // links (EPERM on FAT); the run exits with 126 when the system refuses that (RefuseLinks).
     int linkError = 0;

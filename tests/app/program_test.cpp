@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include "core/PSettings.h"
 #include "core/SettingsVariables.h"
 #include "support/LinksRefused.h"
+#include "support/OtherUser.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -329,6 +331,43 @@ TEST_F(ProgramTest, WhereLinksFailHandEditedFilesAreKeptByACopyAndSaved) {
     EXPECT_EQ(Bytes("Actions.cfg.refused"), damaged);
     EXPECT_NE(Bytes("config.cfg").find("mouse = 0.3\r\n"), std::string::npos) << Bytes("config.cfg");
     EXPECT_NE(Bytes("Actions.cfg").find("fire;Fire;Space\r\n"), std::string::npos) << Bytes("Actions.cfg");
+}
+
+// A game folder of a player's, started once by root: the files root saves stay the player's, and
+// the player's next start saves them as ever, naming none read-only.
+TEST_F(ProgramTest, AStartAsRootLeavesThePlayersFilesThePlayers) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can start the game as another user";
+    const std::string reachable =
+        testsupport::AsOtherUser([] { return access(VX_GAME_BINARY, X_OK) == 0 ? "" : "no"; });
+    if (!reachable.empty()) GTEST_SKIP() << "the other user cannot reach the program";
+    std::ofstream(Folder() / "config.cfg", std::ios::binary) << "# the player's note\r\nscreenWidth = 640\r\n";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Folder())) {
+        ASSERT_EQ(lchown(entry.path().c_str(), testsupport::kOtherUser, testsupport::kOtherGroup), 0) << entry.path();
+    }
+    ASSERT_EQ(chown(Folder().c_str(), testsupport::kOtherUser, testsupport::kOtherGroup), 0);
+    const std::string player = std::to_string(testsupport::kOtherUser) + ":" + std::to_string(testsupport::kOtherGroup);
+    const auto owner = [&](const char* name) {
+        struct stat status {};
+        if (lstat((Folder() / name).c_str(), &status) != 0) return std::string("none");
+        return std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
+    };
+
+    ProgramRun run;
+    run.folder = Folder();
+    run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+    const ProgramResult asRoot = apptest::RunProgram(run);
+    ASSERT_EQ(asRoot.exitCode, 0) << asRoot.errors;
+    EXPECT_EQ(Bytes("config.cfg.refused"), "# the player's note\r\nscreenWidth = 640\r\n");
+    for (const char* name : {"config.cfg", "config.cfg.refused", "Actions.cfg"}) {
+        EXPECT_EQ(owner(name), player) << name << " after the start as root";
+    }
+
+    run.asOtherUser = true;
+    const ProgramResult asPlayer = apptest::RunProgram(run);
+    ASSERT_EQ(asPlayer.exitCode, 0) << asPlayer.errors;
+    EXPECT_EQ(asPlayer.errors.find("read-only"), std::string::npos) << asPlayer.errors;
+    EXPECT_EQ(asPlayer.errors.find("belongs to"), std::string::npos) << asPlayer.errors;
+    for (const char* name : {"config.cfg", "Actions.cfg"}) EXPECT_EQ(owner(name), player) << name;
 }
 
 // The sample's main script fails in its third frame: the game ends there with the script's error
