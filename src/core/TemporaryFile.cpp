@@ -63,11 +63,11 @@ void RemoveStaleTemporaries(const std::string& target) {
     const std::string stem = TemporaryStem(target);
     DIR* directory = filecalls::OpenFolder(FolderOf(target).c_str());
     if (!directory) return;
-    while (const dirent* entry = readdir(directory)) {
+    while (const dirent* entry = filecalls::ReadFolder(directory)) {
         if (std::strncmp(entry->d_name, stem.c_str(), stem.size()) != 0) continue;
         if (IsTemporaryRest(entry->d_name + stem.size())) RemoveIfStale(dirfd(directory), entry->d_name);
     }
-    closedir(directory);
+    filecalls::CloseFolder(directory);
 }
 
 // Holds a fresh temporary file against the other writers' clean-up (flock, until it is closed).
@@ -105,12 +105,19 @@ bool KeepOwner(int descriptor, const struct stat& replaced) {
 // Creates a temporary file of a fresh name beside the target, never through an existing name
 // or link, with the owner, group (KeepOwner) and mode of the file it stands beside (followed
 // through a link in its place, as the player sees it), and holds it (HoldTemporary); -1, with
-// errno saying why, when none can be made.
+// errno saying why, when none can be made or that file cannot be looked at.
 int CreateTemporary(const std::string& target, std::string& temporary) {
     struct stat beside {};
     if (filecalls::LinkStat(target.c_str(), &beside) != 0 && errno != ENOENT) return -1;
-    struct stat linked {};
-    if (S_ISLNK(beside.st_mode) && filecalls::Stat(target.c_str(), &linked) == 0) beside = linked;
+    if (S_ISLNK(beside.st_mode)) {
+        // A link that leads to no file gives no mode; one whose file cannot be looked at hides it.
+        struct stat linked {};
+        if (filecalls::Stat(target.c_str(), &linked) == 0) {
+            beside = linked;
+        } else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR) {
+            return -1;
+        }
+    }
     const bool hasFile = S_ISREG(beside.st_mode);
     const std::string stem = FolderOf(target) + "/" + TemporaryStem(target);
     static unsigned serial = 0;

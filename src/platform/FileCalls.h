@@ -4,12 +4,13 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-// The system calls with which the game finds, replaces and keeps aside its files
-// (PathResolver, CPFileWriter, KeepAside), made through one seam: each asks the installed watcher first, so a
-// test can fail any one of them, or stop a save there as a kill would. Without a watcher they are
-// the plain system calls.
+// The system calls with which the game finds, replaces and keeps aside its files (PathResolver,
+// CPFileWriter, KeepAside), made through one seam: each asks the installed watcher first, so a
+// test can fail any one of them, make a read or write come up short, or stop a save there as a
+// kill would. Without a watcher they are the plain system calls.
 namespace filecalls {
 
 enum class Call {
@@ -30,12 +31,26 @@ enum class Call {
     Unlink
 };
 
+// A call about to be made: which one, the file it is on (its path; for a call on a descriptor,
+// the path the descriptor was opened under; for a call at a folder's descriptor, that folder's
+// path, '/' and the name) and, for a Link or a Rename, the new name it makes.
+struct CallOn {
+    Call call;
+    std::string file = {};
+    std::string newName = {};
+};
+
+// What a watcher may answer, besides 0 (make the call) and an errno value (fail it with that
+// error, unmade): for a Read or a Write of more than one byte, make it with half the bytes asked,
+// as a call that comes up short does.
+constexpr int kShortCount = -1;
+
 class IWatcher {
 public:
     virtual ~IWatcher() = default;
     // Called before each call: 0 makes it; an errno value fails it with that error, unmade (a
-    // close that fails still lets go of its descriptor, as Linux's does).
-    virtual int Before(Call call) = 0;
+    // close that fails still lets go of its descriptor, as Linux's does); kShortCount.
+    virtual int Before(const CallOn& call) = 0;
 };
 
 // Installs the watcher of every later call (nullptr: none); returns the one it replaces.
@@ -47,6 +62,7 @@ DIR* OpenFolder(const char* path);
 // readdir(3): the folder's next entry; nullptr with errno 0 at the end of the folder, or with
 // errno set when it cannot be read.
 struct dirent* ReadFolder(DIR* folder);
+int CloseFolder(DIR* folder);
 ssize_t Read(int descriptor, void* bytes, size_t size);
 ssize_t Write(int descriptor, const void* bytes, size_t size);
 int Sync(int descriptor);

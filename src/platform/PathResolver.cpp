@@ -124,7 +124,7 @@ bool ReadListing(const std::string& folder, Listing& listing, std::string& why) 
         if (kind != Kind::None) listing.entries.push_back({name, kind == Kind::Directory});
     }
     if (errno != 0) why = CannotList(folder, errno);
-    closedir(directory);
+    filecalls::CloseFolder(directory);
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
     return why.empty();

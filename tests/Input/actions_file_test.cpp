@@ -287,7 +287,9 @@ TEST(ActionsFileTest, AWriteFailedOrCutAtAnyStepLosesNothingAndTheNextStartWrite
         ASSERT_EQ(start()(), SaveOutcome::Saved);
         clean = testsupport::ReadBytes(folder.Path() / "Actions.cfg");
     }
+    const std::string damaged = "fire;Fire;mmb\r\nmine;Drop a mine;lctrl\r\n";
+    const std::string large = damaged + "mine;" + std::string(100 * 1024, 'D') + ";lctrl\r\n";
     const testsupport::SaveFaultTally tally =
-        testsupport::RunSaveFaultLoop({"Actions.cfg", clean, "fire;Fire;mmb\r\nmine;Drop a mine;lctrl\r\n", start});
+        testsupport::RunSaveFaultLoop({"Actions.cfg", clean, damaged, large, start});
     std::printf("Actions.cfg: %d cases, %d steps, %d saves failed or cut\n", tally.cases, tally.steps, tally.saves);
 }

@@ -376,9 +376,9 @@ public:
     using Rule = std::function<int(filecalls::Call call, std::map<filecalls::Call, int>& before)>;
     explicit FailsBy(Rule rule) : m_rule(std::move(rule)) {}
 
-    int Before(filecalls::Call call) override {
-        const int error = m_rule(call, m_before);
-        ++m_before[call];
+    int Before(const filecalls::CallOn& call) override {
+        const int error = m_rule(call.call, m_before);
+        ++m_before[call.call];
         return error;
     }
 
@@ -417,13 +417,15 @@ TEST_F(FilesTest, WhereARenameCannotRefuseToReplaceTheCopyTakesOnlyAFreeName) {
 
 // A name that kept the old file before this save (a save killed before its rename left it, as a
 // second name or a copy) is not this save's to take back: a save that fails leaves it in place.
+// One the save made is taken back. Either way the record keeps no name.
 TEST_F(FilesTest, ASaveThatFailsLeavesANameThatAlreadyKeptTheOldFile) {
-    for (const bool linked : {true, false}) {
-        SCOPED_TRACE(linked ? "a second name" : "a copy");
+    enum class Kept { No, Linked, Copied };
+    for (const Kept kept : {Kept::No, Kept::Linked, Kept::Copied}) {
+        SCOPED_TRACE(kept == Kept::Linked ? "a second name" : kept == Kept::Copied ? "a copy" : "none yet");
         for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
         WriteDiskFile("config.cfg", "old");
-        if (linked) fs::create_hard_link("config.cfg", "config.cfg.refused");
-        if (!linked) fs::copy_file("config.cfg", "config.cfg.refused");
+        if (kept == Kept::Linked) fs::create_hard_link("config.cfg", "config.cfg.refused");
+        if (kept == Kept::Copied) fs::copy_file("config.cfg", "config.cfg.refused");
         const std::map<std::string, std::string> before = FolderFiles();
         CPFileWriter writer("config.cfg");
         writer.Write("new", 3);
@@ -433,7 +435,134 @@ TEST_F(FilesTest, ASaveThatFailsLeavesANameThatAlreadyKeptTheOldFile) {
         }
         EXPECT_EQ(writer.Record().Outcome(), SaveOutcome::Failed);
         EXPECT_EQ(writer.Record().why, std::strerror(EIO));
+        EXPECT_EQ(writer.Record().keptAs, "") << "a failed save keeps nothing";
         EXPECT_EQ(FolderFiles(), before);
+    }
+}
+
+// A path as the calls give it, "./config.cfg" as "config.cfg".
+std::string Normal(const std::string& path) { return fs::path(path).lexically_normal().string(); }
+
+// Notes each call made while it lives, and refuses links where it is told to, as FAT does.
+class CallTrace : public filecalls::IWatcher {
+public:
+    explicit CallTrace(bool linksRefused) : m_linksRefused(linksRefused) {}
+    int Before(const filecalls::CallOn& call) override {
+        if (m_linksRefused && call.call == Call::Link) return EPERM;
+        calls.push_back(call);
+        return 0;
+    }
+    std::vector<filecalls::CallOn> calls;
+
+private:
+    bool m_linksRefused;
+    const testsupport::savefaults::Watching m_watching{*this};
+};
+
+// What a power cut may leave depends on the order of a save's calls: each file is synced after
+// its last write and before the rename that names it (the copy before it takes its aside name,
+// the new file before it takes the file's place), and the folder is synced after the aside name
+// is made, before the new file takes the file's place, and after that rename. Kept aside by a
+// second name and, where links are refused, by a copy.
+TEST_F(FilesTest, ASaveSyncsEachFileBeforeItIsNamedAndTheFolderAfterEachNewName) {
+    for (const bool linksRefused : {false, true}) {
+        SCOPED_TRACE(linksRefused ? "kept by a copy" : "kept by a second name");
+        fs::remove_all("Data");
+        WriteDiskFile("Data/config.cfg", "old");
+        platform::InvalidateListings();
+        CPFileWriter writer("Data\\config.cfg");
+        writer.Write("new", 3);
+        std::vector<filecalls::CallOn> calls;
+        {
+            const CallTrace trace(linksRefused);
+            writer.SaveKeepingAside();
+            calls = trace.calls;
+        }
+        ASSERT_EQ(writer.Record().Outcome(), SaveOutcome::Saved) << writer.Record().why;
+        ASSERT_EQ(Normal(writer.Record().keptAs), "Data/config.cfg.refused");
+        // Where the first call that passes the test lies in [from, to); to when none does.
+        const auto find = [&](size_t from, size_t to, const std::function<bool(const filecalls::CallOn&)>& test) {
+            while (from < to && !test(calls[from])) ++from;
+            return from;
+        };
+        const auto naming = [&](const std::string& name) {
+            return find(0, calls.size(), [&](const filecalls::CallOn& call) {
+                return (call.call == Call::Link || call.call == Call::Rename) && Normal(call.newName) == name;
+            });
+        };
+        const auto folderSync = [](const filecalls::CallOn& call) {
+            return call.call == Call::Sync && Normal(call.file) == "Data";
+        };
+        const size_t aside = naming("Data/config.cfg.refused");
+        const size_t intoPlace = naming("Data/config.cfg");
+        ASSERT_LT(aside, intoPlace) << "the old file is kept before the new one takes its place";
+        EXPECT_EQ(calls[aside].call, linksRefused ? Call::Rename : Call::Link);
+        EXPECT_LT(find(aside, intoPlace, folderSync), intoPlace) << "the aside name is synced before the rename";
+        EXPECT_LT(find(intoPlace, calls.size(), folderSync), calls.size()) << "the rename is synced";
+        for (size_t rename = 0; rename < calls.size(); ++rename) {
+            if (calls[rename].call != Call::Rename) continue;
+            const std::string renamed = Normal(calls[rename].file);
+            SCOPED_TRACE(renamed + " renamed to " + calls[rename].newName);
+            const auto on = [&](Call kind) {
+                return [&, kind](const filecalls::CallOn& call) { return call.call == kind && Normal(call.file) == renamed; };
+            };
+            size_t lastWrite = find(0, rename, on(Call::Write));
+            ASSERT_LT(lastWrite, rename) << "a temporary is written";
+            for (size_t next = lastWrite; next < rename; next = find(next + 1, rename, on(Call::Write))) lastWrite = next;
+            EXPECT_LT(find(lastWrite, rename, on(Call::Sync)), rename) << "synced after its last write, before its rename";
+        }
+    }
+}
+
+// Removes the N-th temporary the save creates just before its lock takes hold, as the clean-up of
+// another writer that found it not yet locked would.
+class CleanUpBeforeTheLock : public filecalls::IWatcher {
+public:
+    CleanUpBeforeTheLock(int created, bool linksRefused) : m_created(created), m_linksRefused(linksRefused) {}
+    int Before(const filecalls::CallOn& call) override {
+        if (m_linksRefused && call.call == Call::Link) return EPERM;
+        if (call.call == Call::Open && call.file.ends_with(".tmp") && !fs::exists(call.file) && --m_created == 0) {
+            m_fresh = call.file;
+        }
+        if (call.call == Call::Lock && call.file == m_fresh && removed.empty()) {
+            removed = call.file;
+            fs::remove(call.file);
+        }
+        return 0;
+    }
+    std::string removed;
+
+private:
+    int m_created;
+    bool m_linksRefused;
+    std::string m_fresh;
+    const testsupport::savefaults::Watching m_watching{*this};
+};
+
+// A writer whose fresh temporary another writer's clean-up removed before its lock took hold
+// writes a new one: the save completes, the file whole and the old one kept.
+TEST_F(FilesTest, AFreshTemporaryRemovedBeforeItsLockTakesHoldIsMadeAgain) {
+    const struct Case {
+        const char* name;
+        int created;  // the temporary removed, in the order the save creates them
+        bool linksRefused;
+    } cases[] = {{"the new file's temporary", 1, false}, {"the copy's temporary", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile("config.cfg", "old");
+        CPFileWriter writer("config.cfg");
+        writer.Write("new", 3);
+        std::string removed;
+        {
+            CleanUpBeforeTheLock cleanUp(c.created, c.linksRefused);
+            writer.SaveKeepingAside();
+            removed = cleanUp.removed;
+        }
+        EXPECT_NE(removed, "") << "the save locks a temporary";
+        EXPECT_EQ(writer.Record().Outcome(), SaveOutcome::Saved) << writer.Record().why;
+        EXPECT_EQ(FolderFiles(),
+                  (std::map<std::string, std::string>{{"config.cfg", "new"}, {"config.cfg.refused", "old"}}));
     }
 }
 

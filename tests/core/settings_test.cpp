@@ -569,8 +569,9 @@ TEST(SettingsLifetime, BindingsAreEngineObjectsReleasedWithTheStore) {
 TEST_F(SettingsTest, ASaveFailedOrCutAtAnyStepLosesNothingAndTheNextStartSaves) {
     ASSERT_EQ(m_settings->Save("config.cfg"), SaveOutcome::Saved);
     const std::string clean = ReadDiskFile("config.cfg");
+    const std::string large = clean + "# " + std::string(100 * 1024, 'n') + "\r\n";
     const testsupport::SaveFaultTally tally = testsupport::RunSaveFaultLoop(
-        {"config.cfg", clean, clean + "# my note\r\n", [] {
+        {"config.cfg", clean, clean + "# my note\r\n", large, [] {
              auto settings = std::make_shared<CPSettings>();
              settings->Load("config.cfg");
              return std::function<SaveOutcome()>([settings] { return settings->Save("config.cfg"); });
@@ -582,9 +583,9 @@ TEST_F(SettingsTest, ASaveFailedOrCutAtAnyStepLosesNothingAndTheNextStartSaves) 
 // after the rename.
 class SyncFailsAfterTheRename : public filecalls::IWatcher {
 public:
-    int Before(filecalls::Call call) override {
-        if (call == filecalls::Call::Rename) m_renamed = true;
-        return m_renamed && call == filecalls::Call::Sync ? EIO : 0;
+    int Before(const filecalls::CallOn& call) override {
+        if (call.call == filecalls::Call::Rename) m_renamed = true;
+        return m_renamed && call.call == filecalls::Call::Sync ? EIO : 0;
     }
 
 private:

@@ -554,9 +554,13 @@ TEST_F(GameDataTest, AScoreSaveFailedOrCutAtAnyStepLosesNothingAndTheNextStartSa
     Scramble(sound);
     std::vector<uint8_t> refused = ScoreTableBytes(DefaultScoreTable());
     refused.push_back(7);
+    std::vector<uint8_t> large = ScoreTableBytes(DefaultScoreTable());
+    large.resize(100 * 1024, 7);
     Scramble(refused);
+    Scramble(large);
     const testsupport::SaveFaultTally tally = testsupport::RunSaveFaultLoop(
-        {"Data/scores.dat", std::string(sound.begin(), sound.end()), std::string(refused.begin(), refused.end()), [] {
+        {"Data/scores.dat", std::string(sound.begin(), sound.end()), std::string(refused.begin(), refused.end()),
+         std::string(large.begin(), large.end()), [] {
              auto data = std::make_shared<CPGameData>();
              data->LoadScores();
              return std::function<SaveOutcome()>([data] { return data->SaveScores(); });

@@ -13,7 +13,7 @@ public:
     FailingFileCall(const FailingFileCall&) = delete;
     FailingFileCall& operator=(const FailingFileCall&) = delete;
 
-    int Before(filecalls::Call call) override { return call == m_call ? m_error : 0; }
+    int Before(const filecalls::CallOn& call) override { return call.call == m_call ? m_error : 0; }
 
 private:
     filecalls::Call m_call;
