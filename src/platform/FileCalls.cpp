@@ -76,6 +76,12 @@ DIR* OpenFolder(const char* path) {
     return folder;
 }
 
+struct dirent* ReadFolder(DIR* folder) {
+    if (!Allowed(Answer({Call::ReadFolder, PathOf(dirfd(folder))}))) return nullptr;
+    errno = 0;
+    return readdir(folder);
+}
+
 int CloseFolder(DIR* folder) {
     const int descriptor = dirfd(folder);
     const bool allowed = Allowed(Answer({Call::Close, PathOf(descriptor)}));
