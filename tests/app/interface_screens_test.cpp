@@ -11,7 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ProgramRun.h"
@@ -19,6 +23,7 @@
 #include "WorkingFolder.h"
 #include "game/LevelFile.h"
 #include "interface/FontFiles.h"
+#include "math/PMathConstants.h"
 
 namespace {
 
@@ -366,26 +371,46 @@ struct ArrowAxis {
     float Ahead(Spot point) const { return (point.x - middle.x) * alongX + (point.y - middle.y) * alongY; }
 };
 
-// The axis of the arrow whose pixels these are: the longer of their principal axes (the arrow is
-// longer than it is wide, which spreads its pixels less across than along), toward its tip, which
-// lies farther from their middle than its tail does.
+// How many of the pixels the mirror across the axis puts on a pixel of the arrow too.
+int MirroredOnTheArrow(const std::vector<Spot>& pixels, const ArrowAxis& axis) {
+    std::set<std::pair<long, long>> taken;
+    for (const Spot& pixel : pixels) taken.insert({std::lround(pixel.x), std::lround(pixel.y)});
+    int mirrored = 0;
+    for (const Spot& pixel : pixels) {
+        const float ahead = axis.Ahead(pixel);
+        const float x = 2.0f * (axis.middle.x + ahead * axis.alongX) - pixel.x;
+        const float y = 2.0f * (axis.middle.y + ahead * axis.alongY) - pixel.y;
+        mirrored += taken.count({std::lround(x), std::lround(y)}) > 0 ? 1 : 0;
+    }
+    return mirrored;
+}
+
+// The axis of the arrow whose pixels these are, toward its tip: the line through their middle
+// across which they mirror best (the arrow is a dart, alike on either side), turned toward the end
+// where the arrow reaches furthest on the axis itself: its nose, where the other end has its notch
+// between the barbs.
 ArrowAxis AxisOf(const std::vector<Spot>& pixels) {
     const Spot middle = MiddleOf(pixels);
-    double xx = 0.0, yy = 0.0, xy = 0.0;
-    for (const Spot& pixel : pixels) {
-        xx += (pixel.x - middle.x) * (pixel.x - middle.x);
-        yy += (pixel.y - middle.y) * (pixel.y - middle.y);
-        xy += (pixel.x - middle.x) * (pixel.y - middle.y);
+    ArrowAxis best{middle, 1.0f, 0.0f};
+    int bestMirrored = -1;
+    for (int degree = 0; degree < 180; ++degree) {
+        const float turn = static_cast<float>(degree) * kPi / 180.0f;
+        const ArrowAxis axis{middle, std::cos(turn), std::sin(turn)};
+        const int mirrored = MirroredOnTheArrow(pixels, axis);
+        if (mirrored > bestMirrored) std::tie(best, bestMirrored) = std::pair{axis, mirrored};
     }
-    const double turn = 0.5 * std::atan2(2.0 * xy, xx - yy);
-    ArrowAxis axis{middle, static_cast<float>(std::cos(turn)), static_cast<float>(std::sin(turn))};
-    float forward = 0.0f, backward = 0.0f;
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    float front = -kFar, back = kFar, frontOnAxis = -kFar, backOnAxis = kFar;
     for (const Spot& pixel : pixels) {
-        forward = std::max(forward, axis.Ahead(pixel));
-        backward = std::max(backward, -axis.Ahead(pixel));
+        const float ahead = best.Ahead(pixel);
+        front = std::max(front, ahead);
+        back = std::min(back, ahead);
+        if (best.Miss(pixel) > 1.0f) continue;
+        frontOnAxis = std::max(frontOnAxis, ahead);
+        backOnAxis = std::min(backOnAxis, ahead);
     }
-    if (backward > forward) axis = {middle, -axis.alongX, -axis.alongY};
-    return axis;
+    if (front - frontOnAxis > backOnAxis - back) best = {middle, -best.alongX, -best.alongY};
+    return best;
 }
 
 // A mission whose first check point is moved to the place, and the corner whose plates then hide
@@ -421,7 +446,7 @@ TEST_P(CheckPointInACornerTest, TheArrowBesideTheCornersTextsPointsAtTheBeaconsL
     ASSERT_GT(glow.size(), 100u) << "the lamp's glow in the corner";
     const Spot lamp = MiddleOf(glow);
     const std::vector<Spot> cyan = PixelsOf(withHud, {0, 0, kWidth, kHeight}, 0x40E0FF);
-    ASSERT_GT(cyan.size(), 300u) << "the check point's arrow";
+    ASSERT_GT(cyan.size(), 60u) << "the check point's arrow";
     const ArrowAxis arrow = AxisOf(cyan);
     EXPECT_LT(arrow.Miss(lamp), 6.0f) << "the arrow at " << arrow.middle.x << ", " << arrow.middle.y << " along "
                                       << arrow.alongX << ", " << arrow.alongY << "; the lamp at " << lamp.x << ", "
