@@ -56,6 +56,22 @@ protected:
     }
     void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
 
+    // Starts the application with a window and the sample's scripts and gives the HUD's script,
+    // the counter probe in place; nullptr, the failure noted, where any of that fails.
+    static TPtr<CPLuaScript> GameMenuWithProbe(CPApplication& application, TPtr<CPRender>& render) {
+        application.Init();
+        if (!GetScriptManager()->LoadList() || !apptest::OpenWindowWithRenderer(application, render)) {
+            ADD_FAILURE() << "the sample's scripts or the window do not start";
+            return nullptr;
+        }
+        TPtr<CPLuaScript> gamemenu = GetScriptManager()->GetScript("gamemenu");
+        if (!gamemenu || luaL_dostring(gamemenu->GetState(), kCounterProbe) != 0) {
+            ADD_FAILURE() << "no gamemenu script takes the counter probe";
+            return nullptr;
+        }
+        return gamemenu;
+    }
+
     // What the probe noted since the last call.
     static std::string Shown(CPLuaScript& script) {
         lua_State* state = script.GetState();
@@ -71,13 +87,9 @@ protected:
 
 TEST_F(SampleHudTest, TheHudShowsTheMoneySpentWhileItWasHiddenAndThenEveryChange) {
     CPApplication application;
-    application.Init();
-    ASSERT_TRUE(GetScriptManager()->LoadList());
     TPtr<CPRender> render;
-    ASSERT_TRUE(apptest::OpenWindowWithRenderer(application, render));
-    TPtr<CPLuaScript> gamemenu = GetScriptManager()->GetScript("gamemenu");
+    TPtr<CPLuaScript> gamemenu = GameMenuWithProbe(application, render);
     ASSERT_TRUE(gamemenu);
-    ASSERT_EQ(luaL_dostring(gamemenu->GetState(), kCounterProbe), 0);
 
     GetGameData()->SetMoney(750.0f);  // a purchase in the shop: its "change_money" is dropped
     TPtr<CPInterface> hud(new CPInterface);
@@ -606,13 +618,9 @@ TEST_F(SampleHudTest, ALampHiddenInPartGetsItsArrow) {
 // message kept the words of the moment the gate opened.
 TEST_F(SampleHudTest, AMessageTakesTheTurnedViewsWordsWhileItShows) {
     CPApplication application;
-    application.Init();
-    ASSERT_TRUE(GetScriptManager()->LoadList());
     TPtr<CPRender> render;
-    ASSERT_TRUE(apptest::OpenWindowWithRenderer(application, render));
-    TPtr<CPLuaScript> gamemenu = GetScriptManager()->GetScript("gamemenu");
+    TPtr<CPLuaScript> gamemenu = GameMenuWithProbe(application, render);
     ASSERT_TRUE(gamemenu);
-    ASSERT_EQ(luaL_dostring(gamemenu->GetState(), kCounterProbe), 0);
     ASSERT_EQ(luaL_dostring(gamemenu->GetState(), R"(
 delta = 0
 function GetDeltaTime() return delta end

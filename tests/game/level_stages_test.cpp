@@ -57,6 +57,17 @@ protected:
     }
     // Turns the view to look along the heading (radians about z from +x).
     void LookAlong(float heading) { ASSERT_TRUE(m_level->Scene().Camera()->SetHeading(heading)); }
+    // A fresh level1 with check point 2 shown and the car beside its pen, whose first barrier
+    // stands at (-41.75, -4.75), in the level's east (east is -x).
+    void BesideTheSecondPen() {
+        ASSERT_TRUE(NewLevel().Load("level1"));
+        ASSERT_TRUE(m_level->Start());
+        m_level->ShowNextCheckPoint();
+        Reach(*m_level->Stages().CurrentCheckPoint());
+        m_level->ShowNextCheckPoint();
+        ASSERT_EQ(m_level->Stages().CheckPointIndex(), 1);
+        PutCar({0.0f, -5.0f, 2.5f});
+    }
 };
 
 TEST_F(LevelStagesTest, DestroyingTheStageTargetTakesTheGateOutOfTheWorldOnce) {
@@ -186,14 +197,8 @@ TEST_F(LevelStagesTest, AnOpenedGateIsPlacedByItsDirectionInTheView) {
                  {kPi / 4.0f, "The gate behind you to the right is open"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        ASSERT_TRUE(NewLevel().Load("level1"));
-        ASSERT_TRUE(m_level->Start());
-        m_level->ShowNextCheckPoint();
-        Reach(*m_level->Stages().CurrentCheckPoint());
-        m_level->ShowNextCheckPoint();
-        ASSERT_EQ(m_level->Stages().CheckPointIndex(), 1);
-        // The pen's first barrier stands at (-41.75, -4.75), in the level's east (east is -x).
-        PutCar({0.0f, -5.0f, 2.5f});
+        BesideTheSecondPen();
+        ASSERT_FALSE(HasFatalFailure());
         LookAlong(c.viewHeading);
         DropCommands();
         Destroy(*m_level->Stages().Lists(LevelList::CheckPointTarget)[1].front());
@@ -206,13 +211,8 @@ TEST_F(LevelStagesTest, AnOpenedGateIsPlacedByItsDirectionInTheView) {
 // while it holds or once the message's time is over. Before, the words stayed as the gate opened:
 // "to your right" while the pen lay ahead.
 TEST_F(LevelStagesTest, WhileAGateMessageShowsItsWordsFollowTheView) {
-    ASSERT_TRUE(m_level->Load("level1"));
-    ASSERT_TRUE(m_level->Start());
-    m_level->ShowNextCheckPoint();
-    Reach(*m_level->Stages().CurrentCheckPoint());
-    m_level->ShowNextCheckPoint();
-    // The pen's first barrier stands at (-41.75, -4.75), in the level's east (east is -x).
-    PutCar({0.0f, -5.0f, 2.5f});
+    BesideTheSecondPen();
+    ASSERT_FALSE(HasFatalFailure());
     const auto turn = [&](float heading) {
         TurnCar(heading);
         LookAlong(heading);
@@ -237,12 +237,8 @@ TEST_F(LevelStagesTest, WhileAGateMessageShowsItsWordsFollowTheView) {
 // and the world frees its bodies, so that its list of bodies taken out has grown as in play; then
 // the finish pen's gate.
 TEST_F(LevelStagesTest, AnnouncingAGateAllocatesNothing) {
-    ASSERT_TRUE(m_level->Load("level1"));
-    ASSERT_TRUE(m_level->Start());
-    m_level->ShowNextCheckPoint();
-    Reach(*m_level->Stages().CurrentCheckPoint());
-    m_level->ShowNextCheckPoint();
-    PutCar({0.0f, -5.0f, 2.5f});
+    BesideTheSecondPen();
+    ASSERT_FALSE(HasFatalFailure());
     Destroy(*m_level->Stages().Lists(LevelList::CheckPointTarget)[1].front());
     for (int32_t frame = 0; frame <= CPPhysics::kRemovalCountdown; ++frame) GetPhysics()->Update();
     DropCommands();
