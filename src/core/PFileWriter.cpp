@@ -13,11 +13,11 @@
 #include <string>
 
 #include "core/FileAside.h"
-#include "platform/FileCalls.h"
 #include "core/PLog.h"
 #include "core/Result.h"
 #include "core/Scramble.h"
 #include "core/TemporaryFile.h"
+#include "platform/FileCalls.h"
 #include "platform/PathResolver.h"
 
 namespace {

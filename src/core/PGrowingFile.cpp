@@ -5,9 +5,9 @@
 
 #include <utility>
 
-#include "platform/FileCalls.h"
 #include "core/PFileWriter.h"
 #include "core/Result.h"
+#include "platform/FileCalls.h"
 #include "platform/PathResolver.h"
 
 namespace {

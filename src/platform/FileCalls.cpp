@@ -15,12 +15,13 @@ namespace {
 
 IWatcher* g_watcher = nullptr;
 
-// The path each descriptor open through the seam was opened under, told to the watcher.
+// The path each descriptor opened through the seam while a watcher watched was opened under,
+// told to the watcher; without one, nothing is noted.
 std::mutex g_pathsLock;
 std::unordered_map<int, std::string> g_openedUnder;
 
 int Remember(int descriptor, const std::string& path) {
-    if (descriptor < 0) return descriptor;
+    if (descriptor < 0 || !g_watcher) return descriptor;
     const std::lock_guard<std::mutex> hold(g_pathsLock);
     g_openedUnder[descriptor] = path;
     return descriptor;
@@ -40,8 +41,16 @@ std::string PathOf(int descriptor) {
 
 std::string PathAt(int folder, const char* name) { return PathOf(folder) + "/" + name; }
 
-// What the watcher makes of the call: 0 without one.
-int Answer(const CallOn& call) { return g_watcher ? g_watcher->Before(call) : 0; }
+// What the watcher makes of a call on the path (and the new name it makes): 0 without one, and
+// then nothing is looked up or built for it.
+int Answer(Call call, const char* path, const char* newName = "") {
+    return g_watcher ? g_watcher->Before({call, path, newName}) : 0;
+}
+// The same for a call on a descriptor, and for one on a name in a folder's descriptor.
+int AnswerOn(Call call, int descriptor) { return g_watcher ? g_watcher->Before({call, PathOf(descriptor)}) : 0; }
+int AnswerAt(Call call, int folder, const char* name) {
+    return g_watcher ? g_watcher->Before({call, PathAt(folder, name)}) : 0;
+}
 
 // Whether the answer lets the call be made; errno set to its error when not.
 bool Allowed(int answer) {
@@ -52,6 +61,19 @@ bool Allowed(int answer) {
 // The bytes a read or a write of the size moves under the answer.
 size_t CountOf(int answer, size_t size) { return answer == kShortCount && size > 1 ? size / 2 : size; }
 
+// Closes the descriptor by closeIt. A close the watcher fails still lets go of the descriptor, as
+// Linux's does, and gives the watcher's error.
+template <typename CloseIt>
+int CloseWith(int descriptor, CloseIt closeIt) {
+    const bool allowed = Allowed(AnswerOn(Call::Close, descriptor));
+    const int error = errno;
+    Forget(descriptor);
+    const int closed = closeIt();
+    if (allowed) return closed;
+    errno = error;
+    return -1;
+}
+
 }  // namespace
 
 IWatcher* Watch(IWatcher* watcher) {
@@ -61,102 +83,90 @@ IWatcher* Watch(IWatcher* watcher) {
 }
 
 int Open(const char* path, int flags, mode_t mode) {
-    return Allowed(Answer({Call::Open, path})) ? Remember(open(path, flags, mode), path) : -1;
+    return Allowed(Answer(Call::Open, path)) ? Remember(open(path, flags, mode), path) : -1;
 }
 
 int OpenAt(int folder, const char* name, int flags) {
-    const std::string path = PathAt(folder, name);
-    return Allowed(Answer({Call::Open, path})) ? Remember(openat(folder, name, flags), path) : -1;
+    if (!Allowed(AnswerAt(Call::Open, folder, name))) return -1;
+    const int descriptor = openat(folder, name, flags);
+    return g_watcher ? Remember(descriptor, PathAt(folder, name)) : descriptor;
 }
 
 DIR* OpenFolder(const char* path) {
-    if (!Allowed(Answer({Call::OpenFolder, path}))) return nullptr;
+    if (!Allowed(Answer(Call::OpenFolder, path))) return nullptr;
     DIR* folder = opendir(path);
     if (folder) Remember(dirfd(folder), path);
     return folder;
 }
 
 struct dirent* ReadFolder(DIR* folder) {
-    if (!Allowed(Answer({Call::ReadFolder, PathOf(dirfd(folder))}))) return nullptr;
+    if (!Allowed(AnswerOn(Call::ReadFolder, dirfd(folder)))) return nullptr;
     errno = 0;
     return readdir(folder);
 }
 
 int CloseFolder(DIR* folder) {
-    const int descriptor = dirfd(folder);
-    const bool allowed = Allowed(Answer({Call::Close, PathOf(descriptor)}));
-    const int error = errno;
-    Forget(descriptor);
-    const int closed = closedir(folder);
-    if (allowed) return closed;
-    errno = error;
-    return -1;
+    return CloseWith(dirfd(folder), [folder] { return closedir(folder); });
 }
 
 ssize_t Read(int descriptor, void* bytes, size_t size) {
-    const int answer = Answer({Call::Read, PathOf(descriptor)});
+    const int answer = AnswerOn(Call::Read, descriptor);
     return Allowed(answer) ? read(descriptor, bytes, CountOf(answer, size)) : -1;
 }
 
 ssize_t Write(int descriptor, const void* bytes, size_t size) {
-    const int answer = Answer({Call::Write, PathOf(descriptor)});
+    const int answer = AnswerOn(Call::Write, descriptor);
     return Allowed(answer) ? write(descriptor, bytes, CountOf(answer, size)) : -1;
 }
 
-int Sync(int descriptor) { return Allowed(Answer({Call::Sync, PathOf(descriptor)})) ? fsync(descriptor) : -1; }
+int Sync(int descriptor) { return Allowed(AnswerOn(Call::Sync, descriptor)) ? fsync(descriptor) : -1; }
 
 int Close(int descriptor) {
-    const bool allowed = Allowed(Answer({Call::Close, PathOf(descriptor)}));
-    const int error = errno;
-    Forget(descriptor);
-    const int closed = close(descriptor);
-    if (allowed) return closed;
-    errno = error;
-    return -1;
+    return CloseWith(descriptor, [descriptor] { return close(descriptor); });
 }
 
 int ChangeMode(int descriptor, mode_t mode) {
-    return Allowed(Answer({Call::ChangeMode, PathOf(descriptor)})) ? fchmod(descriptor, mode) : -1;
+    return Allowed(AnswerOn(Call::ChangeMode, descriptor)) ? fchmod(descriptor, mode) : -1;
 }
 
 int ChangeOwner(int descriptor, uid_t owner, gid_t group) {
-    return Allowed(Answer({Call::ChangeOwner, PathOf(descriptor)})) ? fchown(descriptor, owner, group) : -1;
+    return Allowed(AnswerOn(Call::ChangeOwner, descriptor)) ? fchown(descriptor, owner, group) : -1;
 }
 
 int Lock(int descriptor, int operation) {
-    return Allowed(Answer({Call::Lock, PathOf(descriptor)})) ? flock(descriptor, operation) : -1;
+    return Allowed(AnswerOn(Call::Lock, descriptor)) ? flock(descriptor, operation) : -1;
 }
 
 int Stat(const char* path, struct stat* status) {
-    return Allowed(Answer({Call::Status, path})) ? stat(path, status) : -1;
+    return Allowed(Answer(Call::Status, path)) ? stat(path, status) : -1;
 }
 
 int LinkStat(const char* path, struct stat* status) {
-    return Allowed(Answer({Call::Status, path})) ? lstat(path, status) : -1;
+    return Allowed(Answer(Call::Status, path)) ? lstat(path, status) : -1;
 }
 
 int DescriptorStat(int descriptor, struct stat* status) {
-    return Allowed(Answer({Call::Status, PathOf(descriptor)})) ? fstat(descriptor, status) : -1;
+    return Allowed(AnswerOn(Call::Status, descriptor)) ? fstat(descriptor, status) : -1;
 }
 
 int StatAt(int folder, const char* name, struct stat* status, int flags) {
-    return Allowed(Answer({Call::Status, PathAt(folder, name)})) ? fstatat(folder, name, status, flags) : -1;
+    return Allowed(AnswerAt(Call::Status, folder, name)) ? fstatat(folder, name, status, flags) : -1;
 }
 
-int Access(const char* path, int mode) { return Allowed(Answer({Call::Access, path})) ? access(path, mode) : -1; }
+int Access(const char* path, int mode) { return Allowed(Answer(Call::Access, path)) ? access(path, mode) : -1; }
 
 int Link(const char* path, const char* newPath) {
-    return Allowed(Answer({Call::Link, path, newPath})) ? linkat(AT_FDCWD, path, AT_FDCWD, newPath, 0) : -1;
+    return Allowed(Answer(Call::Link, path, newPath)) ? linkat(AT_FDCWD, path, AT_FDCWD, newPath, 0) : -1;
 }
 
 int Rename(const char* path, const char* newPath, unsigned flags) {
-    return Allowed(Answer({Call::Rename, path, newPath})) ? renameat2(AT_FDCWD, path, AT_FDCWD, newPath, flags) : -1;
+    return Allowed(Answer(Call::Rename, path, newPath)) ? renameat2(AT_FDCWD, path, AT_FDCWD, newPath, flags) : -1;
 }
 
-int Unlink(const char* path) { return Allowed(Answer({Call::Unlink, path})) ? unlink(path) : -1; }
+int Unlink(const char* path) { return Allowed(Answer(Call::Unlink, path)) ? unlink(path) : -1; }
 
 int UnlinkAt(int folder, const char* name) {
-    return Allowed(Answer({Call::Unlink, PathAt(folder, name)})) ? unlinkat(folder, name, 0) : -1;
+    return Allowed(AnswerAt(Call::Unlink, folder, name)) ? unlinkat(folder, name, 0) : -1;
 }
 
 }  // namespace filecalls

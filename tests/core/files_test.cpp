@@ -17,13 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileCalls.h"
 #include "core/PFile.h"
 #include "core/PFileFinder.h"
 #include "core/PFileWriter.h"
 #include "core/Result.h"
 #include "core/Scramble.h"
 #include "core/files_fixture.h"
+#include "platform/FileCalls.h"
+#include "support/FileCallWatching.h"
 #include "support/LinksRefused.h"
 #include "support/LogCapture.h"
 #include "support/OtherUser.h"
@@ -385,7 +386,7 @@ public:
 private:
     Rule m_rule;
     std::map<filecalls::Call, int> m_before;
-    const testsupport::savefaults::Watching m_watching{*this};
+    const testsupport::FileCallWatching m_watching{*this};
 };
 
 using filecalls::Call;
@@ -456,7 +457,7 @@ public:
 
 private:
     bool m_linksRefused;
-    const testsupport::savefaults::Watching m_watching{*this};
+    const testsupport::FileCallWatching m_watching{*this};
 };
 
 // What a power cut may leave depends on the order of a save's calls: each file is synced after
@@ -536,7 +537,7 @@ private:
     int m_created;
     bool m_linksRefused;
     std::string m_fresh;
-    const testsupport::savefaults::Watching m_watching{*this};
+    const testsupport::FileCallWatching m_watching{*this};
 };
 
 // A writer whose fresh temporary another writer's clean-up removed before its lock took hold
@@ -942,7 +943,7 @@ TEST_F(FilesTest, SaveBothFailedOrCutAtAnyCallLosesNoFile) {
         int32_t result = S_OK;
         std::string log;
         {
-            const faults::Watching watching(failing);
+            const testsupport::FileCallWatching watching(failing);
             log = testsupport::LogOf([&] { result = save(); });
         }
         const std::string page = ReadDiskFile("Data/font.tga");

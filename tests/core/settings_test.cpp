@@ -24,6 +24,7 @@
 #include "core/SettingsVariables.h"
 #include "core/files_fixture.h"
 #include "support/CommaLocale.h"
+#include "support/FileCallWatching.h"
 #include "support/LinksRefused.h"
 #include "support/LogCapture.h"
 #include "support/PermissionBits.h"
@@ -602,7 +603,7 @@ TEST_F(SettingsTest, ASaveWhoseFolderSyncFailsAfterTheRenameIsASaveAndKeepsTheFi
     SyncFailsAfterTheRename syncFails;
     std::string said;
     {
-        const testsupport::savefaults::Watching watching(syncFails);
+        const testsupport::FileCallWatching watching(syncFails);
         said = testsupport::LogOf([&] { EXPECT_EQ(m_settings->Save("config.cfg"), SaveOutcome::Saved); });
     }
     EXPECT_EQ(said, "config.cfg is saved, but its folder cannot be synced (" + std::string(std::strerror(EIO)) +

@@ -20,9 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileCalls.h"
 #include "core/SaveOutcome.h"
+#include "platform/FileCalls.h"
 #include "platform/PathResolver.h"
+#include "support/FileCallWatching.h"
 #include "support/LogCapture.h"
 #include "support/PermissionBits.h"
 
@@ -119,18 +120,6 @@ private:
     std::set<std::string> m_unremoved;
     std::set<std::string> m_failedOn;
     std::vector<Call> m_seen;
-};
-
-// Watches the calls of a scope, then none.
-class Watching {
-public:
-    explicit Watching(filecalls::IWatcher& watcher) : m_previous(filecalls::Watch(&watcher)) {}
-    ~Watching() { filecalls::Watch(m_previous); }
-    Watching(const Watching&) = delete;
-    Watching& operator=(const Watching&) = delete;
-
-private:
-    filecalls::IWatcher* m_previous;
 };
 
 // Notes the temporary files the save creates.
@@ -402,7 +391,7 @@ inline void ExpectNextSaveCompletes(const LoopFolder& folder, const SavedPlayerF
                                     const StartState& start, const std::string& saved,
                                     const std::function<SaveOutcome()>& save) {
     FaultAt linksOnly = FaultAt::None(c.linksRefused);
-    const Watching watching(linksOnly);
+    const FileCallWatching watching(linksOnly);
     SaveOutcome outcome = SaveOutcome::Failed;
     const std::string log = LogOf([&] { outcome = save(); });
     EXPECT_EQ(outcome, SaveOutcome::Saved) << "the next save completes: " << log;
@@ -429,7 +418,7 @@ inline std::string TemporaryStemOf(LoopFolder& folder, const SavedPlayerFile& fi
     const std::function<SaveOutcome()> save = Start(file);
     TemporaryNames temporaries;
     {
-        const Watching watching(temporaries);
+        const FileCallWatching watching(temporaries);
         LogOf(save);
     }
     EXPECT_FALSE(temporaries.names.empty()) << "a save writes a temporary";
@@ -445,7 +434,7 @@ inline std::string SavedBytes(LoopFolder& folder, const SavedPlayerFile& file, c
     folder.Reset(file.path, c, stem);
     const std::function<SaveOutcome()> save = Start(file);
     FaultAt linksOnly = FaultAt::None(c.linksRefused);
-    const Watching watching(linksOnly);
+    const FileCallWatching watching(linksOnly);
     SaveOutcome outcome = SaveOutcome::Failed;
     const std::string log = LogOf([&] { outcome = save(); });
     EXPECT_EQ(outcome, SaveOutcome::Saved) << log;
@@ -505,7 +494,7 @@ inline bool FaultHere(LoopFolder& folder, const SavedPlayerFile& file, const Loo
     SaveOutcome outcome = SaveOutcome::Failed;
     std::string log;
     {
-        const Watching watching(faultAt);
+        const FileCallWatching watching(faultAt);
         log = LogOf([&] { outcome = save(); });
     }
     if (!faultAt.Reached()) return false;
