@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/FileCalls.h"
+#include "platform/FileOwner.h"
 
 namespace {
 
@@ -72,14 +73,11 @@ void RemoveStaleTemporaries(const std::string& target) {
 
 // Holds a fresh temporary file against the other writers' clean-up (flock, until it is closed).
 // A file system without locks holds nothing, and its temporaries are never taken for stale
-// either. Whether the file is still there: another writer's clean-up may have removed it before
-// the lock took hold. errno says why when that cannot be told.
-bool HoldTemporary(int descriptor, bool& removed) {
+// either. The temporary's status once held, in held: another writer's clean-up may have removed
+// it before the lock took hold (no link left). errno says why when that cannot be told.
+bool HoldTemporary(int descriptor, struct stat& held) {
     while (filecalls::Lock(descriptor, LOCK_EX) != 0 && errno == EINTR) {}
-    struct stat status {};
-    if (filecalls::DescriptorStat(descriptor, &status) != 0) return false;
-    removed = status.st_nlink == 0;
-    return true;
+    return filecalls::DescriptorStat(descriptor, &held) == 0;
 }
 
 // Removes the temporary and lets its descriptor go; -1, errno staying that of the failure.
@@ -91,19 +89,16 @@ int Discard(const std::string& name, int descriptor) {
     return -1;
 }
 
-// Gives the temporary the owner and group of the file it replaces, as far as the system lets
-// this user: one who may not give a file away (EPERM, or EINVAL for an owner outside its user
-// namespace) keeps the group where it may, else neither, and the save goes on as an editor's
-// would. False, with errno saying why, when the change fails for another reason.
-bool KeepOwner(int descriptor, const struct stat& replaced) {
-    if (filecalls::ChangeOwner(descriptor, replaced.st_uid, replaced.st_gid) == 0) return true;
-    if (errno != EPERM && errno != EINVAL) return false;
-    if (filecalls::ChangeOwner(descriptor, static_cast<uid_t>(-1), replaced.st_gid) == 0) return true;
-    return errno == EPERM || errno == EINVAL;
+// Gives the temporary, whose status is held, the owner and group of the file it replaces, or, as a
+// new file, those of its folder (fileowner, FileOwner.h).
+bool KeepOwner(int descriptor, const struct stat& held, bool hasFile, const struct stat& replaced,
+               const std::string& target) {
+    if (hasFile) return fileowner::GiveOwner(descriptor, held, replaced.st_uid, replaced.st_gid);
+    return fileowner::TakeFolderOwner(descriptor, held, FolderOf(target));
 }
 
 // Creates a temporary file of a fresh name beside the target, never through an existing name
-// or link, with the owner, group (KeepOwner) and mode of the file it stands beside (followed
+// or link, with the owner and group (KeepOwner) and the mode of the file it stands beside (followed
 // through a link in its place, as the player sees it), and holds it (HoldTemporary); -1, with
 // errno saying why, when none can be made or that file cannot be looked at.
 int CreateTemporary(const std::string& target, std::string& temporary) {
@@ -127,14 +122,17 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
                                                hasFile ? 0600 : 0666);
         if (descriptor < 0 && errno == EEXIST) continue;
         if (descriptor < 0) return -1;
-        bool removed = false;
-        if (!HoldTemporary(descriptor, removed)) return Discard(temporary, descriptor);
-        if (hasFile && !KeepOwner(descriptor, beside)) return Discard(temporary, descriptor);
+        struct stat held {};
+        if (!HoldTemporary(descriptor, held)) return Discard(temporary, descriptor);
+        if (held.st_nlink == 0) {
+            filecalls::Close(descriptor);
+            continue;
+        }
+        if (!KeepOwner(descriptor, held, hasFile, beside, target)) return Discard(temporary, descriptor);
         if (hasFile && filecalls::ChangeMode(descriptor, beside.st_mode & 0777) != 0) {
             return Discard(temporary, descriptor);
         }
-        if (!removed) return descriptor;
-        filecalls::Close(descriptor);
+        return descriptor;
     }
     errno = EEXIST;
     return -1;

@@ -22,12 +22,13 @@ struct SPTemporaryFile {
 
 // Writes the bytes to a temporary file of the target, created under a fresh name (never through
 // an existing name or link) with the permissions of the file it stands beside, followed through a
-// link in its place (a new file gets the usual ones; no set-id bit is carried over), and its
-// owner and group as far as the system lets this user give them (its group alone, or neither, is
-// no failure), locked (flock) against the clean-up of other writers, and synced. The target's
-// temporaries that no writer holds (a write killed before its rename left them) are removed
-// first, whatever process their names give (another pid namespace may share the folder). False,
-// with errno saying why and nothing left behind, when that fails.
+// link in its place (a new file gets the usual ones; no set-id bit is carried over), and the owner
+// and group of that file or, for a new file, of its folder where that is not the running user's,
+// as far as the system lets them be given (FileOwner.h), locked (flock) against the clean-up of
+// other writers, and synced. The target's temporaries that no writer holds (a write killed before
+// its rename left them) are removed first, whatever process their names give (another pid
+// namespace may share the folder). False, with errno saying why and nothing left behind, when
+// that fails.
 bool WriteTemporary(const std::string& target, const std::vector<uint8_t>& bytes, SPTemporaryFile& temporary);
 
 // Lets the temporary go: its name is removed unless the temporary was renamed away from it (what

@@ -169,6 +169,10 @@ int UnlinkAt(int folder, const char* name) {
     return Allowed(AnswerAt(Call::Unlink, folder, name)) ? unlinkat(folder, name, 0) : -1;
 }
 
+int MakeFolder(const char* path, mode_t mode) {
+    return Allowed(Answer(Call::MakeFolder, path)) ? mkdir(path, mode) : -1;
+}
+
 }  // namespace filecalls
 
 bool WriteAllBytes(int descriptor, const std::vector<uint8_t>& bytes) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// The system calls with which the game finds, replaces and keeps aside its files (PathResolver,
-// CPFileWriter, KeepAside), made through one seam: each asks the installed watcher first, so a
+// The system calls with which the game finds, replaces and keeps aside its files and makes their
+// folders (PathResolver, CPFileWriter, KeepAside), made through one seam: each asks the installed watcher first, so a
 // test can fail any one of them, make a read or write come up short, or stop a save there as a
 // kill would. Without a watcher they are the plain system calls.
 namespace filecalls {
@@ -28,7 +28,8 @@ enum class Call {
     Access,
     Link,
     Rename,
-    Unlink
+    Unlink,
+    MakeFolder
 };
 
 // A call about to be made: which one, the file it is on (its path; for a call on a descriptor,
@@ -82,6 +83,8 @@ int Link(const char* path, const char* newPath);
 int Rename(const char* path, const char* newPath, unsigned flags = 0);
 int Unlink(const char* path);
 int UnlinkAt(int folder, const char* name);
+// mkdir(2).
+int MakeFolder(const char* path, mode_t mode);
 
 }  // namespace filecalls
 

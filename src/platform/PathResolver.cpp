@@ -1,6 +1,7 @@
 #include "platform/PathResolver.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/FileCalls.h"
+#include "platform/FileOwner.h"
 
 namespace platform {
 namespace {
@@ -249,11 +251,31 @@ bool FolderInPlaceOfFile(const std::string& folder, const std::string& name, std
     return found;
 }
 
-// Makes the folder; false, with why, when it cannot be made (one that another made meanwhile
-// will do).
+// Gives the folder just made the owner and group of the folder it was made in, where that is not
+// the running user's (fileowner::TakeFolderOwner); false, with errno saying why, when it cannot.
+bool TakeParentsOwner(const std::string& folder) {
+    const int descriptor = filecalls::Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    const std::string parent = fs::path(folder).parent_path().string();
+    struct stat held {};
+    const bool given = filecalls::DescriptorStat(descriptor, &held) == 0 &&
+                       fileowner::TakeFolderOwner(descriptor, held, parent.empty() ? "." : parent);
+    const int failure = errno;
+    const bool closed = filecalls::Close(descriptor) == 0;
+    if (!given) errno = failure;
+    return given && closed;
+}
+
+// Makes the folder, of the owner and group of the folder it is made in (TakeParentsOwner); false,
+// with why, when it cannot be made (one that another made meanwhile will do) or given them (then
+// it stays, empty, as the folders made before it do).
 bool MakeFolder(const std::string& folder, std::string& why) {
     InvalidateListings();
-    if (mkdir(folder.c_str(), 0777) == 0) return true;
+    if (filecalls::MakeFolder(folder.c_str(), 0777) == 0) {
+        if (TakeParentsOwner(folder)) return true;
+        why = FolderName(folder) + " cannot be given the owner of the folder it is in (" + std::strerror(errno) + ")";
+        return false;
+    }
     const int error = errno;
     if (error == EEXIST && KindOf(folder, why) == Kind::Directory) return true;
     if (why.empty()) why = FolderName(folder) + " cannot be made (" + std::strerror(error) + ")";

@@ -43,7 +43,8 @@ bool ResolveDirectory(const std::string& path, std::string& resolved);
 // The file to write for a game path: an existing regular file it names is reused (found as
 // ResolveFile finds it). A new file goes in the first chain of existing folders, in lookup order,
 // that reaches deepest along the path's folders; only the folders that exist in no spelling there
-// are created, named as written, and so is the file's name. False, with why when given, when the
+// are created, named as written (of the owner and group of the folder each is made in where that
+// is not the running user's, FileOwner.h), and so is the file's name. False, with why when given, when the
 // disk cannot tell, a file stands where a folder is to be made, a folder cannot be created, or
 // the last component names a folder (in any case); nothing is created then but the folders made
 // before a folder that could not be.

@@ -58,6 +58,7 @@ bool BecomeOtherUser() {
     if (run.unprivileged && geteuid() == 0 && !DropPermissionOverrides()) _exit(126);
     if (run.asOtherUser && geteuid() == 0 && !BecomeOtherUser()) _exit(126);
     if (run.linkError != 0 && !testsupport::RefuseLinks(run.linkError)) _exit(testsupport::kLinksNotRefused);
+    if (run.ownerError != 0 && !testsupport::RefuseOwnerChanges(run.ownerError)) _exit(testsupport::kLinksNotRefused);
     std::vector<char*> argv{const_cast<char*>(VX_GAME_BINARY)};
     for (const std::string& argument : run.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

@@ -32,6 +32,9 @@ struct ProgramRun {
     // When not 0, link(2) fails with this error in the program, as on a file system without hard
     // links (EPERM on FAT); the run exits with 126 when the system refuses that (RefuseLinks).
     int linkError = 0;
+    // When not 0, the calls that change a file's owner fail with this error in the program, as on
+    // a file system that keeps no owners; the run exits with 126 when the system refuses that.
+    int ownerError = 0;
     // How long the run may take before it is killed; a long run on a busy machine needs more.
     std::chrono::seconds timeLimit{60};
 };

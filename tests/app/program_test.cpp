@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -64,6 +65,12 @@ protected:
     }
 
     std::string Bytes(const std::string& relative) const { return ReadBytes(Folder() / relative); }
+
+    // The file's inode: a save gives the file a new one.
+    ino_t Inode(const std::string& relative) const {
+        struct stat status {};
+        return stat((Folder() / relative).c_str(), &status) == 0 ? status.st_ino : 0;
+    }
 
     // Adds the line to the loop of the sample's main script, after its frame count; the line's
     // number in the script.
@@ -339,6 +346,27 @@ TEST_F(ProgramTest, WhereLinksFailHandEditedFilesAreKeptByACopyAndSaved) {
     EXPECT_NE(Bytes("Actions.cfg").find("fire;Fire;Space\r\n"), std::string::npos) << Bytes("Actions.cfg");
 }
 
+// On a file system that keeps no owners (a FUSE pass-through without chown: the calls that change
+// an owner fail with ENOSYS or EOPNOTSUPP), the player's files that exist are saved as ever: the
+// settings, the key bindings and a new score.
+TEST_F(ProgramTest, AFileSystemThatKeepsNoOwnersSavesThePlayersFiles) {
+    ASSERT_EQ(Run().exitCode, 0);
+    AddToMainLoop("    if frames == 2 then SetScoreLine('Driver', 5000, 0) end\n");
+    for (const int error : {ENOSYS, EOPNOTSUPP}) {
+        SCOPED_TRACE(std::strerror(error));
+        const ino_t scores = Inode("data/scores.dat");
+        ProgramRun run;
+        run.folder = Folder();
+        run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+        run.ownerError = error;
+        const ProgramResult result = apptest::RunProgram(run);
+        if (result.exitCode == testsupport::kLinksNotRefused) GTEST_SKIP() << "this system refuses seccomp filters";
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        EXPECT_EQ(result.errors.find(std::strerror(error)), std::string::npos) << result.errors;
+        EXPECT_NE(Inode("data/scores.dat"), scores) << "the score table is saved anew";
+    }
+}
+
 // A game folder of a player's, started once by root: the files root saves stay the player's, and
 // the player's next start saves them as ever, naming none read-only.
 TEST_F(ProgramTest, AStartAsRootLeavesThePlayersFilesThePlayers) {
@@ -374,6 +402,46 @@ TEST_F(ProgramTest, AStartAsRootLeavesThePlayersFilesThePlayers) {
     EXPECT_EQ(asPlayer.errors.find("read-only"), std::string::npos) << asPlayer.errors;
     EXPECT_EQ(asPlayer.errors.find("belongs to"), std::string::npos) << asPlayer.errors;
     for (const char* name : {"config.cfg", "Actions.cfg"}) EXPECT_EQ(owner(name), player) << name;
+}
+
+// A fresh game folder of a player's, started first by root, which saves the settings, a score
+// and a game there: what root made new (the files, the saves' folder) is the player's, and the
+// player's next start saves all three again, calling none of them another's.
+TEST_F(ProgramTest, WhatAStartAsRootMakesNewInAPlayersFolderIsThePlayers) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can start the game as another user";
+    const std::string reachable =
+        testsupport::AsOtherUser([] { return access(VX_GAME_BINARY, X_OK) == 0 ? "" : "no"; });
+    if (!reachable.empty()) GTEST_SKIP() << "the other user cannot reach the program";
+    for (const char* made : {"config.cfg", "Actions.cfg", "data/scores.dat", "data/Saves"}) fs::remove_all(Folder() / made);
+    AddToMainLoop("    if frames == 2 then SetScoreLine('Driver', 5000, 0); SaveGame('save1.sav') end\n");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Folder())) {
+        ASSERT_EQ(lchown(entry.path().c_str(), testsupport::kOtherUser, testsupport::kOtherGroup), 0) << entry.path();
+    }
+    ASSERT_EQ(chown(Folder().c_str(), testsupport::kOtherUser, testsupport::kOtherGroup), 0);
+    const std::string player = std::to_string(testsupport::kOtherUser) + ":" + std::to_string(testsupport::kOtherGroup);
+    const auto owner = [&](const char* name) {
+        struct stat status {};
+        if (lstat((Folder() / name).c_str(), &status) != 0) return std::string("none");
+        return std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
+    };
+    const char* const made[] = {"config.cfg", "Actions.cfg", "data/scores.dat", "data/Saves", "data/Saves/save1.sav"};
+
+    ProgramRun run;
+    run.folder = Folder();
+    run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+    const ProgramResult asRoot = apptest::RunProgram(run);
+    ASSERT_EQ(asRoot.exitCode, 0) << asRoot.errors;
+    for (const char* name : made) EXPECT_EQ(owner(name), player) << name << " after the start as root";
+
+    const ino_t scores = Inode("data/scores.dat");
+    run.asOtherUser = true;
+    const ProgramResult asPlayer = apptest::RunProgram(run);
+    ASSERT_EQ(asPlayer.exitCode, 0) << asPlayer.errors;
+    for (const char* said : {"belongs to", "read-only", "not stored", "Cannot write"}) {
+        EXPECT_EQ(asPlayer.errors.find(said), std::string::npos) << said << " in: " << asPlayer.errors;
+    }
+    EXPECT_NE(Inode("data/scores.dat"), scores) << "the player's score table is saved anew";
+    for (const char* name : made) EXPECT_EQ(owner(name), player) << name;
 }
 
 // The sample's main script fails in its third frame: the game ends there with the script's error

@@ -1046,6 +1046,84 @@ TEST_F(FilesTest, ASaveKeepsTheOwnerAndGroupOfTheFileItReplaces) {
     }
 }
 
+// A save of a file that already has the owner and group its temporary is made with (a player
+// saving their own file) asks for no owner: where any change of owner would fail, it saves as
+// ever.
+// Where the owner is to be given, a file system that keeps none (ENOSYS, EOPNOTSUPP), like a user
+// who may not give a file away (EPERM, EINVAL), saves it with the owner it can; any other failure
+// fails the save, and the old file stays.
+TEST_F(FilesTest, ASaveGivesAnOwnerOnlyWhereItDiffersAndGoesOnWhereNoneCanBeGiven) {
+    for (const bool linksRefused : {false, true}) {
+        SCOPED_TRACE(linksRefused ? "kept by a copy" : "kept by a second name");
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile("config.cfg", "old");
+        CPFileWriter writer("config.cfg");
+        writer.Write("new", 3);
+        {
+            const FailsBy noOwners([linksRefused](Call call, auto&) {
+                if (linksRefused && call == Call::Link) return EPERM;
+                return call == Call::ChangeOwner ? EIO : 0;
+            });
+            writer.SaveKeepingAside();
+        }
+        EXPECT_EQ(writer.Record().Outcome(), SaveOutcome::Saved) << writer.Record().why;
+        EXPECT_EQ(FolderFiles(),
+                  (std::map<std::string, std::string>{{"config.cfg", "new"}, {"config.cfg.refused", "old"}}));
+    }
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+    const struct Case {
+        int error;
+        bool saved;
+    } cases[] = {{EPERM, true}, {EINVAL, true}, {ENOSYS, true}, {EOPNOTSUPP, true}, {EIO, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile("config.cfg", "old");
+        ASSERT_EQ(chown("config.cfg", testsupport::kOtherUser, testsupport::kOtherGroup), 0);
+        CPFileWriter writer("config.cfg");
+        writer.Write("new", 3);
+        {
+            const FailsBy owners([&](Call call, auto&) { return call == Call::ChangeOwner ? c.error : 0; });
+            writer.Save();
+        }
+        EXPECT_EQ(writer.Record().Outcome(), c.saved ? SaveOutcome::Saved : SaveOutcome::Failed) << writer.Record().why;
+        EXPECT_EQ(ReadDiskFile("config.cfg"), c.saved ? "new" : "old");
+        EXPECT_EQ(Temporaries("."), std::vector<std::string>());
+    }
+}
+
+// Run as root in a player's folder, what a save makes new (a file, its folders) takes the owner
+// and group of the folder it is made in; in root's own folder it stays root's. A user saving a new
+// file in another's folder that it may write saves it as its own.
+TEST_F(FilesTest, WhatASaveMakesNewTakesTheOwnerOfItsFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a folder of another user";
+    const std::string player = std::to_string(testsupport::kOtherUser) + ":" + std::to_string(testsupport::kOtherGroup);
+    ASSERT_EQ(chown(".", testsupport::kOtherUser, testsupport::kOtherGroup), 0);
+    for (const char* path : {"config.cfg", "Data\\Saves\\save1.sav"}) {
+        CPFileWriter writer(path);
+        writer.Write("new", 3);
+        EXPECT_EQ(writer.Save(), S_OK) << writer.Record().why;
+    }
+    for (const char* made : {"config.cfg", "Data", "Data/Saves", "Data/Saves/save1.sav"}) {
+        EXPECT_EQ(OwnerOf(made), player) << made;
+    }
+    fs::create_directory("Roots");
+    CPFileWriter rootsOwn("Roots\\Saves\\save1.sav");
+    rootsOwn.Write("new", 3);
+    EXPECT_EQ(rootsOwn.Save(), S_OK) << rootsOwn.Record().why;
+    for (const char* made : {"Roots/Saves", "Roots/Saves/save1.sav"}) EXPECT_EQ(OwnerOf(made), "0:0") << made;
+
+    ASSERT_EQ(chown(".", 0, 0), 0);
+    fs::permissions(".", fs::perms::all);
+    const std::string why = testsupport::AsOtherUser([] {
+        CPFileWriter writer("Users\\new.sav");
+        writer.Write("new", 3);
+        return writer.Save() == S_OK ? std::string() : writer.Record().why;
+    });
+    EXPECT_EQ(why, "");
+    for (const char* made : {"Users", "Users/new.sav"}) EXPECT_EQ(OwnerOf(made), player) << made;
+}
+
 // Run as a user, a save writes only a file whose mode lets that user write it, and says whose a
 // file is that only its owner may write. The new file is the user's, of the old file's group when
 // the user is in it; giving it away is not the user's to do, and no failure.

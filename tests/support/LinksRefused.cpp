@@ -37,10 +37,8 @@ std::vector<uint32_t> RefusedCalls(bool renamesToo) {
     return calls;
 }
 
-}  // namespace
-
-bool RefuseLinks(int error, bool renamesToo) {
-    const std::vector<uint32_t> calls = RefusedCalls(renamesToo);
+// Makes the calls fail with the error in this process and the programs it starts, for good.
+bool RefuseCalls(const std::vector<uint32_t>& calls, int error) {
     const auto count = static_cast<uint8_t>(calls.size());
     std::vector<sock_filter> filter = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
@@ -56,6 +54,18 @@ bool RefuseLinks(int error, bool renamesToo) {
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<uint32_t>(error) & SECCOMP_RET_DATA)));
     sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+}  // namespace
+
+bool RefuseLinks(int error, bool renamesToo) { return RefuseCalls(RefusedCalls(renamesToo), error); }
+
+bool RefuseOwnerChanges(int error) {
+    std::vector<uint32_t> calls = {__NR_fchown, __NR_fchownat};
+#ifdef __NR_chown
+    calls.insert(calls.end(), {__NR_chown, __NR_lchown});
+#endif
+    return RefuseCalls(calls, error);
 }
 
 int RunWhereLinksFail(int error, const std::function<int()>& body, bool renamesToo) {

@@ -8,6 +8,9 @@ namespace testsupport {
 // kin too when renamesToo is set; a seccomp filter, so call it in a child process only. False
 // when the system refuses the filter.
 bool RefuseLinks(int error, bool renamesToo = false);
+// Makes the calls that change a file's owner fail with the error the same way, as on a file system
+// that keeps no owners (ENOSYS, EOPNOTSUPP).
+bool RefuseOwnerChanges(int error);
 
 // The exit code of a child process in which links fail with the error (RefuseLinks) and which
 // runs the body and exits with what it returns (0 to 125); kLinksNotRefused when the filter

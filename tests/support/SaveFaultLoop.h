@@ -34,7 +34,8 @@
 // It does so with links made and refused, over no old file, a clean one, the player's and the
 // player's large one, from each state a save may find beside the file: an aside name taken by
 // other bytes (of the same size or another, or unreadable), by a killed save's copy or second
-// name, a link in the file's place, other writers' temporaries (held, and stale). Then it checks
+// name, a link in the file's place, other writers' temporaries (held, and stale), and, for a file
+// in a folder, from no folder at all. Then it checks
 // what is on disk (the files that stood beside it, the player's bytes, anything the save left,
 // the saved file's mode), the outcome and the log, and that the next start's save completes.
 namespace testsupport {
@@ -143,6 +144,7 @@ enum class StartsFrom {
     LinkInPlace,       // the file's place holds a link to the old file, "linked.player" beside it
     Temporaries,       // another writer's temporary, held (locked), and a stale one
     Large,             // the old file is the player's large one
+    NoFolder,          // the file's folder is not there: the save makes it
 };
 
 // One case of the loop: links made or refused, the old file, and what stands beside it.
@@ -199,12 +201,16 @@ public:
     LoopFolder(const LoopFolder&) = delete;
     LoopFolder& operator=(const LoopFolder&) = delete;
 
-    // Empties the folder and writes the file (its folders always made) with the old bytes, mode
-    // 0640, and what stands beside it; temporaries take the name start ("<file>.<hash>.") given.
+    // Empties the folder and writes the file (its folders made, unless the case starts from none)
+    // with the old bytes, mode 0640, and what stands beside it; temporaries take the name start ("<file>.<hash>.") given.
     void Reset(const std::string& path, const LoopCase& c, const std::string& temporaryStem) {
         LetGo();
         for (const auto& entry : std::filesystem::directory_iterator(m_path)) std::filesystem::remove_all(entry.path());
         const std::filesystem::path file = m_path / path;
+        if (c.from == StartsFrom::NoFolder) {
+            platform::InvalidateListings();
+            return;
+        }
         std::filesystem::create_directories(file.parent_path());
         const std::filesystem::path aside = file.string() + ".refused";
         const std::filesystem::path oldFile = c.from == StartsFrom::LinkInPlace ? file.parent_path() / "linked.player" : file;
@@ -463,7 +469,7 @@ inline int FirstStep(const LoopCase& c, const std::vector<Call>& calls) {
 // what the cut before that call left, and is not made again.
 inline bool ChangesDisk(Call call) {
     return call == Call::Open || call == Call::Write || call == Call::ChangeMode || call == Call::ChangeOwner ||
-           call == Call::Link || call == Call::Rename || call == Call::Unlink;
+           call == Call::Link || call == Call::Rename || call == Call::Unlink || call == Call::MakeFolder;
 }
 
 // Whether cutting the save at the step, its calls being those given, leaves what no earlier cut
@@ -554,7 +560,7 @@ inline bool CutAt(LoopFolder& folder, const SavedPlayerFile& file, const LoopCas
 // concerns it.
 inline std::vector<LoopCase> LoopCases(const SavedPlayerFile& file, bool linksRefused) {
     const std::optional<std::string> none;
-    return {
+    std::vector<LoopCase> cases = {
         {linksRefused, "no old file", none, false, StartsFrom::Plain, "nothing beside it"},
         {linksRefused, "no old file", none, false, StartsFrom::Temporaries, "other writers' temporaries"},
         {linksRefused, "a clean file", file.clean, false, StartsFrom::Plain, "nothing beside it"},
@@ -573,6 +579,10 @@ inline std::vector<LoopCase> LoopCases(const SavedPlayerFile& file, bool linksRe
         {linksRefused, "the player's file", file.players, true, StartsFrom::Temporaries, "other writers' temporaries"},
         {linksRefused, "the player's large file", file.largePlayers, true, StartsFrom::Large, "nothing beside it"},
     };
+    if (file.path.find('/') != std::string::npos) {
+        cases.push_back({linksRefused, "no old file", none, false, StartsFrom::NoFolder, "no folder of it"});
+    }
+    return cases;
 }
 
 }  // namespace savefaults
