@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "platform/FileCalls.h"
 #include "platform/FileOwner.h"
@@ -31,6 +32,13 @@ std::string TemporaryStem(const std::string& target) {
     char hex[9];
     std::snprintf(hex, sizeof(hex), "%08x", hash);
     return name.substr(0, kTemporaryNameKept) + "." + hex + ".";
+}
+
+// The temporaries this process writes now, by path: its own clean-up never takes one of them for
+// stale, held or not (a file system without locks, or a lock that failed, leaves them unheld).
+std::set<std::string>& HeldHere() {
+    static std::set<std::string> held;
+    return held;
 }
 
 // Whether the rest of a name after a target's stem is that of a temporary: "<pid>.<serial>.tmp".
@@ -59,14 +67,16 @@ void RemoveIfStale(int folder, const char* name) {
     filecalls::Close(descriptor);
 }
 
-// Removes the temporary files of the target that no writer holds.
+// Removes the temporary files of the target that no writer holds, this process's own left out.
 void RemoveStaleTemporaries(const std::string& target) {
     const std::string stem = TemporaryStem(target);
-    DIR* directory = filecalls::OpenFolder(FolderOf(target).c_str());
+    const std::string folder = FolderOf(target);
+    DIR* directory = filecalls::OpenFolder(folder.c_str());
     if (!directory) return;
     while (const dirent* entry = filecalls::ReadFolder(directory)) {
         if (std::strncmp(entry->d_name, stem.c_str(), stem.size()) != 0) continue;
-        if (IsTemporaryRest(entry->d_name + stem.size())) RemoveIfStale(dirfd(directory), entry->d_name);
+        if (!IsTemporaryRest(entry->d_name + stem.size()) || HeldHere().count(folder + "/" + entry->d_name)) continue;
+        RemoveIfStale(dirfd(directory), entry->d_name);
     }
     filecalls::CloseFolder(directory);
 }
@@ -132,6 +142,7 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
         if (hasFile && filecalls::ChangeMode(descriptor, beside.st_mode & 0777) != 0) {
             return Discard(temporary, descriptor);
         }
+        HeldHere().insert(temporary);
         return descriptor;
     }
     errno = EEXIST;
@@ -170,6 +181,7 @@ void ReleaseTemporary(SPTemporaryFile& temporary, bool renamed) {
     const int failure = errno;
     if (!renamed) filecalls::Unlink(temporary.name.c_str());
     filecalls::Close(temporary.descriptor);
+    HeldHere().erase(temporary.name);
     temporary.descriptor = -1;
     errno = failure;
 }

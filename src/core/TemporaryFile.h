@@ -27,8 +27,8 @@ struct SPTemporaryFile {
 // as far as the system lets them be given (FileOwner.h), locked (flock) against the clean-up of
 // other writers, and synced. The target's temporaries that no writer holds (a write killed before
 // its rename left them) are removed first, whatever process their names give (another pid
-// namespace may share the folder). False, with errno saying why and nothing left behind, when
-// that fails.
+// namespace may share the folder), but for those this process writes now. False, with errno
+// saying why and nothing left behind, when that fails.
 bool WriteTemporary(const std::string& target, const std::vector<uint8_t>& bytes, SPTemporaryFile& temporary);
 
 // Lets the temporary go: its name is removed unless the temporary was renamed away from it (what

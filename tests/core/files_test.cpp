@@ -416,6 +416,24 @@ TEST_F(FilesTest, WhereARenameCannotRefuseToReplaceTheCopyTakesOnlyAFreeName) {
                   {"config.cfg", "new"}, {"config.cfg.refused", "earlier"}, {"config.cfg.refused2", "old"}}));
 }
 
+// A save's own temporary that it could not lock (ENOLCK once) is not taken for stale by the same
+// save's clean-up, when the copy that keeps the old file aside is written beside it: the save
+// completes.
+TEST_F(FilesTest, ASavesOwnUnlockedTemporaryOutlivesItsCopysCleanUp) {
+    WriteDiskFile("config.cfg", "old");
+    CPFileWriter writer("config.cfg");
+    writer.Write("new", 3);
+    {
+        const FailsBy fileSystem([](Call call, auto& before) {
+            if (call == Call::Link) return EPERM;
+            return call == Call::Lock && before[Call::Lock] == 0 ? ENOLCK : 0;
+        });
+        writer.SaveKeepingAside();
+    }
+    EXPECT_EQ(writer.Record().Outcome(), SaveOutcome::Saved) << writer.Record().why;
+    EXPECT_EQ(FolderFiles(), (std::map<std::string, std::string>{{"config.cfg", "new"}, {"config.cfg.refused", "old"}}));
+}
+
 // A name that kept the old file before this save (a save killed before its rename left it, as a
 // second name or a copy) is not this save's to take back: a save that fails leaves it in place.
 // One the save made is taken back. Either way the record keeps no name.
