@@ -416,6 +416,45 @@ TEST_F(FilesTest, WhereARenameCannotRefuseToReplaceTheCopyTakesOnlyAFreeName) {
                   {"config.cfg", "new"}, {"config.cfg.refused", "earlier"}, {"config.cfg.refused2", "old"}}));
 }
 
+// Refuses links, as FAT does, and the first rename, as a file system that takes no
+// RENAME_NOREPLACE does (EINVAL); fails every look at the aside names with the error.
+class AsideNamesUnseen : public filecalls::IWatcher {
+public:
+    explicit AsideNamesUnseen(int error) : m_error(error) {}
+    int Before(const filecalls::CallOn& call) override {
+        if (call.call == Call::Link) return EPERM;
+        if (call.call == Call::Rename && m_renames++ == 0) return EINVAL;
+        return call.call == Call::Status && call.file.find(".refused") != std::string::npos ? m_error : 0;
+    }
+
+private:
+    int m_error;
+    int m_renames = 0;
+    const testsupport::FileCallWatching m_watching{*this};
+};
+
+// Where a rename cannot be told to replace nothing, an aside name that cannot be looked at is never
+// taken for free: what it holds (an earlier kept file of the player's) stays, and the save fails
+// with the reason, the old file in its place.
+TEST_F(FilesTest, WhereARenameCannotRefuseToReplaceANameThatCannotBeLookedAtIsNotRenamedOver) {
+    for (const int error : {EIO, EACCES}) {
+        SCOPED_TRACE(std::strerror(error));
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteDiskFile("config.cfg", "old");
+        WriteDiskFile("config.cfg.refused", "earlier");
+        CPFileWriter writer("config.cfg");
+        writer.Write("new", 3);
+        {
+            const AsideNamesUnseen fileSystem(error);
+            writer.SaveKeepingAside();
+        }
+        EXPECT_EQ(writer.Record().Outcome(), SaveOutcome::Failed);
+        EXPECT_EQ(writer.Record().why, std::strerror(error));
+        EXPECT_EQ(FolderFiles(),
+                  (std::map<std::string, std::string>{{"config.cfg", "old"}, {"config.cfg.refused", "earlier"}}));
+    }
+}
+
 // A save's own temporary that it could not lock (ENOLCK once) is not taken for stale by the same
 // save's clean-up, when the copy that keeps the old file aside is written beside it: the save
 // completes.
@@ -1186,6 +1225,20 @@ TEST_F(FilesTest, AUserSavesAnotherUsersFileOnlyWhereItsModeSaysAndNamesItsOwner
         EXPECT_EQ(OwnerOf("config.cfg"), c.owned);
         EXPECT_EQ(fs::status("config.cfg").permissions(), c.mode);
     }
+}
+
+// A file of the running user's own that the system refuses to let it write is read-only, never
+// another's: "belongs to" names only another user.
+TEST_F(FilesTest, AFileOfTheUsersOwnThatCannotBeWrittenIsReadOnly) {
+    WriteDiskFile("config.cfg", "old");
+    CPFileWriter writer("config.cfg");
+    writer.Write("new", 3);
+    {
+        const FailsBy refused([](Call call, auto&) { return call == Call::Access ? EACCES : 0; });
+        writer.Save();
+    }
+    EXPECT_EQ(writer.Record().why, "is read-only");
+    EXPECT_EQ(ReadDiskFile("config.cfg"), "old");
 }
 
 // A saved file never carries the set-user or set-group bit, whatever file it replaces or a link
