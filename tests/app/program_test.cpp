@@ -66,6 +66,34 @@ protected:
 
     std::string Bytes(const std::string& relative) const { return ReadBytes(Folder() / relative); }
 
+    // Whether the game can be started as testsupport::kOtherUser (a player): only root can, and
+    // only where that user reaches the program.
+    static bool PlayerCanStartTheGame() {
+        return geteuid() == 0 &&
+               testsupport::AsOtherUser([] { return access(VX_GAME_BINARY, X_OK) == 0 ? "" : "no"; }).empty();
+    }
+
+    // Gives the working folder and all in it to the player (testsupport::kOtherUser and group), as
+    // a game folder of their own; false when the system refuses.
+    bool GiveFolderToPlayer() const {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Folder())) {
+            if (lchown(entry.path().c_str(), testsupport::kOtherUser, testsupport::kOtherGroup) != 0) return false;
+        }
+        return chown(Folder().c_str(), testsupport::kOtherUser, testsupport::kOtherGroup) == 0;
+    }
+
+    // The owner and group of what the folder holds under the name, "<uid>:<gid>", links not
+    // followed; "none" when nothing is there.
+    std::string OwnerOf(const std::string& relative) const {
+        struct stat status {};
+        if (lstat((Folder() / relative).c_str(), &status) != 0) return "none";
+        return std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
+    }
+    // The player's owner and group, as OwnerOf gives them.
+    static std::string Player() {
+        return std::to_string(testsupport::kOtherUser) + ":" + std::to_string(testsupport::kOtherGroup);
+    }
+
     // The file's inode: a save gives the file a new one.
     ino_t Inode(const std::string& relative) const {
         struct stat status {};
@@ -370,21 +398,9 @@ TEST_F(ProgramTest, AFileSystemThatKeepsNoOwnersSavesThePlayersFiles) {
 // A game folder of a player's, started once by root: the files root saves stay the player's, and
 // the player's next start saves them as ever, naming none read-only.
 TEST_F(ProgramTest, AStartAsRootLeavesThePlayersFilesThePlayers) {
-    if (geteuid() != 0) GTEST_SKIP() << "only root can start the game as another user";
-    const std::string reachable =
-        testsupport::AsOtherUser([] { return access(VX_GAME_BINARY, X_OK) == 0 ? "" : "no"; });
-    if (!reachable.empty()) GTEST_SKIP() << "the other user cannot reach the program";
+    if (!PlayerCanStartTheGame()) GTEST_SKIP() << "only root can start the game as another user who reaches it";
     std::ofstream(Folder() / "config.cfg", std::ios::binary) << "# the player's note\r\nscreenWidth = 640\r\n";
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Folder())) {
-        ASSERT_EQ(lchown(entry.path().c_str(), testsupport::kOtherUser, testsupport::kOtherGroup), 0) << entry.path();
-    }
-    ASSERT_EQ(chown(Folder().c_str(), testsupport::kOtherUser, testsupport::kOtherGroup), 0);
-    const std::string player = std::to_string(testsupport::kOtherUser) + ":" + std::to_string(testsupport::kOtherGroup);
-    const auto owner = [&](const char* name) {
-        struct stat status {};
-        if (lstat((Folder() / name).c_str(), &status) != 0) return std::string("none");
-        return std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
-    };
+    ASSERT_TRUE(GiveFolderToPlayer());
 
     ProgramRun run;
     run.folder = Folder();
@@ -393,7 +409,7 @@ TEST_F(ProgramTest, AStartAsRootLeavesThePlayersFilesThePlayers) {
     ASSERT_EQ(asRoot.exitCode, 0) << asRoot.errors;
     EXPECT_EQ(Bytes("config.cfg.refused"), "# the player's note\r\nscreenWidth = 640\r\n");
     for (const char* name : {"config.cfg", "config.cfg.refused", "Actions.cfg"}) {
-        EXPECT_EQ(owner(name), player) << name << " after the start as root";
+        EXPECT_EQ(OwnerOf(name), Player()) << name << " after the start as root";
     }
 
     run.asOtherUser = true;
@@ -401,29 +417,17 @@ TEST_F(ProgramTest, AStartAsRootLeavesThePlayersFilesThePlayers) {
     ASSERT_EQ(asPlayer.exitCode, 0) << asPlayer.errors;
     EXPECT_EQ(asPlayer.errors.find("read-only"), std::string::npos) << asPlayer.errors;
     EXPECT_EQ(asPlayer.errors.find("belongs to"), std::string::npos) << asPlayer.errors;
-    for (const char* name : {"config.cfg", "Actions.cfg"}) EXPECT_EQ(owner(name), player) << name;
+    for (const char* name : {"config.cfg", "Actions.cfg"}) EXPECT_EQ(OwnerOf(name), Player()) << name;
 }
 
 // A fresh game folder of a player's, started first by root, which saves the settings, a score
 // and a game there: what root made new (the files, the saves' folder) is the player's, and the
 // player's next start saves all three again, calling none of them another's.
 TEST_F(ProgramTest, WhatAStartAsRootMakesNewInAPlayersFolderIsThePlayers) {
-    if (geteuid() != 0) GTEST_SKIP() << "only root can start the game as another user";
-    const std::string reachable =
-        testsupport::AsOtherUser([] { return access(VX_GAME_BINARY, X_OK) == 0 ? "" : "no"; });
-    if (!reachable.empty()) GTEST_SKIP() << "the other user cannot reach the program";
+    if (!PlayerCanStartTheGame()) GTEST_SKIP() << "only root can start the game as another user who reaches it";
     for (const char* made : {"config.cfg", "Actions.cfg", "data/scores.dat", "data/Saves"}) fs::remove_all(Folder() / made);
     AddToMainLoop("    if frames == 2 then SetScoreLine('Driver', 5000, 0); SaveGame('save1.sav') end\n");
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Folder())) {
-        ASSERT_EQ(lchown(entry.path().c_str(), testsupport::kOtherUser, testsupport::kOtherGroup), 0) << entry.path();
-    }
-    ASSERT_EQ(chown(Folder().c_str(), testsupport::kOtherUser, testsupport::kOtherGroup), 0);
-    const std::string player = std::to_string(testsupport::kOtherUser) + ":" + std::to_string(testsupport::kOtherGroup);
-    const auto owner = [&](const char* name) {
-        struct stat status {};
-        if (lstat((Folder() / name).c_str(), &status) != 0) return std::string("none");
-        return std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
-    };
+    ASSERT_TRUE(GiveFolderToPlayer());
     const char* const made[] = {"config.cfg", "Actions.cfg", "data/scores.dat", "data/Saves", "data/Saves/save1.sav"};
 
     ProgramRun run;
@@ -431,9 +435,10 @@ TEST_F(ProgramTest, WhatAStartAsRootMakesNewInAPlayersFolderIsThePlayers) {
     run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
     const ProgramResult asRoot = apptest::RunProgram(run);
     ASSERT_EQ(asRoot.exitCode, 0) << asRoot.errors;
-    for (const char* name : made) EXPECT_EQ(owner(name), player) << name << " after the start as root";
+    for (const char* name : made) EXPECT_EQ(OwnerOf(name), Player()) << name << " after the start as root";
 
     const ino_t scores = Inode("data/scores.dat");
+    const ino_t game = Inode("data/Saves/save1.sav");
     run.asOtherUser = true;
     const ProgramResult asPlayer = apptest::RunProgram(run);
     ASSERT_EQ(asPlayer.exitCode, 0) << asPlayer.errors;
@@ -441,7 +446,8 @@ TEST_F(ProgramTest, WhatAStartAsRootMakesNewInAPlayersFolderIsThePlayers) {
         EXPECT_EQ(asPlayer.errors.find(said), std::string::npos) << said << " in: " << asPlayer.errors;
     }
     EXPECT_NE(Inode("data/scores.dat"), scores) << "the player's score table is saved anew";
-    for (const char* name : made) EXPECT_EQ(owner(name), player) << name;
+    EXPECT_NE(Inode("data/Saves/save1.sav"), game) << "the player's game is saved anew";
+    for (const char* name : made) EXPECT_EQ(OwnerOf(name), Player()) << name;
 }
 
 // The sample's main script fails in its third frame: the game ends there with the script's error
