@@ -87,10 +87,18 @@ void CPKernel::RunTaskPass() {
     if (IPTaskObserver* observer = IPTaskObserver::Installed()) observer->PassFinished();
 }
 
-bool CPKernel::HandleOneMessage(bool& quitting) {
+bool CPKernel::HandleWaitingMessages(bool& quitting) {
     if (m_eventPump) m_eventPump();
+    platform::MessageQueue& queue = platform::GetMessageQueue();
+    // Those the window procedure posts now wait for the next pass.
     platform::WindowMessage message;
-    if (!platform::GetMessageQueue().Take(message)) return true;
+    for (size_t waiting = queue.Size(); waiting > 0 && !quitting && queue.Take(message); --waiting) {
+        if (!HandleMessage(message, quitting)) return false;
+    }
+    return true;
+}
+
+bool CPKernel::HandleMessage(const platform::WindowMessage& message, bool& quitting) {
     if (message.type == platform::MessageType::Quit) {
         KillAllTasks();
         quitting = true;
@@ -106,7 +114,7 @@ int CPKernel::Run() {
     for (;;) {
         if (quitting) {
             if (m_active.empty()) break;
-        } else if (!HandleOneMessage(quitting)) {
+        } else if (!HandleWaitingMessages(quitting)) {
             break;
         }
         if (g_windowActive) {

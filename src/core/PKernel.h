@@ -16,8 +16,11 @@ extern bool g_windowActive;
 //
 // The active list holds the running tasks ordered by priority (smaller first, equal priorities in
 // the order added); the suspended list holds suspended tasks in the order of suspension. Each
-// pass of Run takes at most one window message, runs one task pass while the window is active
-// and deletes the objects released during the pass (CollectGarbage).
+// pass of Run pumps the events, hands the window procedure every window message that then waits
+// (up to a Quit; those it posts meanwhile wait for the next pass), so that a key typed between two
+// frames reaches the scripts in the next one however many others were typed with it, runs one
+// task pass while the window is active and deletes the objects released during the pass
+// (CollectGarbage).
 class CPKernel : public TSingleton<CPKernel> {
 public:
     using TaskList = std::list<TPtr<IPTask>>;
@@ -63,8 +66,11 @@ public:
 private:
     void InsertByPriority(const TPtr<IPTask>& task);
     void RunTaskPass();
-    // Takes one message and handles it; false when the loop must end at once.
-    bool HandleOneMessage(bool& quitting);
+    // Pumps the events, then takes and handles every message that waits, up to a Quit; false
+    // when the loop must end at once.
+    bool HandleWaitingMessages(bool& quitting);
+    // A Quit stops every task; false when the loop must end at once.
+    bool HandleMessage(const platform::WindowMessage& message, bool& quitting);
 
     void* m_window = nullptr;
     TaskList m_active;

@@ -7,7 +7,8 @@ using InputEventHandler = void (*)(const InputEvent&);
 
 // Drains SDL's event queue completely; the main loop calls it once per pass.
 //
-// Window events become messages in GetMessageQueue(), which the kernel takes one per pass:
+// Window events become messages in GetMessageQueue(), all of which the kernel takes in the pass
+// that pumped them (PKernel.h):
 // - the user closing the window (or SIGINT/SIGTERM) posts Close; the pump never posts Quit
 //   itself: the game's window procedure answers Close by posting Quit, as a Win32 window
 //   procedure answers WM_CLOSE with PostQuitMessage;

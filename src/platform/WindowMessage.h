@@ -1,11 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
 namespace platform {
 
 // Window messages, as the game's window procedure sees them. The event pump turns SDL's
-// window events into these; the kernel takes one per main-loop pass.
+// window events into these; the kernel takes those waiting at the start of each main-loop pass.
 enum class MessageType {
     Quit,      // the message loop must end (posted after Close)
     Close,     // the user closed the window
@@ -38,6 +39,7 @@ public:
         return true;
     }
     bool Empty() const { return messages_.empty(); }
+    size_t Size() const { return messages_.size(); }
     void Clear() { messages_.clear(); }
 
 private:

@@ -22,16 +22,35 @@ int32_t TypedCharacter(std::string_view key) {
     return 0;
 }
 
+uint8_t KeyCode(std::string_view key) {
+    const uint8_t code = platform::FindKeyCode(key);
+    if (code == 0) throw std::invalid_argument("no key is named " + std::string(key));
+    return code;
+}
+
 }  // namespace
 
 InputTimeline& InputTimeline::Hold(uint32_t pass, std::string_view key, uint32_t passes) {
-    const uint8_t code = platform::FindKeyCode(key);
-    if (code == 0) throw std::invalid_argument("no key is named " + std::string(key));
-    Add(pass, InputEvent::KeyChange(code, true));
+    KeyDown(pass, key);
+    Add(pass + std::max(passes, 1u), InputEvent::KeyChange(KeyCode(key), false));
+    return *this;
+}
+
+InputTimeline& InputTimeline::Tap(uint32_t pass, std::string_view key) {
+    KeyDown(pass, key);
+    Add(pass, InputEvent::KeyChange(KeyCode(key), false));
+    return *this;
+}
+
+InputTimeline& InputTimeline::Repeat(uint32_t pass, std::string_view key, uint32_t times) {
+    for (uint32_t repeat = 0; repeat < times; ++repeat) KeyDown(pass, key);
+    return *this;
+}
+
+void InputTimeline::KeyDown(uint32_t pass, std::string_view key) {
+    Add(pass, InputEvent::KeyChange(KeyCode(key), true));
     if (const int32_t character = TypedCharacter(key))
         Add(pass, InputEvent::WindowEvent({MessageType::Char, character}));
-    Add(pass + std::max(passes, 1u), InputEvent::KeyChange(code, false));
-    return *this;
 }
 
 InputTimeline& InputTimeline::Click(uint32_t pass, int32_t x, int32_t y) {

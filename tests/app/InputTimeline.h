@@ -20,6 +20,12 @@ public:
     InputTimeline& Hold(uint32_t pass, std::string_view key, uint32_t passes);
     // A short press: down on pass, up on the next one.
     InputTimeline& Press(uint32_t pass, std::string_view key) { return Hold(pass, key, 1); }
+    // A tap between two main-loop passes: down, and up again, on pass, typing what its press
+    // types.
+    InputTimeline& Tap(uint32_t pass, std::string_view key);
+    // On pass, times key-downs of the key's auto-repeat (while it is held), each typing what its
+    // press types.
+    InputTimeline& Repeat(uint32_t pass, std::string_view key, uint32_t times);
     // The game's cursor moved to (x, y) of the window on pass, the left button pressed on the
     // next pass and released on the one after (the input task polls the button once a pass).
     // The cursor starts at the window's top-left corner.
@@ -33,6 +39,8 @@ public:
     std::string Encode() const;
 
 private:
+    // The key goes down on pass (or repeats, held) and types what its press types.
+    void KeyDown(uint32_t pass, std::string_view key);
     void Add(uint32_t pass, const platform::InputEvent& event);
 
     std::vector<platform::RecordedEvent> events_;

@@ -80,10 +80,11 @@ class SamplePauseTest : public ::testing::Test {
 protected:
     void SetUp() override { apptest::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path()); }
 
-    // Plays the level (level1 when not named) from the start of its mission with the input;
-    // pictures of the frames named.
+    // Plays the level (level1 when not named) from the start of its mission with the input, in
+    // frames of frameTime seconds; pictures of the frames named.
     apptest::ProgramResult Play(const InputTimeline& input, const std::vector<std::pair<std::string, int>>& shots,
-                                const char* frames = "400", const char* level = "level1") {
+                                const char* frames = "400", const char* level = "level1",
+                                const char* frameTime = "0.05") {
         std::string error;
         EXPECT_TRUE(apptest::RecordScripts(m_folder, {"main", "menu", "level"}, {}, error)) << error;
         m_folder.Write("play.rec", input.Encode());
@@ -96,7 +97,7 @@ protected:
         run.folder = m_folder.Path();
         run.timeLimit = std::chrono::seconds(180);
         run.environment = {{"VX_REPLAY", "play.rec"},
-                           {"VX_FRAME_TIME", "0.05"},
+                           {"VX_FRAME_TIME", frameTime},
                            {"VX_SEED", "3"},
                            {"VX_LEVEL", level},
                            {"VX_LOG", "stderr"},
@@ -175,6 +176,23 @@ TEST_F(SamplePauseTest, EscapeInAMissionPausesUnderTheMenuWhoseQuitEndsTheGame) 
     EXPECT_NE(Picture("driving"), Picture("going"));
     EXPECT_NE(Picture("still"), Picture("going")) << "the game goes on after Escape";
     EXPECT_TRUE(Picture("late").empty()) << "Quit ended the game at once";
+}
+
+// At five frames a second, a tap of Escape whose press and release both fall between two frames
+// pauses the game in the next frame, though the fire key, held meanwhile, typed a space with each
+// of its auto-repeats (thirty a second, six a frame) that the game had not yet taken.
+TEST_F(SamplePauseTest, ATapBetweenTwoSlowFramesPausesInTheNextWhileFireRepeats) {
+    constexpr uint32_t kTapPass = 20;
+    InputTimeline input;
+    input.Hold(5, "Up", 100).Hold(6, "Space", 100);
+    for (uint32_t pass = 7; pass <= kTapPass; ++pass) input.Repeat(pass, "Space", 6);
+    input.Tap(kTapPass, "Esc");
+    const apptest::ProgramResult result = Play(input, {{"paused", 24}, {"still", 34}}, "40", "level1", "0.2");
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+
+    EXPECT_GE(Find("menu,add_object,"), 0) << "the pause menu opened";
+    EXPECT_FALSE(Picture("paused").empty());
+    EXPECT_TRUE(Picture("paused") == Picture("still")) << "the car, driving and firing, stands still under the menu";
 }
 
 // The pause hides no more of the course than the HUD does: on every sample level a beacon, a tower

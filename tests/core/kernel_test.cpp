@@ -62,8 +62,8 @@ struct Harness {
         kernel.SetEventPump([this] {
             ++trace.pass;
             trace.text += '|';
-            auto post = posts.find(trace.pass);
-            if (post != posts.end()) platform::GetMessageQueue().Post(post->second);
+            const auto [first, last] = posts.equal_range(trace.pass);
+            for (auto post = first; post != last; ++post) platform::GetMessageQueue().Post(post->second);
             if (onPass) onPass();
         });
         kernel.SetWindowProcedure([this](const WindowMessage& message) {
@@ -85,8 +85,8 @@ struct Harness {
         EXPECT_TRUE(kernel.AddTask(task));
         return task;
     }
-    // Posts a message at the start of the given pass.
-    void PostAt(int pass, MessageType type, int32_t param = 0) { posts[pass] = WindowMessage{type, param}; }
+    // Posts a message at the start of the given pass, after those given for it before.
+    void PostAt(int pass, MessageType type, int32_t param = 0) { posts.insert({pass, WindowMessage{type, param}}); }
     void KillAllAt(const TPtr<TraceTask>& task, int pass) {
         task->actions[pass] = [this] { kernel.KillAllTasks(); };
     }
@@ -96,7 +96,7 @@ struct Harness {
     }
 
     Trace trace;
-    std::map<int, WindowMessage> posts;
+    std::multimap<int, WindowMessage> posts;
     std::function<void()> onPass;
     std::function<void(const WindowMessage&)> onMessage;
     CPKernel kernel;
@@ -157,6 +157,24 @@ TEST(KernelScenarios, Table) {
          },
          "|A B|A.stop B.stop msg:0"},
         {"an empty list ends the loop while the window is active", [](Harness&) {}, "|"},
+        {"every message waiting as a pass begins reaches the window procedure before the pass's tasks",
+         [](Harness& h) {
+             auto a = h.Add("A", 1);
+             for (const int32_t typed : {32, 32, 32, 27}) h.PostAt(1, MessageType::Char, typed);
+             h.KillAllAt(a, 2);
+         },
+         "|msg:4 msg:4 msg:4 msg:4 A|A|A.stop|"},
+        {"a message the window procedure posts waits for the next pass, and none is taken after Quit",
+         [](Harness& h) {
+             h.Add("A", 1);
+             h.onMessage = [](const WindowMessage& message) {
+                 if (message.type == MessageType::Close) platform::GetMessageQueue().Post({MessageType::Quit});
+             };
+             h.PostAt(1, MessageType::Close);
+             h.PostAt(1, MessageType::Char, 27);
+             h.PostAt(2, MessageType::Char, 9);
+         },
+         "|msg:1 msg:4 A|A.stop msg:0"},
         {"an inactive window runs no task and an empty list does not end the loop",
          [](Harness& h) {
              auto a = h.Add("A", 1);
