@@ -27,7 +27,8 @@ enum class Kind { None, File, Directory };
 // A folder's entries as they were at the folder's modification time.
 struct Listing {
     Clock::time_point modified;
-    bool settled = false;  // read long enough after the modification to be trusted
+    // Read long enough after the modification to be trusted, every name's kind told.
+    bool settled = false;
     std::vector<DirectoryEntry> entries;
     // The names whose kind cannot be told (a link into a folder that may not be entered), each
     // with why: a lookup of such a name cannot tell what it finds.
@@ -150,7 +151,8 @@ const Listing* CachedListing(const std::string& folder, std::string& why) {
         return nullptr;
     }
     listing.modified = modified;
-    listing.settled = Clock::now() - modified > kTimestampGranularity;
+    // A name whose kind could not be told may be told at the next look: such a listing is read again.
+    listing.settled = listing.unknown.empty() && Clock::now() - modified > kTimestampGranularity;
     return &listing;
 }
 

@@ -25,7 +25,8 @@ namespace platform {
 // takes the unknown for nothing there. The calls go through the file-call seam (FileCalls.h).
 //
 // Listings are cached for the case-insensitive matches and read again when their folder's
-// modification time changes; a listing that cannot be read is not kept. The lower-case spelling
+// modification time changes; a listing that cannot be read is not kept, nor one with a name
+// whose kind cannot be told (read again at the next lookup). The lower-case spelling
 // is always checked against the file system itself, and a folder is listed only when a lookup
 // goes on past it. Main thread only.
 

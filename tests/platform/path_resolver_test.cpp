@@ -324,4 +324,25 @@ TEST(PathResolverFaultTest, ANameWhoseKindCannotBeToldFailsOnlyTheLookupsOfThatN
     EXPECT_EQ(musicWhy, "data/Music cannot be looked at (Permission denied)");
 }
 
+// A name whose kind could not be told while its folder was listed (its look failing once, EIO)
+// fails that lookup, and only that one: the listing is read again at the next lookup, even in a
+// folder changed long ago, whose listing read whole would be kept.
+TEST(PathResolverFaultTest, ANameThatCouldNotBeToldOnceIsLookedAtAgain) {
+    const testsupport::WorkingFolder folder;
+    folder.Write("data/Saves/save1.sav", "slot");
+    fs::last_write_time(folder.Path() / "data", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    std::string resolved, why;
+    {
+        const testsupport::FailingFileCall once(filecalls::Call::Status, EIO, {"data/Saves", 0, true});
+        EXPECT_FALSE(platform::ResolveFile("data\\saves\\save1.sav", resolved, &why));
+        EXPECT_EQ(why, "data/Saves cannot be looked at (Input/output error)");
+        ASSERT_TRUE(once.Failed());
+    }
+    EXPECT_TRUE(platform::ResolveFile("data\\saves\\save1.sav", resolved, &why)) << why;
+    EXPECT_EQ(resolved, "data/Saves/save1.sav");
+    std::string written;
+    EXPECT_TRUE(platform::ResolveForWriting("DATA\\SAVES\\save1.sav", written, &why)) << why;
+    EXPECT_EQ(written, resolved);
+}
+
 }  // namespace
