@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -199,6 +200,32 @@ TEST_F(GamePathFilesTest, AWorkingFolderThatCannotBeListedSendsNoSaveToANewFolde
     EXPECT_EQ(newFileWhy, "the working folder cannot be listed (Permission denied)");
     EXPECT_EQ(newFileFailure, "the working folder cannot be listed (Permission denied)");
     EXPECT_EQ(Tree(), (std::map<std::string, std::string>{{"data/", ""}, {"data/scores.dat", "new scores"}}));
+}
+
+// A working folder whose listing fails after its first entries (at its N-th read, for each N),
+// where DATA holds the file and no other spelling of data exists: the save fails, nothing made,
+// or goes where every later load reads; it never makes Data beside DATA. The folder changed long
+// ago, so a listing taken for whole would be kept for the rest of the save.
+TEST_F(GamePathFilesTest, AListingCutAfterItsFirstEntriesSendsNoSaveBesideTheLoads) {
+    for (int made = 0; made < 12; ++made) {
+        SCOPED_TRACE("the read after " + std::to_string(made) + " reads fails");
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        MakeTree({"a.txt", "b.txt", "c/", "d.txt", "e/", "f.txt", "DATA/scores.dat", "g.txt", "h/"});
+        fs::last_write_time(".", fs::file_time_type::clock::now() - std::chrono::hours(1));
+        const std::map<std::string, std::string> before = Tree();
+        std::string why, failure;
+        int32_t saved = E_FAIL;
+        {
+            const FailingFileCall cut(Call::ReadFolder, EIO, {".", made, true});
+            saved = SaveText("Data\\scores.dat", "new scores", why);
+        }
+        if (saved != S_OK) {
+            EXPECT_EQ(why, "the working folder cannot be listed (Input/output error)");
+            EXPECT_EQ(Tree(), before) << "nothing made";
+        }
+        EXPECT_EQ(LoadText("Data\\scores.dat", failure), saved == S_OK ? "new scores" : "DATA/scores.dat") << failure;
+        EXPECT_FALSE(fs::exists("Data")) << "no folder beside DATA";
+    }
 }
 
 }  // namespace
