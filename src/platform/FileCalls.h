@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// The system calls with which the game finds, replaces and keeps aside its files (PathResolver,
-// CPFileWriter, KeepAside), made through one seam: each asks the installed watcher first, so a
+// The system calls with which the game finds, reads, replaces and keeps aside its files
+// (PathResolver, ReadWholeFile, CPFileWriter, KeepAside), made through one seam: each asks the installed watcher first, so a
 // test can fail any one of them, make a read or write come up short, or stop a save there as a
 // kill would. Without a watcher they are the plain system calls.
 namespace filecalls {

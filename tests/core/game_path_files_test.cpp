@@ -1,5 +1,6 @@
 // A save (CPFileWriter) and a load (CPFile) of one game path: where they go whatever spellings of
-// its folders exist, and what they do when the disk cannot tell what a folder holds.
+// its folders exist, what they do when the disk cannot tell what a folder holds, and what a load
+// does when its own calls fail or come up short.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -225,6 +226,43 @@ TEST_F(GamePathFilesTest, AListingCutAfterItsFirstEntriesSendsNoSaveBesideTheLoa
         }
         EXPECT_EQ(LoadText("Data\\scores.dat", failure), saved == S_OK ? "new scores" : "DATA/scores.dat") << failure;
         EXPECT_FALSE(fs::exists("Data")) << "no folder beside DATA";
+    }
+}
+
+// A load's own calls go through the file-call seam: one that fails (EIO) fails the load, which
+// says the system's reason; reads that come up short, every one of them, still read it whole.
+TEST_F(GamePathFilesTest, ALoadWhoseCallsFailSaysWhyAndShortReadsStillReadItWhole) {
+    std::string large(100 * 1024, 'x');
+    for (size_t at = 0; at < large.size(); at += 7) large[at] = static_cast<char>('a' + at % 26);
+    WriteDiskFile("data/scores.dat", large);
+    const struct {
+        const char* name;
+        Call call;
+        int error;
+        testsupport::FailedCalls which;
+        const char* failure;  // "" when the load reads the file whole
+    } cases[] = {
+        {"the open fails", Call::Open, EIO, {}, "Input/output error"},
+        {"the look at its size fails", Call::Status, EIO, {"data/scores.dat", 1}, "Input/output error"},
+        {"the first read fails", Call::Read, EIO, {}, "Input/output error"},
+        {"every read comes up short", Call::Read, filecalls::kShortCount, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPFile load("Data\\Scores.dat");
+        int32_t result = S_OK;
+        {
+            const FailingFileCall failing(c.call, c.error, c.which);
+            result = load.Load();
+            EXPECT_TRUE(failing.Failed());
+        }
+        EXPECT_EQ(result, *c.failure ? E_FAIL : S_OK);
+        EXPECT_EQ(load.Failure(), c.failure);
+        if (!*c.failure) {
+            const std::string loaded(reinterpret_cast<const char*>(load.GetData()), load.GetSize());
+            EXPECT_EQ(loaded.size(), large.size());
+            EXPECT_TRUE(loaded == large) << "the bytes are the file's";
+        }
     }
 }
 
