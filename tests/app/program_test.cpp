@@ -584,7 +584,8 @@ TEST_F(ProgramTest, AWorkingFolderThatCannotBeListedSavesWhereTheGameReads) {
 }
 
 // A start that cannot succeed: each says why on stderr, exits with 1 and leaves the files that a
-// successful run wrote exactly as they were.
+// successful run wrote exactly as they were. The failing runs are held to the permission bits,
+// root too.
 struct FailedStart {
     const char* name;
     std::vector<std::string> arguments;
@@ -603,6 +604,10 @@ const FailedStart kFailedStarts[] = {
     {"ListedScriptMissing", {"--windowed"},
      [](const fs::path& folder) { WriteList(folder, "main t_system\nghost t_level\n"); }, {}, {},
      "the script file Data\\Scripts\\ghost.lua it names is missing"},
+    // A list that is there but cannot be read is no folder without game data: the reason is the system's.
+    {"UnreadableScriptList", {"--windowed"},
+     [](const fs::path& folder) { fs::permissions(folder / "data/scripts/list.dat", fs::perms::none); }, {}, {},
+     "cannot load the script list data/scripts/list.dat in the working folder"},
     {"NoMainScript",
      {"--windowed"},
      [](const fs::path& folder) {
@@ -640,6 +645,7 @@ TEST_P(FailedStartTest, SaysWhyExitsNonZeroAndOverwritesNothing) {
     run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
     run.environment.insert(run.environment.end(), failure.environment.begin(), failure.environment.end());
     run.unsetEnvironment = failure.unsetEnvironment;
+    run.unprivileged = true;
     const ProgramResult result = apptest::RunProgram(run);
 
     EXPECT_EQ(result.exitCode, 1) << result.errors;
