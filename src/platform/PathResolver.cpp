@@ -326,6 +326,18 @@ bool ResolveDirectory(const std::string& path, std::string& resolved) {
     return FindFirst(path, Kind::Directory, resolved, why);
 }
 
+std::vector<std::string> ResolveEverySpelling(const std::string& path) {
+    std::vector<std::string> files;
+    std::vector<std::string> components;
+    if (!NormalisedComponents(path, components) || components.empty()) return files;
+    std::string why;
+    VisitMatches(StartFolder(path), components, 0, Kind::File, why, [&](const std::string& file) {
+        files.push_back(file);
+        return false;
+    });
+    return files;
+}
+
 bool ResolveForWriting(const std::string& path, std::string& resolved, std::string* why) {
     std::string existing, reason;
     const bool planned = PlanFile(path, true, resolved, existing, reason);

@@ -41,6 +41,10 @@ struct DirectoryEntry {
 bool ResolveFile(const std::string& path, std::string& resolved, std::string* unreadable = nullptr);
 // Finds the folder a game path names; false when there is none or the disk cannot tell.
 bool ResolveDirectory(const std::string& path, std::string& resolved);
+// Every regular file a game path names, whatever the spellings of its folders and its name, in
+// the order every lookup tries them: the first is the one ResolveFile finds, the others every
+// lookup passes over. Where the disk cannot tell, those found before.
+std::vector<std::string> ResolveEverySpelling(const std::string& path);
 // The file to write for a game path: an existing regular file it names is reused (found as
 // ResolveFile finds it). A new file goes in the first chain of existing folders, in lookup order,
 // that reaches deepest along the path's folders; only the folders that exist in no spelling there

@@ -255,6 +255,30 @@ TEST_F(ProgramTest, AConfigCfgThatCannotBeKeptAsideNeverBlocksTheStart) {
     EXPECT_EQ(Bytes("config.cfg.refused"), "old\n");
 }
 
+// A player's file in two spellings: the game says once, at the start, which one it reads and
+// writes and which it leaves alone, and leaves that one as it is.
+TEST_F(ProgramTest, APlayersFileInTwoSpellingsIsNamedOnceAndTheOtherLeftAsItIs) {
+    std::ofstream(Folder() / "config.cfg", std::ios::binary) << "screenWidth = 640\r\n";
+    std::ofstream(Folder() / "Config.cfg", std::ios::binary) << "screenWidth = 800\r\n";
+    fs::copy_file(Folder() / "Actions.cfg", Folder() / "actions.cfg");
+    const std::string config = Bytes("Config.cfg");
+    const std::string actions = Bytes("Actions.cfg");
+    const ProgramResult result = Run();
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    for (const char* said : {"config.cfg stands in more than one spelling: the game reads and writes config.cfg and "
+                             "leaves Config.cfg alone\n",
+                             "Actions.cfg stands in more than one spelling: the game reads and writes actions.cfg and "
+                             "leaves Actions.cfg alone\n"}) {
+        const size_t at = result.errors.find(said);
+        EXPECT_NE(at, std::string::npos) << said << result.errors;
+        if (at != std::string::npos) {
+            EXPECT_EQ(result.errors.find(said, at + 1), std::string::npos) << "said once";
+        }
+    }
+    EXPECT_EQ(Bytes("Config.cfg"), config);
+    EXPECT_EQ(Bytes("Actions.cfg"), actions);
+}
+
 // A file the player protected (read-only, or not even readable): the game names it once, with
 // the reason, leaves it as it is and ends the run with 0; warnings only, without VX_LOG.
 struct ProtectedFile {

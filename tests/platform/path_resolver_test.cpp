@@ -90,6 +90,31 @@ TEST_F(PathResolverTest, ReadingCaseTable) {
     }
 }
 
+// Every file a path names, whatever its spellings, in lookup order: the first is the one every
+// lookup finds.
+TEST_F(PathResolverTest, EverySpellingOfAFileInLookupOrder) {
+    MakeFile("DATA/Levels/MAP.lvl");
+    const struct {
+        const char* request;
+        std::vector<std::string> expected;  // relative disk paths
+    } cases[] = {
+        {"dup\\abc.txt", {"dup/ABC.txt", "dup/Abc.txt", "dup/abc.TXT"}},
+        {"LOW\\ABC.TXT", {"low/abc.txt", "low/ABC.txt"}},
+        {"data\\levels\\map.lvl", {"DATA/Levels/MAP.lvl", "Data/Levels/Map.lvl"}},
+        {"Data\\Levels\\missing.lvl", {}},
+        {"mixed\\NAME", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> expected;
+        for (const std::string& relative : c.expected) expected.push_back(DiskPath(relative));
+        EXPECT_EQ(platform::ResolveEverySpelling(GamePath(c.request)), expected) << c.request;
+        std::string first;
+        if (!expected.empty() && platform::ResolveFile(GamePath(c.request), first)) {
+            EXPECT_EQ(first, expected.front()) << c.request;
+        }
+    }
+}
+
 TEST_F(PathResolverTest, FoldersResolveWithoutRegardToCase) {
     std::string resolved;
     ASSERT_TRUE(platform::ResolveDirectory(GamePath("DATA\\levels"), resolved));
