@@ -1,19 +1,20 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/FileCalls.h"
 #include "support/FileCallWatching.h"
 
 namespace testsupport {
 
-// Which of the calls of its kind a FailingFileCall fails: those on one file only (its path as
-// the call gives it, "." and "./" left out: "data/Saves"), when given; the made first ones being
-// made, and then each one, or only the next.
+// Which of the calls of its kind a FailingFileCall fails.
 struct FailedCalls {
+    // Only those on this file, when given: its path as the call names it, "./" left out
+    // ("data/Saves"; "." for the working folder).
     std::string file = {};
-    int made = 0;
-    bool once = false;
+    int made = 0;       // the first ones, made as they come
+    bool once = false;  // only the one after them; else each one after them
 };
 
 // Fails the file calls of one kind (FileCalls.h) with the error while the object lives, as a disk
