@@ -17,20 +17,23 @@ std::string WorkingFolder() {
     return std::filesystem::current_path(ignored).string();
 }
 
-// A folder holds the game when its script list can be read (on disk or from a pack).
-bool HoldsGameData() {
+// Why the working folder's script list (on disk or in a pack) cannot be loaded; "" when it can.
+// A folder without it holds no game data; a list that is there but cannot be read (its mode, a
+// failing disk) is named with the system's reason.
+std::string WhyTheScriptListCannotBeLoaded() {
     CPFile list(kScriptListPath, false);
-    return list.Load() == S_OK;
+    if (list.Load() == S_OK) return "";
+    const std::string start = "cannot load the script list data/scripts/list.dat";
+    const std::string folder = WorkingFolder();
+    if (!list.Failure().empty()) return start + " in the working folder " + folder + " (" + list.Failure() + ")";
+    return start + ": the working folder " + folder + " holds no game data (start the game in its own folder)";
 }
 
 }  // namespace
 
 bool SaveStartChoice(bool fullScreen, std::string& error) {
-    if (!HoldsGameData()) {
-        error = "cannot load the script list data/scripts/list.dat: the working folder " + WorkingFolder() +
-                " holds no game data (start the game in its own folder)";
-        return false;
-    }
+    error = WhyTheScriptListCannotBeLoaded();
+    if (!error.empty()) return false;
     g_fullScreen = fullScreen ? 1 : 0;
     std::string why;
     if (GetSettings()->Save("config.cfg", &why) == SaveOutcome::Failed) {

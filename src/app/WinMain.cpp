@@ -10,6 +10,7 @@
 #include "app/GameSeed.h"
 #include "app/InputTapeSwitches.h"
 #include "app/Launcher.h"
+#include "app/PlayerFileSpellings.h"
 #include "app/SingleInstance.h"
 #include "app/StartChoice.h"
 #include "app/WebAddresses.h"
@@ -41,6 +42,7 @@ int WinMain(int argc, const char* const* argv) {
         return 2;
     }
     tape.Start(seed);
+    WarnOfPlayerFilesInSeveralSpellings();
 
     int result = 1;
     bool gameRan = false;

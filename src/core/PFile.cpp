@@ -1,5 +1,8 @@
 #include "core/PFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,27 +13,50 @@
 #include "core/Result.h"
 #include "core/Scramble.h"
 #include "core/TextHelpers.h"
+#include "platform/FileCalls.h"
 #include "platform/PathResolver.h"
+
+namespace {
+
+// Reads the bytes' size from the descriptor through the file-call seam, going on after
+// interruptions and reads that come up short; false, with why, when a read fails or the file
+// ends before (the bytes that arrived are kept).
+bool ReadAllBytes(int descriptor, std::vector<uint8_t>& bytes, std::string& why) {
+    size_t arrived = 0;
+    while (arrived < bytes.size()) {
+        const ssize_t result = filecalls::Read(descriptor, bytes.data() + arrived, bytes.size() - arrived);
+        if (result < 0 && errno == EINTR) continue;
+        if (result <= 0) {
+            why = result < 0 ? std::strerror(errno) : "it grew shorter while it was read";
+            break;
+        }
+        arrived += static_cast<size_t>(result);
+    }
+    bytes.resize(arrived);
+    return why.empty();
+}
+
+}  // namespace
 
 bool ReadWholeFile(const std::string& diskPath, std::vector<uint8_t>& bytes, std::string& why) {
     bytes.clear();
-    const FilePointer file(std::fopen(diskPath.c_str(), "rb"));
-    long size = -1;
-    if (file && std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
-    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+    const int descriptor = filecalls::Open(diskPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
         why = std::strerror(errno);
         return false;
     }
-    if (size > std::numeric_limits<int32_t>::max()) {
+    struct stat status {};
+    bool whole = false;
+    if (filecalls::DescriptorStat(descriptor, &status) != 0) {
+        why = std::strerror(errno);
+    } else if (status.st_size > std::numeric_limits<int32_t>::max()) {
         why = "it is 2 GiB or larger";
-        return false;
+    } else {
+        bytes.resize(static_cast<size_t>(status.st_size));
+        whole = ReadAllBytes(descriptor, bytes, why);
     }
-    bytes.resize(static_cast<size_t>(size));
-    const size_t arrived = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    bytes.resize(arrived);
-    if (arrived == static_cast<size_t>(size)) return true;
-    why = std::ferror(file.get()) ? std::strerror(errno) : "it grew shorter while it was read";
-    return false;
+    filecalls::Close(descriptor);  // every byte is in: a close that fails takes none of them
+    return whole;
 }
 
 CPFile::CPFile(const std::string& path, bool scrambled) : m_path(path), m_scrambled(scrambled) { StrToLower(m_path); }

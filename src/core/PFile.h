@@ -5,9 +5,10 @@
 
 #include "core/PBinaryReader.h"
 
-// Reads the whole disk file at a resolved path into bytes; false, with the system's reason in
-// why ("Permission denied"), when it cannot be opened or read whole (the bytes that arrived are
-// kept) or is too large for a reader (2 GiB and over).
+// Reads the whole disk file at a resolved path into bytes, through the file-call seam (FileCalls.h:
+// open, size, reads, close); false, with the system's reason in why ("Permission denied"), when it
+// cannot be opened or read whole (the bytes that arrived are kept) or is too large for a reader
+// (2 GiB and over).
 bool ReadWholeFile(const std::string& diskPath, std::vector<uint8_t>& bytes, std::string& why);
 
 // Reads a whole file: from disk if it exists there (relative to the working directory, any case),

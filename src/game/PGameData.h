@@ -106,7 +106,7 @@ public:
     bool SaveGame(const std::string& name);
     // Restores money, mission, the committed set-up, score and hard mode from a save that reads
     // whole (ReadSaveGame), then reloads the coefficients. False, logged, with nothing changed,
-    // for a missing or damaged save.
+    // for a missing or damaged save, or one that cannot be read (with the system's reason).
     bool LoadGame(const std::string& name);
     // The description the load screen lists for slot 1 to 13: "" unless the slot holds a save
     // that loads.

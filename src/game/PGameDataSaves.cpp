@@ -71,13 +71,16 @@ bool CPGameData::SaveGame(const std::string& name) {
 bool CPGameData::LoadGame(const std::string& name) {
     if (RefuseName(name)) return false;
     SPSaveGame save;
+    std::string unreadable;
     const DataFileResult result = LoadDataFile(
         SavePath(name), true,
-        [&](const uint8_t* data, size_t size, std::string& error) { return ReadSaveGame(data, size, save, error); });
-    if (result != DataFileResult::Loaded) {
-        if (result != DataFileResult::Refused) GetLog()->Print(0, "No save %s\n", SavePath(name).c_str());
-        return false;
+        [&](const uint8_t* data, size_t size, std::string& error) { return ReadSaveGame(data, size, save, error); },
+        &unreadable);
+    if (result == DataFileResult::Missing) GetLog()->Print(0, "No save %s\n", SavePath(name).c_str());
+    if (result == DataFileResult::Unreadable) {
+        GetLog()->Warn("The save %s cannot be read (%s)\n", SavePath(name).c_str(), unreadable.c_str());
     }
+    if (result != DataFileResult::Loaded) return false;
     money = static_cast<float>(save.money);
     mission = save.mission;
     committedSetup = save.setup;

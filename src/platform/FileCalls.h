@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-// The system calls with which the game finds, replaces and keeps aside its files and makes their
-// folders (PathResolver, CPFileWriter, KeepAside), made through one seam: each asks the installed watcher first, so a
-// test can fail any one of them, make a read or write come up short, or stop a save there as a
-// kill would. Without a watcher they are the plain system calls.
+// The system calls with which the game finds, reads, replaces and keeps aside its files and
+// makes their folders (PathResolver, ReadWholeFile, CPFileWriter, KeepAside), made through one
+// seam: each asks the installed watcher first, so a test can fail any one of them, make a read or
+// write come up short, or stop a save there as a kill would. Without a watcher they are the plain
+// system calls.
 namespace filecalls {
 
 enum class Call {

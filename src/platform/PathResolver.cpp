@@ -29,7 +29,8 @@ enum class Kind { None, File, Directory };
 // A folder's entries as they were at the folder's modification time.
 struct Listing {
     Clock::time_point modified;
-    bool settled = false;  // read long enough after the modification to be trusted
+    // Read long enough after the modification to be trusted, every name's kind told.
+    bool settled = false;
     std::vector<DirectoryEntry> entries;
     // The names whose kind cannot be told (a link into a folder that may not be entered), each
     // with why: a lookup of such a name cannot tell what it finds.
@@ -152,7 +153,8 @@ const Listing* CachedListing(const std::string& folder, std::string& why) {
         return nullptr;
     }
     listing.modified = modified;
-    listing.settled = Clock::now() - modified > kTimestampGranularity;
+    // A name whose kind could not be told may be told at the next look: such a listing is read again.
+    listing.settled = listing.unknown.empty() && Clock::now() - modified > kTimestampGranularity;
     return &listing;
 }
 
@@ -344,6 +346,18 @@ bool ResolveDirectory(const std::string& path, std::string& resolved) {
     }
     std::string why;
     return FindFirst(path, Kind::Directory, resolved, why);
+}
+
+std::vector<std::string> ResolveEverySpelling(const std::string& path) {
+    std::vector<std::string> files;
+    std::vector<std::string> components;
+    if (!NormalisedComponents(path, components) || components.empty()) return files;
+    std::string why;
+    VisitMatches(StartFolder(path), components, 0, Kind::File, why, [&](const std::string& file) {
+        files.push_back(file);
+        return false;
+    });
+    return files;
 }
 
 bool ResolveForWriting(const std::string& path, std::string& resolved, std::string* why) {

@@ -25,7 +25,8 @@ namespace platform {
 // takes the unknown for nothing there. The calls go through the file-call seam (FileCalls.h).
 //
 // Listings are cached for the case-insensitive matches and read again when their folder's
-// modification time changes; a listing that cannot be read is not kept. The lower-case spelling
+// modification time changes; a listing that cannot be read is not kept, nor one with a name
+// whose kind cannot be told (read again at the next lookup). The lower-case spelling
 // is always checked against the file system itself, and a folder is listed only when a lookup
 // goes on past it. Main thread only.
 
@@ -40,6 +41,10 @@ struct DirectoryEntry {
 bool ResolveFile(const std::string& path, std::string& resolved, std::string* unreadable = nullptr);
 // Finds the folder a game path names; false when there is none or the disk cannot tell.
 bool ResolveDirectory(const std::string& path, std::string& resolved);
+// Every regular file a game path names, whatever the spellings of its folders and its name, in
+// the order every lookup tries them: the first is the one ResolveFile finds, the others every
+// lookup passes over. Where the disk cannot tell, those found before.
+std::vector<std::string> ResolveEverySpelling(const std::string& path);
 // The file to write for a game path: an existing regular file it names is reused (found as
 // ResolveFile finds it). A new file goes in the first chain of existing folders, in lookup order,
 // that reaches deepest along the path's folders; only the folders that exist in no spelling there

@@ -14,6 +14,7 @@
 #include "support/LinksRefused.h"
 #include "support/LogCapture.h"
 #include "support/PermissionBits.h"
+#include "support/UnreadableFile.h"
 #include "support/ResourceLimits.h"
 #include "support/SaveFaultLoop.h"
 #include "support/WorkingFolder.h"
@@ -245,20 +246,19 @@ TEST(ActionsFileTest, ADamagedFileWhoseWriteFailsStaysInItsPlace) {
     }
 }
 
-// A file that exists but cannot be read (write-only, or no permission at all) is never written
-// over: the log says why once, when it is read, and the game plays on the built-in bindings.
+// A file that exists but cannot be read (write-only, no permission at all, a read that fails) is
+// never written over: the log says why once, when it is read, and the game plays on the built-in
+// bindings.
 TEST(ActionsFileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
-    for (const std::filesystem::perms mode : {std::filesystem::perms::owner_write, std::filesystem::perms::none}) {
-        SCOPED_TRACE(static_cast<int>(mode));
+    for (const testsupport::UnreadableFile& way : testsupport::kUnreadableFiles) {
+        SCOPED_TRACE(way.name);
         testsupport::WorkingFolder folder;
         folder.Write("Actions.cfg", "fire;Fire;mlb\r\n");
-        std::filesystem::permissions(folder.Path() / "Actions.cfg", mode);
+        std::filesystem::permissions(folder.Path() / "Actions.cfg", way.mode);
         TPtr<CNInput> input(new CNInput);
-        const std::string log = testsupport::LogOf([&] {
-            testsupport::PermissionBitsApply asAnyUser;
-            ASSERT_TRUE(input->Start());
-        });
-        EXPECT_NE(log.find("Actions.cfg cannot be read (" + std::string(std::strerror(EACCES)) + ")"),
+        const std::string log =
+            testsupport::LogOf([&] { testsupport::LoadUnreadable(way, [&] { EXPECT_TRUE(input->Start()); }); });
+        EXPECT_NE(log.find("Actions.cfg cannot be read (" + std::string(std::strerror(way.reason)) + ")"),
                   std::string::npos)
             << log;
         EXPECT_EQ(Bindings(*input), kBuiltIn);

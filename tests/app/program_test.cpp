@@ -290,6 +290,30 @@ TEST_F(ProgramTest, AConfigCfgThatCannotBeKeptAsideNeverBlocksTheStart) {
     EXPECT_EQ(Bytes("config.cfg.refused"), "old\n");
 }
 
+// A player's file in two spellings: the game says once, at the start, which one it reads and
+// writes and which it leaves alone, and leaves that one as it is.
+TEST_F(ProgramTest, APlayersFileInTwoSpellingsIsNamedOnceAndTheOtherLeftAsItIs) {
+    std::ofstream(Folder() / "config.cfg", std::ios::binary) << "screenWidth = 640\r\n";
+    std::ofstream(Folder() / "Config.cfg", std::ios::binary) << "screenWidth = 800\r\n";
+    fs::copy_file(Folder() / "Actions.cfg", Folder() / "actions.cfg");
+    const std::string config = Bytes("Config.cfg");
+    const std::string actions = Bytes("Actions.cfg");
+    const ProgramResult result = Run();
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    for (const char* said : {"config.cfg stands in more than one spelling: the game reads and writes config.cfg and "
+                             "leaves Config.cfg alone\n",
+                             "Actions.cfg stands in more than one spelling: the game reads and writes actions.cfg and "
+                             "leaves Actions.cfg alone\n"}) {
+        const size_t at = result.errors.find(said);
+        EXPECT_NE(at, std::string::npos) << said << result.errors;
+        if (at != std::string::npos) {
+            EXPECT_EQ(result.errors.find(said, at + 1), std::string::npos) << "said once";
+        }
+    }
+    EXPECT_EQ(Bytes("Config.cfg"), config);
+    EXPECT_EQ(Bytes("Actions.cfg"), actions);
+}
+
 // A file the player protected (read-only, or not even readable): the game names it once, with
 // the reason, leaves it as it is and ends the run with 0; warnings only, without VX_LOG.
 struct ProtectedFile {
@@ -658,7 +682,8 @@ TEST_F(ProgramTest, AWorkingFolderThatCannotBeListedSavesWhereTheGameReads) {
 }
 
 // A start that cannot succeed: each says why on stderr, exits with 1 and leaves the files that a
-// successful run wrote exactly as they were.
+// successful run wrote exactly as they were. The failing runs are held to the permission bits,
+// root too.
 struct FailedStart {
     const char* name;
     std::vector<std::string> arguments;
@@ -677,6 +702,10 @@ const FailedStart kFailedStarts[] = {
     {"ListedScriptMissing", {"--windowed"},
      [](const fs::path& folder) { WriteList(folder, "main t_system\nghost t_level\n"); }, {}, {},
      "the script file Data\\Scripts\\ghost.lua it names is missing"},
+    // A list that is there but cannot be read is no folder without game data: the reason is the system's.
+    {"UnreadableScriptList", {"--windowed"},
+     [](const fs::path& folder) { fs::permissions(folder / "data/scripts/list.dat", fs::perms::none); }, {}, {},
+     "cannot load the script list data/scripts/list.dat in the working folder"},
     {"NoMainScript",
      {"--windowed"},
      [](const fs::path& folder) {
@@ -714,6 +743,7 @@ TEST_P(FailedStartTest, SaysWhyExitsNonZeroAndOverwritesNothing) {
     run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
     run.environment.insert(run.environment.end(), failure.environment.begin(), failure.environment.end());
     run.unsetEnvironment = failure.unsetEnvironment;
+    run.unprivileged = true;
     const ProgramResult result = apptest::RunProgram(run);
 
     EXPECT_EQ(result.exitCode, 1) << result.errors;

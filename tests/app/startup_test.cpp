@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <regex>
@@ -19,6 +21,7 @@
 #include "platform/PathResolver.h"
 #include "platform/Window.h"
 #include "support/LogCapture.h"
+#include "support/UnreadableFile.h"
 
 namespace {
 
@@ -89,6 +92,23 @@ TEST_F(StartChoiceTest, AFolderWithoutGameDataStartsNothingAndKeepsNoConfig) {
     EXPECT_TRUE(start.OnButton(platform::LauncherButton::StartWindowed));
     EXPECT_NE(start.Failure().find("holds no game data"), std::string::npos) << start.Failure();
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "config.cfg"));
+}
+
+// A script list that is there but cannot be read (write-only, no permission at all, a read that
+// fails) is said with the system's reason, not as a folder without game data, and nothing is
+// written.
+TEST_F(StartChoiceTest, AScriptListThatCannotBeReadIsSaidWithTheSystemsReason) {
+    const std::filesystem::path list = m_folder.Path() / "data/scripts/list.dat";
+    for (const testsupport::UnreadableFile& way : testsupport::kUnreadableFiles) {
+        SCOPED_TRACE(way.name);
+        std::filesystem::permissions(list, way.mode);
+        std::string error;
+        testsupport::LoadUnreadable(way, [&] { EXPECT_FALSE(ApplyStartChoice(true, error)); });
+        std::filesystem::permissions(list, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(error, "cannot load the script list data/scripts/list.dat in the working folder " +
+                             std::filesystem::current_path().string() + " (" + std::strerror(way.reason) + ")");
+        EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "config.cfg"));
+    }
 }
 
 TEST_F(StartChoiceTest, SavesTheChoiceWithTheSettingsItFinds) {

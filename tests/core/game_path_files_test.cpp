@@ -1,9 +1,11 @@
 // A save (CPFileWriter) and a load (CPFile) of one game path: where they go whatever spellings of
-// its folders exist, and what they do when the disk cannot tell what a folder holds.
+// its folders exist, what they do when the disk cannot tell what a folder holds, and what a load
+// does when its own calls fail or come up short.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -199,6 +201,69 @@ TEST_F(GamePathFilesTest, AWorkingFolderThatCannotBeListedSendsNoSaveToANewFolde
     EXPECT_EQ(newFileWhy, "the working folder cannot be listed (Permission denied)");
     EXPECT_EQ(newFileFailure, "the working folder cannot be listed (Permission denied)");
     EXPECT_EQ(Tree(), (std::map<std::string, std::string>{{"data/", ""}, {"data/scores.dat", "new scores"}}));
+}
+
+// A working folder whose listing fails after its first entries (at its N-th read, for each N),
+// where DATA holds the file and no other spelling of data exists: the save fails, nothing made,
+// or goes where every later load reads; it never makes Data beside DATA. The folder changed long
+// ago, so a listing taken for whole would be kept for the rest of the save.
+TEST_F(GamePathFilesTest, AListingCutAfterItsFirstEntriesSendsNoSaveBesideTheLoads) {
+    for (int made = 0; made < 12; ++made) {
+        SCOPED_TRACE("the read after " + std::to_string(made) + " reads fails");
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        MakeTree({"a.txt", "b.txt", "c/", "d.txt", "e/", "f.txt", "DATA/scores.dat", "g.txt", "h/"});
+        fs::last_write_time(".", fs::file_time_type::clock::now() - std::chrono::hours(1));
+        const std::map<std::string, std::string> before = Tree();
+        std::string why, failure;
+        int32_t saved = E_FAIL;
+        {
+            const FailingFileCall cut(Call::ReadFolder, EIO, {".", made, true});
+            saved = SaveText("Data\\scores.dat", "new scores", why);
+        }
+        if (saved != S_OK) {
+            EXPECT_EQ(why, "the working folder cannot be listed (Input/output error)");
+            EXPECT_EQ(Tree(), before) << "nothing made";
+        }
+        EXPECT_EQ(LoadText("Data\\scores.dat", failure), saved == S_OK ? "new scores" : "DATA/scores.dat") << failure;
+        EXPECT_FALSE(fs::exists("Data")) << "no folder beside DATA";
+    }
+}
+
+// A load's own calls go through the file-call seam: one that fails (EIO) fails the load, which
+// says the system's reason; reads that come up short, every one of them, still read it whole.
+TEST_F(GamePathFilesTest, ALoadWhoseCallsFailSaysWhyAndShortReadsStillReadItWhole) {
+    std::string large(100 * 1024, 'x');
+    for (size_t at = 0; at < large.size(); at += 7) large[at] = static_cast<char>('a' + at % 26);
+    WriteDiskFile("data/scores.dat", large);
+    const struct {
+        const char* name;
+        Call call;
+        int error;
+        testsupport::FailedCalls which;
+        const char* failure;  // "" when the load reads the file whole
+    } cases[] = {
+        {"the open fails", Call::Open, EIO, {}, "Input/output error"},
+        {"the look at its size fails", Call::Status, EIO, {"data/scores.dat", 1}, "Input/output error"},
+        {"the first read fails", Call::Read, EIO, {}, "Input/output error"},
+        {"every read comes up short", Call::Read, filecalls::kShortCount, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPFile load("Data\\Scores.dat");
+        int32_t result = S_OK;
+        {
+            const FailingFileCall failing(c.call, c.error, c.which);
+            result = load.Load();
+            EXPECT_TRUE(failing.Failed());
+        }
+        EXPECT_EQ(result, *c.failure ? E_FAIL : S_OK);
+        EXPECT_EQ(load.Failure(), c.failure);
+        if (!*c.failure) {
+            const std::string loaded(reinterpret_cast<const char*>(load.GetData()), load.GetSize());
+            EXPECT_EQ(loaded.size(), large.size());
+            EXPECT_TRUE(loaded == large) << "the bytes are the file's";
+        }
+    }
 }
 
 }  // namespace

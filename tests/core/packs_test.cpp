@@ -13,6 +13,7 @@
 #include "core/Scramble.h"
 #include "core/files_fixture.h"
 #include "platform/FileCalls.h"
+#include "platform/PathResolver.h"
 #include "support/FailingFileCall.h"
 
 namespace {
@@ -80,12 +81,15 @@ TEST_F(PacksTest, DiskWinsOverPacks) {
 }
 
 // Where the disk cannot tell whether it holds the file (its folder's listing fails), the load says
-// why and reads no pack in its stead.
+// why and reads no pack in its stead, though the pack itself is found without that listing.
 TEST_F(PacksTest, ADiskThatCannotTellReadsNoPack) {
-    WriteDiskFile("Data/game1.dat", BuildPack({{"a.txt", "from pack"}}));
+    WriteDiskFile("data/game1.dat", BuildPack({{"a.txt", "from pack"}}));
     WriteDiskFile("data/A.TXT", "from disk");
     MountPacks();
     const testsupport::FailingFileCall unreadable(filecalls::Call::ReadFolder, EIO);
+    ASSERT_EQ(GetPacks().size(), 1u);
+    std::string pack;
+    ASSERT_TRUE(platform::ResolveFile(GetPacks().front().path, pack));
     CPFile file("Data\\a.txt");
     EXPECT_EQ(file.Load(), E_FAIL);
     EXPECT_EQ(file.GetSize(), 0);

@@ -28,6 +28,7 @@
 #include "support/LinksRefused.h"
 #include "support/LogCapture.h"
 #include "support/PermissionBits.h"
+#include "support/UnreadableFile.h"
 #include "support/ResourceLimits.h"
 #include "support/SaveFaultLoop.h"
 
@@ -438,18 +439,18 @@ TEST_F(SettingsTest, AGameKilledWhileItSavesOverAHandEditedFileLeavesConfigCfgIn
     }
 }
 
-// A file that exists but cannot be read (write-only, or no permission at all) is never written
-// over: the game warns with the system's reason, runs on the defaults and leaves the file unsaved.
+// A file that exists but cannot be read (write-only, no permission at all, a read that fails) is
+// never written over: the game warns with the system's reason, runs on the defaults and leaves
+// the file unsaved.
 TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
-    for (const std::filesystem::perms mode : {std::filesystem::perms::owner_write, std::filesystem::perms::none}) {
-        SCOPED_TRACE(static_cast<int>(mode));
+    for (const testsupport::UnreadableFile& way : testsupport::kUnreadableFiles) {
+        SCOPED_TRACE(way.name);
         WriteDiskFile("config.cfg", "screenWidth = 800\r\n");
-        std::filesystem::permissions("config.cfg", mode);
-        const std::string log = testsupport::LogOf([&] {
-            testsupport::PermissionBitsApply asAnyUser;
-            m_settings->Load("config.cfg");
-        });
-        EXPECT_NE(log.find("config.cfg cannot be read (" + std::string(std::strerror(EACCES)) + ")"), std::string::npos)
+        std::filesystem::permissions("config.cfg", way.mode);
+        const std::string log =
+            testsupport::LogOf([&] { testsupport::LoadUnreadable(way, [&] { m_settings->Load("config.cfg"); }); });
+        EXPECT_NE(log.find("config.cfg cannot be read (" + std::string(std::strerror(way.reason)) + ")"),
+                  std::string::npos)
             << log;
         EXPECT_EQ(g_screenWidth, 640) << "the game runs on the defaults";
         EXPECT_EQ(m_settings->Save("config.cfg"), SaveOutcome::LeftAlone) << "the game goes on";

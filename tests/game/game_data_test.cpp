@@ -27,6 +27,7 @@
 #include "support/LinksRefused.h"
 #include "support/LogCapture.h"
 #include "support/PermissionBits.h"
+#include "support/UnreadableFile.h"
 #include "support/ResourceLimits.h"
 #include "support/SaveFaultLoop.h"
 #include "support/WorkingFolder.h"
@@ -369,25 +370,24 @@ TEST_F(GameDataTest, ARefusedScoreFileIsKeptAsideAndNeverWrittenOver) {
     }
 }
 
-// A table that exists but cannot be read (write-only, or no permission at all) is never written
-// over: a warning names it with the system's reason and says that no score of the run is stored,
-// the run plays on the default table, and its scores are set but not saved, without a word more.
+// A table that exists but cannot be read (write-only, no permission at all, a read that fails) is
+// never written over: a warning names it with the system's reason and says that no score of the
+// run is stored, the run plays on the default table, and its scores are set but not saved,
+// without a word more.
 TEST_F(GameDataTest, AScoreFileThatCannotBeReadIsNeverWrittenOver) {
     std::vector<SPScoreLine> table = DefaultScoreTable();
     table[0] = {"Best", 987654};
     std::vector<uint8_t> bytes = ScoreTableBytes(table);
     Scramble(bytes);
     const std::string stored(bytes.begin(), bytes.end());
-    for (const fs::perms mode : {fs::perms::owner_write, fs::perms::none}) {
-        SCOPED_TRACE(static_cast<int>(mode));
+    for (const testsupport::UnreadableFile& way : testsupport::kUnreadableFiles) {
+        SCOPED_TRACE(way.name);
         m_folder.Write("Data/scores.dat", stored);
-        fs::permissions(m_folder.Path() / "Data" / "scores.dat", mode);
+        fs::permissions(m_folder.Path() / "Data" / "scores.dat", way.mode);
         CPGameData data;
-        const std::string log = testsupport::LogOf([&] {
-            testsupport::PermissionBitsApply asAnyUser;
-            data.LoadScores();
-        });
-        EXPECT_EQ(log, "Data\\scores.dat cannot be read (" + std::string(std::strerror(EACCES)) +
+        const std::string log =
+            testsupport::LogOf([&] { testsupport::LoadUnreadable(way, [&] { data.LoadScores(); }); });
+        EXPECT_EQ(log, "Data\\scores.dat cannot be read (" + std::string(std::strerror(way.reason)) +
                            "): the game plays on the default score table, and no score of this run is stored over "
                            "it\n");
         EXPECT_EQ(data.scoreTable, DefaultScoreTable());

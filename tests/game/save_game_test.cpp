@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -19,6 +20,8 @@
 #include "game/PSaveGame.h"
 #include "math/Truncate.h"
 #include "platform/PathResolver.h"
+#include "support/LogCapture.h"
+#include "support/UnreadableFile.h"
 #include "support/WorkingFolder.h"
 
 namespace {
@@ -206,6 +209,34 @@ TEST_F(SaveGameTest, ADamagedSaveLeavesTheGameDataAsItWas) {
         EXPECT_EQ(data.score, 9);
         EXPECT_TRUE(data.hardMode);
         EXPECT_EQ(data.GetSaveDescription(4), "") << "a save that does not load lists as empty";
+    }
+}
+
+// A save that is there but cannot be read (write-only, no permission at all, a read that fails)
+// leaves the game data as it was, and the log gives the system's reason, not a missing save.
+TEST_F(SaveGameTest, ASaveThatCannotBeReadSaysWhyAndLeavesTheGameDataAsItWas) {
+    SPSaveGame good;
+    good.description = "Mission 1";
+    good.money = 500;
+    good.mission = 1;
+    good.setup = FullSetup(1);
+    const fs::path file = m_folder.Path() / "DATA" / "Saves" / "save4.sav";
+    for (const testsupport::UnreadableFile& way : testsupport::kUnreadableFiles) {
+        SCOPED_TRACE(way.name);
+        WriteSave("save4.sav", SaveGameBytes(good));
+        fs::permissions(file, way.mode);
+        CPGameData data;
+        data.money = 7.0f;
+        data.mission = 3;
+        bool loaded = true;
+        const std::string log =
+            testsupport::LogOf([&] { testsupport::LoadUnreadable(way, [&] { loaded = data.LoadGame("save4.sav"); }); });
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(log,
+                  "The save DATA\\Saves\\save4.sav cannot be read (" + std::string(std::strerror(way.reason)) + ")\n");
+        EXPECT_EQ(data.money, 7.0f);
+        EXPECT_EQ(data.mission, 3);
     }
 }
 

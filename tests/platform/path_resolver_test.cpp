@@ -90,6 +90,31 @@ TEST_F(PathResolverTest, ReadingCaseTable) {
     }
 }
 
+// Every file a path names, whatever its spellings, in lookup order: the first is the one every
+// lookup finds.
+TEST_F(PathResolverTest, EverySpellingOfAFileInLookupOrder) {
+    MakeFile("DATA/Levels/MAP.lvl");
+    const struct {
+        const char* request;
+        std::vector<std::string> expected;  // relative disk paths
+    } cases[] = {
+        {"dup\\abc.txt", {"dup/ABC.txt", "dup/Abc.txt", "dup/abc.TXT"}},
+        {"LOW\\ABC.TXT", {"low/abc.txt", "low/ABC.txt"}},
+        {"data\\levels\\map.lvl", {"DATA/Levels/MAP.lvl", "Data/Levels/Map.lvl"}},
+        {"Data\\Levels\\missing.lvl", {}},
+        {"mixed\\NAME", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> expected;
+        for (const std::string& relative : c.expected) expected.push_back(DiskPath(relative));
+        EXPECT_EQ(platform::ResolveEverySpelling(GamePath(c.request)), expected) << c.request;
+        std::string first;
+        if (!expected.empty() && platform::ResolveFile(GamePath(c.request), first)) {
+            EXPECT_EQ(first, expected.front()) << c.request;
+        }
+    }
+}
+
 TEST_F(PathResolverTest, FoldersResolveWithoutRegardToCase) {
     std::string resolved;
     ASSERT_TRUE(platform::ResolveDirectory(GamePath("DATA\\levels"), resolved));
@@ -322,6 +347,27 @@ TEST(PathResolverFaultTest, ANameWhoseKindCannotBeToldFailsOnlyTheLookupsOfThatN
     EXPECT_EQ(save, "data/Saves/save1.sav");
     EXPECT_FALSE(foundMusic) << music;
     EXPECT_EQ(musicWhy, "data/Music cannot be looked at (Permission denied)");
+}
+
+// A name whose kind could not be told while its folder was listed (its look failing once, EIO)
+// fails that lookup, and only that one: the listing is read again at the next lookup, even in a
+// folder changed long ago, whose listing read whole would be kept.
+TEST(PathResolverFaultTest, ANameThatCouldNotBeToldOnceIsLookedAtAgain) {
+    const testsupport::WorkingFolder folder;
+    folder.Write("data/Saves/save1.sav", "slot");
+    fs::last_write_time(folder.Path() / "data", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    std::string resolved, why;
+    {
+        const testsupport::FailingFileCall once(filecalls::Call::Status, EIO, {"data/Saves", 0, true});
+        EXPECT_FALSE(platform::ResolveFile("data\\saves\\save1.sav", resolved, &why));
+        EXPECT_EQ(why, "data/Saves cannot be looked at (Input/output error)");
+        ASSERT_TRUE(once.Failed());
+    }
+    EXPECT_TRUE(platform::ResolveFile("data\\saves\\save1.sav", resolved, &why)) << why;
+    EXPECT_EQ(resolved, "data/Saves/save1.sav");
+    std::string written;
+    EXPECT_TRUE(platform::ResolveForWriting("DATA\\SAVES\\save1.sav", written, &why)) << why;
+    EXPECT_EQ(written, resolved);
 }
 
 }  // namespace
