@@ -1,9 +1,10 @@
-// The sample HUD's arrows read one way at a glance, in hud.tga and as the 640 x 480 screen draws
-// them (the check point's at 32 px, a tower's at 24 px) turned every 15 degrees, over a white
-// ground: each covers at most 40% of itself turned half round about its centre of area, its colour
-// touches the ground nowhere but through its dark rim, and its front is its narrow end. Before, a
-// head barely wider than its shaft covered 85% of itself so turned (the triangle before it 67%):
-// turned toward WSW it read as pointing NE.
+// The sample HUD's arrows read one way at a glance, in hud.tga and as the 640 x 480 and the
+// 1024 x 768 screens draw them (the check point's and a tower's alike at 32 px) turned every 15
+// degrees, over a white ground: each covers at most 40% of itself turned half round about its centre of area, its
+// colour touches the ground nowhere but through its dark rim, and its front is its narrow end. Before, a head barely
+// wider than its shaft covered 85% of itself so turned (the triangle before it 67%): turned toward WSW it read as
+// pointing NE. A tower's arrow was drawn at 24 px, where its point was a few pixels of rim and players read it the
+// wrong way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "InProcessGame.h"
@@ -40,6 +42,16 @@ struct ArrowCase {
 };
 
 void PrintTo(const ArrowCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr ArrowCase kCheckPointArrow{"arrow", 0x40E0FFu, 224, 32.0f};
+constexpr ArrowCase kTowerArrow{"arrow1", 0xA0FF40u, 0, 32.0f};
+
+// A screen size the game offers.
+struct ScreenSize {
+    int width, height;
+};
+
+void PrintTo(const ScreenSize& size, std::ostream* out) { *out << size.width << "x" << size.height; }
 
 constexpr uint32_t kRimColour = 0x101010u;
 constexpr float kMostHalfTurnShare = 0.40f;
@@ -153,7 +165,9 @@ float FrontWidthShare(const ArrowPicture& picture, float angle) {
     return pixels.empty() ? 1.0f : (frontHigh - frontLow + 1.0f) / (high - low + 1.0f);
 }
 
-class HudArrowShapeTest : public ::testing::TestWithParam<ArrowCase> {
+// A test on a copy of the sample game, whose windows SDL's offscreen driver opens.
+template <typename Param>
+class OnSampleGame : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
         apptest::CopyGameFolder(VX_SAMPLE_DATA, m_folder.Path());
@@ -163,6 +177,9 @@ protected:
 
     apptest::WorkingFolder m_folder;
 };
+
+class HudArrowShapeTest : public OnSampleGame<ArrowCase> {};
+class HudArrowDrawnShapeTest : public OnSampleGame<std::tuple<ArrowCase, ScreenSize>> {};
 
 TEST_P(HudArrowShapeTest, InHudTgaTheArrowIsADartWithADarkRim) {
     const std::string file = apptest::ReadBytes(m_folder.Path() / "data" / "textures" / "hud.tga");
@@ -178,13 +195,17 @@ TEST_P(HudArrowShapeTest, InHudTgaTheArrowIsADartWithADarkRim) {
     EXPECT_LE(FrontWidthShare(arrow, 0.0f), 0.5f);
 }
 
-TEST_P(HudArrowShapeTest, DrawnTurnedEvery15DegreesTheArrowReadsOneWay) {
+TEST_P(HudArrowDrawnShapeTest, DrawnTurnedEvery15DegreesTheArrowReadsOneWay) {
+    const auto [arrowCase, screen] = GetParam();
+    const float width = static_cast<float>(screen.width), height = static_cast<float>(screen.height);
+    m_folder.Write("config.cfg", "screenWidth = " + std::to_string(screen.width) +
+                                     "\nscreenHeight = " + std::to_string(screen.height) + "\n");
     CPApplication application;
     application.Init();
     TPtr<CPRender> render;
-    ASSERT_TRUE(apptest::OpenWindowWithRenderer(application, render, 640, 480));
-    ASSERT_EQ(g_screenWidth, 640);
-    ASSERT_EQ(g_screenHeight, 480);
+    ASSERT_TRUE(apptest::OpenWindowWithRenderer(application, render, screen.width, screen.height));
+    ASSERT_EQ(g_screenWidth, screen.width);
+    ASSERT_EQ(g_screenHeight, screen.height);
     TPtr<CPInterface> hud(new CPInterface);
     hud->Load("hud", 0);
     hud->Activate(200);
@@ -192,19 +213,20 @@ TEST_P(HudArrowShapeTest, DrawnTurnedEvery15DegreesTheArrowReadsOneWay) {
     // The HUD's first window, under every other, becomes a white ground over the whole screen:
     // the first texel column of the light gun's plate, whose border is white.
     CPWindow* ground = hud->GetElements().front().Get();
-    ground->Load(SPWindowDef{"ground", -4.0f, -4.0f, 648.0f, 488.0f, 0.0f, 130.0f / 256.0f, 1.0f / 256.0f,
+    ground->Load(SPWindowDef{"ground", -4.0f, -4.0f, width + 8.0f, height + 8.0f, 0.0f, 130.0f / 256.0f, 1.0f / 256.0f,
                              158.0f / 256.0f, true, ""},
-                 640, 480);
-    CPWindow* arrow = hud->FindElement(GetParam().name);
+                 screen.width, screen.height);
+    CPWindow* arrow = hud->FindElement(arrowCase.name);
     ASSERT_TRUE(arrow);
-    ASSERT_EQ(arrow->w, GetParam().drawnSize);
+    ASSERT_EQ(arrow->w, arrowCase.drawnSize);
+    ASSERT_EQ(arrow->h, arrowCase.drawnSize);
     arrow->SetVisible(true);
     const auto drawn = [&] {
         render->GetRenderBlock()->AddObjectTree(hud);
         render->CaptureNextFrame();
         render->Update();
         const CapturedFrame& frame = render->GetCapturedFrame();
-        return Sort(frame.width, frame.height, GetParam().colour,
+        return Sort(frame.width, frame.height, arrowCase.colour,
                     [&](int x, int y) { return 0xFF000000u | frame.Pixel(x, y); });
     };
     // The renderer fills the buffers of what it is first handed at the start of the next frame.
@@ -213,8 +235,8 @@ TEST_P(HudArrowShapeTest, DrawnTurnedEvery15DegreesTheArrowReadsOneWay) {
         // In the screen's middle: a turned window turns about its centre, which stands at its
         // place; one pointing up stands at its top-left corner.
         arrow->angle = static_cast<float>(degrees) * kPi / 180.0f;
-        arrow->x = degrees != 0 ? 320.0f : 320.0f - arrow->w / 2.0f;
-        arrow->y = degrees != 0 ? 240.0f : 240.0f - arrow->h / 2.0f;
+        arrow->x = degrees != 0 ? width / 2.0f : (width - arrow->w) / 2.0f;
+        arrow->y = degrees != 0 ? height / 2.0f : (height - arrow->h) / 2.0f;
         hud->BuildGeometry();
         const ArrowPicture shape = drawn();
         const size_t fill = static_cast<size_t>(std::count(shape.kinds.begin(), shape.kinds.end(), Kind::Fill));
@@ -229,8 +251,9 @@ TEST_P(HudArrowShapeTest, DrawnTurnedEvery15DegreesTheArrowReadsOneWay) {
     CollectGarbage();
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleHud, HudArrowShapeTest,
-                         ::testing::Values(ArrowCase{"arrow", 0x40E0FFu, 224, 32.0f},
-                                           ArrowCase{"arrow1", 0xA0FF40u, 0, 24.0f}));
+INSTANTIATE_TEST_SUITE_P(SampleHud, HudArrowShapeTest, ::testing::Values(kCheckPointArrow, kTowerArrow));
+INSTANTIATE_TEST_SUITE_P(SampleHud, HudArrowDrawnShapeTest,
+                         ::testing::Combine(::testing::Values(kCheckPointArrow, kTowerArrow),
+                                            ::testing::Values(ScreenSize{640, 480}, ScreenSize{1024, 768})));
 
 }  // namespace
