@@ -1,10 +1,12 @@
 // The sample HUD's arrows read one way at a glance, in hud.tga and as the 640 x 480 and the
 // 1024 x 768 screens draw them (the check point's and a tower's alike at 32 px) turned every 15
-// degrees, over a white ground: each covers at most 40% of itself turned half round about its centre of area, its
-// colour touches the ground nowhere but through its dark rim, and its front is its narrow end. Before, a head barely
-// wider than its shaft covered 85% of itself so turned (the triangle before it 67%): turned toward WSW it read as
-// pointing NE. A tower's arrow was drawn at 24 px, where its point was a few pixels of rim and players read it the
-// wrong way.
+// degrees, over a white ground: each covers at most 40% of itself turned half round about its
+// centre of area, its colour touches the ground nowhere but through its dark rim, its front is its
+// narrow end, and its head is solid: across it the fill runs unbroken over half the arrow's width.
+// Before, a head barely wider than its shaft covered 85% of itself so turned (the triangle before
+// it 67%): turned toward WSW it read as pointing NE. Then a dart of two thin barbs, whose fill ran
+// unbroken over a third of its width, met at a point of a few pixels of rim; players read it as a
+// tick mark, the way its open end pointed, the more so at the 24 px the towers' arrow was drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -55,6 +58,7 @@ void PrintTo(const ScreenSize& size, std::ostream* out) { *out << size.width << 
 
 constexpr uint32_t kRimColour = 0x101010u;
 constexpr float kMostHalfTurnShare = 0.40f;
+constexpr float kLeastSolidWidthShare = 0.5f;
 
 // What a pixel of an arrow's picture shows.
 enum class Kind : uint8_t { Ground, Rim, Fill };
@@ -178,6 +182,38 @@ protected:
     apptest::WorkingFolder m_folder;
 };
 
+// How wide the arrow pointing at angle (radians, 0 up, clockwise) is solid: the longest unbroken
+// run of fill across the way it points, as a share of the whole arrow's width that way. Large where
+// a solid head leads, small where two thin barbs meet at a point of rim.
+float SolidWidthShare(const ArrowPicture& picture, float angle) {
+    const float alongX = std::sin(angle), alongY = -std::cos(angle);
+    const auto aside = [&](const Pixel& pixel) {
+        return -static_cast<float>(pixel.x) * alongY + static_cast<float>(pixel.y) * alongX;
+    };
+    // The fill's pixels in rows one pixel deep across the arrow, each row's sorted across it.
+    std::map<int, std::vector<float>> rows;
+    float low = std::numeric_limits<float>::infinity(), high = -low;
+    for (const Pixel& pixel : ArrowPixels(picture)) {
+        low = std::min(low, aside(pixel));
+        high = std::max(high, aside(pixel));
+        if (picture.At(pixel.x, pixel.y) != Kind::Fill) continue;
+        const float ahead = static_cast<float>(pixel.x) * alongX + static_cast<float>(pixel.y) * alongY;
+        rows[static_cast<int>(std::floor(ahead))].push_back(aside(pixel));
+    }
+    // Neighbours of a turned grid lie up to the diagonal apart; rim or ground between fill pixels
+    // puts them further.
+    constexpr float kUnbroken = 1.5f;
+    float longest = 0.0f;
+    for (auto& [ahead, across] : rows) {
+        std::sort(across.begin(), across.end());
+        for (size_t first = 0, last = 0; last < across.size(); ++last) {
+            if (last > 0 && across[last] - across[last - 1] > kUnbroken) first = last;
+            longest = std::max(longest, across[last] - across[first] + 1.0f);
+        }
+    }
+    return longest / (high - low + 1.0f);
+}
+
 class HudArrowShapeTest : public OnSampleGame<ArrowCase> {};
 class HudArrowDrawnShapeTest : public OnSampleGame<std::tuple<ArrowCase, ScreenSize>> {};
 
@@ -193,6 +229,7 @@ TEST_P(HudArrowShapeTest, InHudTgaTheArrowIsADartWithADarkRim) {
     EXPECT_LE(HalfTurnShare(arrow), kMostHalfTurnShare);
     EXPECT_EQ(BareSides(arrow), 0);
     EXPECT_LE(FrontWidthShare(arrow, 0.0f), 0.5f);
+    EXPECT_GE(SolidWidthShare(arrow, 0.0f), kLeastSolidWidthShare);
 }
 
 TEST_P(HudArrowDrawnShapeTest, DrawnTurnedEvery15DegreesTheArrowReadsOneWay) {
@@ -244,6 +281,7 @@ TEST_P(HudArrowDrawnShapeTest, DrawnTurnedEvery15DegreesTheArrowReadsOneWay) {
         EXPECT_LE(HalfTurnShare(shape), kMostHalfTurnShare) << degrees << " degrees";
         EXPECT_EQ(BareSides(shape), 0) << degrees << " degrees: the fill meets the ground";
         EXPECT_LE(FrontWidthShare(shape, arrow->angle), 0.5f) << degrees << " degrees";
+        EXPECT_GE(SolidWidthShare(shape, arrow->angle), kLeastSolidWidthShare) << degrees << " degrees";
     }
     hud->Deactivate();
     hud = nullptr;

@@ -24,7 +24,7 @@
 //                     and 16 of its lamp's pink
 // tower_glow.tga      32 × 32: a pink disc whose alpha falls off towards its rim, the tower's lamp
 // menu.tga            256 × 128: the sample menu's buttons, choice frame, panel, cursor block and title plate
-// hud.tga             256 × 256: the HUD's arrows (notched darts with a dark rim, pointing up), weapon signs
+// hud.tga             256 × 256: the HUD's arrows (solid heads on two legs, dark rimmed, pointing up), weapon signs
 //                     and name plates, marks and panel
 //
 // A level's pictures, from its level text (the form vxlevel builds), whose ground line gives the
@@ -287,13 +287,15 @@ float DistanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b) {
     return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
-// The HUD's arrow, pointing up, in texels of its 32 x 32 cell: a dart whose back is cut in by a
-// deep notch, its barbs cut off square. Turned half round about its middle it covers little of
-// itself, and its nose is its one sharp corner, so that turned any way it reads the way it points.
-constexpr PlanePoint kArrowOutline[] = {{16.0f, 0.2f},  {31.0f, 25.5f}, {31.0f, 31.5f},
-                                        {16.0f, 16.0f}, {1.0f, 31.5f},  {1.0f, 25.5f}};
-// How deep the dark rim runs inside the outline (texels): at 24 px, the smallest arrow, still
-// more than a pixel wherever the texture is sampled.
+// The HUD's arrow, pointing up, in texels of its 32 x 32 cell: a solid head two thirds of its
+// length, as wide as the cell at its back, and behind it two legs on either side of a notch that
+// widens backward, cut off square. Turned half round about its middle its head falls into the
+// notch, so it covers little of itself; its nose is its one sharp corner, so that turned any way it
+// reads the way it points.
+constexpr PlanePoint kArrowOutline[] = {{16.0f, 0.2f},  {31.0f, 21.0f}, {31.0f, 31.5f}, {25.0f, 31.5f}, {22.0f, 20.0f},
+                                        {10.0f, 20.0f}, {7.0f, 31.5f},  {1.0f, 31.5f},  {1.0f, 21.0f}};
+// How deep the dark rim runs inside the outline (texels): more than a pixel wherever the texture is
+// sampled.
 constexpr float kArrowRim = 2.2f;
 constexpr uint32_t kArrowRimColour = 0xFF101010u;
 
