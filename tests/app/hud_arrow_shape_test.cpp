@@ -1,12 +1,15 @@
 // The sample HUD's arrows read one way at a glance, in hud.tga and as the 640 x 480 and the
 // 1024 x 768 screens draw them (the check point's and a tower's alike at 32 px) turned every 15
-// degrees, over a white ground: each covers at most 40% of itself turned half round about its
+// degrees, over a grey ground: each covers at most 40% of itself turned half round about its
 // centre of area, its colour touches the ground nowhere but through its dark rim, its front is its
-// narrow end, and its head is solid: across it the fill runs unbroken over half the arrow's width.
+// narrow end, its head is solid: across it the fill runs unbroken over half the arrow's width, and
+// no white of the pictures beside it in hud.tga bleeds in at its edges.
 // Before, a head barely wider than its shaft covered 85% of itself so turned (the triangle before
 // it 67%): turned toward WSW it read as pointing NE. Then a dart of two thin barbs, whose fill ran
 // unbroken over a third of its width, met at a point of a few pixels of rim; players read it as a
 // tick mark, the way its open end pointed, the more so at the 24 px the towers' arrow was drawn.
+// And the towers' arrow, turned a quarter or half round, showed a white line along its back or
+// side: the borders of the plates beside and below its cell, sampled at the edge of its window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,14 +43,14 @@ namespace {
 struct ArrowCase {
     const char* name;
     uint32_t colour;
-    int textureLeft;
+    int textureLeft, textureTop;
     float drawnSize;
 };
 
 void PrintTo(const ArrowCase& c, std::ostream* out) { *out << c.name; }
 
-constexpr ArrowCase kCheckPointArrow{"arrow", 0x40E0FFu, 224, 32.0f};
-constexpr ArrowCase kTowerArrow{"arrow1", 0xA0FF40u, 0, 32.0f};
+constexpr ArrowCase kCheckPointArrow{"arrow", 0x40E0FFu, 224, 0, 32.0f};
+constexpr ArrowCase kTowerArrow{"arrow1", 0xA0FF40u, 176, 216, 32.0f};
 
 // A screen size the game offers.
 struct ScreenSize {
@@ -214,6 +217,14 @@ float SolidWidthShare(const ArrowPicture& picture, float angle) {
     return longest / (high - low + 1.0f);
 }
 
+// The frame's pixels light in every channel: none of the arrows' colours, their rim or the grey
+// ground, nor any blend of them, but the white borders of hud.tga's other pictures.
+int LightPixels(const CapturedFrame& frame) {
+    return static_cast<int>(std::count_if(frame.pixels.begin(), frame.pixels.end(), [](uint32_t pixel) {
+        return (pixel & 0xFF) >= 0xC0 && (pixel >> 8 & 0xFF) >= 0xC0 && (pixel >> 16 & 0xFF) >= 0xC0;
+    }));
+}
+
 class HudArrowShapeTest : public OnSampleGame<ArrowCase> {};
 class HudArrowDrawnShapeTest : public OnSampleGame<std::tuple<ArrowCase, ScreenSize>> {};
 
@@ -224,7 +235,8 @@ TEST_P(HudArrowShapeTest, InHudTgaTheArrowIsADartWithADarkRim) {
     ASSERT_TRUE(DecodeTga(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image, error)) << error;
     const auto texels = reinterpret_cast<const uint32_t*>(image.levels[0].data());
     const ArrowPicture arrow = Sort(32, 32, GetParam().colour, [&](int x, int y) {
-        return texels[static_cast<size_t>(y) * image.width + static_cast<size_t>(GetParam().textureLeft + x)];
+        return texels[static_cast<size_t>(GetParam().textureTop + y) * image.width +
+                      static_cast<size_t>(GetParam().textureLeft + x)];
     });
     EXPECT_LE(HalfTurnShare(arrow), kMostHalfTurnShare);
     EXPECT_EQ(BareSides(arrow), 0);
@@ -247,24 +259,22 @@ TEST_P(HudArrowDrawnShapeTest, DrawnTurnedEvery15DegreesTheArrowReadsOneWay) {
     hud->Load("hud", 0);
     hud->Activate(200);
     for (const TPtr<CPWindow>& window : hud->GetElements()) window->SetVisible(false);
-    // The HUD's first window, under every other, becomes a white ground over the whole screen:
-    // the first texel column of the light gun's plate, whose border is white.
+    // The HUD's first window, under every other, becomes a grey ground over the whole screen: a
+    // texel of the mine layer's sign, where no white of hud.tga blends in.
     CPWindow* ground = hud->GetElements().front().Get();
-    ground->Load(SPWindowDef{"ground", -4.0f, -4.0f, width + 8.0f, height + 8.0f, 0.0f, 130.0f / 256.0f, 1.0f / 256.0f,
-                             158.0f / 256.0f, true, ""},
+    ground->Load(SPWindowDef{"ground", -4.0f, -4.0f, width + 8.0f, height + 8.0f, 144.0f / 256.0f, 48.0f / 256.0f,
+                             145.0f / 256.0f, 49.0f / 256.0f, true, ""},
                  screen.width, screen.height);
     CPWindow* arrow = hud->FindElement(arrowCase.name);
     ASSERT_TRUE(arrow);
     ASSERT_EQ(arrow->w, arrowCase.drawnSize);
     ASSERT_EQ(arrow->h, arrowCase.drawnSize);
     arrow->SetVisible(true);
-    const auto drawn = [&] {
+    const auto drawn = [&]() -> const CapturedFrame& {
         render->GetRenderBlock()->AddObjectTree(hud);
         render->CaptureNextFrame();
         render->Update();
-        const CapturedFrame& frame = render->GetCapturedFrame();
-        return Sort(frame.width, frame.height, arrowCase.colour,
-                    [&](int x, int y) { return 0xFF000000u | frame.Pixel(x, y); });
+        return render->GetCapturedFrame();
     };
     // The renderer fills the buffers of what it is first handed at the start of the next frame.
     drawn();
@@ -275,13 +285,16 @@ TEST_P(HudArrowDrawnShapeTest, DrawnTurnedEvery15DegreesTheArrowReadsOneWay) {
         arrow->x = degrees != 0 ? width / 2.0f : (width - arrow->w) / 2.0f;
         arrow->y = degrees != 0 ? height / 2.0f : (height - arrow->h) / 2.0f;
         hud->BuildGeometry();
-        const ArrowPicture shape = drawn();
+        const CapturedFrame& frame = drawn();
+        const ArrowPicture shape = Sort(frame.width, frame.height, arrowCase.colour,
+                                        [&](int x, int y) { return 0xFF000000u | frame.Pixel(x, y); });
         const size_t fill = static_cast<size_t>(std::count(shape.kinds.begin(), shape.kinds.end(), Kind::Fill));
         ASSERT_GT(fill, 20u) << degrees << " degrees: the arrow shows";
         EXPECT_LE(HalfTurnShare(shape), kMostHalfTurnShare) << degrees << " degrees";
         EXPECT_EQ(BareSides(shape), 0) << degrees << " degrees: the fill meets the ground";
         EXPECT_LE(FrontWidthShare(shape, arrow->angle), 0.5f) << degrees << " degrees";
         EXPECT_GE(SolidWidthShare(shape, arrow->angle), kLeastSolidWidthShare) << degrees << " degrees";
+        EXPECT_EQ(LightPixels(frame), 0) << degrees << " degrees: a neighbour's white bleeds in at the edge";
     }
     hud->Deactivate();
     hud = nullptr;

@@ -313,29 +313,30 @@ float DepthInArrow(PlanePoint p) {
 }
 
 // The HUD's arrow in the colour with its dark rim, pointing up, filling the 32 x 32 texels from
-// left along the picture's top: the texels whose middle lies within the outline.
-void Arrow(Picture& picture, int left, uint32_t colour) {
+// (left, top): the texels whose middle lies within the outline.
+void Arrow(Picture& picture, int left, int top, uint32_t colour) {
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
             const float depth = DepthInArrow({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
             if (depth <= 0.0f) continue;
-            picture.pixels[static_cast<size_t>(y * picture.width + left + x)] =
+            picture.pixels[static_cast<size_t>((top + y) * picture.width + left + x)] =
                 depth < kArrowRim ? kArrowRimColour : colour;
         }
     }
 }
 
-// The HUD's elements: the lime arrow toward targets and the cyan one toward the next check
-// point (both pointing up), the weapon slot's frame, the
+// The HUD's elements: the cyan arrow toward the next check point (pointing up), the weapon slot's
+// frame, the
 // three weapons' signs, an upgrade point, the super weapon's sign and its two green marks, the
 // empty mine layer's sign, the mines' sign, the red of the hit marks and the panel behind the
 // numbers; below them the
 // weapons' name plates (light gun, heavy machine gun, rockets, plasma) and the plate of the
-// engine's overheat warning.
+// engine's overheat warning; below those, away from every white border that could bleed into its
+// edges when it is drawn turned, the lime arrow toward targets (pointing up).
 Picture Hud() {
     Picture picture = Blank(256, 256);
-    Arrow(picture, 0, 0xFFA0FF40u);
-    Arrow(picture, 224, 0xFF40E0FFu);
+    Arrow(picture, 224, 0, 0xFF40E0FFu);
+    Arrow(picture, 176, 216, 0xFFA0FF40u);
     Box(picture, 32, 0, 64, 32, 0x00000000u, 0xFFFFFFFFu, 2);
     Box(picture, 96, 0, 64, 32, 0xFFC03030u, 0xFFFFFFFFu, 2);
     Box(picture, 160, 0, 64, 32, 0xFF30A040u, 0xFFFFFFFFu, 2);
