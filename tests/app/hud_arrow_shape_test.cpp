@@ -3,22 +3,27 @@
 // degrees, over a grey ground: each covers at most 40% of itself turned half round about its
 // centre of area, its colour touches the ground nowhere but through its dark rim, its front is its
 // narrow end, its head is solid: across it the fill runs unbroken over half the arrow's width, and
-// no white of the pictures beside it in hud.tga bleeds in at its edges.
+// no white of the pictures beside it in hud.tga bleeds in at its edges: in hud.tga, the texels all
+// round each arrow window's picture are transparent.
 // Before, a head barely wider than its shaft covered 85% of itself so turned (the triangle before
 // it 67%): turned toward WSW it read as pointing NE. Then a dart of two thin barbs, whose fill ran
 // unbroken over a third of its width, met at a point of a few pixels of rim; players read it as a
 // tick mark, the way its open end pointed, the more so at the 24 px the towers' arrow was drawn.
 // And the towers' arrow, turned a quarter or half round, showed a white line along its back or
-// side: the borders of the plates beside and below its cell, sampled at the edge of its window.
+// side: the borders of the plates beside and below its cell, sampled at the edge of its window; the
+// check point's, turned toward the west, a white line along it from the border of the plate left of
+// its cell in hud.tga's top right corner.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,19 +43,17 @@
 
 namespace {
 
-// An arrow of the sample HUD: its window, the colour hud.tga paints it, where its cell starts in
-// hud.tga and how big the HUD draws it.
+// An arrow of the sample HUD: its window, the colour hud.tga paints it and how big the HUD draws it.
 struct ArrowCase {
     const char* name;
     uint32_t colour;
-    int textureLeft, textureTop;
     float drawnSize;
 };
 
 void PrintTo(const ArrowCase& c, std::ostream* out) { *out << c.name; }
 
-constexpr ArrowCase kCheckPointArrow{"arrow", 0x40E0FFu, 224, 0, 32.0f};
-constexpr ArrowCase kTowerArrow{"arrow1", 0xA0FF40u, 176, 216, 32.0f};
+constexpr ArrowCase kCheckPointArrow{"arrow", 0x40E0FFu, 32.0f};
+constexpr ArrowCase kTowerArrow{"arrow1", 0xA0FF40u, 32.0f};
 
 // A screen size the game offers.
 struct ScreenSize {
@@ -99,6 +102,91 @@ ArrowPicture Sort(int width, int height, uint32_t colour, PixelAt pixelAt) {
 struct Pixel {
     int x, y;
 };
+
+// hud.tga of a game folder: its texels as 0xAARRGGBB, row by row from the top.
+struct HudTexture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> texels;
+
+    bool Holds(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    uint32_t At(int x, int y) const { return texels[static_cast<size_t>(y * width + x)]; }
+};
+
+HudTexture ReadHudTexture(const std::filesystem::path& game) {
+    const std::string file = apptest::ReadBytes(game / "data" / "textures" / "hud.tga");
+    SPImage image;
+    std::string error;
+    HudTexture texture;
+    if (!DecodeTga(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image, error)) {
+        ADD_FAILURE() << "hud.tga: " << error;
+        return texture;
+    }
+    texture.width = static_cast<int>(image.width);
+    texture.height = static_cast<int>(image.height);
+    const auto first = reinterpret_cast<const uint32_t*>(image.levels[0].data());
+    texture.texels.assign(first, first + static_cast<size_t>(image.width) * image.height);
+    return texture;
+}
+
+// An arrow window of the sample HUD (`arrow`, `arrow1` on) as hud1024.int gives it: its name and
+// the box of hud.tga it draws, in texels.
+struct ArrowWindow {
+    std::string name;
+    apptest::Box cell;
+};
+
+std::vector<ArrowWindow> HudArrowWindows(const std::filesystem::path& game) {
+    const std::string bytes = apptest::ReadBytes(game / "data" / "interface" / "hud1024.int");
+    const SPInterfaceLayout layout = ParseInterfaceLayout(bytes.data(), static_cast<int32_t>(bytes.size()));
+    const auto texels = [](float coordinate, int32_t size) {
+        return static_cast<int>(std::lround(coordinate * static_cast<float>(size)));
+    };
+    std::vector<ArrowWindow> arrows;
+    for (const SPLayoutElement& element : layout.elements) {
+        if (element.kind != SPLayoutElement::Kind::Window) continue;
+        const SPWindowDef& window = element.looks.front();
+        const bool arrow =
+            window.name.rfind("arrow", 0) == 0 && window.name.find_first_not_of("0123456789", 5) == std::string::npos;
+        if (!arrow) continue;
+        arrows.push_back({window.name,
+                          {texels(window.left, layout.textureWidth), texels(window.top, layout.textureHeight),
+                           texels(window.right, layout.textureWidth), texels(window.bottom, layout.textureHeight)}});
+    }
+    return arrows;
+}
+
+// The box of the sample HUD's arrow window of that name in hud.tga (an empty box, and a test
+// failure, when hud1024.int has no such window).
+apptest::Box HudArrowCell(const std::filesystem::path& game, const std::string& name) {
+    for (const ArrowWindow& arrow : HudArrowWindows(game)) {
+        if (arrow.name == name) return arrow.cell;
+    }
+    ADD_FAILURE() << "hud1024.int has no window " << name;
+    return {0, 0, 0, 0};
+}
+
+// The ring one texel wide all round a box of hud.tga, which a filtered draw of the box blends in at
+// its edges: how many of its texels lie beyond the texture's edge, where the sampler brings in
+// texels the box cannot vouch for, and those that are not fully transparent, another picture's.
+struct Ring {
+    int beyondEdge = 0;
+    std::vector<Pixel> opaque;
+};
+
+Ring RingRound(const HudTexture& texture, const apptest::Box& box) {
+    Ring ring;
+    for (int y = box.top - 1; y <= box.bottom; ++y) {
+        for (int x = box.left - 1; x <= box.right; ++x) {
+            if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) continue;
+            if (!texture.Holds(x, y)) {
+                ++ring.beyondEdge;
+            } else if ((texture.At(x, y) >> 24) != 0) {
+                ring.opaque.push_back({x, y});
+            }
+        }
+    }
+    return ring;
+}
 
 std::vector<Pixel> ArrowPixels(const ArrowPicture& picture) {
     std::vector<Pixel> pixels;
@@ -228,16 +316,34 @@ int LightPixels(const CapturedFrame& frame) {
 class HudArrowShapeTest : public OnSampleGame<ArrowCase> {};
 class HudArrowDrawnShapeTest : public OnSampleGame<std::tuple<ArrowCase, ScreenSize>> {};
 
+TEST(HudArrowPictureTest, NoArrowWindowSamplesAnotherPictureOfHudTga) {
+    const std::filesystem::path game = VX_SAMPLE_DATA;
+    const HudTexture texture = ReadHudTexture(game);
+    const std::vector<ArrowWindow> arrows = HudArrowWindows(game);
+    ASSERT_EQ(arrows.size(), 11u) << "arrow and arrow1 to arrow10";
+    for (const ArrowWindow& arrow : arrows) {
+        const Ring ring = RingRound(texture, arrow.cell);
+        const auto where = [&] {
+            std::ostringstream text;
+            text << arrow.name << " draws hud.tga's (" << arrow.cell.left << ", " << arrow.cell.top << ") to ("
+                 << arrow.cell.right << ", " << arrow.cell.bottom << ")";
+            return text.str();
+        };
+        EXPECT_EQ(ring.beyondEdge, 0) << where() << ": texels round it lie beyond the texture's edge";
+        EXPECT_TRUE(ring.opaque.empty()) << where() << ": " << ring.opaque.size()
+                                         << " texels round it are not transparent, the first at ("
+                                         << ring.opaque.front().x << ", " << ring.opaque.front().y << ")";
+    }
+}
+
 TEST_P(HudArrowShapeTest, InHudTgaTheArrowIsADartWithADarkRim) {
-    const std::string file = apptest::ReadBytes(m_folder.Path() / "data" / "textures" / "hud.tga");
-    SPImage image;
-    std::string error;
-    ASSERT_TRUE(DecodeTga(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image, error)) << error;
-    const auto texels = reinterpret_cast<const uint32_t*>(image.levels[0].data());
-    const ArrowPicture arrow = Sort(32, 32, GetParam().colour, [&](int x, int y) {
-        return texels[static_cast<size_t>(GetParam().textureTop + y) * image.width +
-                      static_cast<size_t>(GetParam().textureLeft + x)];
-    });
+    const HudTexture texture = ReadHudTexture(m_folder.Path());
+    ASSERT_FALSE(texture.texels.empty());
+    const apptest::Box cell = HudArrowCell(m_folder.Path(), GetParam().name);
+    ASSERT_EQ(cell.right - cell.left, 32);
+    ASSERT_EQ(cell.bottom - cell.top, 32);
+    const ArrowPicture arrow =
+        Sort(32, 32, GetParam().colour, [&](int x, int y) { return texture.At(cell.left + x, cell.top + y); });
     EXPECT_LE(HalfTurnShare(arrow), kMostHalfTurnShare);
     EXPECT_EQ(BareSides(arrow), 0);
     EXPECT_LE(FrontWidthShare(arrow, 0.0f), 0.5f);

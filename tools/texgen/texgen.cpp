@@ -325,17 +325,18 @@ void Arrow(Picture& picture, int left, int top, uint32_t colour) {
     }
 }
 
-// The HUD's elements: the cyan arrow toward the next check point (pointing up), the weapon slot's
-// frame, the
+// The HUD's elements: the weapon slot's frame, the
 // three weapons' signs, an upgrade point, the super weapon's sign and its two green marks, the
 // empty mine layer's sign, the mines' sign, the red of the hit marks and the panel behind the
 // numbers; below them the
 // weapons' name plates (light gun, heavy machine gun, rockets, plasma) and the plate of the
-// engine's overheat warning; below those, away from every white border that could bleed into its
-// edges when it is drawn turned, the lime arrow toward targets (pointing up).
+// engine's overheat warning. The arrows (pointing up) stand away from every white border that
+// could bleed into their edges when they are drawn turned, with transparent texels all round:
+// the cyan one toward the next check point right of the panel, the lime one toward targets below
+// the plates.
 Picture Hud() {
     Picture picture = Blank(256, 256);
-    Arrow(picture, 224, 0, 0xFF40E0FFu);
+    Arrow(picture, 176, 80, 0xFF40E0FFu);
     Arrow(picture, 176, 216, 0xFFA0FF40u);
     Box(picture, 32, 0, 64, 32, 0x00000000u, 0xFFFFFFFFu, 2);
     Box(picture, 96, 0, 64, 32, 0xFFC03030u, 0xFFFFFFFFu, 2);
