@@ -48,10 +48,11 @@ Range WhereBetween(float from, float step, float low, float high) {
 Range Both(Range a, Range b) { return {std::max(a.low, b.low), std::min(a.high, b.high)}; }
 
 // Where along the path (x + t dx, y + t dy) a box reaching halfWidth and halfHeight from its centre
-// comes nearer to the plate than kHudPlateGap.
-Range BlockedRange(const ScreenBox& plate, float x, float y, float dx, float dy, float halfWidth, float halfHeight) {
+// comes nearer to the plate than gap.
+Range BlockedRange(const ScreenBox& plate, float gap, float x, float y, float dx, float dy, float halfWidth,
+                   float halfHeight) {
     // Wherever the box's centre lies inside the plate grown by the box's reach and the gap.
-    const float growX = halfWidth + kHudPlateGap, growY = halfHeight + kHudPlateGap;
+    const float growX = halfWidth + gap, growY = halfHeight + gap;
     const ScreenBox keepOut{plate.left - growX, plate.top - growY, plate.right + growX, plate.bottom + growY};
     return Both(WhereBetween(x, dx, keepOut.left, keepOut.right), WhereBetween(y, dy, keepOut.top, keepOut.bottom));
 }
@@ -109,25 +110,32 @@ ScreenBox TurnedBox(float x, float y, float w, float h, float angle) {
 
 float TurningReach(float w, float h) { return std::hypot(w, h) / 2.0f; }
 
-void KeepClearOfPlates(float& x, float& y, float halfWidth, float halfHeight, std::span<const ScreenBox> plates,
-                       int screenWidth, int screenHeight) {
+void KeepClear(float& x, float& y, float halfWidth, float halfHeight, const ArrowSurroundings& around, int screenWidth,
+               int screenHeight) {
     const float width = static_cast<float>(screenWidth), height = static_cast<float>(screenHeight);
     x = halfWidth * 2.0f < width ? std::clamp(x, halfWidth, width - halfWidth) : width / 2.0f;
     y = halfHeight * 2.0f < height ? std::clamp(y, halfHeight, height - halfHeight) : height / 2.0f;
     // The box's path from where it stands (t = 0) to the middle (t = 1): t steps past every
-    // plate's blocked range it falls in. A range once passed never blocks again, so this ends
-    // after as many steps as there are plates.
+    // plate's and arrow's blocked range it falls in. A range once passed never blocks again, so
+    // this ends after as many steps as there are plates and arrows.
     const float dx = width / 2.0f - x, dy = height / 2.0f - y;
+    const float arrowGap = std::max(around.arrowWidth / 2.0f, kHudPlateGap);
     float t = 0.0f;
-    for (bool moved = true; moved && t < 1.0f;) {
-        moved = false;
-        for (const ScreenBox& plate : plates) {
-            const Range blocked = BlockedRange(plate, x, y, dx, dy, halfWidth, halfHeight);
+    const auto stepPast = [&](std::span<const ScreenBox> boxes, float gap) {
+        bool moved = false;
+        for (const ScreenBox& box : boxes) {
+            const Range blocked = BlockedRange(box, gap, x, y, dx, dy, halfWidth, halfHeight);
             if (blocked.Contains(t)) {
                 t = blocked.high;
                 moved = true;
             }
         }
+        return moved;
+    };
+    for (bool moved = true; moved && t < 1.0f;) {
+        const bool pastPlates = stepPast(around.plates, kHudPlateGap);
+        const bool pastArrows = stepPast(around.arrows, arrowGap);
+        moved = pastPlates || pastArrows;
     }
     t = std::min(t, 1.0f);
     x += t * dx;
@@ -139,7 +147,7 @@ bool CoversLamp(float x, float y, float halfLength, const ScreenLamp& lamp) {
 }
 
 bool StandClearOfLamp(float& x, float& y, float halfLength, float halfWidth, float halfHeight, const ScreenLamp& lamp,
-                      std::span<const ScreenBox> plates, int screenWidth, int screenHeight) {
+                      const ArrowSurroundings& around, int screenWidth, int screenHeight) {
     if (!CoversLamp(x, y, halfLength, lamp)) return true;
     // A hair beyond the least distance, so that rounding never leaves the arrow covering the glow.
     const float distance = (halfLength + lamp.radius + kHudPlateGap) * 1.001f + 0.01f;
@@ -155,7 +163,7 @@ bool StandClearOfLamp(float& x, float& y, float halfLength, float halfWidth, flo
         for (const float side : {1.0f, -1.0f}) {
             const float angle = away + side * static_cast<float>(step) * kStep;
             float px = lamp.x + distance * std::cos(angle), py = lamp.y + distance * std::sin(angle);
-            KeepClearOfPlates(px, py, halfWidth, halfHeight, plates, screenWidth, screenHeight);
+            KeepClear(px, py, halfWidth, halfHeight, around, screenWidth, screenHeight);
             if (!CoversLamp(px, py, halfLength, lamp)) {
                 x = px;
                 y = py;

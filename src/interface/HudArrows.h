@@ -8,8 +8,9 @@
 // inside, turned toward the target; those to targets in view over them or, where a plate hides a
 // target, beside the plate, turned toward the target's point of the screen. Wherever a plate of the
 // HUD (a panel, a text, the minimap) or an arrow placed before stands, the arrow moves toward the
-// screen's middle until it is clear of it. An arrow that points at a lamp stands clear of the
-// lamp's glow.
+// screen's middle until it is clear of it: of a plate by a few pixels, of an arrow by half an
+// arrow's width, so that two side by side read as two shapes. An arrow that points at a lamp
+// stands clear of the lamp's glow.
 
 // How far inside the screen's edges the arrows stay, in pixels.
 constexpr float kHudArrowInset = 20.0f;
@@ -49,11 +50,20 @@ ScreenBox TurnedBox(float x, float y, float w, float h, float angle);
 // How far a w x h window reaches from its centre along either axis, however it is turned.
 float TurningReach(float w, float h);
 
+// What an arrow arrowWidth pixels wide (its window's width, unturned) keeps clear of: the HUD's
+// plates by kHudPlateGap, and the boxes of the arrows placed before it by half its width (and by
+// kHudPlateGap at least).
+struct ArrowSurroundings {
+    std::span<const ScreenBox> plates;
+    std::span<const ScreenBox> arrows;
+    float arrowWidth = 0.0f;
+};
+
 // Moves the centre (x, y) of an arrow whose box reaches halfWidth and halfHeight from it: onto the
 // screen, then along the line toward the screen's middle just as far as it takes for the box to
-// keep kHudPlateGap from every plate. At the middle it stops, whatever lies there.
-void KeepClearOfPlates(float& x, float& y, float halfWidth, float halfHeight, std::span<const ScreenBox> plates,
-                       int screenWidth, int screenHeight);
+// keep clear of its surroundings. At the middle it stops, whatever lies there.
+void KeepClear(float& x, float& y, float halfWidth, float halfHeight, const ArrowSurroundings& around, int screenWidth,
+               int screenHeight);
 
 // A lamp as the screen shows it: its middle and the radius of its glow, in pixels.
 struct ScreenLamp {
@@ -68,10 +78,10 @@ bool CoversLamp(float x, float y, float halfLength, const ScreenLamp& lamp);
 // and its box reaching halfWidth and halfHeight from it, where it covers none of the lamp's glow
 // (CoversLamp): it stays where it stands when it covers none; else it goes round the lamp, just
 // far enough from it, starting straight away from it and turning either way by steps of 15
-// degrees, to the first place from which keeping clear of the plates (KeepClearOfPlates) leaves
-// the glow uncovered. False, and (x, y) as it was, where there is none.
+// degrees, to the first place from which keeping clear of its surroundings (KeepClear) leaves the
+// glow uncovered. False, and (x, y) as it was, where there is none.
 bool StandClearOfLamp(float& x, float& y, float halfLength, float halfWidth, float halfHeight, const ScreenLamp& lamp,
-                      std::span<const ScreenBox> plates, int screenWidth, int screenHeight);
+                      const ArrowSurroundings& around, int screenWidth, int screenHeight);
 
 // Whether the lamp's glow lies whole on the screen and no plate (within kHudPlateGap) hides any of
 // it.

@@ -50,9 +50,10 @@ constexpr float kTowerGlowRadius = 1.8f;
 int g_missionTextShown = 0;
 float g_targetArrowTimer = 0.0f;
 bool g_targetArrowsOn = false;
-// What the arrows keep clear of this frame: the plates (CollectPlates), then each arrow placed;
-// its room grows once, to the most the HUD has shown.
+// What the arrows keep clear of this frame: the plates (CollectPlates) and each arrow placed; their
+// room grows once, to the most the HUD has shown.
 std::vector<ScreenBox> g_plates;
+std::vector<ScreenBox> g_arrows;
 
 std::string StringArgument(lua_State* state, int index) {
     const char* text = lua_tostring(state, index);
@@ -169,6 +170,13 @@ std::optional<ArrowPlace> BorderArrow(const CPLevel& level, const PVector3& targ
     return place;
 }
 
+// Whether the lamp's glow lies whole on the screen, where no plate of the HUD and no arrow placed
+// before hides any of it.
+bool InPlainViewOfTheHud(const ScreenLamp& lamp) {
+    return InPlainView(lamp, g_plates, g_screenWidth, g_screenHeight) &&
+           InPlainView(lamp, g_arrows, g_screenWidth, g_screenHeight);
+}
+
 // Every arrow of the HUD follows this rule. A target off the view gets the border arrow. A target
 // in view gets an arrow from startHeight over its foot toward its lamp, unless it is
 // onlyWhereHidden and the lamp's glow is in plain view; where the view shows the target but not
@@ -176,9 +184,7 @@ std::optional<ArrowPlace> BorderArrow(const CPLevel& level, const PVector3& targ
 std::optional<ArrowPlace> ArrowFor(const CPLevel& level, const ArrowTarget& target, const PVector3& car) {
     if (!InView(level, target.foot)) return BorderArrow(level, target.foot, car);
     const std::optional<ScreenLamp> lamp = LampSeen(level, target.foot, target.lampHeight, target.glowRadius);
-    if (target.onlyWhereHidden && !(lamp && !InPlainView(*lamp, g_plates, g_screenWidth, g_screenHeight))) {
-        return std::nullopt;
-    }
+    if (target.onlyWhereHidden && !(lamp && !InPlainViewOfTheHud(*lamp))) return std::nullopt;
     const std::optional<PVector2> start = SeenAt(level, target.foot, target.startHeight);
     if (!lamp || !start) return BorderArrow(level, target.foot, car);
     return ArrowPlace{start->x, start->y, 0.0f, lamp};
@@ -193,9 +199,9 @@ void SetArrow(CPWindow& arrow, float x, float y, float angle) {
     arrow.angle = angle;
 }
 
-// Sets the arrow at its place, or as near as it keeps clear of the HUD's plates and the arrows
-// placed before, turned as the place says, and adds its box to what the arrows after it keep clear
-// of. A border arrow's box is known from its angle; an arrow toward a lamp turns only once it
+// Sets the arrow at its place, or as near as it keeps clear of the HUD's plates and (by half its
+// width) of the arrows placed before, turned as the place says, and adds its box to what the arrows
+// after it keep clear of. A border arrow's box is known from its angle; an arrow toward a lamp turns only once it
 // stands, so it keeps clear however it turns, and it stands clear of the lamp's glow. False (the
 // arrow is not drawn) where no place on the screen is clear of both: the lamp is then in view.
 bool PlaceArrow(CPInterface& hud, const std::string& name, const ArrowPlace& place) {
@@ -204,14 +210,15 @@ bool PlaceArrow(CPInterface& hud, const std::string& name, const ArrowPlace& pla
     const float reach = TurningReach(arrow->w, arrow->h);
     const ScreenBox box =
         place.lamp ? ScreenBox{-reach, -reach, reach, reach} : TurnedBox(0.0f, 0.0f, arrow->w, arrow->h, place.angle);
+    const ArrowSurroundings around{g_plates, g_arrows, arrow->w};
     float x = place.x, y = place.y;
-    KeepClearOfPlates(x, y, box.right, box.bottom, g_plates, g_screenWidth, g_screenHeight);
-    if (place.lamp && !StandClearOfLamp(x, y, arrow->h / 2.0f, box.right, box.bottom, *place.lamp, g_plates,
+    KeepClear(x, y, box.right, box.bottom, around, g_screenWidth, g_screenHeight);
+    if (place.lamp && !StandClearOfLamp(x, y, arrow->h / 2.0f, box.right, box.bottom, *place.lamp, around,
                                         g_screenWidth, g_screenHeight)) {
         return false;
     }
     SetArrow(*arrow, x, y, place.lamp ? AngleAlong(place.lamp->x - x, place.lamp->y - y) : place.angle);
-    g_plates.push_back({x + box.left, y + box.top, x + box.right, y + box.bottom});
+    g_arrows.push_back({x + box.left, y + box.top, x + box.right, y + box.bottom});
     return true;
 }
 
@@ -330,7 +337,7 @@ void AddPlatesOf(const CPInterface& screen) {
 // screen shown beside it, and the minimap's square.
 void CollectPlates(const CPInterface& hud, const CPLevel& level) {
     g_plates.clear();
-    size_t most = hud.GetElements().size() + hud.GetTexts().size() + 1 + 1 + kTargetArrows;
+    size_t most = hud.GetElements().size() + hud.GetTexts().size() + 1;
     for (const CPInterface* screen : CPInterface::GetLiveList()) {
         if (BesideTheHud(*screen, hud)) most += screen->GetElements().size() + screen->GetTexts().size();
     }
@@ -420,6 +427,8 @@ void UpdateHud(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car, c
     UpdateCursor(hud, car);
     // The arrows last, clear of everything else the HUD shows.
     CollectPlates(hud, level);
+    g_arrows.clear();
+    g_arrows.reserve(1 + kTargetArrows);
     const PVector3 carPosition = car.GetPosition();
     UpdateCheckPointArrow(hud, level, data, checkPoint, carPosition);
     UpdateTargetArrows(hud, level, data, carPosition);

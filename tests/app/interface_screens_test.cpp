@@ -328,9 +328,9 @@ TEST_P(TopThirdTest, TheMiddleOfTheTopThirdShowsTheCourse) {
         {"VX_LEVEL", "level" + std::to_string(GetParam())}, {"VX_SEED", "3"}};
     Shoot(20, mission);
     const SPImage withHud = m_image;
-    std::string arrows = "gamemenu\nhud.tga,256,256\nnone,off\nwindow\narrow 0,0,32,32,224,0,32,32,false\n";
+    std::string arrows = "gamemenu\nhud.tga,256,256\nnone,off\nwindow\narrow 0,0,32,32,176,80,32,32,false\n";
     for (int tower = 1; tower <= 10; ++tower) {
-        arrows += "window\narrow" + std::to_string(tower) + " 0,0,24,24,0,0,32,32,false\n";
+        arrows += "window\narrow" + std::to_string(tower) + " 0,0,32,32,176,216,32,32,false\n";
     }
     m_folder.Write("data/interface/hud1024.int", arrows);
     Shoot(20, mission);

@@ -248,6 +248,12 @@ bool Overlap(const Rectangle& a, const Rectangle& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// How far apart two rectangles stand: the widest gap between them along x or y; 0 or less where
+// they overlap.
+float Apart(const Rectangle& a, const Rectangle& b) {
+    return std::max({b.left - a.right, a.left - b.right, b.top - a.bottom, a.top - b.bottom});
+}
+
 bool Inside(float x, float y, const Rectangle& box) {
     return box.left < x && x < box.right && box.top < y && y < box.bottom;
 }
@@ -554,9 +560,10 @@ TEST_F(SampleHudTest, NoArrowCoversTheLampItMarks) {
 }
 
 // The tower and the check point ten units beyond it swept round the car together: the arrows
-// shown never cover each other. Before, with both the same way off the view, the cyan and the
-// yellow arrow stood on one spot.
-TEST_F(SampleHudTest, TwoArrowsNeverCoverEachOther) {
+// shown stand at least half an arrow's width apart, so that side by side they read as two shapes.
+// Before, with both the same way off the view, the cyan and the yellow arrow stood on one spot;
+// then 4 pixels apart, where players read the pair as one shape.
+TEST_F(SampleHudTest, TwoArrowsStandAtLeastHalfAnArrowApart) {
     LitArrows lit;
     ASSERT_NO_FATAL_FAILURE(lit.Open(m_folder));
     const float ground = lit.tower->GetPosition().z;
@@ -575,7 +582,8 @@ TEST_F(SampleHudTest, TwoArrowsNeverCoverEachOther) {
             for (size_t a = 0; a < shown.size(); ++a) {
                 for (size_t b = a + 1; b < shown.size(); ++b) {
                     ++pairs;
-                    EXPECT_FALSE(Overlap(ArrowBox(*shown[a]), ArrowBox(*shown[b])))
+                    const float halfWidth = std::max(shown[a]->w, shown[b]->w) / 2.0f;
+                    EXPECT_GE(Apart(ArrowBox(*shown[a]), ArrowBox(*shown[b])), halfWidth - 0.01f)
                         << shown[a]->GetName() << " and " << shown[b]->GetName() << " at " << degrees << " degrees, "
                         << distance << " units";
                 }

@@ -286,41 +286,57 @@ TEST(HudArrowsTest, ArrowsPointWhereTheViewShowsTheTarget) {
 }
 
 // An arrow (a 32-pixel square) that would stand on a plate moves along the line toward the
-// screen's middle (400, 300) until it keeps the gap from every plate in its way; one off the screen
-// comes onto it first; at the middle it stops, whatever lies there.
-TEST(HudArrowsTest, ArrowsMoveTowardTheMiddleUntilClearOfThePlates) {
+// screen's middle (400, 300) until it keeps the gap from every plate in its way, and half its width
+// from every arrow placed before; one off the screen comes onto it first; at the middle it stops,
+// whatever lies there. Before, it kept from an arrow only the plates' gap, and two arrows side by
+// side read as one shape.
+TEST(HudArrowsTest, ArrowsMoveTowardTheMiddleUntilClearOfThePlatesAndOfTheArrows) {
     const ScreenBox bottomPanel{0.0f, 540.0f, 800.0f, 600.0f};
     const ScreenBox aboveIt{380.0f, 500.0f, 420.0f, 520.0f};
     const ScreenBox corner{700.0f, 0.0f, 800.0f, 100.0f};
     const ScreenBox middle{350.0f, 250.0f, 450.0f, 350.0f};
+    // 12 pixels above the box of an arrow standing at (400, 580): more than the plates' gap, less
+    // than half an arrow's width.
+    const ScreenBox twelveAbove{384.0f, 520.0f, 416.0f, 552.0f};
     const struct {
         const char* what;
         float x, y;
-        std::vector<ScreenBox> plates;
+        std::vector<ScreenBox> plates, arrows;
         float clearX, clearY;
     } cases[] = {
-        {"no plate", 400.0f, 580.0f, {}, 400.0f, 580.0f},
-        {"a plate elsewhere", 400.0f, 580.0f, {corner}, 400.0f, 580.0f},
-        {"up, above the panel", 400.0f, 580.0f, {bottomPanel}, 400.0f, 540.0f - kHudPlateGap - 16.0f},
+        {"no plate", 400.0f, 580.0f, {}, {}, 400.0f, 580.0f},
+        {"a plate elsewhere", 400.0f, 580.0f, {corner}, {}, 400.0f, 580.0f},
+        {"up, above the panel", 400.0f, 580.0f, {bottomPanel}, {}, 400.0f, 540.0f - kHudPlateGap - 16.0f},
         {"up past the panel and the plate above it",
          400.0f,
          580.0f,
          {aboveIt, bottomPanel},
+         {},
          400.0f,
          500.0f - kHudPlateGap - 16.0f},
         // 100 of the 380 pixels to the middle's x clear the plate's left side: as much of the 280 down.
-        {"along the diagonal out of the corner", 780.0f, 20.0f, {corner}, 680.0f, 20.0f + 280.0f * 100.0f / 380.0f},
-        {"onto the screen", 900.0f, -50.0f, {}, 784.0f, 16.0f},
+        {"along the diagonal out of the corner", 780.0f, 20.0f, {corner}, {}, 680.0f, 20.0f + 280.0f * 100.0f / 380.0f},
+        {"onto the screen", 900.0f, -50.0f, {}, {}, 784.0f, 16.0f},
         {"to the middle at most",
          400.0f,
          580.0f,
          {bottomPanel, middle, {390.0f, 300.0f, 410.0f, 540.0f}},
+         {},
          400.0f,
          300.0f},
+        {"a plate 12 pixels away", 400.0f, 580.0f, {twelveAbove}, {}, 400.0f, 580.0f},
+        {"up past an arrow 12 pixels away", 400.0f, 580.0f, {}, {twelveAbove}, 400.0f, 520.0f - 16.0f - 16.0f},
+        {"up past the panel and an arrow above it",
+         400.0f,
+         580.0f,
+         {bottomPanel},
+         {{384.0f, 480.0f, 416.0f, 512.0f}},
+         400.0f,
+         480.0f - 16.0f - 16.0f},
     };
     for (const auto& c : cases) {
         float x = c.x, y = c.y;
-        KeepClearOfPlates(x, y, 16.0f, 16.0f, c.plates, 800, 600);
+        KeepClear(x, y, 16.0f, 16.0f, {c.plates, c.arrows, 32.0f}, 800, 600);
         EXPECT_NEAR(x, c.clearX, 0.01f) << c.what;
         EXPECT_NEAR(y, c.clearY, 0.01f) << c.what;
     }

@@ -24,7 +24,7 @@
 //                     and 16 of its lamp's pink
 // tower_glow.tga      32 × 32: a pink disc whose alpha falls off towards its rim, the tower's lamp
 // menu.tga            256 × 128: the sample menu's buttons, choice frame, panel, cursor block and title plate
-// hud.tga             256 × 256: the HUD's arrows (notched darts with a dark rim, pointing up), weapon signs
+// hud.tga             256 × 256: the HUD's arrows (solid heads on two legs, dark rimmed, pointing up), weapon signs
 //                     and name plates, marks and panel
 //
 // A level's pictures, from its level text (the form vxlevel builds), whose ground line gives the
@@ -287,13 +287,15 @@ float DistanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b) {
     return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
-// The HUD's arrow, pointing up, in texels of its 32 x 32 cell: a dart whose back is cut in by a
-// deep notch, its barbs cut off square. Turned half round about its middle it covers little of
-// itself, and its nose is its one sharp corner, so that turned any way it reads the way it points.
-constexpr PlanePoint kArrowOutline[] = {{16.0f, 0.2f},  {31.0f, 25.5f}, {31.0f, 31.5f},
-                                        {16.0f, 16.0f}, {1.0f, 31.5f},  {1.0f, 25.5f}};
-// How deep the dark rim runs inside the outline (texels): at 24 px, the smallest arrow, still
-// more than a pixel wherever the texture is sampled.
+// The HUD's arrow, pointing up, in texels of its 32 x 32 cell: a solid head two thirds of its
+// length, as wide as the cell at its back, and behind it two legs on either side of a notch that
+// widens backward, cut off square. Turned half round about its middle its head falls into the
+// notch, so it covers little of itself; its nose is its one sharp corner, so that turned any way it
+// reads the way it points.
+constexpr PlanePoint kArrowOutline[] = {{16.0f, 0.2f},  {31.0f, 21.0f}, {31.0f, 31.5f}, {25.0f, 31.5f}, {22.0f, 20.0f},
+                                        {10.0f, 20.0f}, {7.0f, 31.5f},  {1.0f, 31.5f},  {1.0f, 21.0f}};
+// How deep the dark rim runs inside the outline (texels): more than a pixel wherever the texture is
+// sampled.
 constexpr float kArrowRim = 2.2f;
 constexpr uint32_t kArrowRimColour = 0xFF101010u;
 
@@ -311,29 +313,31 @@ float DepthInArrow(PlanePoint p) {
 }
 
 // The HUD's arrow in the colour with its dark rim, pointing up, filling the 32 x 32 texels from
-// left along the picture's top: the texels whose middle lies within the outline.
-void Arrow(Picture& picture, int left, uint32_t colour) {
+// (left, top): the texels whose middle lies within the outline.
+void Arrow(Picture& picture, int left, int top, uint32_t colour) {
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
             const float depth = DepthInArrow({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
             if (depth <= 0.0f) continue;
-            picture.pixels[static_cast<size_t>(y * picture.width + left + x)] =
+            picture.pixels[static_cast<size_t>((top + y) * picture.width + left + x)] =
                 depth < kArrowRim ? kArrowRimColour : colour;
         }
     }
 }
 
-// The HUD's elements: the lime arrow toward targets and the cyan one toward the next check
-// point (both pointing up), the weapon slot's frame, the
+// The HUD's elements: the weapon slot's frame, the
 // three weapons' signs, an upgrade point, the super weapon's sign and its two green marks, the
 // empty mine layer's sign, the mines' sign, the red of the hit marks and the panel behind the
 // numbers; below them the
 // weapons' name plates (light gun, heavy machine gun, rockets, plasma) and the plate of the
-// engine's overheat warning.
+// engine's overheat warning. The arrows (pointing up) stand away from every white border that
+// could bleed into their edges when they are drawn turned, with transparent texels all round:
+// the cyan one toward the next check point right of the panel, the lime one toward targets below
+// the plates.
 Picture Hud() {
     Picture picture = Blank(256, 256);
-    Arrow(picture, 0, 0xFFA0FF40u);
-    Arrow(picture, 224, 0xFF40E0FFu);
+    Arrow(picture, 176, 80, 0xFF40E0FFu);
+    Arrow(picture, 176, 216, 0xFFA0FF40u);
     Box(picture, 32, 0, 64, 32, 0x00000000u, 0xFFFFFFFFu, 2);
     Box(picture, 96, 0, 64, 32, 0xFFC03030u, 0xFFFFFFFFu, 2);
     Box(picture, 160, 0, 64, 32, 0xFF30A040u, 0xFFFFFFFFu, 2);
