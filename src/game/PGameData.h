@@ -102,7 +102,8 @@ public:
     // (IsSaveFileName); any other is logged and neither written nor read.
     // Writes the money (truncated toward zero into the 32-bit range), mission, committed set-up,
     // score and hard mode under SaveDescription (name, now). False, logged, when the file cannot
-    // be written (the old one then stays as it was).
+    // be written (the old one then stays as it was), or when a save stands there that cannot be
+    // read (it is never saved over; the log gives the system's reason).
     bool SaveGame(const std::string& name);
     // Restores money, mission, the committed set-up, score and hard mode from a save that reads
     // whole (ReadSaveGame), then reloads the coefficients. False, logged, with nothing changed,

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iterator>
 
+#include "core/PFile.h"
 #include "core/PFileWriter.h"
 #include "core/PLog.h"
 #include "core/Result.h"
@@ -30,6 +31,15 @@ bool RefuseName(const std::string& name) {
     return true;
 }
 
+// Whether a save stands under the name that cannot be read whole (or the disk cannot tell whether
+// one stands there), with why: the game never saves over it.
+bool SaveCannotBeRead(const std::string& name, std::string& why) {
+    CPFile old(SavePath(name));
+    old.Load();
+    why = old.Failure();
+    return !why.empty();
+}
+
 std::tm LocalTimeNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -53,6 +63,12 @@ std::string CPGameData::SaveDescription(const std::string& name, const std::tm& 
 
 bool CPGameData::SaveGame(const std::string& name) {
     if (RefuseName(name)) return false;
+    std::string unreadable;
+    if (SaveCannotBeRead(name, unreadable)) {
+        GetLog()->Warn("The save %s cannot be read (%s): it stays as it is, and the game is not saved there\n",
+                       SavePath(name).c_str(), unreadable.c_str());
+        return false;
+    }
     SPSaveGame save;
     save.description = SaveDescription(name, LocalTimeNow());
     save.money = TruncateToInt32(money);

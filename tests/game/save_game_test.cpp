@@ -240,6 +240,30 @@ TEST_F(SaveGameTest, ASaveThatCannotBeReadSaysWhyAndLeavesTheGameDataAsItWas) {
     }
 }
 
+// A save that is there but cannot be read (the load screen lists its slot as empty) is never
+// saved over: the save fails, the log gives the system's reason, and its bytes stay.
+TEST_F(SaveGameTest, ASaveThatCannotBeReadIsNeverSavedOver) {
+    SPSaveGame kept;
+    kept.description = "Mission 2";
+    kept.mission = 2;
+    const fs::path file = m_folder.Path() / "DATA" / "Saves" / "save4.sav";
+    for (const testsupport::UnreadableFile& way : testsupport::kUnreadableFiles) {
+        SCOPED_TRACE(way.name);
+        WriteSave("save4.sav", SaveGameBytes(kept));
+        const std::string before = ReadBytes(file);
+        fs::permissions(file, way.mode);
+        CPGameData data;
+        bool saved = true;
+        const std::string log =
+            testsupport::LogOf([&] { testsupport::LoadUnreadable(way, [&] { saved = data.SaveGame("save4.sav"); }); });
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(log, "The save DATA\\Saves\\save4.sav cannot be read (" + std::string(std::strerror(way.reason)) +
+                           "): it stays as it is, and the game is not saved there\n");
+        EXPECT_EQ(ReadBytes(file), before);
+    }
+}
+
 TEST_F(SaveGameTest, EveryValueTheGameHoldsComesBackFromItsSave) {
     const int32_t edges[] = {INT32_MIN, -5, -1, 0, 1, INT32_MAX};
     struct Field {
