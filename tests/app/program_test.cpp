@@ -449,10 +449,10 @@ TEST_F(ProgramTest, AStartAsRootLeavesThePlayersFilesThePlayers) {
 // player's next start saves all three again, calling none of them another's.
 TEST_F(ProgramTest, WhatAStartAsRootMakesNewInAPlayersFolderIsThePlayers) {
     if (!PlayerCanStartTheGame()) GTEST_SKIP() << "only root can start the game as another user who reaches it";
-    for (const char* made : {"config.cfg", "Actions.cfg", "data/scores.dat", "data/Saves"}) fs::remove_all(Folder() / made);
+    const char* const made[] = {"config.cfg", "Actions.cfg", "data/scores.dat", "data/Saves", "data/Saves/save1.sav"};
+    for (const char* name : made) fs::remove_all(Folder() / name);
     AddToMainLoop("    if frames == 2 then SetScoreLine('Driver', 5000, 0); SaveGame('save1.sav') end\n");
     ASSERT_TRUE(GiveFolderToPlayer());
-    const char* const made[] = {"config.cfg", "Actions.cfg", "data/scores.dat", "data/Saves", "data/Saves/save1.sav"};
 
     ProgramRun run;
     run.folder = Folder();

@@ -470,7 +470,8 @@ TEST_F(FilesTest, ASavesOwnUnlockedTemporaryOutlivesItsCopysCleanUp) {
         writer.SaveKeepingAside();
     }
     EXPECT_EQ(writer.Record().Outcome(), SaveOutcome::Saved) << writer.Record().why;
-    EXPECT_EQ(FolderFiles(), (std::map<std::string, std::string>{{"config.cfg", "new"}, {"config.cfg.refused", "old"}}));
+    EXPECT_EQ(FolderFiles(),
+              (std::map<std::string, std::string>{{"config.cfg", "new"}, {"config.cfg.refused", "old"}}));
 }
 
 // A name that kept the old file before this save (a save killed before its rename left it, as a

@@ -202,7 +202,8 @@ public:
     LoopFolder& operator=(const LoopFolder&) = delete;
 
     // Empties the folder and writes the file (its folders made, unless the case starts from none)
-    // with the old bytes, mode 0640, and what stands beside it; temporaries take the name start ("<file>.<hash>.") given.
+    // with the old bytes, mode 0640, and what stands beside it; temporaries take the name start
+    // ("<file>.<hash>.") given.
     void Reset(const std::string& path, const LoopCase& c, const std::string& temporaryStem) {
         LetGo();
         for (const auto& entry : std::filesystem::directory_iterator(m_path)) std::filesystem::remove_all(entry.path());
