@@ -92,7 +92,7 @@ bool CPKernel::HandleWaitingMessages(bool& quitting) {
     platform::MessageQueue& queue = platform::GetMessageQueue();
     // Those the window procedure posts now wait for the next pass.
     platform::WindowMessage message;
-    for (size_t waiting = queue.Size(); waiting > 0 && !quitting && queue.Take(message); --waiting) {
+    for (size_t waiting = queue.ForThisPass(); waiting > 0 && !quitting && queue.Take(message); --waiting) {
         if (!HandleMessage(message, quitting)) return false;
     }
     return true;

@@ -18,8 +18,9 @@ extern bool g_windowActive;
 // the order added); the suspended list holds suspended tasks in the order of suspension. Each
 // pass of Run pumps the events, hands the window procedure every window message that then waits
 // (up to a Quit; those it posts meanwhile wait for the next pass), so that a key typed between two
-// frames reaches the scripts in the next one however many others were typed with it, runs one
-// task pass while the window is active and deletes the objects released during the pass
+// frames reaches the scripts in the next one however many others were typed with it (the replay
+// of an older recording takes one a pass, as its run did: platform::MessageRule), runs one task
+// pass while the window is active and deletes the objects released during the pass
 // (CollectGarbage).
 class CPKernel : public TSingleton<CPKernel> {
 public:

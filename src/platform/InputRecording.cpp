@@ -13,7 +13,10 @@ namespace {
 constexpr char kSignature[4] = {'V', 'X', 'I', 'N'};
 // Where the version ends and the seed begins.
 constexpr size_t kSeedAt = sizeof(kSignature) + 4;
-constexpr uint32_t kVersion = 4;
+constexpr uint32_t kVersion = 5;
+// The last version whose runs' kernel took one window message a pass (MessageRule::OnePerPass),
+// keys showing their edges by the prompt rule.
+constexpr uint32_t kOneMessageAPassVersion = 4;
 // The version of runs whose keys merged edges: blocks, as now (and as kVersionOfTwoEdgeRules).
 constexpr uint32_t kMergedEdgesVersion = 2;
 // The first version: one block's fields after the seed, the pass count first, no block length.
@@ -206,7 +209,7 @@ struct FrameBound {
 static_assert(kLongestGameFrame == 1.0f / 15.0f, "the reason a frame is refused names the bound");
 
 FrameBound FrameBoundOf(uint32_t version) {
-    if (version == kVersion) return {};
+    if (version >= kOneMessageAPassVersion) return {};
     return {kLongestRecordedFrame, "3600"};
 }
 
@@ -332,10 +335,12 @@ bool DecodeFirstVersion(ByteReader& in, InputRecording& out, std::string& error)
     return true;
 }
 
-// The version of a file whose run showed the keys by the edge rule.
-uint32_t VersionOf(EdgeRule edges) {
-    switch (edges) {
-        case EdgeRule::Prompt: return kVersion;
+// The version of a file whose run showed the keys by its edge rule and took the window messages
+// by its message rule: the version of both the game's rules, else the older one of its edge rule.
+uint32_t VersionOf(const InputRecording& recording) {
+    switch (recording.edges) {
+        case EdgeRule::Prompt:
+            return recording.messages == MessageRule::AllWaiting ? kVersion : kOneMessageAPassVersion;
         case EdgeRule::Queued: return kVersionOfTwoEdgeRules;
         case EdgeRule::Merged: return kMergedEdgesVersion;
     }
@@ -344,8 +349,13 @@ uint32_t VersionOf(EdgeRule edges) {
 
 // The edge rule of a file of a version from 1 to kVersion; version3Edges for version 3.
 EdgeRule EdgeRuleOf(uint32_t version, EdgeRule version3Edges) {
-    if (version == kVersion) return EdgeRule::Prompt;
+    if (version >= kOneMessageAPassVersion) return EdgeRule::Prompt;
     return version == kVersionOfTwoEdgeRules ? version3Edges : EdgeRule::Merged;
+}
+
+// The message rule of a file of a version from 1 to kVersion.
+MessageRule MessageRuleOf(uint32_t version) {
+    return version == kVersion ? MessageRule::AllWaiting : MessageRule::OnePerPass;
 }
 
 }  // namespace
@@ -358,7 +368,7 @@ uint32_t RecordingVersion(const uint8_t* data, size_t size) {
 std::vector<uint8_t> EncodeRecordingStart(const InputRecording& recording) {
     std::vector<uint8_t> bytes(std::begin(kSignature), std::end(kSignature));
     ByteWriter out(bytes);
-    out.U32(VersionOf(recording.edges));
+    out.U32(VersionOf(recording));
     out.U32(recording.seed);
     return bytes;
 }
@@ -399,6 +409,7 @@ bool DecodeInputRecording(const uint8_t* data, size_t size, InputRecording& out,
     ByteReader in(data + kSeedAt, size - kSeedAt);
     out = InputRecording{};
     out.edges = EdgeRuleOf(version, version3Edges);
+    out.messages = MessageRuleOf(version);
     if (!in.U32(out.seed)) {
         error = "it ends inside its header";
         return false;

@@ -7,6 +7,7 @@
 #include "platform/InputEvent.h"
 #include "platform/InputState.h"
 #include "platform/LongestFrame.h"
+#include "platform/WindowMessage.h"
 
 namespace platform {
 
@@ -25,10 +26,12 @@ struct InputRecording {
     std::vector<float> frameTimes;
     std::vector<RecordedEvent> events;  // by pass, in the order they came
     EdgeRule edges = EdgeRule::Prompt;
+    // How many of the window messages waiting at a pass the run's kernel took in it.
+    MessageRule messages = MessageRule::AllWaiting;
 };
 
 // The longest frame a recording of version 1 to 3 may hold, in seconds (their builds played any
-// frame the file held); a file of version 4 holds none longer than kLongestGameFrame.
+// frame the file held); a file of version 4 or 5 holds none longer than kLongestGameFrame.
 constexpr float kLongestRecordedFrame = 3600.0f;
 
 // The version that two kinds of builds wrote, which its header does not tell apart: first those
@@ -44,7 +47,7 @@ struct RecordingMark {
 };
 
 // The file, little-endian throughout, written as the run goes:
-//   "VXIN", version (u32: 4, or by the run's edge rule 3 or 2, below), seed (u32), then
+//   "VXIN", version (u32: 5, or by the run's rules 4, 3 or 2, below), seed (u32), then
 //   blocks to the end of the file, each:
 //     block length (u32, the bytes after it), pass count (u32, the passes the block adds),
 //     frame count (u32), then each frame time (IEEE float, seconds),
@@ -56,7 +59,10 @@ struct RecordingMark {
 //         height (i32)                              video end: nothing
 // Each block is written in one piece, so the file of a run that was killed ends after a whole
 // block or inside the last one; after a power loss the bytes the system had not written yet can
-// read as zero bytes to the end of the file. Version 4 files hold runs whose keys showed their
+// read as zero bytes to the end of the file. Version 5 files hold runs whose keys showed their
+// edges by EdgeRule::Prompt and whose kernel took every window message waiting at a pass
+// (MessageRule::AllWaiting); the older versions runs whose kernel took one a pass
+// (MessageRule::OnePerPass): version 4 files runs whose keys showed their
 // edges by EdgeRule::Prompt, version 3 files runs whose keys queued them (EdgeRule::Queued) or,
 // from a later build, showed them by the prompt rule (kVersionOfTwoEdgeRules), and files of
 // versions 1 and 2 runs whose keys merged them (EdgeRule::Merged); version 1 files (one block's
@@ -67,7 +73,7 @@ struct RecordingMark {
 // recording's signature and a version.
 uint32_t RecordingVersion(const uint8_t* data, size_t size);
 
-// The start of the recording's file: signature, version (by its edge rule) and seed.
+// The start of the recording's file: signature, version (by its edge and message rules) and seed.
 std::vector<uint8_t> EncodeRecordingStart(const InputRecording& recording);
 // Appends to bytes the block of what the recording holds past the mark (the passes from
 // mark.passes to its pass count, the frame times and events from the mark's on) and moves the
@@ -84,7 +90,7 @@ std::vector<uint8_t> EncodeInputRecording(const InputRecording& recording);
 // False, with the reason in error and out unspecified, for anything else that is not a
 // well-formed recording: a wrong signature or version, a block whose fields do not fill its
 // length, a count larger than what remains, a frame time that is no number of seconds from 0 to
-// kLongestGameFrame (version 4) or kLongestRecordedFrame (older versions), an event out of pass
+// kLongestGameFrame (versions 4 and 5) or kLongestRecordedFrame (older versions), an event out of pass
 // order or past the last pass of its block, an unknown kind or a field outside its values, or
 // (version 1) bytes left over. The keys of a version 3 file show by version3Edges (Queued or
 // Prompt, the rule of the build that wrote it); those of other versions by their version's rule.

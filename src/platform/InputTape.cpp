@@ -5,6 +5,7 @@
 
 #include "platform/EventPump.h"
 #include "platform/InputState.h"
+#include "platform/WindowMessage.h"
 
 namespace platform {
 
@@ -14,6 +15,16 @@ InputTape& GetInputTape() {
 }
 
 void PumpTapedEvents() { GetInputTape().PumpPass(); }
+
+namespace {
+
+// The devices steer again: the input state and the kernel follow the game's own rules.
+void SteerByTheDevices() {
+    GetInputState().SetEdgeRule(EdgeRule::Prompt);
+    GetMessageQueue().SetRule(MessageRule::AllWaiting);
+}
+
+}  // namespace
 
 void InputTape::StartRecording(uint32_t seed, RecordingSink* sink) {
     Stop();
@@ -28,11 +39,12 @@ void InputTape::StartReplay(InputRecording recording) {
     mode_ = Mode::Replaying;
     recording_ = std::move(recording);
     GetInputState().SetEdgeRule(recording_.edges);
+    GetMessageQueue().SetRule(recording_.messages);
 }
 
 void InputTape::Stop() {
     mode_ = Mode::Off;
-    GetInputState().SetEdgeRule(EdgeRule::Prompt);
+    SteerByTheDevices();
     recording_ = InputRecording{};
     pass_ = 0;
     nextEvent_ = 0;
@@ -58,7 +70,7 @@ void InputTape::FlushRecording() {
 void InputTape::PumpPass() {
     if (mode_ == Mode::Replaying && pass_ >= recording_.passCount) {
         mode_ = Mode::Off;
-        GetInputState().SetEdgeRule(EdgeRule::Prompt);  // the devices steer again
+        SteerByTheDevices();
     }
     switch (mode_) {
         case Mode::Off: PumpEvents(); break;

@@ -36,10 +36,11 @@ public:
     // start of a pass once about a second has gone by since the last time (by the wall clock,
     // which steers nothing of the game), and the rest with FlushRecording.
     void StartRecording(uint32_t seed, RecordingSink* sink = nullptr);
-    // Plays the recording from the next pass on; the input state takes the recording's edge rule
-    // until the replay is over.
+    // Plays the recording from the next pass on; the input state takes the recording's edge rule,
+    // and the message queue its message rule, until the replay is over.
     void StartReplay(InputRecording recording);
-    // Back to Off; the recording is dropped and the input state queues edges.
+    // Back to Off; the recording is dropped, and the input state and the message queue follow the
+    // game's own rules.
     void Stop();
     // Recording with a sink: hands it what it does not have yet (nothing when it has everything;
     // nothing at all before the first pass, so a run that ends before it writes no file).

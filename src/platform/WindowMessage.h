@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -27,6 +28,11 @@ struct WindowMessage {
     int32_t height = 0;
 };
 
+// How many of the messages waiting when a main-loop pass begins the kernel takes in that pass:
+// all of them, or one, as the builds that wrote input recordings of versions 1 to 4 did (their
+// replays keep it, so that they play as they were recorded).
+enum class MessageRule : uint8_t { AllWaiting, OnePerPass };
+
 // First in, first out queue of window messages.
 class MessageQueue {
 public:
@@ -39,11 +45,16 @@ public:
         return true;
     }
     bool Empty() const { return messages_.empty(); }
-    size_t Size() const { return messages_.size(); }
+    // How many of the messages waiting now a pass that begins takes, by the rule.
+    size_t ForThisPass() const {
+        return rule_ == MessageRule::OnePerPass ? std::min<size_t>(messages_.size(), 1) : messages_.size();
+    }
+    void SetRule(MessageRule rule) { rule_ = rule; }
     void Clear() { messages_.clear(); }
 
 private:
     std::deque<WindowMessage> messages_;
+    MessageRule rule_ = MessageRule::AllWaiting;
 };
 
 // The program's one queue, shared by the event pump and the kernel.

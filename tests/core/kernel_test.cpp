@@ -164,6 +164,14 @@ TEST(KernelScenarios, Table) {
              h.KillAllAt(a, 2);
          },
          "|msg:4 msg:4 msg:4 msg:4 A|A|A.stop|"},
+        {"the replay of an older recording takes one message a pass, as its run did",
+         [](Harness& h) {
+             platform::GetMessageQueue().SetRule(platform::MessageRule::OnePerPass);
+             auto a = h.Add("A", 1);
+             for (const int32_t typed : {32, 32, 32, 27}) h.PostAt(1, MessageType::Char, typed);
+             h.KillAllAt(a, 2);
+         },
+         "|msg:4 A|msg:4 A|msg:4 A.stop|msg:4"},
         {"a message the window procedure posts waits for the next pass, and none is taken after Quit",
          [](Harness& h) {
              h.Add("A", 1);
@@ -212,6 +220,7 @@ TEST(KernelScenarios, Table) {
             scenario.setup(h);
             EXPECT_EQ(h.Run(), scenario.expected);
         }
+        platform::GetMessageQueue().SetRule(platform::MessageRule::AllWaiting);
         CollectGarbage();
     }
 }

@@ -65,31 +65,38 @@ TEST(InputRecording, EveryKindOfEventReadsBackAsWritten) {
     EXPECT_EQ(platform::EncodeInputRecording(read), bytes);
 }
 
-// The version says how the run's keys showed several edges between two takes: 4 by the prompt
-// rule, 2 (and 1) merged them, and 3 queued them or, written by a later build, showed them by the
-// prompt rule: the player says which (queued unless told otherwise).
-TEST(InputRecording, TheEdgeRuleReadsBackAsItsVersionAndVersion3AsThePlayerSays) {
+// The version says how the run's keys showed several edges between two takes, and how many of
+// the window messages waiting at a pass its kernel took: 5 the prompt rule and all of them, 4 the
+// prompt rule and one, 2 (and 1) merged the edges, and 3 queued them or, written by a later build,
+// showed them by the prompt rule: the player says which (queued unless told otherwise). Every
+// version before 5 took one message a pass.
+TEST(InputRecording, TheEdgeAndMessageRulesReadBackAsTheirVersionAndVersion3AsThePlayerSays) {
     using platform::EdgeRule;
+    using platform::MessageRule;
     const struct {
         EdgeRule written;
+        MessageRule messages;
         EdgeRule version3Edges;
         uint32_t version;
         EdgeRule read;
     } cases[] = {
-        {EdgeRule::Prompt, EdgeRule::Queued, 4, EdgeRule::Prompt},
-        {EdgeRule::Queued, EdgeRule::Queued, 3, EdgeRule::Queued},
-        {EdgeRule::Queued, EdgeRule::Prompt, 3, EdgeRule::Prompt},
-        {EdgeRule::Merged, EdgeRule::Prompt, 2, EdgeRule::Merged},
+        {EdgeRule::Prompt, MessageRule::AllWaiting, EdgeRule::Queued, 5, EdgeRule::Prompt},
+        {EdgeRule::Prompt, MessageRule::OnePerPass, EdgeRule::Queued, 4, EdgeRule::Prompt},
+        {EdgeRule::Queued, MessageRule::OnePerPass, EdgeRule::Queued, 3, EdgeRule::Queued},
+        {EdgeRule::Queued, MessageRule::OnePerPass, EdgeRule::Prompt, 3, EdgeRule::Prompt},
+        {EdgeRule::Merged, MessageRule::OnePerPass, EdgeRule::Prompt, 2, EdgeRule::Merged},
     };
     for (const auto& c : cases) {
         platform::InputRecording written = EveryKindOfEvent();
         written.edges = c.written;
+        written.messages = c.messages;
         const std::vector<uint8_t> bytes = platform::EncodeInputRecording(written);
         EXPECT_EQ(platform::RecordingVersion(bytes.data(), bytes.size()), c.version);
         platform::InputRecording read;
         std::string error;
         ASSERT_TRUE(platform::DecodeInputRecording(bytes.data(), bytes.size(), read, error, c.version3Edges)) << error;
         EXPECT_EQ(read.edges, c.read) << c.version;
+        EXPECT_EQ(read.messages, c.messages) << c.version;
     }
     platform::InputRecording read;
     std::string error;
@@ -103,29 +110,33 @@ TEST(InputRecording, TheEdgeRuleReadsBackAsItsVersionAndVersion3AsThePlayerSays)
     EXPECT_EQ(platform::RecordingVersion(version3.data(), 7), 0u) << "cut inside the version";
 }
 
-// A file of version 4 holds no frame longer than the game counts, as the game writes none; the
-// builds that wrote the older versions played every frame the file held, and such files still
+// A file of version 4 or 5 holds no frame longer than the game counts, as the game writes none;
+// the builds that wrote the older versions played every frame the file held, and such files still
 // read, with frames of up to an hour.
-TEST(InputRecording, AFrameLongerThanTheGameCountsIsRefusedInVersion4Only) {
+TEST(InputRecording, AFrameLongerThanTheGameCountsIsRefusedInVersions4And5Only) {
     using platform::EdgeRule;
+    using platform::MessageRule;
     const float justLonger = std::nextafter(platform::kLongestGameFrame, 1.0f);
     const float pastAnHour = std::nextafter(platform::kLongestRecordedFrame, 4000.0f);
     const struct {
         EdgeRule edges;
+        MessageRule messages;
         float frame;
         bool readable;
     } cases[] = {
-        {EdgeRule::Prompt, platform::kLongestGameFrame, true},
-        {EdgeRule::Prompt, justLonger, false},
-        {EdgeRule::Prompt, 3000.0f, false},
-        {EdgeRule::Queued, 3000.0f, true},
-        {EdgeRule::Queued, platform::kLongestRecordedFrame, true},
-        {EdgeRule::Queued, pastAnHour, false},
-        {EdgeRule::Merged, 3000.0f, true},
+        {EdgeRule::Prompt, MessageRule::AllWaiting, platform::kLongestGameFrame, true},
+        {EdgeRule::Prompt, MessageRule::AllWaiting, justLonger, false},
+        {EdgeRule::Prompt, MessageRule::AllWaiting, 3000.0f, false},
+        {EdgeRule::Prompt, MessageRule::OnePerPass, justLonger, false},
+        {EdgeRule::Queued, MessageRule::OnePerPass, 3000.0f, true},
+        {EdgeRule::Queued, MessageRule::OnePerPass, platform::kLongestRecordedFrame, true},
+        {EdgeRule::Queued, MessageRule::OnePerPass, pastAnHour, false},
+        {EdgeRule::Merged, MessageRule::OnePerPass, 3000.0f, true},
     };
     for (const auto& c : cases) {
         platform::InputRecording written = EveryKindOfEvent();
         written.edges = c.edges;
+        written.messages = c.messages;
         written.frameTimes[1] = c.frame;
         const std::vector<uint8_t> bytes = platform::EncodeInputRecording(written);
         platform::InputRecording read;
@@ -176,7 +187,7 @@ TEST(InputRecording, ADamagedFileIsRefusedWithItsReason) {
     const Damage damages[] = {
         {"empty", [](auto& b) { b.clear(); }, "VXIN"},
         {"another signature", [](auto& b) { b[0] = 'X'; }, "VXIN"},
-        {"another version", [](auto& b) { Put32(b, kVersionAt, 5); }, "version"},
+        {"another version", [](auto& b) { Put32(b, kVersionAt, 6); }, "version"},
         {"version 0", [](auto& b) { Put32(b, kVersionAt, 0); }, "version"},
         {"cut in the header", [](auto& b) { b.resize(kSeedAt + 2); }, "header"},
         {"more frames than bytes", [](auto& b) { Put32(b, kFrameCountAt, 0xFFFFFFFFu); }, "frame times"},

@@ -229,6 +229,28 @@ TEST_F(InputTapeTest, AReplayShowsSeveralEdgesInAPassByTheRuleOfItsRecording) {
     }
 }
 
+// A replay has the kernel take the window messages waiting at a pass as its run's kernel did (one
+// a pass for the versions before 5), until it ends or stops; then all of them again.
+TEST_F(InputTapeTest, AReplayTakesTheMessagesOfAPassByTheRuleOfItsRecording) {
+    platform::MessageQueue& queue = platform::GetMessageQueue();
+    for (int typed = 0; typed < 3; ++typed) queue.Post({MessageType::Char, 32});
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "played to its end");
+        platform::InputRecording recording;
+        recording.passCount = 1;
+        recording.messages = platform::MessageRule::OnePerPass;
+        InputTape& tape = platform::GetInputTape();
+        tape.StartReplay(recording);
+        EXPECT_EQ(queue.ForThisPass(), 1u);
+        tape.PumpPass();
+        EXPECT_EQ(queue.ForThisPass(), 1u) << "in its last pass";
+        if (stopped) tape.Stop();
+        if (!stopped) tape.PumpPass();
+        EXPECT_EQ(queue.ForThisPass(), 3u);
+    }
+    queue.Clear();
+}
+
 TEST_F(InputTapeTest, TheWindowCanBeClosedDuringAReplay) {
     platform::InputRecording recording;
     recording.passCount = 10;
