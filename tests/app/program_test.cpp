@@ -116,14 +116,20 @@ protected:
         return std::count(main.begin(), main.begin() + static_cast<std::ptrdiff_t>(added), '\n') + 1;
     }
 
+    // A run of 10 frames in the folder, stderr holding the warnings alone.
+    ProgramRun TenFrames() const {
+        ProgramRun run;
+        run.folder = Folder();
+        run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+        return run;
+    }
+
     // Runs the game (10 frames, without root's power over permissions) where the folder has only
     // the permissions given; the owner's are given back after.
     ProgramResult RunWhereFolderHas(const fs::path& folder, fs::perms permissions) {
         const fs::perms before = fs::status(folder).permissions();
         fs::permissions(folder, permissions);
-        ProgramRun run;
-        run.folder = Folder();
-        run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+        ProgramRun run = TenFrames();
         run.unprivileged = true;
         const ProgramResult result = apptest::RunProgram(run);
         fs::permissions(folder, before | fs::perms::owner_all);
@@ -349,9 +355,7 @@ TEST_P(ProtectedFileTest, IsNamedOnceLeftAsItIsAndFailsNoRun) {
     const std::string before = Bytes(file.file);
     fs::permissions(Folder() / file.file, file.mode);
 
-    ProgramRun run;
-    run.folder = Folder();
-    run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+    ProgramRun run = TenFrames();
     run.unprivileged = true;
     const ProgramResult result = apptest::RunProgram(run);
     fs::permissions(Folder() / file.file, fs::perms::owner_read | fs::perms::owner_write);
@@ -379,9 +383,7 @@ TEST_F(ProgramTest, WhereLinksFailHandEditedFilesAreKeptByACopyAndSaved) {
     std::ofstream(Folder() / "config.cfg", std::ios::binary) << edited;
     std::ofstream(Folder() / "Actions.cfg", std::ios::binary) << damaged;
 
-    ProgramRun run;
-    run.folder = Folder();
-    run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+    ProgramRun run = TenFrames();
     run.linkError = EPERM;
     const ProgramResult result = apptest::RunProgram(run);
     if (result.exitCode == testsupport::kLinksNotRefused) GTEST_SKIP() << "this system refuses seccomp filters";
@@ -407,9 +409,7 @@ TEST_F(ProgramTest, AFileSystemThatKeepsNoOwnersSavesThePlayersFiles) {
     for (const int error : {ENOSYS, EOPNOTSUPP}) {
         SCOPED_TRACE(std::strerror(error));
         const ino_t scores = Inode("data/scores.dat");
-        ProgramRun run;
-        run.folder = Folder();
-        run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+        ProgramRun run = TenFrames();
         run.ownerError = error;
         const ProgramResult result = apptest::RunProgram(run);
         if (result.exitCode == testsupport::kLinksNotRefused) GTEST_SKIP() << "this system refuses seccomp filters";
@@ -426,9 +426,7 @@ TEST_F(ProgramTest, AStartAsRootLeavesThePlayersFilesThePlayers) {
     std::ofstream(Folder() / "config.cfg", std::ios::binary) << "# the player's note\r\nscreenWidth = 640\r\n";
     ASSERT_TRUE(GiveFolderToPlayer());
 
-    ProgramRun run;
-    run.folder = Folder();
-    run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+    ProgramRun run = TenFrames();
     const ProgramResult asRoot = apptest::RunProgram(run);
     ASSERT_EQ(asRoot.exitCode, 0) << asRoot.errors;
     EXPECT_EQ(Bytes("config.cfg.refused"), "# the player's note\r\nscreenWidth = 640\r\n");
@@ -454,9 +452,7 @@ TEST_F(ProgramTest, WhatAStartAsRootMakesNewInAPlayersFolderIsThePlayers) {
     AddToMainLoop("    if frames == 2 then SetScoreLine('Driver', 5000, 0); SaveGame('save1.sav') end\n");
     ASSERT_TRUE(GiveFolderToPlayer());
 
-    ProgramRun run;
-    run.folder = Folder();
-    run.environment = {{"VX_FRAMES", "10"}, {"SDL_VIDEODRIVER", kVideoDriver}};
+    ProgramRun run = TenFrames();
     const ProgramResult asRoot = apptest::RunProgram(run);
     ASSERT_EQ(asRoot.exitCode, 0) << asRoot.errors;
     for (const char* name : made) EXPECT_EQ(OwnerOf(name), Player()) << name << " after the start as root";

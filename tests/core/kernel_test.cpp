@@ -118,6 +118,13 @@ struct Scenario {
     const char* expected;
 };
 
+// Three spaces and an Escape typed before the first pass of a task that ends all in its second.
+void TypedBeforeTheFirstPass(Harness& h) {
+    auto a = h.Add("A", 1);
+    for (const int32_t typed : {32, 32, 32, 27}) h.PostAt(1, MessageType::Char, typed);
+    h.KillAllAt(a, 2);
+}
+
 TEST(KernelScenarios, Table) {
     const Scenario scenarios[] = {
         {"equal priorities run in insertion order, a later one after both",
@@ -158,18 +165,12 @@ TEST(KernelScenarios, Table) {
          "|A B|A.stop B.stop msg:0"},
         {"an empty list ends the loop while the window is active", [](Harness&) {}, "|"},
         {"every message waiting as a pass begins reaches the window procedure before the pass's tasks",
-         [](Harness& h) {
-             auto a = h.Add("A", 1);
-             for (const int32_t typed : {32, 32, 32, 27}) h.PostAt(1, MessageType::Char, typed);
-             h.KillAllAt(a, 2);
-         },
+         TypedBeforeTheFirstPass,
          "|msg:4 msg:4 msg:4 msg:4 A|A|A.stop|"},
         {"the replay of an older recording takes one message a pass, as its run did",
          [](Harness& h) {
              platform::GetMessageQueue().SetRule(platform::MessageRule::OnePerPass);
-             auto a = h.Add("A", 1);
-             for (const int32_t typed : {32, 32, 32, 27}) h.PostAt(1, MessageType::Char, typed);
-             h.KillAllAt(a, 2);
+             TypedBeforeTheFirstPass(h);
          },
          "|msg:4 A|msg:4 A|msg:4 A.stop|msg:4"},
         {"a message the window procedure posts waits for the next pass, and none is taken after Quit",

@@ -46,6 +46,16 @@ SPCarSetup FullSetup(int32_t variant) {
     return setup;
 }
 
+// A sound save of the first mission.
+SPSaveGame MissionOneSave() {
+    SPSaveGame save;
+    save.description = "Mission 1";
+    save.money = 500;
+    save.mission = 1;
+    save.setup = FullSetup(1);
+    return save;
+}
+
 class SaveGameTest : public ::testing::Test {
 protected:
     void SetUp() override { m_folder.Write("DATA/coeff.dat", kCoefficients); }
@@ -159,11 +169,7 @@ TEST_F(SaveGameTest, TheDescriptionNamesTheMissionItsPlanetAndTheTime) {
 }
 
 TEST_F(SaveGameTest, ADamagedSaveLeavesTheGameDataAsItWas) {
-    SPSaveGame good;
-    good.description = "Mission 1";
-    good.money = 500;
-    good.mission = 1;
-    good.setup = FullSetup(1);
+    const SPSaveGame good = MissionOneSave();
     const std::vector<uint8_t> whole = SaveGameBytes(good);
 
     auto with = [&](auto change) {
@@ -215,11 +221,7 @@ TEST_F(SaveGameTest, ADamagedSaveLeavesTheGameDataAsItWas) {
 // A save that is there but cannot be read (write-only, no permission at all, a read that fails)
 // leaves the game data as it was, and the log gives the system's reason, not a missing save.
 TEST_F(SaveGameTest, ASaveThatCannotBeReadSaysWhyAndLeavesTheGameDataAsItWas) {
-    SPSaveGame good;
-    good.description = "Mission 1";
-    good.money = 500;
-    good.mission = 1;
-    good.setup = FullSetup(1);
+    const SPSaveGame good = MissionOneSave();
     const fs::path file = m_folder.Path() / "DATA" / "Saves" / "save4.sav";
     for (const testsupport::UnreadableFile& way : testsupport::kUnreadableFiles) {
         SCOPED_TRACE(way.name);
