@@ -165,8 +165,7 @@ TEST(KernelScenarios, Table) {
          "|A B|A.stop B.stop msg:0"},
         {"an empty list ends the loop while the window is active", [](Harness&) {}, "|"},
         {"every message waiting as a pass begins reaches the window procedure before the pass's tasks",
-         TypedBeforeTheFirstPass,
-         "|msg:4 msg:4 msg:4 msg:4 A|A|A.stop|"},
+         TypedBeforeTheFirstPass, "|msg:4 msg:4 msg:4 msg:4 A|A|A.stop|"},
         {"the replay of an older recording takes one message a pass, as its run did",
          [](Harness& h) {
              platform::GetMessageQueue().SetRule(platform::MessageRule::OnePerPass);
