@@ -281,7 +281,8 @@ TEST_F(RendererFrameTest, TheAnisotropyOfTheSettingsOutlastsAReset) {
 }
 
 // Handing over is per-object work of every frame. (The draws themselves allocate inside the GL
-// driver, which the sanitizer's counter cannot tell apart.)
+// driver, which the sanitizer's counter cannot tell apart; the driver's threads may still be
+// finishing the frame before while the next is handed over, so only this thread's own count.)
 TEST_F(RendererFrameTest, HandingOverTheSameSceneAgainAllocatesNothing) {
     Render().SetLayerCamera(20, PixelCamera());
     TPtr<CPRenderObject> scene = FullScreenQuad(Material(20), kWhite);
@@ -305,7 +306,7 @@ TEST_F(RendererFrameTest, HandingOverTheSameSceneAgainAllocatesNothing) {
         testsupport::SetCountingAllocations(false);
         Render().Update();
     }
-    EXPECT_EQ(testsupport::CountedAllocations(), 0);
+    EXPECT_EQ(testsupport::CountedOwnAllocations(), 0);
 }
 
 TEST_F(RendererFrameTest, AnAnisotropyBeyondTheDevicesIsLoweredInTheSettingsToo) {
