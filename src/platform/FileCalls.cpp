@@ -74,6 +74,16 @@ int CloseWith(int descriptor, CloseIt closeIt) {
     return -1;
 }
 
+// Makes an open again, through the watcher, while a signal interrupts it; what the last one gave.
+template <typename Opened, typename OpenIt>
+Opened OpenedUninterrupted(Opened failed, OpenIt openIt) {
+    Opened opened = failed;
+    do {
+        opened = openIt();
+    } while (opened == failed && errno == EINTR);
+    return opened;
+}
+
 }  // namespace
 
 IWatcher* Watch(IWatcher* watcher) {
@@ -83,20 +93,25 @@ IWatcher* Watch(IWatcher* watcher) {
 }
 
 int Open(const char* path, int flags, mode_t mode) {
-    return Allowed(Answer(Call::Open, path)) ? Remember(open(path, flags, mode), path) : -1;
+    return OpenedUninterrupted(
+        -1, [&] { return Allowed(Answer(Call::Open, path)) ? Remember(open(path, flags, mode), path) : -1; });
 }
 
 int OpenAt(int folder, const char* name, int flags) {
-    if (!Allowed(AnswerAt(Call::Open, folder, name))) return -1;
-    const int descriptor = openat(folder, name, flags);
-    return g_watcher ? Remember(descriptor, PathAt(folder, name)) : descriptor;
+    return OpenedUninterrupted(-1, [&] {
+        if (!Allowed(AnswerAt(Call::Open, folder, name))) return -1;
+        const int descriptor = openat(folder, name, flags);
+        return g_watcher ? Remember(descriptor, PathAt(folder, name)) : descriptor;
+    });
 }
 
 DIR* OpenFolder(const char* path) {
-    if (!Allowed(Answer(Call::OpenFolder, path))) return nullptr;
-    DIR* folder = opendir(path);
-    if (folder) Remember(dirfd(folder), path);
-    return folder;
+    return OpenedUninterrupted(static_cast<DIR*>(nullptr), [&] {
+        if (!Allowed(Answer(Call::OpenFolder, path))) return static_cast<DIR*>(nullptr);
+        DIR* folder = opendir(path);
+        if (folder) Remember(dirfd(folder), path);
+        return folder;
+    });
 }
 
 struct dirent* ReadFolder(DIR* folder) {

@@ -11,7 +11,8 @@
 // makes their folders (PathResolver, ReadWholeFile, CPFileWriter, KeepAside), made through one
 // seam: each asks the installed watcher first, so a test can fail any one of them, make a read or
 // write come up short, or stop a save there as a kill would. Without a watcher they are the plain
-// system calls.
+// system calls, but for an open (of a file or a folder) that a signal interrupts (EINTR): it is
+// made again, asking the watcher again, as the callers make their reads and writes again.
 namespace filecalls {
 
 enum class Call {
@@ -58,6 +59,8 @@ public:
 // Installs the watcher of every later call (nullptr: none); returns the one it replaces.
 IWatcher* Watch(IWatcher* watcher);
 
+// open(2), openat(2) and opendir(3), each made again while interrupted (EINTR): a watcher that
+// interrupts an open lets a later one through.
 int Open(const char* path, int flags, mode_t mode = 0);
 int OpenAt(int folder, const char* name, int flags);
 DIR* OpenFolder(const char* path);

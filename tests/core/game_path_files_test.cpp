@@ -1,6 +1,6 @@
 // A save (CPFileWriter) and a load (CPFile) of one game path: where they go whatever spellings of
 // its folders exist, what they do when the disk cannot tell what a folder holds, and what a load
-// does when its own calls fail or come up short.
+// does when its own calls fail, come up short or are interrupted.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -230,8 +230,9 @@ TEST_F(GamePathFilesTest, AListingCutAfterItsFirstEntriesSendsNoSaveBesideTheLoa
 }
 
 // A load's own calls go through the file-call seam: one that fails (EIO) fails the load, which
-// says the system's reason; reads that come up short, every one of them, still read it whole.
-TEST_F(GamePathFilesTest, ALoadWhoseCallsFailSaysWhyAndShortReadsStillReadItWhole) {
+// says the system's reason; reads that come up short, every one of them, and an open or a read
+// that a signal interrupts (EINTR) are made again and still read it whole.
+TEST_F(GamePathFilesTest, ALoadWhoseCallsFailSaysWhyAndShortOrInterruptedCallsStillReadItWhole) {
     std::string large(100 * 1024, 'x');
     for (size_t at = 0; at < large.size(); at += 7) large[at] = static_cast<char>('a' + at % 26);
     WriteDiskFile("data/scores.dat", large);
@@ -246,6 +247,8 @@ TEST_F(GamePathFilesTest, ALoadWhoseCallsFailSaysWhyAndShortReadsStillReadItWhol
         {"the look at its size fails", Call::Status, EIO, {"data/scores.dat", 1}, "Input/output error"},
         {"the first read fails", Call::Read, EIO, {}, "Input/output error"},
         {"every read comes up short", Call::Read, filecalls::kShortCount, {}, ""},
+        {"the open is interrupted", Call::Open, EINTR, {"", 0, true}, ""},
+        {"the read is interrupted", Call::Read, EINTR, {"", 0, true}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -370,4 +370,16 @@ TEST(PathResolverFaultTest, ANameThatCouldNotBeToldOnceIsLookedAtAgain) {
     EXPECT_EQ(written, resolved);
 }
 
+// The open of a folder to list it, interrupted by a signal (EINTR), is made again: the lookup
+// that needs the listing finds what it holds.
+TEST(PathResolverFaultTest, AnInterruptedOpenOfAFolderIsMadeAgain) {
+    const testsupport::WorkingFolder folder;
+    folder.Write("DATA/Saves/save1.sav", "slot");
+    std::string resolved, why;
+    const testsupport::FailingFileCall interrupted(filecalls::Call::OpenFolder, EINTR, {"", 0, true});
+    EXPECT_TRUE(platform::ResolveFile("data\\saves\\save1.sav", resolved, &why)) << why;
+    EXPECT_EQ(resolved, "DATA/Saves/save1.sav");
+    EXPECT_TRUE(interrupted.Failed());
+}
+
 }  // namespace

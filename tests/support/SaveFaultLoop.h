@@ -28,9 +28,10 @@
 #include "support/PermissionBits.h"
 
 // Runs a save over a file the player may have written again and again, failing its N-th file call
-// (ENOSPC and EIO, once and for good), interrupting its N-th read, write or lock (EINTR) or making
-// its N-th read or write come up short (once and for good; the save makes the call again and
-// completes), or cutting it there as a kill would, for every N from 1 until the save completes.
+// (ENOSPC and EIO, once and for good), interrupting its N-th open (of a file or a folder), read,
+// write or lock (EINTR) or making its N-th read or write come up short (once and for good; the
+// save makes the call again and completes), or cutting it there as a kill would, for every N from
+// 1 until the save completes.
 // It does so with links made and refused, over no old file, a clean one, the player's and the
 // player's large one, from each state a save may find beside the file: an aside name taken by
 // other bytes (of the same size or another, or unreadable), by a killed save's copy or second
@@ -71,7 +72,10 @@ constexpr int kMostSteps = 1000;
 using Counted = bool (*)(Call);
 inline bool AnyCall(Call) { return true; }
 // The calls the save makes again when they are interrupted.
-inline bool Restartable(Call call) { return call == Call::Read || call == Call::Write || call == Call::Lock; }
+inline bool Restartable(Call call) {
+    return call == Call::Open || call == Call::OpenFolder || call == Call::Read || call == Call::Write ||
+           call == Call::Lock;
+}
 inline bool ReadOrWrite(Call call) { return call == Call::Read || call == Call::Write; }
 
 // A path as the folder's listing gives it: "./config.cfg" is "config.cfg".
