@@ -1,14 +1,16 @@
 // A save (CPFileWriter) and a load (CPFile) of one game path: where they go whatever spellings of
 // its folders exist, what they do when the disk cannot tell what a folder holds, and what a load
-// does when its own calls fail, come up short or are interrupted.
+// does when its own calls fail, come up short or are interrupted, or its file is cut meanwhile.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/PFile.h"
@@ -17,6 +19,7 @@
 #include "core/files_fixture.h"
 #include "platform/FileCalls.h"
 #include "support/FailingFileCall.h"
+#include "support/FileCallWatching.h"
 #include "support/PermissionBits.h"
 
 namespace {
@@ -267,6 +270,42 @@ TEST_F(GamePathFilesTest, ALoadWhoseCallsFailSaysWhyAndShortOrInterruptedCallsSt
             EXPECT_TRUE(loaded == large) << "the bytes are the file's";
         }
     }
+}
+
+// Cuts the file, the first time it is read, to its first bytes, as an editor that writes it in
+// place may between the load's look at its size and its reads.
+class CutBeforeItsFirstRead : public filecalls::IWatcher {
+public:
+    CutBeforeItsFirstRead(std::string file, uintmax_t keptBytes) : m_file(std::move(file)), m_keptBytes(keptBytes) {}
+
+    int Before(const filecalls::CallOn& call) override {
+        if (call.call == Call::Read && fs::path(call.file).lexically_normal() == m_file && !m_cut) {
+            m_cut = true;
+            fs::resize_file(m_file, m_keptBytes);
+        }
+        return 0;
+    }
+
+private:
+    fs::path m_file;
+    uintmax_t m_keptBytes;
+    bool m_cut = false;
+    const testsupport::FileCallWatching m_watching{*this};
+};
+
+// A file that ends before the size the load found (cut while it is read) is no file read whole:
+// the load fails and says so, so no caller takes the part for the file and saves it back over
+// the player's.
+TEST_F(GamePathFilesTest, AFileCutWhileItIsReadFailsTheLoad) {
+    WriteDiskFile("config.cfg", "screenWidth = 800\r\nscreenHeight = 600\r\n");
+    CPFile load("config.cfg");
+    int32_t result = S_OK;
+    {
+        const CutBeforeItsFirstRead cut("config.cfg", 10);
+        result = load.Load();
+    }
+    EXPECT_EQ(result, E_FAIL);
+    EXPECT_EQ(load.Failure(), "it grew shorter while it was read");
 }
 
 }  // namespace
