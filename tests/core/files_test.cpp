@@ -1062,6 +1062,9 @@ TEST_F(FilesTest, SaveKeepsTheModeOfTheFileItReplaces) {
     }
 }
 
+// A group that the user of testsupport::AsOtherUser is given as an extra group, where a test says so.
+constexpr gid_t kUsersGroup = 100;
+
 // Owner and group of a file, "<uid>:<gid>".
 std::string OwnerOf(const std::string& path) {
     struct stat status {};
@@ -1070,36 +1073,45 @@ std::string OwnerOf(const std::string& path) {
 }
 
 // Run as root, a save keeps the owner and group of the file it replaces, and so does the copy that
-// keeps it aside where links are refused: another user's file stays theirs.
+// keeps it aside where links are refused: another user's file stays theirs, and root's own file of
+// another group (a shared config.cfg of group games) keeps that group.
 TEST_F(FilesTest, ASaveKeepsTheOwnerAndGroupOfTheFileItReplaces) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
-    const std::string other = std::to_string(testsupport::kOtherUser) + ":" + std::to_string(testsupport::kOtherGroup);
+    const struct Owner {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+    } owners[] = {{"another user's", testsupport::kOtherUser, testsupport::kOtherGroup},
+                  {"root's, of another group", 0, testsupport::kOtherGroup}};
     const struct Case {
         const char* name;
         bool keepAside;
         bool linksRefused;
     } cases[] = {{"replaced", false, false}, {"kept aside", true, false}, {"kept aside by a copy", true, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
-        WriteDiskFile("config.cfg", "old");
-        ASSERT_EQ(chown("config.cfg", testsupport::kOtherUser, testsupport::kOtherGroup), 0);
-        fs::permissions("config.cfg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-        CPFileWriter writer("config.cfg");
-        writer.Write("new", 3);
-        {
-            const FailsBy links([&](Call call, auto&) { return c.linksRefused && call == Call::Link ? EPERM : 0; });
-            if (c.keepAside) writer.SaveKeepingAside();
-            if (!c.keepAside) writer.Save();
-        }
-        ASSERT_EQ(writer.Record().Outcome(), SaveOutcome::Saved) << writer.Record().why;
-        EXPECT_EQ(ReadDiskFile("config.cfg"), "new");
-        EXPECT_EQ(OwnerOf("config.cfg"), other);
-        EXPECT_EQ(fs::status("config.cfg").permissions(),
-                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-        if (c.keepAside) {
-            EXPECT_EQ(writer.Record().keptAs, "config.cfg.refused");
-            EXPECT_EQ(OwnerOf("config.cfg.refused"), other);
+    for (const Owner& o : owners) {
+        const std::string owned = std::to_string(o.owner) + ":" + std::to_string(o.group);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(o.name) + ", " + c.name);
+            for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+            WriteDiskFile("config.cfg", "old");
+            ASSERT_EQ(chown("config.cfg", o.owner, o.group), 0);
+            fs::permissions("config.cfg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            CPFileWriter writer("config.cfg");
+            writer.Write("new", 3);
+            {
+                const FailsBy links([&](Call call, auto&) { return c.linksRefused && call == Call::Link ? EPERM : 0; });
+                if (c.keepAside) writer.SaveKeepingAside();
+                if (!c.keepAside) writer.Save();
+            }
+            ASSERT_EQ(writer.Record().Outcome(), SaveOutcome::Saved) << writer.Record().why;
+            EXPECT_EQ(ReadDiskFile("config.cfg"), "new");
+            EXPECT_EQ(OwnerOf("config.cfg"), owned);
+            EXPECT_EQ(fs::status("config.cfg").permissions(),
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            if (c.keepAside) {
+                EXPECT_EQ(writer.Record().keptAs, "config.cfg.refused");
+                EXPECT_EQ(OwnerOf("config.cfg.refused"), owned);
+            }
         }
     }
 }
@@ -1187,7 +1199,6 @@ TEST_F(FilesTest, WhatASaveMakesNewTakesTheOwnerOfItsFolder) {
 // the user is in it; giving it away is not the user's to do, and no failure.
 TEST_F(FilesTest, AUserSavesAnotherUsersFileOnlyWhereItsModeSaysAndNamesItsOwnerElse) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
-    constexpr gid_t kUsersGroup = 100;  // an extra group of the user's
     const std::string user = std::to_string(testsupport::kOtherUser);
     const std::string group = std::to_string(testsupport::kOtherGroup);
     const struct Case {
@@ -1203,6 +1214,8 @@ TEST_F(FilesTest, AUserSavesAnotherUsersFileOnlyWhereItsModeSaysAndNamesItsOwner
          user + ":" + std::to_string(kUsersGroup)},
         {"the user's, of a group the user is not in", testsupport::kOtherUser, 0, fs::perms(0644), "",
          user + ":" + group},
+        {"the user's, of another group of the user's", testsupport::kOtherUser, kUsersGroup, fs::perms(0664), "",
+         user + ":" + std::to_string(kUsersGroup)},
         {"the user's, no one may write it", testsupport::kOtherUser, testsupport::kOtherGroup, fs::perms(0444),
          "is read-only", user + ":" + group},
         {"root's, no one may write it", 0, 0, fs::perms(0444), "is read-only", "0:0"},
