@@ -188,6 +188,8 @@ int MakeFolder(const char* path, mode_t mode) {
     return Allowed(Answer(Call::MakeFolder, path)) ? mkdir(path, mode) : -1;
 }
 
+int RemoveFolder(const char* path) { return Allowed(Answer(Call::RemoveFolder, path)) ? rmdir(path) : -1; }
+
 }  // namespace filecalls
 
 bool WriteAllBytes(int descriptor, const std::vector<uint8_t>& bytes) {

@@ -31,7 +31,8 @@ enum class Call {
     Link,
     Rename,
     Unlink,
-    MakeFolder
+    MakeFolder,
+    RemoveFolder
 };
 
 // A call about to be made: which one, the file it is on (its path; for a call on a descriptor,
@@ -89,6 +90,8 @@ int Unlink(const char* path);
 int UnlinkAt(int folder, const char* name);
 // mkdir(2).
 int MakeFolder(const char* path, mode_t mode);
+// rmdir(2): removes an empty folder.
+int RemoveFolder(const char* path);
 
 }  // namespace filecalls
 

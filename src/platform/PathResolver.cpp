@@ -268,12 +268,13 @@ bool TakeParentsOwner(const std::string& folder) {
     return given && closed;
 }
 
-// Makes the folder, of the owner and group of the folder it is made in (TakeParentsOwner); false,
-// with why, when it cannot be made (one that another made meanwhile will do) or given them (then
-// it stays, empty, as the folders made before it do).
-bool MakeFolder(const std::string& folder, std::string& why) {
+// Makes the folder, of the owner and group of the folder it is made in (TakeParentsOwner), and
+// adds it to made once it is made; false, with why, when it cannot be made (one that another made
+// meanwhile will do) or given them.
+bool MakeFolder(const std::string& folder, std::vector<std::string>& made, std::string& why) {
     InvalidateListings();
     if (filecalls::MakeFolder(folder.c_str(), 0777) == 0) {
+        made.push_back(folder);
         if (TakeParentsOwner(folder)) return true;
         why = FolderName(folder) + " cannot be given the owner of the folder it is in (" + std::strerror(errno) + ")";
         return false;
@@ -284,10 +285,17 @@ bool MakeFolder(const std::string& folder, std::string& why) {
     return false;
 }
 
+// Removes the folders made, the deepest first, each only while it is empty: a save that fails
+// leaves no folder of its own making, none of another owner than it should have.
+void RemoveFolders(const std::vector<std::string>& made) {
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder) filecalls::RemoveFolder(folder->c_str());
+    InvalidateListings();
+}
+
 // Where a new file of a path goes, when no spelling of the path holds it: the existing folders of
 // the deepest chain (FindDeepest), then the missing folders and the file's name as written. In
 // existing, the deepest folder that exists. Missing folders are made when create is set. False,
-// with why, when that cannot be done or the disk cannot tell.
+// with why, when that cannot be done (the folders made are removed again) or the disk cannot tell.
 bool PlaceNewFile(const std::vector<std::string>& components, const std::string& start, bool create,
                   std::string& resolved, std::string& existing, std::string& why) {
     const std::vector<std::string> folders(components.begin(), components.end() - 1);
@@ -296,13 +304,17 @@ bool PlaceNewFile(const std::vector<std::string>& components, const std::string&
     if (!why.empty()) return false;
     existing = deepest.folder;
     std::string folder = deepest.folder;
+    std::vector<std::string> made;
     for (size_t index = deepest.depth; index < folders.size(); ++index) {
         folder = Join(folder, folders[index]);
         if (index == deepest.depth && KindOf(folder, why) != Kind::None) {
             if (why.empty()) why = "a file stands in the place of the folder " + folder;
             return false;
         }
-        if (create && !MakeFolder(folder, why)) return false;
+        if (create && !MakeFolder(folder, made, why)) {
+            RemoveFolders(made);
+            return false;
+        }
     }
     resolved = Join(folder, components.back());
     if (deepest.depth == folders.size() && FolderInPlaceOfFile(folder, components.back(), why)) {

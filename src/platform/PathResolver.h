@@ -50,9 +50,9 @@ std::vector<std::string> ResolveEverySpelling(const std::string& path);
 // that reaches deepest along the path's folders; only the folders that exist in no spelling there
 // are created, named as written (of the owner and group of the folder each is made in where that
 // is not the running user's, FileOwner.h), and so is the file's name. False, with why when given, when the
-// disk cannot tell, a file stands where a folder is to be made, a folder cannot be created, or
-// the last component names a folder (in any case); nothing is created then but the folders made
-// before a folder that could not be.
+// disk cannot tell, a file stands where a folder is to be made, a folder cannot be created or
+// given that owner, or the last component names a folder (in any case); nothing is left created
+// then (the folders made before are removed again, as far as they are empty).
 bool ResolveForWriting(const std::string& path, std::string& resolved, std::string* why = nullptr);
 // What ResolveForWriting would give for a game path, found without creating anything: the file in
 // resolved, and in existingFolder the deepest of its folders that exists now (where the first

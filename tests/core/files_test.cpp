@@ -24,6 +24,7 @@
 #include "core/Scramble.h"
 #include "core/files_fixture.h"
 #include "platform/FileCalls.h"
+#include "support/FailingFileCall.h"
 #include "support/FileCallWatching.h"
 #include "support/LinksRefused.h"
 #include "support/LogCapture.h"
@@ -1192,6 +1193,33 @@ TEST_F(FilesTest, WhatASaveMakesNewTakesTheOwnerOfItsFolder) {
     });
     EXPECT_EQ(why, "");
     for (const char* made : {"Users", "Users/new.sav"}) EXPECT_EQ(OwnerOf(made), player) << made;
+}
+
+// Run as root in a player's folder, a save whose new folder cannot be given the player's owner
+// (its change failing once, EIO) fails, names that folder, and leaves no folder it made: the next
+// save makes every folder on its way and the file the player's.
+TEST_F(FilesTest, AFolderThatCannotBeGivenItsOwnerFailsTheSaveAndTheNextSaveMakesAllThePlayers) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a folder of another user";
+    const std::string player = std::to_string(testsupport::kOtherUser) + ":" + std::to_string(testsupport::kOtherGroup);
+    ASSERT_EQ(chown(".", testsupport::kOtherUser, testsupport::kOtherGroup), 0);
+    for (const char* refused : {"Data", "Data/Saves"}) {
+        SCOPED_TRACE(refused);
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        CPFileWriter writer("Data\\Saves\\save1.sav");
+        writer.Write("new", 3);
+        {
+            const testsupport::FailingFileCall once(Call::ChangeOwner, EIO, {refused, 0, true});
+            EXPECT_EQ(writer.Save(), E_FAIL);
+            EXPECT_TRUE(once.Failed());
+        }
+        EXPECT_EQ(writer.Record().why, "the folder " + std::string(refused) +
+                                           " cannot be given the owner of the folder it is in (Input/output error)");
+        EXPECT_FALSE(fs::exists("Data")) << "no folder of the failed save's making";
+        EXPECT_EQ(writer.Save(), S_OK) << writer.Record().why;
+        for (const char* made : {"Data", "Data/Saves", "Data/Saves/save1.sav"}) {
+            EXPECT_EQ(OwnerOf(made), player) << made;
+        }
+    }
 }
 
 // Run as a user, a save writes only a file whose mode lets that user write it, and says whose a

@@ -1,12 +1,14 @@
 // A save (CPFileWriter) and a load (CPFile) of one game path: where they go whatever spellings of
-// its folders exist, what they do when the disk cannot tell what a folder holds, and what a load
-// does when its own calls fail, come up short or are interrupted, or its file is cut meanwhile.
+// its folders exist, what they do when the disk cannot tell what a folder holds or a folder cannot
+// be made, and what a load does when its own calls fail, come up short or are interrupted, or its
+// file is cut meanwhile.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -306,6 +308,30 @@ TEST_F(GamePathFilesTest, AFileCutWhileItIsReadFailsTheLoad) {
     }
     EXPECT_EQ(result, E_FAIL);
     EXPECT_EQ(load.Failure(), "it grew shorter while it was read");
+}
+
+// A folder on a save's way that cannot be made (EACCES, ENOSPC) fails the save, which names it
+// with the system's reason; the folders the save made before it are removed again, and the next
+// save makes them all.
+TEST_F(GamePathFilesTest, AFolderThatCannotBeMadeIsNamedAndTheSaveLeavesNoFolderOfItsOwn) {
+    for (const int error : {EACCES, ENOSPC}) {
+        for (const bool dataThere : {false, true}) {
+            SCOPED_TRACE(std::string(std::strerror(error)) + (dataThere ? ", Data there" : ", no Data"));
+            for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+            if (dataThere) MakeTree({"Data/"});
+            const std::map<std::string, std::string> before = Tree();
+            std::string why;
+            {
+                const FailingFileCall refused(Call::MakeFolder, error, {"Data/Saves"});
+                EXPECT_EQ(SaveText("Data\\Saves\\save1.sav", "slot one", why), E_FAIL);
+                EXPECT_TRUE(refused.Failed());
+            }
+            EXPECT_EQ(why, "the folder Data/Saves cannot be made (" + std::string(std::strerror(error)) + ")");
+            EXPECT_EQ(Tree(), before);
+            ASSERT_EQ(SaveText("Data\\Saves\\save1.sav", "slot one", why), S_OK) << why;
+            EXPECT_EQ(ReadDiskFile("Data/Saves/save1.sav"), "slot one");
+        }
+    }
 }
 
 }  // namespace

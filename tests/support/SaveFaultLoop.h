@@ -474,7 +474,8 @@ inline int FirstStep(const LoopCase& c, const std::vector<Call>& calls) {
 // what the cut before that call left, and is not made again.
 inline bool ChangesDisk(Call call) {
     return call == Call::Open || call == Call::Write || call == Call::ChangeMode || call == Call::ChangeOwner ||
-           call == Call::Link || call == Call::Rename || call == Call::Unlink || call == Call::MakeFolder;
+           call == Call::Link || call == Call::Rename || call == Call::Unlink || call == Call::MakeFolder ||
+           call == Call::RemoveFolder;
 }
 
 // Whether cutting the save at the step, its calls being those given, leaves what no earlier cut
