@@ -1165,7 +1165,8 @@ TEST_F(FilesTest, ASaveGivesAnOwnerOnlyWhereItDiffersAndGoesOnWhereNoneCanBeGive
 
 // Run as root in a player's folder, what a save makes new (a file, its folders) takes the owner
 // and group of the folder it is made in; in root's own folder it stays root's. A user saving a new
-// file in another's folder that it may write saves it as its own.
+// file in another's folder that it may write (a shared folder, root's of a group of the user's)
+// saves it as its own, of its own group: no other member of the folder's group may write it.
 TEST_F(FilesTest, WhatASaveMakesNewTakesTheOwnerOfItsFolder) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can make a folder of another user";
     const std::string player = std::to_string(testsupport::kOtherUser) + ":" + std::to_string(testsupport::kOtherGroup);
@@ -1184,13 +1185,16 @@ TEST_F(FilesTest, WhatASaveMakesNewTakesTheOwnerOfItsFolder) {
     EXPECT_EQ(rootsOwn.Save(), S_OK) << rootsOwn.Record().why;
     for (const char* made : {"Roots/Saves", "Roots/Saves/save1.sav"}) EXPECT_EQ(OwnerOf(made), "0:0") << made;
 
-    ASSERT_EQ(chown(".", 0, 0), 0);
-    fs::permissions(".", fs::perms::all);
-    const std::string why = testsupport::AsOtherUser([] {
-        CPFileWriter writer("Users\\new.sav");
-        writer.Write("new", 3);
-        return writer.Save() == S_OK ? std::string() : writer.Record().why;
-    });
+    ASSERT_EQ(chown(".", 0, kUsersGroup), 0);
+    fs::permissions(".", fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec |
+                             fs::perms::sticky_bit);
+    const std::string why = testsupport::AsOtherUser(
+        [] {
+            CPFileWriter writer("Users\\new.sav");
+            writer.Write("new", 3);
+            return writer.Save() == S_OK ? std::string() : writer.Record().why;
+        },
+        {kUsersGroup});
     EXPECT_EQ(why, "");
     for (const char* made : {"Users", "Users/new.sav"}) EXPECT_EQ(OwnerOf(made), player) << made;
 }
