@@ -92,8 +92,16 @@ float CPMiniMap::Scale() const { return width > 0.0f ? kHalfSide / (viewScale * 
 PVector3 CPMiniMap::Centre() const { return {screenX + kHalfSide, screenY + kHalfSide, 0.0f}; }
 
 PVector3 CPMiniMap::MapPoint(const PVector3& position, const PVector3& carPosition) const {
+    return WithinSquare(position, carPosition, kHalfSide);
+}
+
+PVector3 CPMiniMap::MarkerPoint(const PVector3& position, const PVector3& carPosition) const {
+    return WithinSquare(position, carPosition, kHalfSide - kMarkerInset);
+}
+
+PVector3 CPMiniMap::WithinSquare(const PVector3& position, const PVector3& carPosition, float halfSide) const {
     PVector2 p = ViewFrameOffset(position - carPosition, viewHeading) * Scale();
-    if (std::max(std::fabs(p.x), std::fabs(p.y)) > kHalfSide) p = OntoSquare(p, kHalfSide);
+    if (std::max(std::fabs(p.x), std::fabs(p.y)) > halfSide) p = OntoSquare(p, halfSide);
     return {Centre().x + p.x, Centre().y + p.y, 0.0f};
 }
 
@@ -125,7 +133,7 @@ void CPMiniMap::Update(const PVector3& carPosition, float carHeading, float newV
 
 void CPMiniMap::UpdateCheckPointMarker(const PVector3& carPosition) {
     if (!target || !checkPointMarker) return;
-    checkPointMarker->SetPosition(MapPoint(target->GetPosition(), carPosition));
+    checkPointMarker->SetPosition(MarkerPoint(target->GetPosition(), carPosition));
     checkPointBlink += g_frameDelta;
     if (IsGameTimerStopped()) {
         checkPointMarker->SetVisible(true);  // paused: lit, not caught in the dark half of its blink
@@ -163,7 +171,7 @@ void CPMiniMap::UpdateTargetMarkers(const PVector3& carPosition) {
             continue;
         }
         marker.SetVisible(targetsShown || IsGameTimerStopped());
-        Place(marker, MapPoint(targets[i]->GetPosition(), carPosition));
+        Place(marker, MarkerPoint(targets[i]->GetPosition(), carPosition));
     }
 }
 

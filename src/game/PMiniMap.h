@@ -35,6 +35,9 @@ public:
     // Half the side of the square ring, round the map, on which the north mark's middle goes: the
     // screen leaves kScreenMargin - kSide = 16 pixels beside the square, room for the HUD's glyph.
     static constexpr float kNorthRing = kHalfSide + 6.0f;
+    // How far inside the square's edge the markers' middles stay, so that the sample's 10-pixel
+    // squares lie whole on the map, clear of the north mark beside it.
+    static constexpr float kMarkerInset = 5.0f;
     static constexpr int32_t kTargetMarkerCount = 10;
     // Blink periods, seconds.
     static constexpr float kCheckPointBlink = 0.25f;
@@ -61,6 +64,9 @@ public:
     void Update(const PVector3& carPosition, float carHeading, float viewHeading);
     // Where a world point lies on the screen; points beyond the square land on its edge.
     PVector3 MapPoint(const PVector3& position, const PVector3& carPosition) const;
+    // Where the marker of a world point stands: its map point, or kMarkerInset inside the square's
+    // edge for a point beyond that, in its direction.
+    PVector3 MarkerPoint(const PVector3& position, const PVector3& carPosition) const;
     // Where the middle of the north mark goes: on the ring round the square, toward north.
     PVector3 NorthMark() const;
     // The middle of the square, where the car's arrow stands.
@@ -75,6 +81,9 @@ public:
 
 private:
     float Scale() const;
+    // Where a world point lies on the screen, on the square of that half side round the centre for
+    // a point beyond it.
+    PVector3 WithinSquare(const PVector3& position, const PVector3& carPosition, float halfSide) const;
     // The offset moved along its direction onto the square of that half side (zero stays zero).
     static PVector2 OntoSquare(const PVector2& offset, float halfSide);
     void UpdateCheckPointMarker(const PVector3& carPosition);

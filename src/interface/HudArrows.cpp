@@ -45,6 +45,16 @@ Range WhereBetween(float from, float step, float low, float high) {
     return {std::min(atLow, atHigh), std::max(atLow, atHigh)};
 }
 
+// The lowest and highest of the corners along the axis.
+Range Along(std::span<const PVector2> corners, const PVector2& axis) {
+    Range extent{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (const PVector2& corner : corners) {
+        extent.low = std::min(extent.low, Vec2Dot(corner, axis));
+        extent.high = std::max(extent.high, Vec2Dot(corner, axis));
+    }
+    return extent;
+}
+
 Range Both(Range a, Range b) { return {std::max(a.low, b.low), std::min(a.high, b.high)}; }
 
 // Where along the path (x + t dx, y + t dy) a box reaching halfWidth and halfHeight from its centre
@@ -134,8 +144,9 @@ void KeepClear(float& x, float& y, float halfWidth, float halfHeight, const Arro
     };
     for (bool moved = true; moved && t < 1.0f;) {
         const bool pastPlates = stepPast(around.plates, kHudPlateGap);
+        const bool pastGlows = stepPast(around.glows, kHudPlateGap);
         const bool pastArrows = stepPast(around.arrows, arrowGap);
-        moved = pastPlates || pastArrows;
+        moved = pastPlates || pastGlows || pastArrows;
     }
     t = std::min(t, 1.0f);
     x += t * dx;
@@ -146,28 +157,97 @@ bool CoversLamp(float x, float y, float halfLength, const ScreenLamp& lamp) {
     return std::hypot(x - lamp.x, y - lamp.y) < halfLength + lamp.radius + kHudPlateGap;
 }
 
-bool StandClearOfLamp(float& x, float& y, float halfLength, float halfWidth, float halfHeight, const ScreenLamp& lamp,
+ScreenBox GlowBox(const ScreenLamp& lamp) {
+    return {lamp.x - lamp.radius, lamp.y - lamp.radius, lamp.x + lamp.radius, lamp.y + lamp.radius};
+}
+
+ScreenShape HullOf(std::span<const PVector2> points) {
+    ScreenShape hull;
+    std::array<PVector2, ScreenShape::kMostCorners> sorted{};
+    const size_t count = std::min(points.size(), sorted.size());
+    if (count == 0) return hull;
+    std::copy_n(points.begin(), count, sorted.begin());
+    std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count),
+              [](const PVector2& a, const PVector2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    // The lower chain left to right, then the upper one back, each dropping the corners where it
+    // does not turn the same way (Andrew's monotone chain); the chain ends where it began.
+    std::array<PVector2, 2 * ScreenShape::kMostCorners> chain{};
+    size_t length = 0;
+    const auto add = [&](const PVector2& point, size_t floor) {
+        while (length >= floor + 2) {
+            const PVector2 a = chain[length - 1] - chain[length - 2], b = point - chain[length - 2];
+            if (a.x * b.y - a.y * b.x > 0.0f) break;
+            --length;
+        }
+        chain[length++] = point;
+    };
+    for (size_t i = 0; i < count; ++i) add(sorted[i], 0);
+    const size_t lower = length - 1;
+    for (size_t i = count - 1; i-- > 0;) add(sorted[i], lower);
+    hull.count = std::max<size_t>(length - 1, 1);
+    std::copy_n(chain.begin(), hull.count, hull.corners.begin());
+    return hull;
+}
+
+bool Touches(const ScreenShape& shape, float x, float y, float w, float h, float angle, float gap) {
+    if (shape.count == 0) return false;
+    const PVector2 across{std::cos(angle), std::sin(angle)}, along{-std::sin(angle), std::cos(angle)};
+    const PVector2 middle{x, y};
+    const std::array<PVector2, 4> window{middle + across * (w / 2.0f) + along * (h / 2.0f),
+                                         middle - across * (w / 2.0f) + along * (h / 2.0f),
+                                         middle - across * (w / 2.0f) - along * (h / 2.0f),
+                                         middle + across * (w / 2.0f) - along * (h / 2.0f)};
+    const std::span<const PVector2> corners(shape.corners.data(), shape.count);
+    // Two convex shapes lie gap apart where, along some axis, their extents do: the window's axes
+    // and the normals of the shape's sides are enough to find one (separating axes).
+    const auto apart = [&](const PVector2& axis) {
+        const Range a = Along(window, axis), b = Along(corners, axis);
+        return b.low - a.high >= gap || a.low - b.high >= gap;
+    };
+    if (apart(across) || apart(along)) return false;
+    const size_t sides = shape.count < 3 ? shape.count - 1 : shape.count;
+    for (size_t i = 0; i < sides; ++i) {
+        const PVector2 side = corners[(i + 1) % shape.count] - corners[i];
+        const float length = Vec2Length(side);
+        if (length > 0.0f && apart({-side.y / length, side.x / length})) return false;
+    }
+    return true;
+}
+
+bool StandClearOfLamp(float& x, float& y, float halfLength, float halfWidth, float halfHeight, const LampTarget& target,
                       const ArrowSurroundings& around, int screenWidth, int screenHeight) {
-    if (!CoversLamp(x, y, halfLength, lamp)) return true;
+    const ScreenLamp& lamp = target.lamp;
+    const auto clearOfBody = [&](float px, float py) {
+        const float angle = AngleAlong(lamp.x - px, lamp.y - py);
+        return std::none_of(target.body.begin(), target.body.end(), [&](const ScreenShape& shape) {
+            return Touches(shape, px, py, around.arrowWidth, 2.0f * halfLength, angle, kHudPlateGap);
+        });
+    };
+    const auto clear = [&](float px, float py, bool ofBody) {
+        return !CoversLamp(px, py, halfLength, lamp) && (!ofBody || clearOfBody(px, py));
+    };
     // A hair beyond the least distance, so that rounding never leaves the arrow covering the glow.
     const float distance = (halfLength + lamp.radius + kHudPlateGap) * 1.001f + 0.01f;
-    float awayX = x - lamp.x, awayY = y - lamp.y;
-    if (!(std::hypot(awayX, awayY) > 0.0f)) {
-        awayX = static_cast<float>(screenWidth) / 2.0f - lamp.x;
-        awayY = static_cast<float>(screenHeight) / 2.0f - lamp.y;
+    PVector2 side = target.side;
+    if (!(Vec2Length(side) > 0.0f)) side = {x - lamp.x, y - lamp.y};
+    if (!(Vec2Length(side) > 0.0f)) {
+        side = {static_cast<float>(screenWidth) / 2.0f - lamp.x, static_cast<float>(screenHeight) / 2.0f - lamp.y};
     }
-    const float away = std::hypot(awayX, awayY) > 0.0f ? std::atan2(awayY, awayX) : kHalfPi;
+    const float away = Vec2Length(side) > 0.0f ? std::atan2(side.y, side.x) : kHalfPi;
     constexpr int kSteps = 12;  // of 15 degrees, either way: once round
     constexpr float kStep = kPi / static_cast<float>(kSteps);
-    for (int step = 0; step <= kSteps; ++step) {
-        for (const float side : {1.0f, -1.0f}) {
-            const float angle = away + side * static_cast<float>(step) * kStep;
-            float px = lamp.x + distance * std::cos(angle), py = lamp.y + distance * std::sin(angle);
-            KeepClear(px, py, halfWidth, halfHeight, around, screenWidth, screenHeight);
-            if (!CoversLamp(px, py, halfLength, lamp)) {
-                x = px;
-                y = py;
-                return true;
+    for (const bool ofBody : {true, false}) {
+        if (clear(x, y, ofBody)) return true;
+        for (int step = 0; step <= kSteps; ++step) {
+            for (const float turn : {1.0f, -1.0f}) {
+                const float angle = away + turn * static_cast<float>(step) * kStep;
+                float px = lamp.x + distance * std::cos(angle), py = lamp.y + distance * std::sin(angle);
+                KeepClear(px, py, halfWidth, halfHeight, around, screenWidth, screenHeight);
+                if (clear(px, py, ofBody)) {
+                    x = px;
+                    y = py;
+                    return true;
+                }
             }
         }
     }

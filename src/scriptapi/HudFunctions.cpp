@@ -9,11 +9,13 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/PGlobalTimer.h"
 #include "core/SettingsVariables.h"
+#include "game/LevelRecordName.h"
 #include "game/PCamera.h"
 #include "game/PGameData.h"
 #include "game/PLevel.h"
@@ -23,8 +25,11 @@
 #include "interface/HudArrows.h"
 #include "interface/PFontManager.h"
 #include "interface/PInterface.h"
+#include "math/PMatrix.h"
+#include "math/PQuaternion.h"
 #include "math/PVector2.h"
 #include "math/ViewFrame.h"
+#include "Render/PGameObject.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRenderObject.h"
 #include "script/PScriptManager.h"
@@ -46,14 +51,33 @@ constexpr float kTowerLampHeight = 5.45f;
 constexpr float kBeaconGlowRadius = 1.5f;
 constexpr float kTowerGlowRadius = 1.8f;
 
+// A box standing on a target's foot, turned with it: half its side and its height, in units.
+struct StandingBox {
+    float halfSide, height;
+};
+
+// The bodies that hold the lamps up: the beacon's frame on the ground and its pole (beacon.obj),
+// the tower's plinth and its shaft (target.obj).
+constexpr StandingBox kBeaconBody[] = {{4.0f, 0.12f}, {0.2f, 5.0f}};
+constexpr StandingBox kTowerBody[] = {{1.1f, 0.6f}, {0.8f, 5.0f}};
+constexpr size_t kMostBodyBoxes = 2;
+
 // The HUD's state between calls.
 int g_missionTextShown = 0;
 float g_targetArrowTimer = 0.0f;
 bool g_targetArrowsOn = false;
-// What the arrows keep clear of this frame: the plates (CollectPlates) and each arrow placed; their
-// room grows once, to the most the HUD has shown.
+// What the arrows keep clear of this frame: the plates (CollectPlates), the lamps in view
+// (CollectLamps) and each arrow placed; their room grows once, to the most the HUD has shown.
 std::vector<ScreenBox> g_plates;
 std::vector<ScreenBox> g_arrows;
+// A lamp in view and the target whose it is.
+struct LampInView {
+    const CPGameObject* target;
+    ScreenLamp lamp;
+};
+std::vector<LampInView> g_lamps;
+// The glows that the arrow being placed keeps clear of: those of the lamps in view but its own.
+std::vector<ScreenBox> g_glows;
 
 std::string StringArgument(lua_State* state, int index) {
     const char* text = lua_tostring(state, index);
@@ -130,34 +154,65 @@ std::optional<ScreenLamp> LampSeen(const CPLevel& level, const PVector3& foot, f
     return ScreenLamp{middle->x, middle->y, Vec2Length(*top - *middle)};
 }
 
-// What an arrow of the HUD points at: a target standing at foot, whose lamp glows lampHeight over
-// it with a glow of glowRadius. Its arrow, while the target is in view, starts startHeight over
-// the foot; a target onlyWhereHidden gets that arrow only while a plate of the HUD or the screen's
-// edge hides some of its lamp's glow.
+// What an arrow of the HUD points at: a target, whose lamp glows lampHeight over its foot with a
+// glow of glowRadius on a body of those boxes. Its arrow, while the target is in view, starts
+// startHeight over the foot; a target onlyWhereHidden gets that arrow only while a plate of the
+// HUD or the screen's edge hides some of its lamp's glow.
 struct ArrowTarget {
-    PVector3 foot;
+    const CPGameObject* object;
     float startHeight, lampHeight, glowRadius;
+    std::span<const StandingBox> body;
     bool onlyWhereHidden;
 };
 
 // The next check point: in view, its arrow stays over its beacon, at the marker above the lamp and
 // glow, pointing down at the lamp.
-ArrowTarget CheckPoint(const PVector3& foot) {
-    return {foot, kMarkerHeight, kBeaconLampHeight, kBeaconGlowRadius, false};
+ArrowTarget CheckPoint(const CPGameObject& beacon) {
+    return {&beacon, kMarkerHeight, kBeaconLampHeight, kBeaconGlowRadius, kBeaconBody, false};
 }
 
 // A tower: in view, it has an arrow only while its lamp is hidden in part; the arrow starts at the
 // lamp and so stands beside the plate or the edge, pointing at the lamp.
-ArrowTarget Tower(const PVector3& foot) { return {foot, kTowerLampHeight, kTowerLampHeight, kTowerGlowRadius, true}; }
+ArrowTarget Tower(const CPGameObject& tower) {
+    return {&tower, kTowerLampHeight, kTowerLampHeight, kTowerGlowRadius, kTowerBody, true};
+}
+
+// The lamp of the target as the level's view shows it; none behind the eye.
+std::optional<ScreenLamp> LampOf(const CPLevel& level, const ArrowTarget& target) {
+    return LampSeen(level, target.object->GetPosition(), target.lampHeight, target.glowRadius);
+}
+
+// The box standing on the target's foot as the level's view shows it: the hull of its corners;
+// none where a corner lies behind the eye.
+std::optional<ScreenShape> BoxSeen(const CPLevel& level, const CPGameObject& target, const StandingBox& box) {
+    const PMatrix turn = MatrixRotationQuaternion(target.GetRotation());
+    std::array<PVector2, 8> corners{};
+    size_t count = 0;
+    for (const float height : {0.0f, box.height}) {
+        for (const float x : {-box.halfSide, box.halfSide}) {
+            for (const float y : {-box.halfSide, box.halfSide}) {
+                const PVector3 offset = Vec3TransformNormal({x, y, 0.0f}, turn);
+                const std::optional<PVector2> corner = SeenAt(level, target.GetPosition() + offset, height);
+                if (!corner) return std::nullopt;
+                corners[count++] = *corner;
+            }
+        }
+    }
+    return HullOf(corners);
+}
 
 // Where an arrow's centre stands before it keeps clear of the HUD's plates, and how it turns: a
 // border arrow keeps its angle (radians, 0 pointing up, clockwise), and the line toward the
 // screen's middle it moves along is the line it points along; an arrow toward a target in view
-// turns toward the lamp's screen point from wherever it ends up.
+// turns toward the lamp's screen point from wherever it ends up, and knows its target and the
+// shapes of the body under the lamp as the view shows them.
 struct ArrowPlace {
     float x = 0.0f, y = 0.0f;
     float angle = 0.0f;
     std::optional<ScreenLamp> lamp;
+    const CPGameObject* target = nullptr;
+    std::array<ScreenShape, kMostBodyBoxes> body{};
+    size_t bodyShapes = 0;
 };
 
 // The arrow on the screen's border toward a target, turned the way from the car toward it as the
@@ -182,12 +237,18 @@ bool InPlainViewOfTheHud(const ScreenLamp& lamp) {
 // onlyWhereHidden and the lamp's glow is in plain view; where the view shows the target but not
 // that start or the lamp (they lie behind the eye), the border arrow. None where no arrow can point.
 std::optional<ArrowPlace> ArrowFor(const CPLevel& level, const ArrowTarget& target, const PVector3& car) {
-    if (!InView(level, target.foot)) return BorderArrow(level, target.foot, car);
-    const std::optional<ScreenLamp> lamp = LampSeen(level, target.foot, target.lampHeight, target.glowRadius);
+    const PVector3 foot = target.object->GetPosition();
+    if (!InView(level, foot)) return BorderArrow(level, foot, car);
+    const std::optional<ScreenLamp> lamp = LampOf(level, target);
     if (target.onlyWhereHidden && !(lamp && !InPlainViewOfTheHud(*lamp))) return std::nullopt;
-    const std::optional<PVector2> start = SeenAt(level, target.foot, target.startHeight);
-    if (!lamp || !start) return BorderArrow(level, target.foot, car);
-    return ArrowPlace{start->x, start->y, 0.0f, lamp};
+    const std::optional<PVector2> start = SeenAt(level, foot, target.startHeight);
+    if (!lamp || !start) return BorderArrow(level, foot, car);
+    ArrowPlace place{start->x, start->y, 0.0f, lamp, target.object};
+    for (const StandingBox& box : target.body) {
+        const std::optional<ScreenShape> shape = BoxSeen(level, *target.object, box);
+        if (shape && place.bodyShapes < place.body.size()) place.body[place.bodyShapes++] = *shape;
+    }
+    return place;
 }
 
 // Puts the arrow's centre at (x, y), turned by angle. A turned window turns about its centre, which
@@ -199,23 +260,38 @@ void SetArrow(CPWindow& arrow, float x, float y, float angle) {
     arrow.angle = angle;
 }
 
-// Sets the arrow at its place, or as near as it keeps clear of the HUD's plates and (by half its
-// width) of the arrows placed before, turned as the place says, and adds its box to what the arrows
-// after it keep clear of. A border arrow's box is known from its angle; an arrow toward a lamp turns only once it
-// stands, so it keeps clear however it turns, and it stands clear of the lamp's glow. False (the
-// arrow is not drawn) where no place on the screen is clear of both: the lamp is then in view.
+// The glows of the lamps in view but the target's.
+std::span<const ScreenBox> GlowsBeside(const CPGameObject* target) {
+    g_glows.clear();
+    for (const LampInView& lamp : g_lamps) {
+        if (lamp.target != target) g_glows.push_back(GlowBox(lamp.lamp));
+    }
+    return g_glows;
+}
+
+// Sets the arrow at its place, or as near as it keeps clear of the HUD's plates, of the glows of
+// the lamps in view but its own and (by half its width) of the arrows placed before, turned as the
+// place says, and adds its box to what the arrows after it keep clear of. A border arrow's box is
+// known from its angle; an arrow toward a lamp turns only once it stands, so it keeps clear however
+// it turns, and it stands clear of the lamp's glow and, where it can, of the body below the lamp,
+// starting from the side of the lamp where its place lies. False (the arrow is not drawn) where no
+// place on the screen is clear of the glow: the lamp is then in view.
 bool PlaceArrow(CPInterface& hud, const std::string& name, const ArrowPlace& place) {
     CPWindow* arrow = hud.FindElement(name);
     if (!arrow) return false;
     const float reach = TurningReach(arrow->w, arrow->h);
     const ScreenBox box =
         place.lamp ? ScreenBox{-reach, -reach, reach, reach} : TurnedBox(0.0f, 0.0f, arrow->w, arrow->h, place.angle);
-    const ArrowSurroundings around{g_plates, g_arrows, arrow->w};
+    const ArrowSurroundings around{g_plates, GlowsBeside(place.target), g_arrows, arrow->w};
     float x = place.x, y = place.y;
     KeepClear(x, y, box.right, box.bottom, around, g_screenWidth, g_screenHeight);
-    if (place.lamp && !StandClearOfLamp(x, y, arrow->h / 2.0f, box.right, box.bottom, *place.lamp, around,
-                                        g_screenWidth, g_screenHeight)) {
-        return false;
+    if (place.lamp) {
+        const LampTarget target{*place.lamp, std::span(place.body.data(), place.bodyShapes),
+                                {place.x - place.lamp->x, place.y - place.lamp->y}};
+        if (!StandClearOfLamp(x, y, arrow->h / 2.0f, box.right, box.bottom, target, around, g_screenWidth,
+                              g_screenHeight)) {
+            return false;
+        }
     }
     SetArrow(*arrow, x, y, place.lamp ? AngleAlong(place.lamp->x - x, place.lamp->y - y) : place.angle);
     g_arrows.push_back({x + box.left, y + box.top, x + box.right, y + box.bottom});
@@ -223,7 +299,7 @@ bool PlaceArrow(CPInterface& hud, const std::string& name, const ArrowPlace& pla
 }
 
 // The check point's arrow is lit in every frame that shows a check point.
-void UpdateCheckPointArrow(CPInterface& hud, const CPLevel& level, CPGameData* data, const PVector3* target,
+void UpdateCheckPointArrow(CPInterface& hud, const CPLevel& level, CPGameData* data, const CPGameObject* target,
                            const PVector3& car) {
     if (!target) {
         SetVisible(hud, "arrow", false);
@@ -252,7 +328,7 @@ void UpdateTargetArrows(CPInterface& hud, const CPLevel& level, const CPGameData
             for (const TPtr<CPGameObject>& object : *targets) {
                 if (!object) continue;
                 if (arrow > kTargetArrows) break;
-                const std::optional<ArrowPlace> place = ArrowFor(level, Tower(object->GetPosition()), car);
+                const std::optional<ArrowPlace> place = ArrowFor(level, Tower(*object), car);
                 if (!place) continue;
                 if (arrow == 1 && g_targetArrowTimer >= kTargetBlink) {
                     g_targetArrowTimer = 0.0f;
@@ -408,7 +484,24 @@ void PlaceNorthMark(CPInterface& hud, const CPLevel& level) {
     hud.MoveText("north_label", middle.x, middle.y - halfLine);
 }
 
-void UpdateHud(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car, const PVector3* checkPoint) {
+// Every lamp in view this frame: the check point's beacon's and every standing tower's.
+void CollectLamps(const CPLevel& level, const CPGameObject* checkPoint) {
+    g_lamps.clear();
+    const auto add = [&](const ArrowTarget& target) {
+        if (!InView(level, target.object->GetPosition())) return;
+        if (const std::optional<ScreenLamp> lamp = LampOf(level, target)) g_lamps.push_back({target.object, *lamp});
+    };
+    if (checkPoint) add(CheckPoint(*checkPoint));
+    for (const LevelList kind : {LevelList::StageTarget, LevelList::CheckPointTarget}) {
+        for (const CPLevel::ObjectList& towers : level.Stages().Lists(kind)) {
+            for (const TPtr<CPGameObject>& tower : towers) {
+                if (tower) add(Tower(*tower));
+            }
+        }
+    }
+}
+
+void UpdateHud(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car, const CPGameObject* checkPoint) {
     CPGameData* data = GetGameData();
     for (const char* name : {"hmgun", "ssrlauncher", "firethrower", "contact", "no_mina", "slot2", "super1"}) {
         SetVisible(hud, name, false);
@@ -427,6 +520,7 @@ void UpdateHud(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car, c
     UpdateCursor(hud, car);
     // The arrows last, clear of everything else the HUD shows.
     CollectPlates(hud, level);
+    CollectLamps(level, checkPoint);
     g_arrows.clear();
     g_arrows.reserve(1 + kTargetArrows);
     const PVector3 carPosition = car.GetPosition();
@@ -440,19 +534,20 @@ void UpdateHud(CPInterface& hud, const CPLevel& level, const CPPlayerCar& car, c
 int ScriptUpdateGameInterface(lua_State* state) {
     if (CameraZoom > 0.0f) return 0;
     CPLevel* level = GetLevel();
-    PVector3 checkPoint{};
     const SPCheckPoint* next = level ? level->Stages().NextCheckPoint() : nullptr;
     const bool hasCheckPoint = level && level->Stages().CurrentCheckPoint() && next && next->object;
-    if (hasCheckPoint) checkPoint = next->object->GetPosition();
     CPInterface* hud = InterfaceArgument(state, 1);
     CPPlayerCar* car = level ? level->GetPlayerCar() : nullptr;
     if (!hud || !car) return 0;
-    UpdateHud(*hud, *level, *car, hasCheckPoint ? &checkPoint : nullptr);
+    UpdateHud(*hud, *level, *car, hasCheckPoint ? next->object.Get() : nullptr);
     return 0;
 }
 
 int ScriptInitGameInterface(lua_State* state) {
-    lua_touserdata(state, 1);
+    if (!InterfaceArgument(state, 1)) return 0;
+    // A new mission's towers: their arrows' blink starts lit.
+    g_targetArrowTimer = 0.0f;
+    g_targetArrowsOn = true;
     return 0;
 }
 

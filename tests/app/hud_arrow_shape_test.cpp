@@ -4,7 +4,8 @@
 // centre of area, its colour touches the ground nowhere but through its dark rim, its front is its
 // narrow end, its head is solid: across it the fill runs unbroken over half the arrow's width, and
 // no white of the pictures beside it in hud.tga bleeds in at its edges: in hud.tga, the texels all
-// round each arrow window's picture are transparent.
+// round each arrow window's picture are transparent; and its tail is short and narrower than its
+// head: at most three tenths of its length lie behind its widest row.
 // Before, a head barely wider than its shaft covered 85% of itself so turned (the triangle before
 // it 67%): turned toward WSW it read as pointing NE. Then a dart of two thin barbs, whose fill ran
 // unbroken over a third of its width, met at a point of a few pixels of rim; players read it as a
@@ -12,7 +13,9 @@
 // And the towers' arrow, turned a quarter or half round, showed a white line along its back or
 // side: the borders of the plates beside and below its cell, sampled at the edge of its window; the
 // check point's, turned toward the west, a white line along it from the border of the plate left of
-// its cell in hud.tga's top right corner.
+// its cell in hud.tga's top right corner. And the dart's two legs, as wide apart as its head and a
+// third of its length behind it, read turned S to SSE as a tick mark pointing SW, and turned N to
+// NW, one leg trailing long, as pointing NE.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "InProcessGame.h"
@@ -65,6 +69,8 @@ void PrintTo(const ScreenSize& size, std::ostream* out) { *out << size.width << 
 constexpr uint32_t kRimColour = 0x101010u;
 constexpr float kMostHalfTurnShare = 0.40f;
 constexpr float kLeastSolidWidthShare = 0.5f;
+constexpr float kMostTailLengthShare = 0.3f;
+constexpr float kMostBackWidthShare = 0.95f;
 
 // What a pixel of an arrow's picture shows.
 enum class Kind : uint8_t { Ground, Rim, Fill };
@@ -260,6 +266,36 @@ float FrontWidthShare(const ArrowPicture& picture, float angle) {
     return pixels.empty() ? 1.0f : (frontHigh - frontLow + 1.0f) / (high - low + 1.0f);
 }
 
+// What lies behind the arrow's head, the arrow pointing at angle (radians, 0 up, clockwise): its
+// rows one pixel deep across it, the front-most of its widest (within a pixel) and the rows behind
+// it, as a share of the arrow's length; and its back row's width as a share of the widest. Long
+// legs behind the head, as wide apart as it, read as the strokes of a tick mark or a fork.
+struct Tail {
+    float lengthShare, backWidthShare;
+};
+
+Tail TailOf(const ArrowPicture& picture, float angle) {
+    const float alongX = std::sin(angle), alongY = -std::cos(angle);
+    std::map<int, std::pair<float, float>> rows;  // across each row: its lowest and highest
+    for (const Pixel& pixel : ArrowPixels(picture)) {
+        const float x = static_cast<float>(pixel.x), y = static_cast<float>(pixel.y);
+        const float aside = -x * alongY + y * alongX;
+        const auto [row, added] = rows.try_emplace(static_cast<int>(std::floor(x * alongX + y * alongY)), aside, aside);
+        row->second = {std::min(row->second.first, aside), std::max(row->second.second, aside)};
+    }
+    if (rows.empty()) return {1.0f, 1.0f};
+    const auto width = [](const std::pair<float, float>& row) { return row.second - row.first + 1.0f; };
+    float widest = 0.0f;
+    for (const auto& [ahead, row] : rows) widest = std::max(widest, width(row));
+    int shoulders = rows.begin()->first;
+    for (const auto& [ahead, row] : rows) {
+        if (width(row) >= widest - 1.0f) shoulders = ahead;
+    }
+    const int back = rows.begin()->first, nose = rows.rbegin()->first;
+    return {static_cast<float>(shoulders - back + 1) / static_cast<float>(nose - back + 1),
+            width(rows.begin()->second) / widest};
+}
+
 // A test on a copy of the sample game, whose windows SDL's offscreen driver opens.
 template <typename Param>
 class OnSampleGame : public ::testing::TestWithParam<Param> {
@@ -348,6 +384,9 @@ TEST_P(HudArrowShapeTest, InHudTgaTheArrowIsADartWithADarkRim) {
     EXPECT_EQ(BareSides(arrow), 0);
     EXPECT_LE(FrontWidthShare(arrow, 0.0f), 0.5f);
     EXPECT_GE(SolidWidthShare(arrow, 0.0f), kLeastSolidWidthShare);
+    const Tail tail = TailOf(arrow, 0.0f);
+    EXPECT_LE(tail.lengthShare, kMostTailLengthShare);
+    EXPECT_LE(tail.backWidthShare, kMostBackWidthShare);
 }
 
 TEST_P(HudArrowDrawnShapeTest, DrawnTurnedEvery15DegreesTheArrowReadsOneWay) {
@@ -400,6 +439,9 @@ TEST_P(HudArrowDrawnShapeTest, DrawnTurnedEvery15DegreesTheArrowReadsOneWay) {
         EXPECT_EQ(BareSides(shape), 0) << degrees << " degrees: the fill meets the ground";
         EXPECT_LE(FrontWidthShare(shape, arrow->angle), 0.5f) << degrees << " degrees";
         EXPECT_GE(SolidWidthShare(shape, arrow->angle), kLeastSolidWidthShare) << degrees << " degrees";
+        const Tail tail = TailOf(shape, arrow->angle);
+        EXPECT_LE(tail.lengthShare, kMostTailLengthShare) << degrees << " degrees: the legs run long";
+        EXPECT_LE(tail.backWidthShare, kMostBackWidthShare) << degrees << " degrees: the legs stand as wide as the head";
         EXPECT_EQ(LightPixels(frame), 0) << degrees << " degrees: a neighbour's white bleeds in at the edge";
     }
     hud->Deactivate();

@@ -111,7 +111,7 @@ public:
         if (level->Stages().CurrentCheckPoint()) {
             sample.current = true;
             sample.markerTarget =
-                level->Scene().MiniMap()->MapPoint(level->Stages().CurrentCheckPoint()->GetPosition(), sample.car);
+                level->Scene().MiniMap()->MarkerPoint(level->Stages().CurrentCheckPoint()->GetPosition(), sample.car);
         }
         samples.push_back(sample);
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -27,8 +28,10 @@
 namespace {
 
 using apptest::Box;
+using apptest::MiddleOf;
 using apptest::Near;
 using apptest::Pixel;
+using apptest::Spot;
 using apptest::Whites;
 
 using apptest::InputTimeline;
@@ -295,10 +298,44 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
     EXPECT_NE(File("data/scores.dat"), scoresBefore) << "the score table is written";
 }
 
+// A frame of the driver's recording in mission 1, on the way to check point 2, whose beacon's lamp
+// glows at the middle of the screen's top edge, cut by it, its pole and frame right below.
+constexpr int kBeaconAtTheTop = 180;
+constexpr uint32_t kBeaconGlow = 0xFFE040, kCheckPointArrow = 0x40E0FF;
+
+// The check point's cyan arrow beside the lamp at the top edge, pointing at it: its pixels' middle
+// half an arrow or more to the side of the lamp, level with its glow or above the glow's lowest
+// row by less than an arrow, and none on the pole below the glow. Before, the arrow stood below the
+// lamp across the pole and the frame, pointing up.
+void ExpectTheArrowBesideTheLampAtTheTop(const SPImage& shot) {
+    std::vector<Spot> glow, arrow;
+    for (int y = 0; y < 160; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const uint32_t pixel = apptest::Pixel(shot, x, y);
+            if (Near(pixel, kBeaconGlow, 8)) glow.push_back({static_cast<float>(x), static_cast<float>(y)});
+            if (Near(pixel, kCheckPointArrow, 8)) arrow.push_back({static_cast<float>(x), static_cast<float>(y)});
+        }
+    }
+    ASSERT_GT(glow.size(), 30u) << "the lamp's glow at the top";
+    ASSERT_GT(arrow.size(), 60u) << "the check point's arrow";
+    const Spot lamp = MiddleOf(glow), middle = MiddleOf(arrow);
+    float glowBottom = 0.0f;
+    for (const Spot& spot : glow) glowBottom = std::max(glowBottom, spot.y);
+    ASSERT_LT(lamp.y, 16.0f) << "the glow cut by the top edge";
+    EXPECT_GE(std::fabs(middle.x - lamp.x), 16.0f)
+        << "the arrow at " << middle.x << "," << middle.y << "; the lamp at " << lamp.x << "," << lamp.y;
+    EXPECT_LT(middle.y, glowBottom + 32.0f) << "beside the lamp, not below it";
+    const int onThePole = static_cast<int>(std::count_if(arrow.begin(), arrow.end(), [&](const Spot& spot) {
+        return std::fabs(spot.x - lamp.x) <= 3.0f && spot.y > glowBottom;
+    }));
+    EXPECT_EQ(onThePole, 0) << "cyan pixels on the pole below the lamp at " << lamp.x;
+}
+
 // The whole game won by keys: the driver's recording (tools/vxdriver; docs/developing.md says how
 // to record it again) plays from the title through the shops and the three missions, each driven
 // round its course with the steering a player has, its towers shot down and its finish reached;
-// the end screen says the game is won, and Enter shows the score table with the game's score.
+// the end screen says the game is won, and Enter shows the score table with the game's score. On
+// the way, the arrow toward a check point whose lamp the screen's top edge cuts stands beside it.
 TEST_F(PlaythroughTest, TheDriversRecordingWinsAllThreeMissionsAndReachesTheScoreTable) {
     const std::string bytes = apptest::ReadBytes(VX_PLAYTHROUGH_RECORDING);
     platform::InputRecording recording;
@@ -314,9 +351,10 @@ TEST_F(PlaythroughTest, TheDriversRecordingWinsAllThreeMissionsAndReachesTheScor
     ASSERT_GT(escape, enter);
     for (const char* key : {"Up", "Left", "Right", "Space"}) EXPECT_GT(LastPress(recording, key), 0) << key;
 
-    const apptest::ProgramResult result =
-        Replay(bytes, {{"won", enter - 2}, {"scores", escape - 2}}, frameTime.c_str());
+    const apptest::ProgramResult result = Replay(
+        bytes, {{"beacon_at_the_top", kBeaconAtTheTop}, {"won", enter - 2}, {"scores", escape - 2}}, frameTime.c_str());
     ASSERT_EQ(result.exitCode, 0) << result.errors;
+    ExpectTheArrowBesideTheLampAtTheTop(Picture("beacon_at_the_top"));
 
     // Every mission: its check points reached in turn and its finish; the autosave after each.
     std::vector<std::string> course;

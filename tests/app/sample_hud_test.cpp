@@ -23,6 +23,7 @@
 #include "app/Application.h"
 #include "core/PGlobalTimer.h"
 #include "core/SettingsVariables.h"
+#include "game/LevelRecordName.h"
 #include "game/PCamera.h"
 #include "game/PGameData.h"
 #include "game/PLevel.h"
@@ -129,15 +130,21 @@ Rectangle Around(const Vertices& vertices, float x, float y) {
     return box;
 }
 
-// A level played on the 640 x 480 screen with the HUD, set up by a few lines of Lua that leave the
-// HUD in "hud"; the HUD is released and the level deleted when it goes.
+bool Overlap(const Rectangle& a, const Rectangle& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A level played on the screen (640 x 480 unless told) with the HUD, set up by a few lines of Lua
+// that leave the HUD in "hud"; the HUD is released and the level deleted when it goes.
 class HudOnLevel {
 public:
-    void Open(apptest::WorkingFolder& folder, const char* start) {
+    void Open(apptest::WorkingFolder& folder, const char* start, int width = 640, int height = 480) {
+        folder.Write("config.cfg", "screenWidth = " + std::to_string(width) + "\nscreenHeight = " +
+                                       std::to_string(height) + "\n");
         application_.Init();
-        ASSERT_TRUE(apptest::OpenWindowWithRenderer(application_, render_));
-        ASSERT_EQ(g_screenWidth, 640);
-        ASSERT_EQ(g_screenHeight, 480);
+        ASSERT_TRUE(apptest::OpenWindowWithRenderer(application_, render_, width, height));
+        ASSERT_EQ(g_screenWidth, width);
+        ASSERT_EQ(g_screenHeight, height);
         physics_ = new CPPhysics;
         ai_ = new AI_Task;
         ASSERT_TRUE(fonts_.Load());
@@ -177,16 +184,24 @@ private:
 
 // The HUD's "N" goes round the minimap with the view: for each heading of the view it stands just
 // outside the square, in the direction in which the minimap shows north, and on the 640 x 480
-// screen.
-TEST_F(SampleHudTest, TheNorthMarkGoesRoundTheMinimapTowardNorth) {
+// screen; the marker of a check point far to the north lies whole on the map, so the N beside the
+// map leaves it in view. Before, that marker stood on the square's edge, half under the N.
+TEST_F(SampleHudTest, TheNorthMarkGoesRoundTheMinimapTowardNorthClearOfTheMarkers) {
     HudOnLevel game;
     ASSERT_NO_FATAL_FAILURE(game.Open(m_folder, "hud = CreateInterface('hud', 0) InitLevel('level1')"));
     lua_State* state = game.State();
     CPInterface* hud = game.Hud();
     const CPLevel* level = GetLevel();
     ASSERT_TRUE(hud && level && level->Scene().MiniMap() && level->GetPlayerCar());
+    const SPCheckPoint* checkPoint = level->Stages().NextCheckPoint();
+    ASSERT_TRUE(checkPoint && checkPoint->object);
     CPMiniMap& map = *level->Scene().MiniMap();
     const PVector3 car = level->GetPlayerCar()->GetPosition();
+    checkPoint->object->SetPosition(car + PVector3{0.0f, 500.0f, 0.0f});
+    map.SetTarget(checkPoint->object);
+    const TPtr<CPGameObject> marker = map.GetCheckPointMarker();
+    ASSERT_TRUE(marker);
+    constexpr float kMarkerHalf = 5.0f;  // the sample's markers are 10-pixel squares
     for (const float heading : {kHalfPi, kPi, 0.0f, -kHalfPi, 2.5f}) {
         map.Update(car, heading, heading);
         ASSERT_EQ(luaL_dostring(state, "UpdateGameInterface(hud)"), 0) << lua_tostring(state, -1);
@@ -200,6 +215,13 @@ TEST_F(SampleHudTest, TheNorthMarkGoesRoundTheMinimapTowardNorth) {
         EXPECT_NEAR((box.top + box.bottom) / 2.0f, mark.y, 1.0f) << heading;
         EXPECT_TRUE(box.left >= 0.0f && box.top >= 0.0f && box.right <= 640.0f && box.bottom <= 480.0f)
             << heading << ": " << box.left << "," << box.top << " to " << box.right << "," << box.bottom;
+        // The N stands beside the map, the marker whole on it.
+        const PVector3 middle = map.Centre(), at = marker->GetPosition();
+        EXPECT_GT(std::max(std::fabs(mark.x - middle.x), std::fabs(mark.y - middle.y)), CPMiniMap::kHalfSide) << heading;
+        EXPECT_LE(std::max(std::fabs(at.x - middle.x), std::fabs(at.y - middle.y)) + kMarkerHalf,
+                  CPMiniMap::kHalfSide + 0.01f)
+            << heading << ": the marker at " << at.x << "," << at.y << ", the N " << box.left << "," << box.top
+            << " to " << box.right << "," << box.bottom;
     }
 }
 
@@ -242,10 +264,6 @@ Rectangle ArrowBox(const CPWindow& arrow) {
         }
     }
     return box;
-}
-
-bool Overlap(const Rectangle& a, const Rectangle& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 // How far apart two rectangles stand: the widest gap between them along x or y; 0 or less where
@@ -305,15 +323,19 @@ constexpr float kTowerGlow = 1.8f;
 // How near an arrow's axis passes to the lamp it points at, in pixels.
 constexpr float kAim = 2.0f;
 
-// The sample HUD on level1 with the chase view behind the car, from which the sweeps move a target
-// round the car: from every heading of the view in steps of 15 degrees and 10 to 200 units away.
+// The sample HUD on level1 with the chase view behind the car, as at the start (640 x 480 unless
+// told), from which the sweeps move a target round the car: from every heading of the view in
+// steps of 15 degrees and 10 to 200 units away.
 class HudSweep {
 public:
-    void Open(apptest::WorkingFolder& folder) {
+    void Open(apptest::WorkingFolder& folder, int width = 640, int height = 480) {
+        width_ = width;
+        height_ = height;
         ASSERT_NO_FATAL_FAILURE(game_.Open(folder,
                                            "hud = CreateInterface('hud', 0) InitLevel('level1') StartLevel() "
                                            "SetText(hud, 'message', 'The gate at check point 2 is open') "
-                                           "SetWindowVisible(hud, 'engine1', true)"));
+                                           "SetWindowVisible(hud, 'engine1', true)",
+                                           width, height));
         level_ = GetLevel();
         ASSERT_TRUE(level_ && level_->Scene().MiniMap() && level_->Scene().Camera() && level_->GetPlayerCar());
         CPCamera& camera = *level_->Scene().Camera();
@@ -325,6 +347,16 @@ public:
         g_frameDelta = 0.05f;
     }
     ~HudSweep() { g_frameDelta = 0.0f; }
+
+    // The chase view as the level's first frame sets it: 0.1 over the car's foot, looking along the
+    // heading (radians about z from +x) the car faces.
+    void LookAlong(float heading) {
+        CPCamera& camera = *level_->Scene().Camera();
+        camera.position = {car_.x, car_.y, 0.1f};
+        camera.heading = camera.targetHeading = heading;
+        camera.changed = true;
+        camera.Update();
+    }
 
     // Runs the Lua line in the level's script.
     void Run(const char* line) { ASSERT_EQ(luaL_dostring(State(), line), 0) << lua_tostring(State(), -1); }
@@ -353,8 +385,8 @@ public:
                     eachFrame(place);
                 }
                 float x = std::numeric_limits<float>::infinity(), y = x;
-                ScreenPoint(foot + PVector3{0.0f, 0.0f, lampHeight}, camera.GetRenderCamera()->GetViewProjection(), 640,
-                            480, x, y);
+                ScreenPoint(foot + PVector3{0.0f, 0.0f, lampHeight}, camera.GetRenderCamera()->GetViewProjection(),
+                            width_, height_, x, y);
                 const std::vector<Rectangle> plates = AllPlates();
                 cornered += y < 480.0f / 3.0f && UnderAPlate(plates, x, y);
                 check(place, plates, x, y);
@@ -376,7 +408,8 @@ public:
 
     // Where the view shows the point; false behind the eye.
     bool Seen(const PVector3& point, float& x, float& y) const {
-        return ScreenPoint(point, level_->Scene().Camera()->GetRenderCamera()->GetViewProjection(), 640, 480, x, y);
+        return ScreenPoint(point, level_->Scene().Camera()->GetRenderCamera()->GetViewProjection(), width_, height_, x,
+                           y);
     }
     // How far the glow of the lamp height over the foot reaches on the screen; 0 behind the eye.
     float GlowRadius(const PVector3& foot, float height, float glow) const {
@@ -394,6 +427,7 @@ private:
     HudOnLevel game_;
     CPLevel* level_ = nullptr;
     PVector3 car_{};
+    int width_ = 640, height_ = 480;
 };
 
 // Whether the arrow stands on the 640 x 480 screen and over no plate.
@@ -619,6 +653,84 @@ TEST_F(SampleHudTest, ALampHiddenInPartGetsItsArrow) {
         });
     EXPECT_GE(hidden, 5) << "places where the edge or a plate hides some of the lamp";
 }
+
+// A screen size the game offers.
+struct ScreenSize {
+    int width, height;
+};
+
+void PrintTo(const ScreenSize& size, std::ostream* out) { *out << size.width << "x" << size.height; }
+
+class SampleHudStartTest : public SampleHudTest, public ::testing::WithParamInterface<ScreenSize> {};
+
+// Level1 at the start of mission 1, the HUD's script having begun the mission's HUD
+// (InitGameInterface), in its first frames of 0.05 s: the tower of stage 1 where it stands, its
+// lamp cut by the screen's top edge, and the same tower where the tower of check point 2 stands,
+// its lamp in part behind the Money digits ("score"), each get a lime arrow in every frame that
+// points at the lamp from beside it: clear of its glow and of the tower's shaft below it. Before,
+// the towers' arrows began their blink dark, so the first half second showed none; and once lit,
+// the arrow to the lamp at the top edge stood below it, on the shaft, pointing up.
+TEST_P(SampleHudStartTest, InTheFirstFramesATowerWhoseLampTheTopEdgeOrTheMoneyDigitsHideGetsItsArrowBesideIt) {
+    const ScreenSize size = GetParam();
+    const float width = static_cast<float>(size.width), height = static_cast<float>(size.height);
+    HudSweep sweep;
+    ASSERT_NO_FATAL_FAILURE(sweep.Open(m_folder, size.width, size.height));
+    sweep.LookAlong(kHalfPi);  // the car starts facing north
+    ASSERT_NO_FATAL_FAILURE(sweep.Run("SetCurrentMission(1) InitGameInterface(hud)"));
+    const CPLevel::ObjectList* towers = sweep.Level().Stages().StageTargets();
+    ASSERT_TRUE(towers && towers->size() == 1u && towers->front());
+    CPGameObject& tower = *towers->front();
+    const CPWindow& arrow = *sweep.Hud().FindElement("arrow1");
+    const SPInterfaceText* money = sweep.Hud().FindText("score");
+    ASSERT_TRUE(money && money->object);
+    const auto& digits = money->object->GetAttachment().Get<CPRenderObject>()->GetVertices();
+    // The tower of check point 2, at the start no target: the two towers change places.
+    const CPLevel::ObjectList* later = sweep.Level().Stages().ListAt(LevelList::CheckPointTarget, 1);
+    ASSERT_TRUE(later && later->size() == 1u && later->front());
+    CPGameObject& barrierTower = *later->front();
+    const PVector3 topEdge = tower.GetPosition(), behindTheDigits = barrierTower.GetPosition();
+    const struct {
+        const char* what;
+        PVector3 foot, other;
+    } cases[] = {{"the top edge", topEdge, behindTheDigits}, {"the Money digits", behindTheDigits, topEdge}};
+    for (const auto& c : cases) {
+        tower.SetPosition(c.foot);
+        barrierTower.SetPosition(c.other);
+        float lampX = 0.0f, lampY = 0.0f, footX = 0.0f, footY = 0.0f;
+        ASSERT_TRUE(sweep.Seen(c.foot + PVector3{0.0f, 0.0f, kTowerLamp}, lampX, lampY));
+        ASSERT_TRUE(sweep.Seen(c.foot, footX, footY));
+        const float radius = sweep.GlowRadius(c.foot, kTowerLamp, kTowerGlow);
+        // As the start shows it: the glow cut by the top edge, or partly behind the digits.
+        const Rectangle glow{lampX - radius, lampY - radius, lampX + radius, lampY + radius};
+        const Rectangle digitsBox = Around(digits, 0.0f, 0.0f);
+        if (c.foot.x == behindTheDigits.x) {
+            ASSERT_TRUE(Overlap(glow, digitsBox) && glow.top < digitsBox.top)
+                << c.what << ": the lamp at " << lampX << "," << lampY << ", " << radius << " px round";
+        } else {
+            ASSERT_TRUE(glow.top < 0.0f && glow.bottom > 0.0f && footY < height)
+                << c.what << ": the lamp at " << lampX << "," << lampY << ", " << radius << " px round";
+        }
+        for (int frame = 0; frame < 4; ++frame) {
+            const std::string place = std::string(c.what) + ", frame " + std::to_string(frame);
+            ASSERT_NO_FATAL_FAILURE(sweep.Run("UpdateGameInterface(hud)"));
+            ASSERT_TRUE(arrow.IsVisible()) << place;
+            EXPECT_LT(MissBy(arrow, lampX, lampY), kAim) << place;
+            EXPECT_GE(OutsideArrow(arrow, lampX, lampY), radius) << place << ": on the glow";
+            const Rectangle box = ArrowBox(arrow);
+            EXPECT_TRUE(box.left > -0.01f && box.top > -0.01f && box.right < width + 0.01f &&
+                        box.bottom < height + 0.01f)
+                << place;
+            for (float along = 0.0f; along <= 1.0f; along += 0.05f) {
+                const float x = lampX + (footX - lampX) * along, y = lampY + radius + (footY - lampY - radius) * along;
+                EXPECT_GT(OutsideArrow(arrow, x, y), 0.0f) << place << ": on the shaft at " << x << "," << y;
+            }
+        }
+        sweep.Run("InitGameInterface(hud)");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSizes, SampleHudStartTest,
+                         ::testing::Values(ScreenSize{640, 480}, ScreenSize{1024, 768}));
 
 // The HUD's message in the words of a turned view: "mission_text_turned" brings new words and the
 // words they replace; the message still showing those takes the new ones without showing longer,

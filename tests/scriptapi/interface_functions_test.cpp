@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -285,12 +286,12 @@ TEST(HudArrowsTest, ArrowsPointWhereTheViewShowsTheTarget) {
     }
 }
 
-// An arrow (a 32-pixel square) that would stand on a plate moves along the line toward the
-// screen's middle (400, 300) until it keeps the gap from every plate in its way, and half its width
-// from every arrow placed before; one off the screen comes onto it first; at the middle it stops,
-// whatever lies there. Before, it kept from an arrow only the plates' gap, and two arrows side by
-// side read as one shape.
-TEST(HudArrowsTest, ArrowsMoveTowardTheMiddleUntilClearOfThePlatesAndOfTheArrows) {
+// An arrow (a 32-pixel square) that would stand on a plate or a lamp's glow moves along the line
+// toward the screen's middle (400, 300) until it keeps the gap from every plate and glow in its
+// way, and half its width from every arrow placed before; one off the screen comes onto it first;
+// at the middle it stops, whatever lies there. Before, it kept from an arrow only the plates' gap,
+// and two arrows side by side read as one shape; and it stood on the glows of other lamps.
+TEST(HudArrowsTest, ArrowsMoveTowardTheMiddleUntilClearOfThePlatesTheGlowsAndTheArrows) {
     const ScreenBox bottomPanel{0.0f, 540.0f, 800.0f, 600.0f};
     const ScreenBox aboveIt{380.0f, 500.0f, 420.0f, 520.0f};
     const ScreenBox corner{700.0f, 0.0f, 800.0f, 100.0f};
@@ -298,51 +299,134 @@ TEST(HudArrowsTest, ArrowsMoveTowardTheMiddleUntilClearOfThePlatesAndOfTheArrows
     // 12 pixels above the box of an arrow standing at (400, 580): more than the plates' gap, less
     // than half an arrow's width.
     const ScreenBox twelveAbove{384.0f, 520.0f, 416.0f, 552.0f};
+    const ScreenBox glow = GlowBox({400.0f, 540.0f, 10.0f});
     const struct {
         const char* what;
         float x, y;
-        std::vector<ScreenBox> plates, arrows;
+        std::vector<ScreenBox> plates, glows, arrows;
         float clearX, clearY;
     } cases[] = {
-        {"no plate", 400.0f, 580.0f, {}, {}, 400.0f, 580.0f},
-        {"a plate elsewhere", 400.0f, 580.0f, {corner}, {}, 400.0f, 580.0f},
-        {"up, above the panel", 400.0f, 580.0f, {bottomPanel}, {}, 400.0f, 540.0f - kHudPlateGap - 16.0f},
+        {"no plate", 400.0f, 580.0f, {}, {}, {}, 400.0f, 580.0f},
+        {"a plate elsewhere", 400.0f, 580.0f, {corner}, {}, {}, 400.0f, 580.0f},
+        {"up, above the panel", 400.0f, 580.0f, {bottomPanel}, {}, {}, 400.0f, 540.0f - kHudPlateGap - 16.0f},
         {"up past the panel and the plate above it",
          400.0f,
          580.0f,
          {aboveIt, bottomPanel},
          {},
+         {},
          400.0f,
          500.0f - kHudPlateGap - 16.0f},
         // 100 of the 380 pixels to the middle's x clear the plate's left side: as much of the 280 down.
-        {"along the diagonal out of the corner", 780.0f, 20.0f, {corner}, {}, 680.0f, 20.0f + 280.0f * 100.0f / 380.0f},
-        {"onto the screen", 900.0f, -50.0f, {}, {}, 784.0f, 16.0f},
+        {"along the diagonal out of the corner",
+         780.0f,
+         20.0f,
+         {corner},
+         {},
+         {},
+         680.0f,
+         20.0f + 280.0f * 100.0f / 380.0f},
+        {"onto the screen", 900.0f, -50.0f, {}, {}, {}, 784.0f, 16.0f},
         {"to the middle at most",
          400.0f,
          580.0f,
          {bottomPanel, middle, {390.0f, 300.0f, 410.0f, 540.0f}},
          {},
+         {},
          400.0f,
          300.0f},
-        {"a plate 12 pixels away", 400.0f, 580.0f, {twelveAbove}, {}, 400.0f, 580.0f},
-        {"up past an arrow 12 pixels away", 400.0f, 580.0f, {}, {twelveAbove}, 400.0f, 520.0f - 16.0f - 16.0f},
+        {"a plate 12 pixels away", 400.0f, 580.0f, {twelveAbove}, {}, {}, 400.0f, 580.0f},
+        {"up past an arrow 12 pixels away", 400.0f, 580.0f, {}, {}, {twelveAbove}, 400.0f, 520.0f - 16.0f - 16.0f},
         {"up past the panel and an arrow above it",
          400.0f,
          580.0f,
          {bottomPanel},
+         {},
          {{384.0f, 480.0f, 416.0f, 512.0f}},
          400.0f,
          480.0f - 16.0f - 16.0f},
+        {"up past a lamp's glow", 400.0f, 560.0f, {}, {glow}, {}, 400.0f, 530.0f - kHudPlateGap - 16.0f},
     };
     for (const auto& c : cases) {
         float x = c.x, y = c.y;
-        KeepClear(x, y, 16.0f, 16.0f, {c.plates, c.arrows, 32.0f}, 800, 600);
+        KeepClear(x, y, 16.0f, 16.0f, {c.plates, c.glows, c.arrows, 32.0f}, 800, 600);
         EXPECT_NEAR(x, c.clearX, 0.01f) << c.what;
         EXPECT_NEAR(y, c.clearY, 0.01f) << c.what;
     }
     const ScreenBox turned = TurnedBox(100.0f, 50.0f, 32.0f, 16.0f, 1.5707964f);
     EXPECT_NEAR(turned.left, 92.0f, 0.01f) << "a quarter turn swaps the sides";
     EXPECT_NEAR(turned.bottom, 66.0f, 0.01f);
+}
+
+// The hull of a box's corners as the screen shows them: the corners inside it drop out, those on
+// a side too, and a line stays a line.
+TEST(HudArrowsTest, TheHullOfABoxsCornersIsItsOutline) {
+    const std::vector<PVector2> corners{{0.0f, 0.0f}, {10.0f, 0.0f}, {5.0f, 5.0f}, {10.0f, 10.0f},
+                                        {0.0f, 10.0f}, {5.0f, 0.0f}, {4.0f, 6.0f}, {0.0f, 5.0f}};
+    const ScreenShape square = HullOf(corners);
+    ASSERT_EQ(square.count, 4u);
+    for (const PVector2& corner : std::span(square.corners.data(), square.count)) {
+        EXPECT_TRUE((corner.x == 0.0f || corner.x == 10.0f) && (corner.y == 0.0f || corner.y == 10.0f))
+            << corner.x << "," << corner.y;
+    }
+    const std::vector<PVector2> pole{{3.0f, 20.0f}, {3.0f, 0.0f}, {3.0f, 20.0f}, {3.0f, 10.0f}};
+    EXPECT_EQ(HullOf(pole).count, 2u);
+}
+
+// An arrow toward a lamp, 32 pixels square, standing where it would cover the lamp's glow or lie on
+// the body below the lamp (a pole down from it, a frame on the ground further down), goes round the
+// lamp from the side it was to stand on (over it) to the first place clear of both, on the 800 x 600
+// screen: over the lamp where there is room; beside it where the screen's top edge leaves none. A
+// body it cannot keep clear of leaves it clear of the glow alone. Before, an arrow pushed off the
+// top edge went round the lamp from below it: onto the pole and the frame, pointing up.
+TEST(HudArrowsTest, AnArrowTowardALampStandsClearOfItsGlowAndOfItsBodyOverOrBesideIt) {
+    constexpr float kHalf = 16.0f;
+    const float reach = TurningReach(32.0f, 32.0f);
+    const auto bodyBelow = [](const ScreenLamp& lamp) {
+        const std::vector<PVector2> pole{{lamp.x - 2.0f, lamp.y + lamp.radius},
+                                         {lamp.x + 2.0f, lamp.y + lamp.radius},
+                                         {lamp.x + 2.0f, lamp.y + 80.0f},
+                                         {lamp.x - 2.0f, lamp.y + 80.0f}};
+        const std::vector<PVector2> frame{{lamp.x - 40.0f, lamp.y + 50.0f},
+                                          {lamp.x + 40.0f, lamp.y + 50.0f},
+                                          {lamp.x + 60.0f, lamp.y + 110.0f},
+                                          {lamp.x - 60.0f, lamp.y + 110.0f}};
+        return std::vector<ScreenShape>{HullOf(pole), HullOf(frame)};
+    };
+    const ScreenLamp open{400.0f, 200.0f, 10.0f}, atTheTop{400.0f, 4.0f, 10.0f};
+    const std::vector<ScreenShape> openBody = bodyBelow(open), topBody = bodyBelow(atTheTop);
+    const ScreenShape everywhere = HullOf(std::vector<PVector2>{{0.0f, 0.0f}, {800.0f, 0.0f}, {0.0f, 600.0f}, {800.0f, 600.0f}});
+    const struct {
+        const char* what;
+        ScreenLamp lamp;
+        std::span<const ScreenShape> body;
+        float startX, startY;
+        bool over, clearOfBody;
+    } cases[] = {
+        {"room over the lamp", open, openBody, open.x, open.y - 20.0f, true, true},
+        {"the top edge over the lamp", atTheTop, topBody, atTheTop.x, atTheTop.y - 20.0f, false, true},
+        {"a body everywhere", open, std::span(&everywhere, 1), open.x, open.y - 20.0f, true, false},
+    };
+    for (const auto& c : cases) {
+        float x = c.startX, y = c.startY;
+        const ArrowSurroundings around{{}, {}, {}, 32.0f};
+        KeepClear(x, y, reach, reach, around, 800, 600);
+        const LampTarget target{c.lamp, c.body, {c.startX - c.lamp.x, c.startY - c.lamp.y}};
+        ASSERT_TRUE(StandClearOfLamp(x, y, kHalf, reach, reach, target, around, 800, 600)) << c.what;
+        EXPECT_FALSE(CoversLamp(x, y, kHalf, c.lamp)) << c.what << ": " << x << "," << y;
+        const float angle = AngleAlong(c.lamp.x - x, c.lamp.y - y);
+        for (const ScreenShape& shape : c.body) {
+            EXPECT_EQ(Touches(shape, x, y, 32.0f, 32.0f, angle, kHudPlateGap), !c.clearOfBody)
+                << c.what << ": " << x << "," << y;
+        }
+        if (c.over) {
+            EXPECT_NEAR(x, c.lamp.x, 0.01f) << c.what;
+            EXPECT_LT(y, c.lamp.y) << c.what;
+        } else {
+            EXPECT_GE(std::fabs(x - c.lamp.x), kHalf + c.lamp.radius) << c.what << ": beside the lamp, at " << x;
+            EXPECT_LT(y, c.lamp.y + c.lamp.radius + kHalf) << c.what << ": not below the lamp, at " << y;
+        }
+    }
 }
 
 class HudTest : public InterfaceFunctionsTest {

@@ -24,7 +24,7 @@
 //                     and 16 of its lamp's pink
 // tower_glow.tga      32 × 32: a pink disc whose alpha falls off towards its rim, the tower's lamp
 // menu.tga            256 × 128: the sample menu's buttons, choice frame, panel, cursor block and title plate
-// hud.tga             256 × 256: the HUD's arrows (solid heads on two legs, dark rimmed, pointing up), weapon signs
+// hud.tga             256 × 256: the HUD's arrows (solid heads on two short feet, dark rimmed, pointing up), weapon signs
 //                     and name plates, marks and panel
 //
 // A level's pictures, from its level text (the form vxlevel builds), whose ground line gives the
@@ -287,13 +287,14 @@ float DistanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b) {
     return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
-// The HUD's arrow, pointing up, in texels of its 32 x 32 cell: a solid head two thirds of its
-// length, as wide as the cell at its back, and behind it two legs on either side of a notch that
-// widens backward, cut off square. Turned half round about its middle its head falls into the
-// notch, so it covers little of itself; its nose is its one sharp corner, so that turned any way it
-// reads the way it points.
-constexpr PlanePoint kArrowOutline[] = {{16.0f, 0.2f},  {31.0f, 21.0f}, {31.0f, 31.5f}, {25.0f, 31.5f}, {22.0f, 20.0f},
-                                        {10.0f, 20.0f}, {7.0f, 31.5f},  {1.0f, 31.5f},  {1.0f, 21.0f}};
+// The HUD's arrow, pointing up, in texels of its 32 x 32 cell: a solid head down to its widest,
+// four fifths of its length from the nose and as wide as the cell, and under its back two short
+// feet, closer together backward, either side of a notch. Turned half round about its middle its
+// head falls into the notch, so it covers little of itself; the feet are too short to read as
+// the strokes of a tick mark, so the whole reads as one arrowhead; its nose is its one sharp
+// corner, so that turned any way it reads the way it points.
+constexpr PlanePoint kArrowOutline[] = {{16.0f, 0.2f}, {31.0f, 26.0f}, {29.0f, 31.5f}, {20.0f, 31.5f}, {24.0f, 22.5f},
+                                        {8.0f, 22.5f}, {12.0f, 31.5f}, {3.0f, 31.5f},  {1.0f, 26.0f}};
 // How deep the dark rim runs inside the outline (texels): more than a pixel wherever the texture is
 // sampled.
 constexpr float kArrowRim = 2.2f;
