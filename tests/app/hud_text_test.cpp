@@ -1,14 +1,16 @@
 // The sample HUD's words as the 640 x 480 and the 1024 x 768 screens draw them: every text reads
 // on white ground (the course's red and white fence, the super weapon's flash) as on dark, a dark
-// rim all round its glyphs.
-// Before, the glyphs were white with nothing round them: over white ground the words were gone.
+// rim all round its glyphs; and the statistics text (statistic = 1) stands clear of every plate and
+// text of the HUD.
+// Before, the glyphs were white with nothing round them: over white ground the words were gone,
+// and the statistics' two lines stood over the weapon's name plate ("FRAMES 025" over "LIGHT GUN").
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "InProcessGame.h"
 #include "Render/PRender.h"
@@ -58,6 +60,10 @@ int Brightness(uint32_t pixel) {
 // A box of the screen, in whole pixels, right and bottom excluded.
 struct Box {
     int left, top, right, bottom;
+
+    bool Meets(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Box& box) {
@@ -107,6 +113,27 @@ Edges EdgesIn(const CapturedFrame& overBlack, const CapturedFrame& overWhite, co
     return edges;
 }
 
+// The box round the frame's pixels of the statistics text (bright yellow over its black shadow);
+// an empty box when there are none.
+Box StatisticsBox(const CapturedFrame& frame) {
+    Box box{frame.width, frame.height, 0, 0};
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            if (!apptest::Near(frame.Pixel(x, y) & 0xFFFFFFu, 0xFFE040u, 24)) continue;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                   std::max(box.bottom, y + 1)};
+        }
+    }
+    return box;
+}
+
+// Whether a HUD window has a place of its own in the layout: the arrows and the marks of a hit
+// are placed by the HUD as they show.
+bool PlacedByLayout(const CPWindow& window) {
+    const std::string& name = window.GetName();
+    return name.rfind("arrow", 0) != 0 && name.rfind("hit_", 0) != 0;
+}
+
 // The sample HUD on a screen of the game's sizes, over a ground screen that shows white or not at
 // all (black, the renderer's clear colour), the texts showing what the game writes into them.
 class HudTextTest : public ::testing::TestWithParam<ScreenSize> {
@@ -119,6 +146,7 @@ protected:
         const ScreenSize screen = GetParam();
         m_folder.Write("config.cfg", "screenWidth = " + std::to_string(screen.width) +
                                          "\nscreenHeight = " + std::to_string(screen.height) + "\n");
+        m_statistic = g_statistic;
         m_application.Init();
         ASSERT_TRUE(apptest::OpenWindowWithRenderer(m_application, m_render, screen.width, screen.height));
         ASSERT_EQ(g_screenWidth, screen.width);
@@ -140,6 +168,7 @@ protected:
     }
 
     void TearDown() override {
+        g_statistic = m_statistic;
         if (m_hud) m_hud->Deactivate();
         if (m_ground) m_ground->Deactivate();
         m_hud = nullptr;
@@ -171,6 +200,7 @@ protected:
     CPFontManager m_fonts;
     TPtr<CPInterface> m_ground;
     TPtr<CPInterface> m_hud;
+    int32_t m_statistic = 0;
 };
 
 TEST_P(HudTextTest, EveryTextsGlyphsShowTheirEdgeOnWhiteGround) {
@@ -189,6 +219,31 @@ TEST_P(HudTextTest, EveryTextsGlyphsShowTheirEdgeOnWhiteGround) {
             << name << " at " << box << ": " << edges.count - edges.shown << " of " << edges.count
             << " edges of its glyphs are lost on white ground, the first beside (" << edges.firstBareX << ", "
             << edges.firstBareY << ")";
+    }
+}
+
+TEST_P(HudTextTest, TheStatisticsTextStandsClearOfThePlatesAndTexts) {
+    std::vector<std::pair<std::string, Box>> hud;
+    for (const TPtr<CPWindow>& window : m_hud->GetElements()) {
+        if (!PlacedByLayout(*window)) continue;
+        hud.emplace_back(window->GetName(),
+                         Box{static_cast<int>(window->x), static_cast<int>(window->y),
+                             static_cast<int>(window->x + window->w), static_cast<int>(window->y + window->h)});
+        window->SetVisible(false);
+    }
+    for (const auto& [name, text] : m_hud->GetTexts()) {
+        hud.emplace_back(name, TextBox(text));
+        text.object->SetVisible(false);
+    }
+    m_hud->BuildGeometry();
+    g_statistic = 1;
+    const CapturedFrame frame = DrawnOverGround(false);
+    ASSERT_FALSE(frame.pixels.empty());
+    const Box statistics = StatisticsBox(frame);
+    ASSERT_GT(statistics.right - statistics.left, 200) << "the statistics show";
+    ASSERT_GT(statistics.bottom - statistics.top, 20) << "both lines";
+    for (const auto& [name, box] : hud) {
+        EXPECT_FALSE(statistics.Meets(box)) << "the statistics at " << statistics << " meet " << name << " at " << box;
     }
 }
 
