@@ -29,11 +29,13 @@ namespace {
 
 constexpr uint32_t kClearColour = 0xFF000000u;
 // The statistics text: bright yellow over a black shadow one pixel down and right, readable on
-// dark and bright ground alike.
+// dark and bright ground alike; at the left below the HUD's top corners (the sample HUD's weapon
+// plate, its label and the counters at the top right reach 135 pixels down at every screen size),
+// so that it covers none of them.
 constexpr uint32_t kStatisticsColour = 0xFFFFE040u;
 constexpr uint32_t kStatisticsShadow = 0xFF000000u;
-constexpr Rect kStatisticsRect = {20, 0, 1000, 600};
-constexpr Rect kStatisticsShadowRect = {21, 1, 1001, 601};
+constexpr Rect kStatisticsRect = {20, 144, 1000, 744};
+constexpr Rect kStatisticsShadowRect = {21, 145, 1001, 745};
 // Effect groups and material entries that have had nothing to draw for longer leave the queue.
 constexpr int32_t kIdleFrames = 10;
 constexpr char kShadowEffect[] = "shad.fx";

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "Render/PDeviceObject.h"
 #include "Render/PGameObject.h"
 #include "core/PGlobalTimer.h"
@@ -98,17 +100,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, FadeLevelTest,
 
 TEST_F(RendererFrameTest, TheStatisticsTextLiesUnderTheFade) {
     g_statistic = 1;
+    // The text stands below the HUD's top corners: the window of the smallest game screen shows it.
+    SDL_SetWindowSize(static_cast<SDL_Window*>(GetWindow().Handle()), 640, 480);
+    Render().ResetDevice();
+    // The text's bright yellow, 0xFFFFE040.
     auto textPixels = [](const CapturedFrame& frame) {
-        int count = 0;
-        for (int32_t y = 0; y < 32; ++y) {
-            for (int32_t x = 20; x < kWidth; ++x) count += ColourNear(0xFFFFE040u, frame.Pixel(x, y)) ? 1 : 0;
-        }
-        return count;
+        return std::count_if(frame.pixels.begin(), frame.pixels.end(), [](uint32_t pixel) {
+            return (pixel >> 16 & 0xFF) >= 0xF0 && (pixel >> 8 & 0xFF) >= 0xD0 && (pixel & 0xFF) <= 0x50;
+        });
     };
     const CapturedFrame shown = Frame();
-    ASSERT_FALSE(shown.pixels.empty());
+    ASSERT_EQ(shown.width, 640);
     EXPECT_GT(textPixels(shown), 20) << "the text is drawn in bright yellow";
-    EXPECT_TRUE(ColourNear(kBlack, shown.Pixel(5, 5))) << "left of the text";
+    EXPECT_TRUE(ColourNear(kBlack, shown.Pixel(5, 160))) << "left of the text";
 
     Render().SetFade(0.0f);
     const CapturedFrame faded = Frame();

@@ -69,6 +69,11 @@ constexpr Box kShopSlots{60, 248, 580, 276};
 constexpr Box kMessage{160, 296, 480, 322};
 constexpr Box kSaveSlot1{30, 46, 610, 66};
 constexpr Box kSaveSlot2{30, 72, 610, 92};
+// Over the super weapon's flash, the HUD's money and the label under the weapon's plate; the
+// middle of the screen, left of the car.
+constexpr Box kMoneyDigits{496, 20, 610, 50};
+constexpr Box kWeaponLabel{0, 56, 150, 78};
+constexpr Box kLeftOfCar{100, 160, 280, 280};
 // The pause menu's Quit label; a corner of the paused mission above the menu, below the car and
 // its message.
 constexpr Box kPauseQuitLabel{371, 386, 411, 408};
@@ -88,6 +93,11 @@ constexpr const char* kViewDirections[] = {"ahead of you is open",  "ahead to yo
                                            "beside you is open"};
 
 int Blue(uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
+
+// The dark pixels of a box: how much of a rim round white words it shows on white ground.
+int Darks(const SPImage& image, const Box& box) {
+    return apptest::Matching(image, box, [](uint32_t pixel) { return Near(pixel, 0x000000, 0x40); });
+}
 
 // The pass of the last press of the key in the recording; -1 when it is never pressed.
 int LastPress(const platform::InputRecording& recording, const char* key) {
@@ -200,6 +210,7 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
                                                        {"bought", 50},
                                                        {"saved", 63},
                                                        {"mission", 140},
+                                                       {"flash", 345},
                                                        {"paused", 375}});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
 
@@ -249,6 +260,12 @@ TEST_F(PlaythroughTest, APlayerPlaysFromTheKeyScreenThroughASaveAndMissionOneToT
     const SPImage mission = Picture("mission");
     EXPECT_GT(Whites(mission, kMessage), 50) << "the level's message";
     EXPECT_GT(Blue(Pixel(mission, 320, 238)), 120) << "the car in the middle";
+    // The super weapon's flash turns the screen white; the HUD's words still read, their glyphs
+    // in a dark rim (before, white on white, they were gone).
+    const SPImage flash = Picture("flash");
+    EXPECT_GT(Whites(flash, kLeftOfCar), 180 * 120 * 9 / 10) << "the flash";
+    EXPECT_GT(Darks(flash, kMoneyDigits), 150) << "the money's digits on the flash";
+    EXPECT_GT(Darks(flash, kWeaponLabel), 150) << "\"Weapon (wheel)\" on the flash";
     const SPImage paused = Picture("paused");
     EXPECT_GT(Whites(paused, kPauseQuitLabel), 25) << "the menu over the paused mission";
     EXPECT_LT(Whites(paused, kBesideMenu), 100) << "the mission behind it, under the fading flash of the super weapon";

@@ -1,7 +1,6 @@
 // The engine functions that find, show, place, activate and draw scene objects, and the fade.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
@@ -51,12 +50,13 @@ protected:
         return object;
     }
 
-    // Runs the body with a started renderer on a small window of the configured screen size.
-    void WithRenderer(const std::function<void(CPRender&)>& body) {
+    // Runs the body with a started renderer on a window of the configured screen size, small
+    // unless given.
+    void WithRenderer(const std::function<void(CPRender&)>& body, int32_t windowWidth = 64, int32_t windowHeight = 48) {
         const int32_t width = g_screenWidth;
         const int32_t height = g_screenHeight;
-        g_screenWidth = 64;
-        g_screenHeight = 48;
+        g_screenWidth = windowWidth;
+        g_screenHeight = windowHeight;
         platform::WindowConfig config;
         config.title = "scene functions";
         config.width = g_screenWidth;
@@ -135,24 +135,25 @@ TEST_F(SceneFunctionTest, DrawDynamicObjectHandsTheVisibleTreeToTheRenderBlock) 
 TEST_F(SceneFunctionTest, SetFadeDarkensTheDrawnFrame) {
     const int32_t statistic = g_statistic;
     g_statistic = 1;
-    WithRenderer([&](CPRender& render) {
-        // The statistics text, drawn bright at the top, lies under the fade.
-        auto textPixels = [&render] {
-            render.CaptureNextFrame();
-            render.Update();
-            const CapturedFrame& frame = render.GetCapturedFrame();
-            int count = 0;
-            for (int32_t y = 0; y < std::min(32, frame.height); ++y) {
-                for (int32_t x = 0; x < frame.width; ++x) count += (frame.Pixel(x, y) >> 16 & 0xFF) > 128 ? 1 : 0;
-            }
-            return count;
-        };
-        EXPECT_GT(textPixels(), 20);
-        ASSERT_EQ(Call("SetFade(0)"), "");
-        EXPECT_EQ(textPixels(), 0);
-        ASSERT_EQ(Call("SetFade(1)"), "");
-        EXPECT_GT(textPixels(), 20);
-    });
+    // The statistics text, drawn bright below the HUD's top corners of the smallest game screen,
+    // lies under the fade.
+    WithRenderer(
+        [&](CPRender& render) {
+            auto textPixels = [&render] {
+                render.CaptureNextFrame();
+                render.Update();
+                const CapturedFrame& frame = render.GetCapturedFrame();
+                int count = 0;
+                for (uint32_t pixel : frame.pixels) count += (pixel >> 16 & 0xFF) > 128 ? 1 : 0;
+                return count;
+            };
+            EXPECT_GT(textPixels(), 20);
+            ASSERT_EQ(Call("SetFade(0)"), "");
+            EXPECT_EQ(textPixels(), 0);
+            ASSERT_EQ(Call("SetFade(1)"), "");
+            EXPECT_GT(textPixels(), 20);
+        },
+        640, 480);
     g_statistic = statistic;
 }
 

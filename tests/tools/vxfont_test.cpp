@@ -1,8 +1,10 @@
 // The font tool on fonts of every kind and on hostile ones: a bitmap font's 1-bit glyphs become
-// coverage, and a font whose metrics make no page is refused with the reason, writing nothing.
+// coverage in a dark rim, and a font whose metrics make no page is refused with the reason, writing
+// nothing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,29 +45,50 @@ ToolRun RunVxfont(const fs::path& font, const fs::path& output) {
     return run;
 }
 
-// The alpha of a pixel of the page (32-bit TGA, origin top left).
-int PageAlpha(const std::string& tga, int width, int x, int y) {
-    return static_cast<uint8_t>(tga.at(18 + (static_cast<size_t>(y) * width + x) * 4 + 3));
+// A texel of the page (32-bit TGA, origin top left): its grey (the page is grey, glyphs white)
+// and its alpha.
+struct Texel {
+    int grey, alpha;
+};
+
+Texel PageTexel(const std::string& tga, int width, int x, int y) {
+    const size_t at = 18 + (static_cast<size_t>(y) * width + x) * 4;
+    return {static_cast<uint8_t>(tga.at(at)), static_cast<uint8_t>(tga.at(at + 3))};
 }
 
-TEST(VxfontTest, ABitmapFontsOneBitGlyphsBecomeOpaqueAndClearPixels) {
+// A bitmap font's 1-bit glyph becomes opaque white and clear pixels, in a black rim one pixel wide
+// all round it (its hole too): a text reads on white ground. The glyph's width is one pixel more
+// than its advance, the cell two more for the rim on both sides; the glyph stands a pixel in.
+// Before, glyphs were white on clear pixels, with nothing round them.
+TEST(VxfontTest, ABitmapFontsOneBitGlyphsBecomeOpaqueWhiteInABlackRim) {
     testsupport::TempDir folder;
     std::ofstream(folder / "block.bdf") << BitmapFont(8, 11);
     const ToolRun run = RunVxfont(folder / "block.bdf", folder.Path());
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string tga = testsupport::ReadBytes(folder / "test.tga");
     const std::string metrics = testsupport::ReadBytes(folder / "test.fnt");
-    ASSERT_NE(metrics.find("x\t15\r\ny\t10\r\n"), std::string::npos) << metrics;
-    EXPECT_NE(metrics.find("A\t11\r\n"), std::string::npos) << metrics;
-    const int width = 15 * 16;
-    ASSERT_EQ(tga.size(), 18u + static_cast<size_t>(width) * 100 * 4);
-    // 'A' is the 34th cell (0x41 - 0x20): column 1, row 2 of the page.
-    const int cellX = 1 * 15, cellY = 2 * 10;
-    EXPECT_EQ(PageAlpha(tga, width, cellX + 0, cellY + 0), 255);
-    EXPECT_EQ(PageAlpha(tga, width, cellX + 10, cellY + 0), 255);
-    EXPECT_EQ(PageAlpha(tga, width, cellX + 5, cellY + 1), 0) << "the hole";
-    EXPECT_EQ(PageAlpha(tga, width, cellX + 10, cellY + 9), 255);
-    EXPECT_EQ(PageAlpha(tga, width, cellX + 11, cellY + 9), 0) << "beyond the glyph";
+    ASSERT_NE(metrics.find("x\t17\r\ny\t12\r\n"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("A\t12\r\n"), std::string::npos) << metrics;
+    const int width = 17 * 16;
+    ASSERT_EQ(tga.size(), 18u + static_cast<size_t>(width) * 120 * 4);
+    // 'A' is the 34th cell (0x41 - 0x20): column 1, row 2 of the page; its glyph from (1, 1) to
+    // (11, 10) of the cell.
+    const int cellX = 1 * 17, cellY = 2 * 12;
+    struct Case {
+        int x, y;
+        Texel texel;
+        const char* what;
+    };
+    constexpr Texel kWhite{255, 255}, kRim{0, 255}, kClear{0, 0};
+    for (const Case& c :
+         {Case{1, 1, kWhite, "the glyph's top left"}, Case{11, 1, kWhite, "its top right"},
+          Case{11, 10, kWhite, "its bottom right"}, Case{6, 2, kRim, "the hole"}, Case{0, 1, kRim, "left of the glyph"},
+          Case{12, 10, kRim, "right of it"}, Case{6, 0, kRim, "above it"}, Case{6, 11, kRim, "below it"},
+          Case{13, 10, kClear, "beyond the rim"}, Case{0, 0, kRim, "the rim's corner"}}) {
+        const Texel texel = PageTexel(tga, width, cellX + c.x, cellY + c.y);
+        EXPECT_EQ(texel.grey, c.texel.grey) << c.what;
+        EXPECT_EQ(texel.alpha, c.texel.alpha) << c.what;
+    }
 }
 
 TEST(VxfontTest, AFontWhoseMetricsMakeNoPageIsRefusedAndNothingIsWritten) {

@@ -1,7 +1,9 @@
 // vxfont: renders the characters of the game's code page from a TrueType font into a bitmap
-// font the interface reads: a page <name>.tga of 10 rows of 16 cells, white glyphs whose alpha
-// is their coverage, and the metrics file <name>.fnt (the page and cell sizes, then one line per
-// cell: the character and its advance in pixels).
+// font the interface reads: a page <name>.tga of 10 rows of 16 cells, white glyphs in a black rim
+// one pixel wide (so a text reads on white ground as on dark), and the metrics file <name>.fnt
+// (the page and cell sizes, then one line per cell: the character and its advance in pixels, one
+// more than the font's, so that a glyph's rim falls into the gap beside it, not onto its
+// neighbour).
 //
 //   vxfont <font.ttf> <pixel size> <output folder> <name>
 //
@@ -36,6 +38,8 @@ constexpr int kColumns = 16;
 constexpr int kRows = 10;
 // Room on the right of every glyph for the overlap of neighbouring quads (the font list's scale).
 constexpr int kCellMargin = 4;
+// The dark rim round every glyph, in pixels.
+constexpr int kRim = 1;
 // The most a glyph's advance, the ascent or the descent may be, in pixel sizes.
 constexpr int kLargestMetric = 4;
 // The largest page, in pixels on each side.
@@ -56,11 +60,52 @@ std::vector<Character> PageCharacters() {
     return characters;
 }
 
+// The page as two layers: the glyphs' coverage, then the rim round them, each 0 to 255 a pixel.
 struct Page {
     int width = 0;
     int height = 0;
+    int cellWidth = 0;
+    int cellHeight = 0;
     std::vector<uint8_t> alpha;
+    std::vector<uint8_t> rim;
 };
+
+// The coverage of the pixel dx, dy away from x, y; 0 beyond the cell of x, y.
+int CoverageBeside(const Page& page, int x, int y, int dx, int dy) {
+    const int cellLeft = x - x % page.cellWidth;
+    const int cellTop = y - y % page.cellHeight;
+    const int besideX = x + dx, besideY = y + dy;
+    if (besideX < cellLeft || besideY < cellTop || besideX >= cellLeft + page.cellWidth ||
+        besideY >= cellTop + page.cellHeight) {
+        return 0;
+    }
+    return page.alpha[static_cast<size_t>(besideY * page.width + besideX)];
+}
+
+// The rim's opacity at each pixel: twice the strongest coverage of the pixel and its neighbours in
+// its cell, at most kRim away, so that a pixel beside a glyph's body turns fully dark and the
+// glyph's edge shows on white ground.
+void DrawRim(Page& page) {
+    page.rim.assign(page.alpha.size(), 0);
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            int strongest = 0;
+            for (int dy = -kRim; dy <= kRim; ++dy) {
+                for (int dx = -kRim; dx <= kRim; ++dx) {
+                    strongest = std::max(strongest, CoverageBeside(page, x, y, dx, dy));
+                }
+            }
+            page.rim[static_cast<size_t>(y * page.width + x)] = static_cast<uint8_t>(std::min(255, 2 * strongest));
+        }
+    }
+}
+
+// A white glyph of coverage g over the black rim of opacity r: its opacity and its grey.
+void AppendTexel(uint8_t g, uint8_t r, std::vector<uint8_t>& bytes) {
+    const int alpha = g + r * (255 - g) / 255;
+    const auto grey = static_cast<uint8_t>(alpha > 0 ? g * 255 / alpha : 0);
+    bytes.insert(bytes.end(), {grey, grey, grey, static_cast<uint8_t>(alpha)});
+}
 
 std::vector<uint8_t> EncodeTga(const Page& page) {
     std::vector<uint8_t> bytes(18, 0);
@@ -71,7 +116,7 @@ std::vector<uint8_t> EncodeTga(const Page& page) {
     bytes[15] = static_cast<uint8_t>(page.height >> 8);
     bytes[16] = 32;
     bytes[17] = 0x28;  // eight alpha bits, origin top left
-    for (const uint8_t a : page.alpha) bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF, a});
+    for (size_t i = 0; i < page.alpha.size(); ++i) AppendTexel(page.alpha[i], page.rim[i], bytes);
     return bytes;
 }
 
@@ -86,10 +131,11 @@ bool Coverage(FT_Library library, const FT_Bitmap& rendered, FT_Bitmap& coverage
     return true;
 }
 
-// Copies the coverage into its cell, its pen origin at (left, baseline), clipped to the cell.
+// Copies the coverage into its cell, its pen origin at (left, baseline), clipped to the cell; the
+// glyph stands kRim pixels in from the cell's left, where its rim goes.
 void DrawGlyph(const FT_Bitmap& coverage, int bitmapLeft, int bitmapTop, Page& page, int cellX, int cellY,
                int cellWidth, int cellHeight, int baseline) {
-    const int left = std::max(0, bitmapLeft);
+    const int left = std::max(0, bitmapLeft) + kRim;
     const int top = baseline - bitmapTop;
     for (unsigned row = 0; row < coverage.rows; ++row) {
         for (unsigned column = 0; column < coverage.width; ++column) {
@@ -132,9 +178,9 @@ bool CellSize(const FT_Face face, int pixelSize, int widest, int& cellWidth, int
                 " times the pixel size";
         return false;
     }
-    cellWidth = widest + kCellMargin;
-    cellHeight = static_cast<int>(ascent + descent);
-    ascender = static_cast<int>(ascent);
+    cellWidth = widest + 2 * kRim + kCellMargin;
+    cellHeight = static_cast<int>(ascent + descent) + 2 * kRim;
+    ascender = static_cast<int>(ascent) + kRim;
     if (cellWidth * kColumns > kLargestPage || cellHeight * kRows > kLargestPage) {
         error = "the page would be " + std::to_string(cellWidth * kColumns) + " x " +
                 std::to_string(cellHeight * kRows) + " pixels, more than " + std::to_string(kLargestPage) +
@@ -171,7 +217,7 @@ int main(int argc, char** argv) {
                   error)) {
         return Fail(std::string(argv[1]) + ": " + error);
     }
-    Page page{cellWidth * kColumns, cellHeight * kRows, {}};
+    Page page{cellWidth * kColumns, cellHeight * kRows, cellWidth, cellHeight, {}, {}};
     page.alpha.assign(static_cast<size_t>(page.width * page.height), 0);
 
     std::ostringstream metrics;
@@ -193,8 +239,9 @@ int main(int argc, char** argv) {
         } else {
             metrics << static_cast<char>(code);
         }
-        metrics << '\t' << std::max(0L, advances[i]) << "\r\n";
+        metrics << '\t' << (advances[i] > 0 ? advances[i] + kRim : 0) << "\r\n";
     }
+    DrawRim(page);
     FT_Bitmap_Done(library, &coverage);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
