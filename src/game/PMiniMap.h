@@ -33,8 +33,9 @@ public:
     // Distance of the square's top-left corner from the screen's right and bottom edges.
     static constexpr float kScreenMargin = 112.0f;
     // Half the side of the square ring, round the map, on which the north mark's middle goes: the
-    // screen leaves kScreenMargin - kSide = 16 pixels beside the square, room for the HUD's glyph.
-    static constexpr float kNorthRing = kHalfSide + 6.0f;
+    // screen leaves kScreenMargin - kSide = 16 pixels beside the square, and the HUD's rimmed glyph
+    // line, 21 pixels high, still ends on the screen below the map.
+    static constexpr float kNorthRing = kHalfSide + 5.5f;
     // How far inside the square's edge the markers' middles stay, so that the sample's 10-pixel
     // squares lie whole on the map, clear of the north mark beside it.
     static constexpr float kMarkerInset = 5.0f;
