@@ -104,6 +104,7 @@ int CPApplication::Run() {
     }
     std::string windowError;
     CreateAppWindow(g_fullScreen == 0, g_screenWidth, g_screenHeight, "Vexmoor", windowError);
+    LayOutForWindow();
     StartSound();
     GetKernel()->SetWindow(m_window.get());
 
@@ -196,6 +197,7 @@ bool CPApplication::Shutdown(ShutdownFrom from) {
         CollectGarbage();
         m_music.Reset();
     }
+    RestoreConfiguredScreenSize();
     if (fullShutdown) {
         written = SaveSettings() && written;
         written = ScoresStored() && written;
@@ -208,6 +210,20 @@ bool CPApplication::Shutdown(ShutdownFrom from) {
     IPMMObject::DumpStatistics();
     IPMMObject::ReportLiveObjects();
     return written;
+}
+
+void CPApplication::LayOutForWindow() {
+    if (!m_window) return;
+    m_configuredScreen = ScreenSize{g_screenWidth, g_screenHeight};
+    g_screenWidth = m_window->ClientWidth();
+    g_screenHeight = m_window->ClientHeight();
+}
+
+void CPApplication::RestoreConfiguredScreenSize() {
+    if (!m_configuredScreen) return;
+    g_screenWidth = m_configuredScreen->width;
+    g_screenHeight = m_configuredScreen->height;
+    m_configuredScreen.reset();
 }
 
 bool CPApplication::WriteBindings() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/PSmartPointer.h"
@@ -40,10 +41,10 @@ public:
 
     // Runs on the settings in memory, which the start choice read from config.cfg and changed
     // (ApplyStartChoice or the launcher): a choice that config.cfg could not store is this run's
-    // all the same. Loads the enemies, the script list and the game data, opens the window, adds
-    // the tasks (music 12, renderer 10000, timer 10, the script "main" 20, particles 9000,
-    // weapons 390, input 12, with VX_STATE the state dump 9500), loads the fonts, runs the main
-    // loop and shuts down.
+    // all the same. Loads the enemies, the script list and the game data, opens the window (the
+    // screens laid out for the size it draws, LayOutForWindow), adds the tasks (music 12,
+    // renderer 10000, timer 10, the script "main" 20, particles 9000, weapons 390, input 12, with
+    // VX_STATE the state dump 9500), loads the fonts, runs the main loop and shuts down.
     //
     // Returns 0 after a game that ended normally. A start that fails (no script list, no game
     // window, no renderer, no script "main") prints the reason on stderr, shuts down without
@@ -53,7 +54,8 @@ public:
     int Run();
 
     // Opens the game window, its client area exactly width x height, centred, fullscreen unless
-    // windowed. 0, or E_FAIL with the reason in error.
+    // windowed (a fullscreen window on a display without a mode of that size takes the
+    // desktop's). 0, or E_FAIL with the reason in error.
     int32_t CreateAppWindow(bool windowed, int32_t width, int32_t height, const std::string& title, std::string& error);
     platform::Window* GetWindow() const { return m_window.get(); }
     // Why Run could not start the game; empty when it started (or has not run).
@@ -66,6 +68,12 @@ private:
     // Loads the enemy database, the script list and the game data; false when the script list
     // cannot be loaded.
     bool LoadData();
+    // The screens are laid out for the size the window draws (screenWidth and screenHeight in
+    // memory): the configured one, or the desktop's where a fullscreen window found no display
+    // mode of that size. The configured size is kept to be written back to config.cfg.
+    void LayOutForWindow();
+    // Puts the configured screen size back into the settings, so config.cfg keeps it.
+    void RestoreConfiguredScreenSize();
     // Adds the music task, starts the audio and places the listener.
     void StartSound();
     static bool AddTask(const TPtr<IPTask>& task, int32_t priority);
@@ -91,8 +99,14 @@ private:
     void ReleaseTasks();
     void DestroySingletons();
 
+    struct ScreenSize {
+        int32_t width, height;
+    };
+
     std::string m_startFailure;
     std::unique_ptr<platform::Window> m_window;
+    // The screen size of the settings while the screens are laid out for the window's.
+    std::optional<ScreenSize> m_configuredScreen;
     TPtr<CPMusic> m_music;
     TPtr<CPRender> m_render;
     // The scene layer's camera until levels bring the chase camera.

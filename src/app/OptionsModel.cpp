@@ -33,25 +33,6 @@ int NearestValue(const std::vector<int32_t>& values, int32_t wanted) {
     return best;
 }
 
-// The first mode equal to the wanted one, else the first nearest in size, then in bits; -1 for none.
-int NearestMode(const std::vector<SPDisplayMode>& modes, const SPDisplayMode& wanted) {
-    int best = -1;
-    int64_t bestSize = std::numeric_limits<int64_t>::max();
-    int64_t bestBits = 0;
-    for (size_t i = 0; i < modes.size(); ++i) {
-        const SPDisplayMode& mode = modes[i];
-        const int64_t size = std::llabs(static_cast<int64_t>(mode.width) - wanted.width) +
-                             std::llabs(static_cast<int64_t>(mode.height) - wanted.height);
-        const int64_t bits = std::llabs(static_cast<int64_t>(mode.bits) - wanted.bits);
-        if (size < bestSize || (size == bestSize && bits < bestBits)) {
-            best = static_cast<int>(i);
-            bestSize = size;
-            bestBits = bits;
-        }
-    }
-    return best;
-}
-
 const char* AspectSuffix(const SPDisplayMode& mode) {
     const double ratio = static_cast<double>(mode.width) / static_cast<double>(mode.height);
     if (ratio == 16.0 / 9.0) return "(16:9)";
@@ -100,12 +81,18 @@ void CPOptionsModel::FillAnisotropy() {
 }
 
 void CPOptionsModel::FillResolutions() {
+    const SPDisplayMode setting{g_screenHeight, g_screenWidth, g_screenBPP};
+    int chosen = ResolutionEntry(setting);
+    if (chosen < 0) {
+        chosen = static_cast<int>(m_modes.size());
+        m_modes.push_back(setting);
+    }
     List& list = Get(OptionsList::Resolution);
     for (size_t i = 0; i < m_modes.size(); ++i) {
         list.labels.push_back(DisplayModeLabel(m_modes[i]));
         list.values.push_back(static_cast<int32_t>(i));
     }
-    list.selected = NearestMode(m_modes, {g_screenHeight, g_screenWidth, g_screenBPP});
+    list.selected = chosen;
 }
 
 void CPOptionsModel::FillValues(OptionsList which, const std::vector<int32_t>& values, const char* format,
@@ -173,13 +160,10 @@ int32_t CPOptionsModel::Chosen(OptionsList which, int32_t setting) const {
 }
 
 void CPOptionsModel::Store() const {
-    const List& resolution = Get(OptionsList::Resolution);
-    if (resolution.changed) {
-        const SPDisplayMode& mode = m_modes[static_cast<size_t>(resolution.selected)];
-        g_screenBPP = mode.bits;
-        g_screenWidth = mode.width;
-        g_screenHeight = mode.height;
-    }
+    const SPDisplayMode& mode = m_modes[static_cast<size_t>(Get(OptionsList::Resolution).selected)];
+    g_screenBPP = mode.bits;
+    g_screenWidth = mode.width;
+    g_screenHeight = mode.height;
     g_frequency = Chosen(OptionsList::Frequency, g_frequency);
     g_bitrate = Chosen(OptionsList::Bitrate, g_bitrate);
     g_quality = Get(OptionsList::Antialiasing).labels.empty() ? -1 : Chosen(OptionsList::Antialiasing, g_quality);

@@ -11,10 +11,13 @@
 // checked and enabled, what the presets do and what OK stores in the settings.
 //
 // Opening reads the settings: the check boxes take bloom, dxt5 and lowtex (any value but 0 is
-// checked); each list selects the entry equal to its setting, or else the nearest one it
-// offers. A list whose selection neither the user nor a preset changed stores nothing on OK,
-// so a value that the dialog does not offer (a display mode the device lacks, a frequency of
-// 32000 Hz) stays in config.cfg until the user picks another.
+// checked); each list selects the entry equal to its setting. The resolution list offers the
+// display's modes and, where the settings' resolution is none of them (the default 640 x 480,
+// a size set by hand), that resolution as an entry of its own after them: the chosen entry is
+// always the resolution the game will use, and OK stores it. The other lists select the nearest
+// entry to a value they do not offer; such a list stores nothing on OK unless the user or a
+// preset changed its selection, so the value (a frequency of 32000 Hz) stays in config.cfg until
+// the user picks another.
 //
 // Capabilities: the antialiasing list is disabled and empty unless the device multisamples
 // with more than one quality level; Bloom and Compressed Textures (DXT5) are disabled without
@@ -51,7 +54,7 @@ public:
 
     // OK: Store, then save config.cfg (a failure is reported on stderr).
     void Accept() override;
-    // Writes the choices into the settings, in this order: the resolution (screenBPP,
+    // Writes the choices into the settings, in this order: the chosen resolution (screenBPP,
     // screenWidth, screenHeight), frequency, bitrate, quality and aniso (each only when its
     // selection changed; an empty antialiasing list stores -1), then bloom, dxt5, fsaa (1 when
     // the antialiasing list's selection changed, else left as it was) and lowtex.
@@ -79,12 +82,13 @@ private:
                     int32_t setting);
     // The preset's choice: the entry selected and counted as changed, when the list has it.
     void PresetSelect(platform::OptionsList list, int entry);
+    // The resolution list's entry of the mode, -1 when it has none.
     int ResolutionEntry(const SPDisplayMode& mode) const;
     // The value a changed list stores, else the setting's own.
     int32_t Chosen(platform::OptionsList list, int32_t setting) const;
 
     SPDeviceCaps m_caps;
-    std::vector<SPDisplayMode> m_modes;
+    std::vector<SPDisplayMode> m_modes;  // the resolution list's: the display's, then the settings' own
     std::array<List, 5> m_lists;
     std::array<bool, 3> m_checked{};  // the dialog copies of bloom, lowtex and dxt5
     std::array<bool, 3> m_checkEnabled{};

@@ -47,6 +47,36 @@ std::string NoDisplayReason() {
            "; set SDL_VIDEODRIVER=offscreen to run without a window";
 }
 
+// Whether the first display offers a mode of that size.
+bool DisplayHasMode(int32_t width, int32_t height) {
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height) return true;
+    }
+    return false;
+}
+
+// Where the window opens, how big, and how it fills the display.
+struct Placement {
+    int x, y, width, height;
+    Uint32 fullScreenFlag;
+};
+
+// Windowed: the configured size, centred. Fullscreen: over the first display, from its corner,
+// in its mode of the configured size, or else at the desktop's size (a display that has no such
+// mode, or cannot switch: a virtual display, a remote desktop). Opened there, the window covers
+// the display even where no window manager makes it fullscreen.
+Placement PlaceWindow(const WindowConfig& config) {
+    if (!config.fullScreen) return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height, 0};
+    SDL_Rect display{0, 0, config.width, config.height};
+    SDL_GetDisplayBounds(0, &display);
+    if (DisplayHasMode(config.width, config.height)) {
+        return {display.x, display.y, config.width, config.height, SDL_WINDOW_FULLSCREEN};
+    }
+    return {display.x, display.y, display.w, display.h, SDL_WINDOW_FULLSCREEN_DESKTOP};
+}
+
 }  // namespace
 
 // Owns the video subsystem reference, the SDL window and its GL context.
@@ -67,10 +97,9 @@ struct Window::Impl {
     // Opens the window and its context with the given sample count; on failure nothing stays open.
     bool Open(const WindowConfig& config, int samples, std::string& error) {
         SetContextAttributes(config, samples);
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-        if (config.fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
-        window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                  config.height, flags);
+        const Placement place = PlaceWindow(config);
+        window = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.width, place.height,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | place.fullScreenFlag);
         if (!window) {
             error = std::string("Cannot create the window: ") + SDL_GetError();
             return false;

@@ -7,7 +7,9 @@ namespace platform {
 
 struct WindowConfig {
     std::string title;
-    int32_t width = 800;  // client area, exactly
+    // The client area, exactly; a fullscreen window takes the desktop's size where the display has
+    // no mode of this one (ClientWidth and ClientHeight tell).
+    int32_t width = 800;
     int32_t height = 600;
     bool fullScreen = false;
     int32_t multisample = 0;  // samples of the default framebuffer, 0 for none

@@ -17,7 +17,7 @@ namespace {
 // Starts Xvfb on display :number; returns its process once it accepts clients, else -1 (the
 // number is taken). The server does not reset when its last client leaves, so the test's own
 // short connections never make it refuse the program's.
-pid_t StartServer(int number) {
+pid_t StartServer(int number, const std::string& screen) {
     int ready[2];
     if (pipe(ready) != 0) return -1;
     std::fflush(nullptr);
@@ -26,7 +26,7 @@ pid_t StartServer(int number) {
         close(ready[0]);
         const std::string display = ":" + std::to_string(number);
         const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+        execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
                "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -52,12 +52,12 @@ pid_t StartServer(int number) {
 
 }  // namespace
 
-PrivateDisplay::PrivateDisplay() {
+PrivateDisplay::PrivateDisplay(const std::string& screen) {
     // Numbers far from those xvfb-run and desktops take, spread by process so parallel tests
     // rarely meet.
     const int first = 300 + static_cast<int>(getpid() % 600);
     for (int number = first; number < first + 50 && server_ < 0; ++number) {
-        server_ = StartServer(number);
+        server_ = StartServer(number, screen);
         if (server_ > 0) name_ = ":" + std::to_string(number);
     }
 }

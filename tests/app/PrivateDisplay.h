@@ -7,11 +7,12 @@
 
 namespace apptest {
 
-// An X server (Xvfb, 1280 x 1024) of the test's own, so no other test's window covers the one
-// a test clicks; stopped when the object goes.
+// An X server (Xvfb) of the test's own, so no other test's window covers the one a test clicks;
+// stopped when the object goes. Its screen ("1280x1024x24": width, height, depth) offers one
+// display mode, its own size.
 class PrivateDisplay {
 public:
-    PrivateDisplay();
+    explicit PrivateDisplay(const std::string& screen = "1280x1024x24");
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;

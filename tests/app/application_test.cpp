@@ -29,6 +29,7 @@ protected:
     }
 
     void TearDown() override {
+        g_fullScreen = 0;
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("VX_FRAMES");
         platform::GetMessageQueue().Clear();
@@ -76,6 +77,31 @@ TEST_F(ApplicationTest, EscapeTypedInTheGameDoesNotEndIt) {
         ASSERT_EQ(application.Run(), 0);
     }
     EXPECT_GE(g_frameCounter, 30);
+}
+
+// Fullscreen at 640 x 480 on a display without that mode (the offscreen driver's one mode is
+// 1024 x 768): the scripts lay their screens out for the desktop's size the game draws, and
+// config.cfg keeps the player's size.
+TEST_F(ApplicationTest, FullScreenWithoutTheDisplayModeRunsAtTheDesktopsSizeAndKeepsTheSetting) {
+    m_folder.Write("data/scripts/main.lua", R"(local width, height = GetCurrentResolution()
+local file = io.open("resolution.txt", "w")
+file:write(width .. " x " .. height)
+file:close()
+KillAllTasks()
+Update()
+)");
+    m_folder.Write("config.cfg", "fullScreen = 1\r\nscreenWidth = 640\r\nscreenHeight = 480\r\n");
+    {
+        CPApplication application;
+        application.Init();
+        GetSettings()->Load("config.cfg");
+        ASSERT_EQ(application.Run(), 0);
+    }
+    EXPECT_EQ(apptest::ReadBytes(m_folder.Path() / "resolution.txt"), "1024 x 768");
+    const std::string settings = apptest::ReadBytes(m_folder.Path() / "config.cfg");
+    EXPECT_NE(settings.find("screenWidth = 640\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("screenHeight = 480\r\n"), std::string::npos) << settings;
+    EXPECT_EQ(g_screenWidth, 640) << "the setting in memory too, once the run is over";
 }
 
 // What keeps config.cfg from being saved, and how the game was started.

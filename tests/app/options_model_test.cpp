@@ -152,6 +152,46 @@ TEST_F(OptionsModelTest, EachChoiceLandsInConfigCfg) {
     EXPECT_EQ(Saved("screenWidth"), "screenWidth = 1280") << "an unchanged list keeps its value";
 }
 
+// The display offers one mode, config.cfg holds another: the file's stands in the list as its
+// own entry, chosen, so what the dialog shows is what the game uses; OK writes the chosen entry.
+TEST_F(OptionsModelTest, AResolutionTheDisplayLacksIsItsOwnEntryChosenAndOkWritesTheChosenOne) {
+    const std::vector<SPDisplayMode> oneMode{{768, 1024, 32}};
+    {
+        CPOptionsModel model(FullCaps(), oneMode);
+        EXPECT_EQ(model.Entries(OptionsList::Resolution),
+                  (std::vector<std::string>{"1024 x 768 x 32 (4:3)", "640 x 480 x 16 (4:3)"}));
+        EXPECT_EQ(model.Selected(OptionsList::Resolution), 1);
+        model.Accept();
+    }
+    EXPECT_EQ(Saved("screenWidth"), "screenWidth = 640") << "OK alone changes nothing";
+    EXPECT_EQ(Saved("screenHeight"), "screenHeight = 480");
+    EXPECT_EQ(Saved("screenBPP"), "screenBPP = 16");
+    {
+        CPOptionsModel model(FullCaps(), oneMode);
+        model.Select(OptionsList::Resolution, 0);
+        model.Accept();
+    }
+    EXPECT_EQ(Saved("screenWidth"), "screenWidth = 1024");
+    EXPECT_EQ(Saved("screenHeight"), "screenHeight = 768");
+    EXPECT_EQ(Saved("screenBPP"), "screenBPP = 32");
+
+    CPOptionsModel model(FullCaps(), oneMode);
+    EXPECT_EQ(model.Entries(OptionsList::Resolution), (std::vector<std::string>{"1024 x 768 x 32 (4:3)"}))
+        << "a mode the display offers has no entry of its own";
+    EXPECT_EQ(model.Selected(OptionsList::Resolution), 0);
+
+    g_screenBPP = 16;
+    CPOptionsModel noMode(FullCaps(), {});
+    EXPECT_EQ(noMode.Entries(OptionsList::Resolution), (std::vector<std::string>{"1024 x 768 x 16 (4:3)"}))
+        << "with no display mode listed, the file's still stands";
+    EXPECT_EQ(noMode.Selected(OptionsList::Resolution), 0);
+    noMode.ApplyPreset(OptionsPreset::Speed);
+    noMode.Store();
+    EXPECT_EQ(g_screenBPP, 16);
+}
+
+// Any other value the dialog does not offer shows as the nearest entry and stays until its list
+// is changed.
 TEST_F(OptionsModelTest, AValueTheDialogDoesNotOfferShowsTheNearestAndStaysUntilChanged) {
     g_screenWidth = 1366;
     g_screenHeight = 768;
@@ -162,7 +202,8 @@ TEST_F(OptionsModelTest, AValueTheDialogDoesNotOfferShowsTheNearestAndStaysUntil
     g_quality = 9;
     {
         CPOptionsModel model(FullCaps(), kModes);
-        EXPECT_EQ(model.Selected(OptionsList::Resolution), 2) << "1024 x 768 x 32";
+        EXPECT_EQ(model.Entries(OptionsList::Resolution).back(), "1366 x 768 x 32 ") << "its own entry, last";
+        EXPECT_EQ(model.Selected(OptionsList::Resolution), 5);
         EXPECT_EQ(model.Selected(OptionsList::Frequency), 1) << "22050 Hz";
         EXPECT_EQ(model.Selected(OptionsList::Bitrate), 1) << "16 bit";
         EXPECT_EQ(model.Selected(OptionsList::Anisotropy), 15) << "Quality 16";
